@@ -1,0 +1,71 @@
+#include "calendar/PersianDate.h"
+
+#include <array>
+
+namespace vorp::calendar {
+namespace {
+const QDate kEpoch(1953, 3, 21);
+
+const std::array<const char *, 12> kMonths = {"فروردين", "ارديبهشت", "خرداد", "تير",  "مرداد", "شهريور",
+                                               "مهر",     "آبان",     "آذر",   "دي",   "بهمن",  "اسفند"};
+// Sunday first, as the weekday table is ordered.
+const std::array<const char *, 7> kWeekdays = {"يکشنبه", "دوشنبه", "سه شنبه", "چهارشنبه", "پنجشنبه", "جمعه", "شنبه"};
+
+QString twoDigits(int n) { return n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n); }
+} // namespace
+
+bool isPersianLeapYear(int year) {
+  // C++ division and remainder truncate toward zero, exactly as the rule is stated.
+  const int d = year - 1309;
+  return ((d % 32) - (d / 32)) % 4 == 0;
+}
+
+bool toPersian(const QDate &date, PersianYmd &out) {
+  if (!date.isValid())
+    return false;
+  qint64 n = kEpoch.daysTo(date);
+  if (n < 0)
+    return false;
+  int y = 1332;
+  for (;;) {
+    const int len = isPersianLeapYear(y) ? 366 : 365;
+    if (n - len < 0)
+      break;
+    n -= len;
+    ++y;
+  }
+  int month, day;
+  if (n <= 185) {
+    month = static_cast<int>(n / 31) + 1;
+    day = static_cast<int>(n % 31) + 1;
+  } else {
+    n -= 186;
+    month = static_cast<int>(n / 30) + 7;
+    day = static_cast<int>(n % 30) + 1;
+  }
+  out = {y, month, day};
+  return true;
+}
+
+QString persianDate(const QDate &date, int format) {
+  PersianYmd p;
+  if (format < 0 || format > 4 || !toPersian(date, p))
+    return QString();
+  const QString monthName = QString::fromUtf8(kMonths[p.month - 1]);
+  const QString weekday = QString::fromUtf8(kWeekdays[date.dayOfWeek() % 7]); // Qt: Monday 1 .. Sunday 7
+  const QString y = QString::number(p.year), m = QString::number(p.month), d = QString::number(p.day);
+  switch (format) {
+  case 0:
+    return y + QLatin1Char('/') + twoDigits(p.month) + QLatin1Char('/') + twoDigits(p.day);
+  case 1:
+    return d + QLatin1Char(' ') + monthName + QLatin1Char(' ') + y;
+  case 2:
+    return weekday + QLatin1Char(' ') + y + QLatin1Char('/') + m + QLatin1Char('/') + d;
+  case 3:
+    return weekday + QLatin1Char(' ') + d + QLatin1Char(' ') + monthName + QLatin1Char(' ') + y;
+  default:
+    return y + QLatin1Char('.') + m + QLatin1Char('.') + d;
+  }
+}
+
+} // namespace vorp::calendar

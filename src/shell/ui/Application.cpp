@@ -1,0 +1,62 @@
+#include "shell/ui/Application.h"
+#include "shell/SingleInstance.h"
+#include "shell/Skins.h"
+#include "shell/ui/Features.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/Messages.h"
+#include "shell/ui/Texts.h"
+#include "store/DataFiles.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void initResources() { Q_INIT_RESOURCE(vorp); }
+
+namespace vorp::ui {
+
+void setupApplication(QApplication &app) {
+  initResources();
+  app.setApplicationName(QStringLiteral("VORP"));
+  app.setLayoutDirection(Qt::RightToLeft);
+  QString family;
+  for (const char *res : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Bold.ttf"}) {
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(res));
+    if (id >= 0 && family.isEmpty())
+      family = QFontDatabase::applicationFontFamilies(id).value(0);
+  }
+  if (!family.isEmpty()) {
+    QFont f(family);
+    f.setPointSize(10);
+    app.setFont(f);
+  }
+}
+
+MainWindow *showMainWindow(const AppContext &ctx) {
+  auto *w = new MainWindow(ctx);
+  w->show();
+  return w;
+}
+
+int runProgram(QApplication &app, const AppContext &ctx) {
+  SingleInstance guard(ctx.dir.path());
+  if (!guard.acquired()) {
+    information(nullptr, QString::fromUtf8(texts::AlreadyRunningTitle), QString::fromUtf8(texts::AlreadyRunning));
+    return 1;
+  }
+  auto created = store::ensureDataFiles(ctx.dir);
+  if (!created) {
+    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), QString::fromUtf8(texts::DataErrorText).arg(created.error()));
+    return 1;
+  }
+  if (auto s = skins::ensureFiles(ctx.dir); !s)
+    warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), s.error());
+  installAllFeatures();
+  showMainWindow(ctx);
+  if (!created->isEmpty())
+    information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle),
+                QString::fromUtf8(texts::FilesCreatedText).arg(created->join(QLatin1Char('\n'))));
+  return app.exec();
+}
+
+} // namespace vorp::ui

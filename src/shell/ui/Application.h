@@ -1,0 +1,14 @@
+#pragma once
+#include "shell/ui/AppContext.h"
+
+class QApplication;
+
+namespace vorp::ui {
+// Right-to-left layout, the bundled Persian font as the default font, names for settings.
+void setupApplication(QApplication &app);
+// The whole desktop program on one program directory: single copy, data files, skins, main window.
+int runProgram(QApplication &app, const AppContext &ctx);
+// Shows a new main window (start-up, and the return from the exit window).
+class MainWindow;
+MainWindow *showMainWindow(const AppContext &ctx);
+} // namespace vorp::ui

@@ -1,0 +1,428 @@
+#include "shell/ui/MainWindow.h"
+#include "shell/Addresses.h"
+#include "shell/Skins.h"
+#include "shell/Twips.h"
+#include "shell/UpdateCheck.h"
+#include "shell/Version.h"
+#include "shell/ui/Desktop.h"
+#include "shell/ui/Features.h"
+#include "shell/ui/Skinning.h"
+#include "shell/ui/Texts.h"
+#include "store/Database.h"
+#include "store/NormsInfo.h"
+#include "store/Schema.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vorp::ui {
+namespace {
+QString t(const char *s) { return QString::fromUtf8(s); }
+
+QUrl makerUrl(const char *path) {
+  QUrl u(QString::fromLatin1(addresses::SiteHome));
+  u.setPath(QString::fromLatin1(path));
+  return u;
+}
+
+// The banner at the bottom: drawn by us, a link to the maker's sites.
+class Banner : public QPushButton {
+public:
+  explicit Banner(QWidget *parent) : QPushButton(parent) {
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setText(QStringLiteral("www.vorp-soft.ir"));
+    setAccessibleName(QStringLiteral("www.vorp-soft.ir"));
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(rect().topLeft(), rect().topRight());
+    g.setColorAt(0, QColor(24, 78, 119));
+    g.setColorAt(1, QColor(52, 160, 164));
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 6, 6);
+    p.setPen(Qt::white);
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("VORP  ·  ") + text());
+  }
+};
+} // namespace
+
+MainWindow::MainWindow(AppContext ctx, QWidget *parent) : QWidget(parent), m_ctx(std::move(ctx)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("Frm1"));
+  setWindowTitle(t(texts::MainCaption));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(twips::size(10515, 8580));
+  move(twips::point(2340, 765));
+  m_clinic = clinic::load(m_ctx.dir);
+  buildUi();
+  applyCurrentSkin(this, m_ctx.dir);
+
+  m_updateTimer = new QTimer(this);
+  m_updateTimer->setSingleShot(true);
+  m_updateTimer->setInterval(m_ctx.updateDelayMs);
+  connect(m_updateTimer, &QTimer::timeout, this, &MainWindow::runSilentUpdateCheck);
+  if (m_ctx.updateServer.isValid())
+    m_updateTimer->start();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildUi() {
+  auto *root = new QHBoxLayout(this);
+  root->setContentsMargins(8, 8, 8, 8);
+  root->setSpacing(8);
+
+  // Right-to-left: the first item of the row sits at the right edge.
+  m_menu = new QFrame(this);
+  m_menu->setObjectName(QStringLiteral("menuColumn"));
+  m_menu->setFixedWidth(twips::toPx(2700));
+  m_menu->setMouseTracking(true);
+  m_menu->installEventFilter(this);
+  auto *menuLayout = new QVBoxLayout(m_menu);
+  menuLayout->setContentsMargins(0, 0, 0, 0);
+  menuLayout->setSpacing(6);
+  root->addWidget(m_menu);
+
+  m_stage = new QWidget(this);
+  m_stage->setObjectName(QStringLiteral("stage"));
+  m_stage->setMouseTracking(true);
+  m_stage->installEventFilter(this);
+  root->addWidget(m_stage, 1);
+  setMouseTracking(true);
+  installEventFilter(this);
+
+  QFont bold = font();
+  bold.setBold(true);
+
+  m_subjectDetails = addMenuButton(texts::BtnSubjectDetails, texts::HintSubjectDetails, &MainWindow::onSubjectDetails);
+  addMenuButton(texts::BtnRunTest, texts::HintRunTest, &MainWindow::onRunTest);
+  addMenuButton(texts::BtnScoring, texts::HintScoring, &MainWindow::onScoring);
+  addMenuButton(texts::BtnShowCode, texts::HintShowCode, &MainWindow::onShowCode);
+  addMenuButton(texts::BtnAnswerSheet, nullptr, &MainWindow::onAnswerSheet);
+  addMenuButton(texts::BtnSubjectFile, nullptr, &MainWindow::onSubjectFile);
+  addMenuButton(texts::BtnSettings, texts::HintSettings, &MainWindow::onSettings);
+  addMenuButton(texts::BtnAbout, nullptr, &MainWindow::onAbout);
+  addMenuButton(texts::BtnUpdate, nullptr, &MainWindow::onUpdate);
+  addMenuButton(texts::BtnExit, nullptr, &MainWindow::onExit);
+  menuLayout->addStretch(1);
+
+  // Stage: heading, version, panels, links.
+  auto *stageLayout = new QVBoxLayout(m_stage);
+  stageLayout->setContentsMargins(0, 0, 0, 0);
+  m_heading = new QLabel(m_clinic.name, m_stage);
+  m_heading->setObjectName(QStringLiteral("clinicHeading"));
+  m_heading->setAlignment(Qt::AlignCenter);
+  QFont headingFont = bold;
+  headingFont.setPointSizeF(font().pointSizeF() * 1.6);
+  m_heading->setFont(headingFont);
+  m_heading->setMinimumHeight(twips::toPx(600));
+  m_heading->setWordWrap(true);
+  stageLayout->addWidget(m_heading);
+
+  m_version = new QLabel(version::caption(), m_stage);
+  m_version->setObjectName(QStringLiteral("versionLabel"));
+  m_version->setLayoutDirection(Qt::LeftToRight);
+  m_version->setAlignment(Qt::AlignCenter);
+  stageLayout->addWidget(m_version);
+
+  m_demoNorms = new QLabel(t(texts::DemoNormsBanner), m_stage);
+  m_demoNorms->setObjectName(QStringLiteral("demoNormsNotice"));
+  m_demoNorms->setAlignment(Qt::AlignCenter);
+  m_demoNorms->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+  m_demoNorms->setVisible(store::normsAreDemonstration(m_ctx.dir).valueOr(false));
+  stageLayout->addWidget(m_demoNorms);
+  stageLayout->addStretch(1);
+
+  // Links to the maker.
+  auto *invite = new QLabel(t(texts::JoinChannelInvite), m_stage);
+  invite->setAlignment(Qt::AlignCenter);
+  invite->setWordWrap(true);
+  stageLayout->addWidget(invite);
+  auto *links = new QHBoxLayout();
+  auto *channel = new QPushButton(t(texts::BtnJoinChannel), m_stage);
+  channel->setObjectName(QStringLiteral("joinChannel"));
+  connect(channel, &QPushButton::clicked, this, [] { openUrl(QUrl(QString::fromLatin1(addresses::NewsChannel))); });
+  auto *list = new QPushButton(t(texts::BtnSoftwareList), m_stage);
+  list->setObjectName(QStringLiteral("softwareList"));
+  connect(list, &QPushButton::clicked, this, [] { openUrl(makerUrl(addresses::SoftwareListPath)); });
+  auto *help = new QPushButton(QStringLiteral("Help"), m_stage);
+  help->setObjectName(QStringLiteral("helpLink"));
+  help->setToolTip(t(texts::HelpTooltip));
+  connect(help, &QPushButton::clicked, this, [] { openUrl(makerUrl(addresses::HelpPagePath)); });
+  links->addWidget(channel);
+  links->addWidget(list);
+  links->addWidget(help);
+  stageLayout->addLayout(links);
+
+  auto *banner = new Banner(m_stage);
+  banner->setObjectName(QStringLiteral("banner"));
+  banner->setToolTip(t(texts::BannerTooltip));
+  banner->setMinimumHeight(twips::toPx(600));
+  connect(banner, &QPushButton::clicked, this, [] {
+    openUrl(QUrl(QString::fromLatin1(addresses::SiteHome)));
+    openUrl(QUrl(QString::fromLatin1(addresses::ShopHome)));
+  });
+  stageLayout->addWidget(banner);
+
+  m_hint = new QLabel(m_stage);
+  m_hint->setObjectName(QStringLiteral("hintLine"));
+  m_hint->setWordWrap(true);
+  m_hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_hint->setMinimumHeight(twips::toPx(500));
+  m_hint->hide();
+  stageLayout->addWidget(m_hint);
+
+  // Submenu of "مشخصات آزمودني": floats beside the menu column.
+  m_submenu = new QFrame(this);
+  m_submenu->setObjectName(QStringLiteral("subjectSubmenu"));
+  m_submenu->setFrameShape(QFrame::StyledPanel);
+  m_submenu->setAutoFillBackground(true);
+  auto *sub = new QVBoxLayout(m_submenu);
+  auto *reg = new QPushButton(t(texts::BtnRegisterNew), m_submenu);
+  reg->setObjectName(QStringLiteral("registerNew"));
+  auto *edit = new QPushButton(t(texts::BtnEditSubjects), m_submenu);
+  edit->setObjectName(QStringLiteral("editSubjects"));
+  sub->addWidget(reg);
+  sub->addWidget(edit);
+  connect(reg, &QPushButton::clicked, this, [this] {
+    if (features().startRegistration)
+      features().startRegistration(*this);
+  });
+  connect(edit, &QPushButton::clicked, this, [this] {
+    m_submenu->hide();
+    if (features().editSubjects)
+      features().editSubjects(*this);
+  });
+  m_submenu->hide();
+
+  // The update notice.
+  m_updateNotice = new QFrame(this);
+  m_updateNotice->setObjectName(QStringLiteral("updateNotice"));
+  m_updateNotice->setFrameShape(QFrame::Box);
+  m_updateNotice->setAutoFillBackground(true);
+  m_updateNotice->setGeometry(twips::rect(1200, 2400, 5600, 2800));
+  auto *un = new QVBoxLayout(m_updateNotice);
+  auto *uh = new QLabel(t(texts::UpdateHeading), m_updateNotice);
+  uh->setFont(bold);
+  uh->setAlignment(Qt::AlignCenter);
+  auto *ut = new QLabel(t(texts::UpdateText), m_updateNotice);
+  ut->setWordWrap(true);
+  auto *uw = new QLabel(t(texts::UpdateWarning), m_updateNotice);
+  uw->setWordWrap(true);
+  uw->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+  auto *uc = new QPushButton(t(texts::UpdateClose), m_updateNotice);
+  uc->setObjectName(QStringLiteral("updateNoticeClose"));
+  connect(uc, &QPushButton::clicked, m_updateNotice, &QWidget::hide);
+  un->addWidget(uh);
+  un->addWidget(ut);
+  un->addWidget(uw);
+  un->addWidget(uc, 0, Qt::AlignCenter);
+  m_updateNotice->hide();
+
+  if (features().registrationPanel)
+    m_registrationPanel = features().registrationPanel(*this);
+  if (features().settingsPanel)
+    m_settingsPanel = features().settingsPanel(*this);
+  if (m_registrationPanel)
+    addPanel(m_registrationPanel);
+  if (m_settingsPanel)
+    addPanel(m_settingsPanel);
+}
+
+QPushButton *MainWindow::addMenuButton(const char *caption, const char *hint, void (MainWindow::*slot)()) {
+  auto *b = new QPushButton(t(caption), m_menu);
+  QFont f = b->font();
+  f.setBold(true);
+  b->setFont(f);
+  b->setMinimumHeight(twips::toPx(480));
+  b->setObjectName(QStringLiteral("menu_") + QString::number(m_menu->findChildren<QPushButton *>().size()));
+  if (hint) {
+    b->setProperty("hint", t(hint));
+    b->installEventFilter(this);
+  }
+  connect(b, &QPushButton::clicked, this, slot);
+  m_menu->layout()->addWidget(b);
+  return b;
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+    const QVariant hint = watched->property("hint");
+    if (hint.isValid()) {
+      m_hint->setText(hint.toString());
+      m_hint->show();
+    } else if (watched == this || watched == m_menu || watched == m_stage) {
+      m_hint->clear();
+      m_hint->hide();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::addPanel(QWidget *panel) {
+  if (!panel)
+    return;
+  if (panel->parentWidget() != this)
+    panel->setParent(this);
+  panel->setAutoFillBackground(true);
+  panel->hide();
+  m_panels.append(panel);
+}
+
+void MainWindow::panelReset() {
+  for (const auto &p : std::as_const(m_panels))
+    if (p)
+      p->hide();
+  m_submenu->hide();
+  m_subjectDetails->setEnabled(true);
+  if (features().onPanelReset)
+    features().onPanelReset(*this);
+}
+
+void MainWindow::setClinicName(const QString &name) {
+  m_clinic.name = name;
+  m_heading->setText(name);
+}
+void MainWindow::setClinicAddress(const QString &address) { m_clinic.address = address; }
+void MainWindow::setClinicLogo(const QImage &logo) { m_clinic.logo = logo; }
+QString MainWindow::heading() const { return m_heading->text(); }
+
+void MainWindow::applySkinNumber(int n) { applySkin(this, m_ctx.dir, skins::clamp(n)); }
+
+bool MainWindow::tableHasRows(const char *table) const {
+  auto conn = store::Connection::open(m_ctx.dir, schema::fileOf(QLatin1String(table)));
+  if (!conn)
+    return false;
+  return store::rowCount(*conn.value(), table).valueOr(0) > 0;
+}
+
+void MainWindow::onSubjectDetails() {
+  panelReset();
+  const QPoint at = m_subjectDetails->mapTo(this, QPoint(0, 0));
+  m_submenu->adjustSize();
+  m_submenu->move(at.x() - m_submenu->width() - 4, at.y());
+  m_submenu->show();
+  m_submenu->raise();
+}
+
+void MainWindow::onRunTest() {
+  if (!tableHasRows(schema::table::IDE))
+    return;
+  if (features().runTest)
+    features().runTest(*this);
+}
+
+void MainWindow::onScoring() {
+  if (!tableHasRows(schema::table::IDE))
+    return;
+  panelReset();
+  if (features().scoring)
+    features().scoring(*this);
+}
+
+void MainWindow::onShowCode() {
+  if (!tableHasRows(schema::table::Answer))
+    return;
+  panelReset();
+  if (features().showCode)
+    features().showCode(*this);
+}
+
+void MainWindow::onAnswerSheet() {
+  if (features().answerSheet)
+    features().answerSheet(*this);
+}
+
+void MainWindow::onSubjectFile() {
+  panelReset();
+  if (features().subjectFile)
+    features().subjectFile(*this);
+}
+
+void MainWindow::onSettings() {
+  panelReset();
+  if (features().settings)
+    features().settings(*this);
+  else if (m_settingsPanel) {
+    m_settingsPanel->show();
+    m_settingsPanel->raise();
+  }
+}
+
+void MainWindow::onAbout() {
+  panelReset();
+  if (features().about)
+    features().about(*this);
+}
+
+void MainWindow::onUpdate() {
+  if (features().update)
+    features().update(*this);
+}
+
+void MainWindow::onExit() { exitSequence(); }
+
+void MainWindow::exitSequence() {
+  if (m_exiting)
+    return;
+  m_exiting = true;
+  panelReset();
+  hide();
+  if (features().exitWindow) {
+    features().exitWindow(*this);
+  } else {
+    QApplication::quit();
+  }
+  close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *e) {
+  if (!m_exiting) {
+    // The close box takes the same way out as the exit button; the exit sequence closes us.
+    e->ignore();
+    QTimer::singleShot(0, this, &MainWindow::exitSequence);
+    return;
+  }
+  e->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Escape) {
+    exitSequence();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void MainWindow::runSilentUpdateCheck() {
+  if (!m_updateCheck) {
+    m_updateCheck = new UpdateCheck(m_ctx.updateServer, this);
+    connect(m_updateCheck, &UpdateCheck::finished, this, [this](bool fetched, bool newer, const QString &) {
+      // Silent by design: nothing is ever reported, only a newer version is announced.
+      if (fetched && newer) {
+        m_updateNotice->show();
+        m_updateNotice->raise();
+      }
+    });
+  }
+  m_updateCheck->start();
+}
+
+} // namespace vorp::ui

@@ -1,0 +1,99 @@
+#pragma once
+// The hub: clinic heading, version label, the ten-button menu with its hover hints, the panels
+// that open inside it, the links, the silent update check and the way out through the exit window.
+
+#include "shell/Clinic.h"
+#include "shell/ui/AppContext.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+#include <QFrame>
+class QTimer;
+
+namespace vorp {
+class UpdateCheck;
+}
+
+namespace vorp::ui {
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+public:
+  explicit MainWindow(AppContext ctx, QWidget *parent = nullptr);
+  ~MainWindow() override;
+
+  const AppContext &context() const { return m_ctx; }
+  const ProgramDir &dir() const { return m_ctx.dir; }
+
+  // Hides every panel and the submenu, enables "مشخصات آزمودني", and lets panels drop unsaved input.
+  void panelReset();
+  // Adds a panel that lives inside the window (hidden until shown; hidden again by the panel reset).
+  void addPanel(QWidget *panel);
+  QWidget *registrationPanel() const { return m_registrationPanel; }
+  QWidget *settingsPanel() const { return m_settingsPanel; }
+
+  // The clinic header the reports read. Name and address follow the clinic-details inputs.
+  const clinic::Header &clinicHeader() const { return m_clinic; }
+  void setClinicName(const QString &name);
+  void setClinicAddress(const QString &address);
+  void setClinicLogo(const QImage &logo);
+  void setPrintLogo(bool on) { m_clinic.printLogo = on; }
+  QString heading() const;
+
+  QPushButton *subjectDetailsButton() const { return m_subjectDetails; }
+  QWidget *updateNotice() const { return m_updateNotice; }
+  QLabel *hintLabel() const { return m_hint; }
+  QLabel *versionLabel() const { return m_version; }
+
+  // Applies skin n at once (the theme panel uses it).
+  void applySkinNumber(int n);
+  // Starts the exit sequence (the "خروج" button, Esc and the close box).
+  void exitSequence();
+  // The silent check's result arrived (exposed for tests).
+  UpdateCheck *updateCheck() const { return m_updateCheck; }
+
+protected:
+  void closeEvent(QCloseEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void buildUi();
+  QPushButton *addMenuButton(const char *caption, const char *hint, void (MainWindow::*slot)());
+  void onSubjectDetails();
+  void onRunTest();
+  void onScoring();
+  void onShowCode();
+  void onAnswerSheet();
+  void onSubjectFile();
+  void onSettings();
+  void onAbout();
+  void onUpdate();
+  void onExit();
+  void runSilentUpdateCheck();
+  bool tableHasRows(const char *table) const;
+
+  AppContext m_ctx;
+  clinic::Header m_clinic;
+  QLabel *m_heading = nullptr;
+  QLabel *m_version = nullptr;
+  QLabel *m_hint = nullptr;
+  QLabel *m_demoNorms = nullptr;
+  QFrame *m_menu = nullptr;
+  QWidget *m_stage = nullptr;
+  QFrame *m_submenu = nullptr;
+  QFrame *m_updateNotice = nullptr;
+  QPushButton *m_subjectDetails = nullptr;
+  QWidget *m_registrationPanel = nullptr;
+  QWidget *m_settingsPanel = nullptr;
+  QList<QPointer<QWidget>> m_panels;
+  QTimer *m_updateTimer = nullptr;
+  UpdateCheck *m_updateCheck = nullptr;
+  bool m_exiting = false;
+};
+
+} // namespace vorp::ui

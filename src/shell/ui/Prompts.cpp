@@ -1,0 +1,42 @@
+#include "shell/ui/Prompts.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace vorp::ui {
+namespace {
+
+class RealPrompts final : public PromptService {
+public:
+  std::optional<QString> text(QWidget *owner, const QString &title, const QString &label,
+                              const QString &initial) override {
+    QInputDialog d(owner);
+    d.setWindowTitle(title);
+    d.setLabelText(label);
+    d.setTextValue(initial);
+    d.setLayoutDirection(Qt::RightToLeft);
+    if (d.exec() != QDialog::Accepted)
+      return std::nullopt;
+    return d.textValue();
+  }
+  QString openFile(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override {
+    return QFileDialog::getOpenFileName(owner, caption, dir, filter);
+  }
+  QString saveFile(QWidget *owner, const QString &caption, const QString &path, const QString &filter) override {
+    return QFileDialog::getSaveFileName(owner, caption, path, filter);
+  }
+};
+
+RealPrompts s_real;
+PromptService *s_current = nullptr;
+
+} // namespace
+
+PromptService &prompts() { return s_current ? *s_current : s_real; }
+void setPromptService(PromptService *service) { s_current = service; }
+
+QString promptText(QWidget *owner, const QString &title, const QString &label, const QString &initial) {
+  return prompts().text(owner, title, label, initial).value_or(QString());
+}
+
+} // namespace vorp::ui

@@ -1,0 +1,12 @@
+#pragma once
+#include "store/ProgramDir.h"
+
+class QWidget;
+
+namespace vorp::ui {
+// Applies the current skin (skin/skin.txt) to a window as it loads. A missing or unreadable skin
+// leaves the default look. Returns the skin number applied.
+int applyCurrentSkin(QWidget *window, const ProgramDir &dir);
+// Applies skin n (clamped) to a window at once.
+void applySkin(QWidget *window, const ProgramDir &dir, int n);
+} // namespace vorp::ui

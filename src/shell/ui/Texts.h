@@ -1,0 +1,54 @@
+#pragma once
+// The user-facing texts of the main window and the shared services, exactly as the program shows them.
+
+namespace vorp::texts {
+inline constexpr auto MessageTitle = "پيام";
+inline constexpr auto MustEnterNumber = "شما بايد عدد وارد كنيد";
+inline constexpr auto AlreadyRunning = "برنامه در حال اجراست";
+inline constexpr auto AlreadyRunningTitle = "Warnnig";
+inline constexpr auto MainCaption = "VORP";
+
+inline constexpr auto BtnSubjectDetails = "مشخصات آزمودني";
+inline constexpr auto BtnRunTest = "اجراي تست";
+inline constexpr auto BtnScoring = "کليد گذاري";
+inline constexpr auto BtnShowCode = "نمايش کد آزمودني";
+inline constexpr auto BtnAnswerSheet = "پاسخنامه";
+inline constexpr auto BtnSubjectFile = "فايل آزمودني";
+inline constexpr auto BtnSettings = "تنظيمات";
+inline constexpr auto BtnAbout = "درباره ما";
+inline constexpr auto BtnUpdate = "بروز رساني";
+inline constexpr auto BtnExit = "خروج";
+inline constexpr auto BtnRegisterNew = "ثبت آزمودني جديد";
+inline constexpr auto BtnEditSubjects = "ويرايش مشخصات آزمودنيها";
+
+inline constexpr auto HintSubjectDetails =
+    " شما بايد هر آزمودني را ابتدا ثبت نام کرده و سپس روي دکمه اجراي تست کليک کرده و کد آزمودني را وارد کنيد";
+inline constexpr auto HintRunTest = " جهت جواب دادن به سؤالها روي اين دکمه کليک کنيد و کد آزمودني مورد نظر را وارد کنيد ";
+inline constexpr auto HintScoring = " جهت کليد گذاري روي اين دکمه کليک مي کنيد";
+inline constexpr auto HintShowCode =
+    " درصورتيکه کد آزمودني را فراموش کرده ايد با کليک بر روي  اين قسمت مي توانيد آن را بدست بياوريد";
+inline constexpr auto HintSettings =
+    "با کليک بر روي اين دکمه شمامي توانيد:1- تم برنامه را عوض کنيد 2- نام و آدرس کلينيک را وارد کنيد";
+
+inline constexpr auto UpdateHeading = "آپديت جديد نرم افزار";
+inline constexpr auto UpdateText =
+    "ورژن جديد نرم افزار بر روي سايت قرار گرفته است جهت آپديت روي دكمه بروزرساني كليك كنيد";
+inline constexpr auto UpdateWarning = "قبل از بروزرساني حتما بكاپ بگيريد";
+inline constexpr auto UpdateClose = "بستن";
+
+inline constexpr auto BtnJoinChannel = "عضويت در کانال";
+inline constexpr auto JoinChannelInvite = "براي اطلاع از آپديت هاي نرم افزار در کانال ما عضو شويد";
+inline constexpr auto BtnSoftwareList = "دانلود ليست نرم افزار ";
+inline constexpr auto HelpTooltip = "براي مشاهده اين قسمت بايد به اينترنت کانکت شويد";
+inline constexpr auto BannerTooltip = "جهت ورود به سايت کليک کنيد";
+
+// Shown once when data files were created on this start.
+inline constexpr auto FilesCreatedTitle = "توجه";
+inline constexpr auto FilesCreatedText =
+    "فايل هاي داده برنامه در اين پوشه وجود نداشت و ساخته شد:\n%1\n\n"
+    "جدول هنجارها فعلا يك جدول نمايشي است و براي تفسير باليني معتبر نيست؛ "
+    "جدول هنجارهاي معتبر را وارد كنيد.";
+inline constexpr auto DataErrorTitle = "خطا";
+inline constexpr auto DataErrorText = "فايل هاي داده برنامه باز نشد:\n%1";
+inline constexpr auto DemoNormsBanner = "جدول هنجار نمايشي - غير باليني";
+} // namespace vorp::texts

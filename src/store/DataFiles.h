@@ -1,0 +1,37 @@
+#pragma once
+// Creating the data files that are missing from a program directory, with their schema and seed
+// data. An existing file is never altered.
+
+#include "store/ProgramDir.h"
+#include "store/Result.h"
+
+#include <QStringList>
+
+namespace vorp::store {
+
+// Creates each of the three database files that is missing; returns the names of those created.
+// Each file is built under a temporary name and renamed into place only when complete.
+Result<QStringList> ensureDataFiles(const ProgramDir &dir);
+
+// Creates one database file (schema::file name) at `path`, which must not exist yet.
+Status createDataFile(const QString &fileName, const QString &path);
+
+// The schema statements of one data file.
+QStringList schemaStatements(const QString &fileName);
+
+// The demonstration norm value of a scale: T-score and percentile text for a raw score.
+// T = min(100, round(50 + f * raw / M)), where M is the scale's largest possible raw score and
+// f is 60 for boys under 12, 57 for boys 12 and over, 63 for girls under 12 and 60 for girls
+// 12 and over; the percentile is the normal distribution's rank of T (mean 50, SD 10) in whole
+// percent, kept within 50..99. Monotonic in the raw score; not clinical data.
+struct DemoNorm {
+  int tScore;
+  QString percentile;
+};
+DemoNorm demonstrationNorm(const QString &scale, bool girls, bool twelveOrOver, int raw);
+// The largest raw score a scale can reach (two points per item; Ext and Int are sums of scales).
+int maxRawScore(const QString &scale);
+// The placeholder text of a question the clinic has not entered yet.
+QString placeholderQuestion(int item);
+
+} // namespace vorp::store

@@ -1,0 +1,83 @@
+#pragma once
+// Connections to the three data files and the table operations every window uses.
+// Values are always text (NULL reads as the empty text); every statement binds its values, and
+// table and field names are only ever taken from the schema header, never from user input.
+
+#include "store/ProgramDir.h"
+#include "store/Result.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace vorp::store {
+
+using Row = QHash<QString, QString>;
+
+// One open connection to one data file; closed when destroyed.
+class Connection {
+public:
+  ~Connection();
+  Connection(const Connection &) = delete;
+  Connection &operator=(const Connection &) = delete;
+
+  // Opens an existing file (never creates one).
+  static Result<std::unique_ptr<Connection>> openFile(const QString &path);
+  // Opens `file` (a schema::file name) in the program directory.
+  static Result<std::unique_ptr<Connection>> open(const ProgramDir &dir, const QString &file);
+
+  QSqlDatabase db() const;
+  QString path() const { return m_path; }
+  QString connectionName() const { return m_name; }
+
+private:
+  Connection(QString name, QString path) : m_name(std::move(name)), m_path(std::move(path)) {}
+  QString m_name;
+  QString m_path;
+};
+
+// All of a change or none of it. Rolls back when destroyed without commit().
+class Transaction {
+public:
+  explicit Transaction(Connection &c);
+  ~Transaction();
+  Transaction(const Transaction &) = delete;
+  Transaction &operator=(const Transaction &) = delete;
+  Status begun() const { return m_begun; }
+  Status commit();
+
+private:
+  Connection &m_conn;
+  Status m_begun = Status::success();
+  bool m_done = false;
+};
+
+// Every row of a table in insertion order.
+Result<QList<Row>> selectAll(Connection &c, const QString &table);
+// Rows whose code equals `code` exactly (text comparison), in insertion order.
+Result<QList<Row>> selectByCode(Connection &c, const QString &table, const QString &code);
+Result<std::optional<Row>> firstByCode(Connection &c, const QString &table, const QString &code);
+Result<bool> codeExists(Connection &c, const QString &table, const QString &code);
+// The row last in insertion order.
+Result<std::optional<Row>> lastRow(Connection &c, const QString &table);
+Result<qint64> rowCount(Connection &c, const QString &table);
+// The values of one field over all rows whose field `where` equals `value`; a cheap probe.
+Result<QStringList> column(Connection &c, const QString &table, const QString &field);
+
+// Adds a row with the given fields (others stay empty); returns the new ID where the table has one.
+Result<qint64> insertRow(Connection &c, const QString &table, const Row &values);
+// Changes fields of the row with this ID. Fails when no row has the ID.
+Status updateById(Connection &c, const QString &table, qint64 id, const Row &values);
+// Changes fields of every row whose code equals `code`; returns how many rows changed.
+Result<int> updateByCode(Connection &c, const QString &table, const QString &code, const Row &values);
+// Deletes every row whose code equals `code`; returns how many.
+Result<int> deleteByCode(Connection &c, const QString &table, const QString &code);
+
+// The ID of a row read by this layer.
+qint64 rowId(const Row &r);
+
+} // namespace vorp::store

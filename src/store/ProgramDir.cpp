@@ -1,0 +1,6 @@
+#include "store/ProgramDir.h"
+#include <QCoreApplication>
+
+namespace vorp {
+ProgramDir ProgramDir::ofExecutable() { return ProgramDir(QCoreApplication::applicationDirPath()); }
+} // namespace vorp

@@ -1,0 +1,93 @@
+#include "store/Schema.h"
+
+namespace vorp::schema {
+
+QString answerField(int item) { return QString::number(item); }
+
+NormColumns normColumns(const QString &scale, bool twelveOrOver) {
+  const QString base = twelveOrOver ? scale + QLatin1Char('2') : scale;
+  return {base, base + QLatin1Char('D')};
+}
+
+QStringList ideFields() {
+  using namespace field;
+  return {ID, Code, FName, LName, Sen, Jens, Tahsil, DateTakmil, Time, TavaloodDate, Schule,
+          Janein, VaterJob, Muterjob, Takmilkonandeh, Nesbat, Mahroom, Raha, Badraftar, Biganeh,
+          Sharm, Shekast, Vabasteh, Asib, Taf, Taf2, Group};
+}
+
+QStringList answerFields() {
+  QStringList f{field::ID, field::Code};
+  for (int i = 1; i <= ItemCount; ++i)
+    f << answerField(i);
+  for (auto s : Item56SubFields)
+    f << s;
+  f << field::Item56Description << QStringLiteral("120") << QStringLiteral("121");
+  return f;
+}
+
+QStringList activityFields() {
+  QStringList f{field::ID, field::Code};
+  // Sports and hobbies: name, time code and skill code for a, b, c, then the "none" tick.
+  for (const char *family : {"Varzesh", "Acti"}) {
+    for (int part = 1; part <= 3; ++part)
+      for (int row = 1; row <= 3; ++row)
+        f << QStringLiteral("%1%2%3").arg(QLatin1String(family)).arg(1).arg(row * 10 + part);
+    f << QStringLiteral("%1%2").arg(QLatin1String(family)).arg(14);
+  }
+  f << "Kanoontxt1" << "Kanoontxt2" << "Kanoontxt3";
+  for (const char *family : {"Kanoon", "Job"}) {
+    for (int part = 1; part <= 3; ++part)
+      for (int row = 1; row <= 3; ++row)
+        f << QStringLiteral("%1%2%3").arg(QLatin1String(family)).arg(1).arg(row * 10 + part);
+    f << QStringLiteral("%1%2").arg(QLatin1String(family)).arg(14);
+  }
+  f << "Doostsamimi" << "Bazidoost" << "RaftarBardar" << "RaftarAndre" << "RaftarEltern" << "Alleine"
+    << "Namiravad1" << "Namiravad";
+  for (int part = 1; part <= 2; ++part)
+    for (int row = 1; row <= 7; ++row)
+      f << QStringLiteral("Moghayese1%1").arg(row * 10 + part);
+  for (int i = 1; i <= 5; ++i)
+    f << QStringLiteral("End%1").arg(i) << QStringLiteral("End%1T").arg(i);
+  f << "End6T" << "End7T";
+  return f;
+}
+
+QStringList qusFields() { return {field::ID, field::QusCode, field::QU}; }
+
+QStringList themeFields() {
+  using namespace field;
+  return {ID, Name, Adress, T1, T2, T3, T4, T5, T6, Check1};
+}
+
+QStringList normFields() {
+  QStringList f{field::NormCode};
+  for (auto code : ScaleCodes) {
+    const QString s = QLatin1String(code);
+    f << s << s + "D" << s + "2" << s + "2D";
+  }
+  return f;
+}
+
+QStringList fieldsOf(const QString &t) {
+  if (t == table::IDE) return ideFields();
+  if (t == table::Answer) return answerFields();
+  if (t == table::Activity) return activityFields();
+  if (t == table::QUS) return qusFields();
+  if (t == table::Theme) return themeFields();
+  if (t == table::BoysNorms || t == table::GirlsNorms) return normFields();
+  if (t == table::NormsInfo) return {field::InfoKey, field::InfoValue};
+  return {};
+}
+
+bool hasField(const QString &t, const QString &name) {
+  return fieldsOf(t).contains(name, Qt::CaseInsensitive);
+}
+
+QString fileOf(const QString &t) {
+  if (t == table::Theme) return file::Settings;
+  if (t == table::BoysNorms || t == table::GirlsNorms || t == table::NormsInfo) return file::Norms;
+  return file::Subjects;
+}
+
+} // namespace vorp::schema

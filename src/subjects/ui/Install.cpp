@@ -1,0 +1,6 @@
+#include "shell/ui/Features.h"
+
+namespace vorp::subjects::ui {
+// Connects this subsystem's windows to the main window's menu.
+void install(vorp::ui::Features &) {}
+} // namespace vorp::subjects::ui

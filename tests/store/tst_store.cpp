@@ -1,0 +1,216 @@
+#include "store/DataFiles.h"
+#include "store/Database.h"
+#include "store/NormsInfo.h"
+#include "store/Schema.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace vorp;
+using namespace vorp::store;
+namespace f = vorp::schema::field;
+namespace t = vorp::schema::table;
+
+class TestStore : public QObject {
+  Q_OBJECT
+private slots:
+  void createsMissingFilesOnceWithSeed() {
+    test::ProgramDirFixture fx(false);
+    auto created = ensureDataFiles(fx.dir());
+    QVERIFY2(created.ok(), qPrintable(created.error()));
+    QCOMPARE(*created, (QStringList{"TELMAR.mdb", "Theme.skn", "Tgreen.adz"}));
+    QVERIFY(ensureDataFiles(fx.dir())->isEmpty());
+    // No temporary file is left behind.
+    QCOMPARE(QDir(fx.path()).entryList(QDir::Files).size(), 3);
+
+    auto subj = fx.subjects();
+    auto qus = selectAll(*subj, t::QUS);
+    QVERIFY(qus.ok());
+    QCOMPARE(qus->size(), 113);
+    QCOMPARE(qus->first().value(f::QusCode), QStringLiteral("1"));
+    QVERIFY(qus->at(55).value(f::QU).contains(QStringLiteral("56")));
+    QCOMPARE(rowCount(*subj, t::IDE).value(), 0);
+
+    auto theme = selectAll(*fx.settings(), t::Theme);
+    QCOMPARE(theme->size(), 1);
+    QCOMPARE(theme->first().value(f::Check1), QStringLiteral("0"));
+    QVERIFY(normsAreDemonstration(fx.dir()).value());
+  }
+
+  void existingFileIsNeverChanged() {
+    test::ProgramDirFixture fx;
+    QFile file(fx.dir().file("Theme.skn"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QVERIFY(ensureDataFiles(fx.dir()).ok());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+  }
+
+  void schemaHasEveryField() {
+    test::ProgramDirFixture fx;
+    auto subj = fx.subjects();
+    QSqlQuery q(subj->db());
+    QVERIFY(q.exec("PRAGMA table_info(\"Answer\")"));
+    QStringList cols;
+    while (q.next())
+      cols << q.value(1).toString();
+    QCOMPARE(cols.size(), 2 + 113 + 6 + 3);
+    for (const char *c : {"1", "56", "113", "56b", "56g", "56dT", "120", "121"})
+      QVERIFY2(cols.contains(c), c);
+    QCOMPARE(schema::normFields().size(), 65);
+    QVERIFY(schema::normFields().contains("ADHD"));
+    QVERIFY(schema::normFields().contains("Int2D"));
+    QCOMPARE(schema::normColumns("ADH", false).percentile, QStringLiteral("ADHD"));
+    QCOMPARE(schema::normColumns("AD", true).tScore, QStringLiteral("AD2"));
+    QCOMPARE(schema::normColumns("AD", true).percentile, QStringLiteral("AD2D"));
+    QStringList act = schema::activityFields();
+    for (const char *c : {"Varzesh111", "Varzesh132", "Varzesh14", "Acti133", "Kanoontxt3", "Kanoon123", "Job14",
+                          "Doostsamimi", "Moghayese171", "Moghayese172", "End5T", "End7T"})
+      QVERIFY2(act.contains(c), c);
+    QCOMPARE(act.removeDuplicates(), 0);
+  }
+
+  void codesAreExactText_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("exact") << "12" << true;
+    QTest::newRow("leading zero") << "012" << false;
+    QTest::newRow("leading blank") << " 12" << false;
+    QTest::newRow("trailing blank") << "12 " << false;
+    QTest::newRow("numeric twin") << "12.0" << false;
+    QTest::newRow("quote") << "12' OR '1'='1" << false;
+    QTest::newRow("double quote") << "\"12\"" << false;
+    QTest::newRow("empty") << "" << false;
+  }
+  void codesAreExactText() {
+    QFETCH(QString, query);
+    QFETCH(bool, found);
+    test::ProgramDirFixture fx;
+    fx.addSubject("12");
+    fx.addSubject("7");
+    auto c = fx.subjects();
+    QCOMPARE(codeExists(*c, t::IDE, query).value(), found);
+    QCOMPARE(selectByCode(*c, t::IDE, query)->size(), found ? 1 : 0);
+    // Nothing a lookup does changes the table.
+    QCOMPARE(rowCount(*c, t::IDE).value(), 2);
+  }
+
+  void quoteInValuesIsStoredAsTyped() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("5", "O'Brien", "\"x\"; DROP TABLE IDE; --");
+    const Row r = fx.ideRow("5");
+    QCOMPARE(r.value(f::FName), QStringLiteral("O'Brien"));
+    QCOMPARE(r.value(f::LName), QStringLiteral("\"x\"; DROP TABLE IDE; --"));
+  }
+
+  void lastRowIsInsertionOrder() {
+    test::ProgramDirFixture fx;
+    auto c = fx.subjects();
+    QVERIFY(!lastRow(*c, t::IDE)->has_value());
+    for (const char *code : {"9", "3", "7"})
+      fx.addSubject(code);
+    QCOMPARE(lastRow(*c, t::IDE)->value().value(f::Code), QStringLiteral("7"));
+    QCOMPARE(column(*c, t::IDE, f::Code).value(), (QStringList{"9", "3", "7"}));
+  }
+
+  void emptyAnswerRowIsValid() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    const Row a = fx.answerRow("1");
+    QCOMPARE(a.value(f::Code), QStringLiteral("1"));
+    QVERIFY(a.contains("113"));
+    QVERIFY(a.value("113").isEmpty());
+  }
+
+  void transactionIsAllOrNothing() {
+    test::ProgramDirFixture fx;
+    auto c = fx.subjects();
+    {
+      Transaction tx(*c);
+      QVERIFY(tx.begun().ok());
+      QVERIFY(insertRow(*c, t::IDE, {{f::Code, "1"}}).ok());
+      QVERIFY(insertRow(*c, t::Answer, {{f::Code, "1"}}).ok());
+      // dropped without commit
+    }
+    QCOMPARE(rowCount(*c, t::IDE).value(), 0);
+    QCOMPARE(rowCount(*c, t::Answer).value(), 0);
+    {
+      Transaction tx(*c);
+      QVERIFY(insertRow(*c, t::IDE, {{f::Code, "1"}}).ok());
+      QVERIFY(tx.commit().ok());
+    }
+    QCOMPARE(rowCount(*c, t::IDE).value(), 1);
+  }
+
+  void failuresReachTheCaller() {
+    test::ProgramDirFixture fx;
+    auto c = fx.subjects();
+    QVERIFY(!insertRow(*c, t::IDE, {{"NoSuchField", "x"}}).ok());
+    QVERIFY(!selectAll(*c, "NoSuchTable").ok());
+    QVERIFY(!updateById(*c, t::IDE, 999, {{f::FName, "x"}}).ok());
+    QVERIFY(!Connection::open(fx.dir(), "missing.mdb").ok());
+    // A file that is not a database is named in the error.
+    QFile junk(fx.dir().file("junk.mdb"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    auto bad = Connection::open(fx.dir(), "junk.mdb");
+    QVERIFY(!bad.ok());
+    QVERIFY(bad.error().contains("junk.mdb"));
+  }
+
+  void readOnlyFileReportsWriteFailure() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    const QString path = fx.dir().file("TELMAR.mdb");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+    if (QFileInfo(path).isWritable())
+      QSKIP("running as a user who can write a read-only file");
+    auto c = fx.subjects();
+    const Row r = fx.ideRow("1");
+    QVERIFY(!updateById(*c, t::IDE, rowId(r), {{f::FName, "x"}}).ok());
+  }
+
+  void updateAndDeleteByCode() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    fx.addSubject("2");
+    auto c = fx.subjects();
+    QCOMPARE(updateByCode(*c, t::Answer, "1", {{"5", "2"}, {"56b", "1"}}).value(), 1);
+    QCOMPARE(fx.answerRow("1").value("5"), QStringLiteral("2"));
+    QCOMPARE(deleteByCode(*c, t::IDE, "1").value(), 1);
+    QCOMPARE(deleteByCode(*c, t::IDE, "1").value(), 0);
+    QCOMPARE(rowCount(*c, t::IDE).value(), 1);
+  }
+
+  void demonstrationNormsAreMonotonicAndComplete() {
+    test::ProgramDirFixture fx;
+    auto n = fx.norms();
+    for (const char *table : {t::BoysNorms, t::GirlsNorms}) {
+      auto rows = selectAll(*n, table);
+      QVERIFY(rows.ok());
+      QCOMPARE(rows->size(), 71); // raw 0..70, the largest (Ext) included
+      for (const QString &col : schema::normFields().mid(1)) {
+        int prev = -1;
+        for (const Row &r : *rows) {
+          const int v = r.value(col).toInt();
+          QVERIFY2(v >= prev, qPrintable(QString("%1.%2").arg(table, col)));
+          prev = v;
+        }
+      }
+      QCOMPARE(rows->first().value("AD"), QStringLiteral("50"));
+    }
+    QCOMPARE(maxRawScore("Int"), 64);
+    QCOMPARE(maxRawScore("Ext"), 70);
+    QCOMPARE(demonstrationNorm("AD", false, false, 26).tScore, 100);
+  }
+};
+
+VORP_TEST_CLASS(TestStore)
+#include "tst_store.moc"

@@ -1,0 +1,139 @@
+#include "support/Fixtures.h"
+#include "shell/Clock.h"
+#include "shell/Skins.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/Desktop.h"
+#include "shell/ui/Features.h"
+#include "store/DataFiles.h"
+#include "store/Schema.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace vorp::test {
+
+void setupTestApplication(QApplication &app) {
+  ui::setupApplication(app);
+  ui::installAllFeatures();
+  // Nothing a test does may open a browser or a document viewer.
+  ui::setUrlOpener([](const QUrl &) { return true; });
+}
+
+ProgramDirFixture::ProgramDirFixture(bool createFiles) : m_dir(m_tmp.path()) {
+  if (createFiles) {
+    auto r = store::ensureDataFiles(m_dir);
+    if (!r)
+      qFatal("cannot create data files: %s", qPrintable(r.error()));
+    if (auto s = skins::ensureFiles(m_dir); !s)
+      qFatal("cannot create skins: %s", qPrintable(s.error()));
+  }
+}
+
+namespace {
+std::unique_ptr<store::Connection> openOrDie(const ProgramDir &d, const char *file) {
+  auto c = store::Connection::open(d, file);
+  if (!c)
+    qFatal("cannot open %s: %s", file, qPrintable(c.error()));
+  return std::move(c.value());
+}
+} // namespace
+
+std::unique_ptr<store::Connection> ProgramDirFixture::subjects() const { return openOrDie(m_dir, schema::file::Subjects); }
+std::unique_ptr<store::Connection> ProgramDirFixture::settings() const { return openOrDie(m_dir, schema::file::Settings); }
+std::unique_ptr<store::Connection> ProgramDirFixture::norms() const { return openOrDie(m_dir, schema::file::Norms); }
+
+void ProgramDirFixture::addSubject(const QString &code, const QString &first, const QString &last, const QString &sex,
+                                   const QString &age) const {
+  auto c = subjects();
+  using namespace schema::field;
+  store::Row ide{{Code, code},   {FName, first},          {LName, last},      {Jens, sex},         {Sen, age},
+                 {Tahsil, "2"}, {DateTakmil, "1402/05/09"}, {Time, "10:00"}, {Nesbat, "مادر"}, {Janein, "0"}};
+  if (!store::insertRow(*c, schema::table::IDE, ide) || !store::insertRow(*c, schema::table::Answer, {{Code, code}}) ||
+      !store::insertRow(*c, schema::table::Activity, {{Code, code}}))
+    qFatal("cannot add subject %s", qPrintable(code));
+}
+
+void ProgramDirFixture::answerAll(const QString &code, const QString &value) const {
+  store::Row r;
+  for (int i = 1; i <= schema::ItemCount; ++i)
+    r.insert(schema::answerField(i), value);
+  for (auto s : schema::Item56SubFields)
+    r.insert(QLatin1String(s), value);
+  setAnswers(code, r);
+}
+
+void ProgramDirFixture::setAnswers(const QString &code, const store::Row &values) const {
+  auto c = subjects();
+  auto n = store::updateByCode(*c, schema::table::Answer, code, values);
+  if (!n || *n == 0)
+    qFatal("cannot set answers of %s", qPrintable(code));
+}
+
+store::Row ProgramDirFixture::ideRow(const QString &code) const {
+  auto c = subjects();
+  return store::firstByCode(*c, schema::table::IDE, code).valueOr(std::nullopt).value_or(store::Row());
+}
+
+store::Row ProgramDirFixture::answerRow(const QString &code) const {
+  auto c = subjects();
+  return store::firstByCode(*c, schema::table::Answer, code).valueOr(std::nullopt).value_or(store::Row());
+}
+
+MessageRecorder::MessageRecorder() { ui::setMessageService(this); }
+MessageRecorder::~MessageRecorder() { ui::setMessageService(nullptr); }
+
+void MessageRecorder::timedNotice(QWidget *, const QString &text) {
+  messages.append({QStringLiteral("timed"), QStringLiteral("پيام"), text, ui::Icon::None});
+}
+void MessageRecorder::show(QWidget *, const QString &title, const QString &text, ui::Icon icon) {
+  messages.append({QStringLiteral("show"), title, text, icon});
+}
+bool MessageRecorder::ask(QWidget *, const QString &title, const QString &text, ui::Icon icon) {
+  messages.append({QStringLiteral("ask"), title, text, icon});
+  if (m_answers.empty())
+    return true;
+  const bool a = m_answers.front();
+  m_answers.pop_front();
+  return a;
+}
+QStringList MessageRecorder::texts() const {
+  QStringList t;
+  for (const auto &m : messages)
+    t << m.text;
+  return t;
+}
+
+PromptRecorder::PromptRecorder() { ui::setPromptService(this); }
+PromptRecorder::~PromptRecorder() { ui::setPromptService(nullptr); }
+
+std::optional<QString> PromptRecorder::text(QWidget *, const QString &title, const QString &label, const QString &) {
+  asked.append({QStringLiteral("text"), title, label, QString()});
+  if (m_texts.empty()) {
+    QTest::qFail("unscripted text prompt", __FILE__, __LINE__);
+    return std::nullopt;
+  }
+  auto a = m_texts.front();
+  m_texts.pop_front();
+  return a;
+}
+QString PromptRecorder::openFile(QWidget *, const QString &caption, const QString &, const QString &filter) {
+  asked.append({QStringLiteral("open"), caption, QString(), filter});
+  if (m_files.empty())
+    return QString();
+  const QString f = m_files.front();
+  m_files.pop_front();
+  return f;
+}
+QString PromptRecorder::saveFile(QWidget *, const QString &caption, const QString &, const QString &filter) {
+  asked.append({QStringLiteral("save"), caption, QString(), filter});
+  if (m_files.empty())
+    return QString();
+  const QString f = m_files.front();
+  m_files.pop_front();
+  return f;
+}
+
+FixedClock::FixedClock(const QDateTime &when) { Clock::setSource([when] { return when; }); }
+FixedClock::~FixedClock() { Clock::setSource({}); }
+
+} // namespace vorp::test

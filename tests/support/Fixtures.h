@@ -1,0 +1,105 @@
+#pragma once
+// Shared test helpers: a fresh program directory, the message and prompt recorders, a subject
+// factory and a fixed clock.
+
+#include "shell/ui/Messages.h"
+#include "shell/ui/Prompts.h"
+#include "store/Database.h"
+#include "store/ProgramDir.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QApplication;
+
+namespace vorp::test {
+
+void setupTestApplication(QApplication &app);
+
+// A program directory in a temporary folder with freshly created data files (and skins).
+class ProgramDirFixture {
+public:
+  explicit ProgramDirFixture(bool createFiles = true);
+  const ProgramDir &dir() const { return m_dir; }
+  QString path() const { return m_tmp.path(); }
+  std::unique_ptr<store::Connection> subjects() const;
+  std::unique_ptr<store::Connection> settings() const;
+  std::unique_ptr<store::Connection> norms() const;
+
+  // Registers a subject the way the registration panel does (IDE, Answer and Activity rows).
+  void addSubject(const QString &code, const QString &first = QStringLiteral("علي"),
+                  const QString &last = QStringLiteral("احمدي"), const QString &sex = QStringLiteral("پسر"),
+                  const QString &age = QStringLiteral("8")) const;
+  // Sets every answer field of items 1..113 and 56b..56g to `value`.
+  void answerAll(const QString &code, const QString &value) const;
+  void setAnswers(const QString &code, const store::Row &values) const;
+  store::Row ideRow(const QString &code) const;
+  store::Row answerRow(const QString &code) const;
+
+private:
+  QTemporaryDir m_tmp;
+  ProgramDir m_dir;
+};
+
+struct RecordedMessage {
+  QString kind; // "timed", "show", "ask"
+  QString title;
+  QString text;
+  ui::Icon icon = ui::Icon::None;
+};
+
+// Logs every message instead of showing it; questions are answered from a script (default: yes).
+class MessageRecorder : public ui::MessageService {
+public:
+  MessageRecorder();
+  ~MessageRecorder() override;
+  void timedNotice(QWidget *owner, const QString &text) override;
+  void show(QWidget *owner, const QString &title, const QString &text, ui::Icon icon) override;
+  bool ask(QWidget *owner, const QString &title, const QString &text, ui::Icon icon) override;
+
+  void answerNext(bool yes) { m_answers.push_back(yes); }
+  QList<RecordedMessage> messages;
+  QStringList texts() const;
+  RecordedMessage last() const { return messages.isEmpty() ? RecordedMessage{} : messages.last(); }
+  void clear() { messages.clear(); }
+
+private:
+  std::deque<bool> m_answers;
+};
+
+// Answers prompts from a script; an unscripted prompt fails the test and is cancelled.
+class PromptRecorder : public ui::PromptService {
+public:
+  PromptRecorder();
+  ~PromptRecorder() override;
+  std::optional<QString> text(QWidget *owner, const QString &title, const QString &label,
+                              const QString &initial) override;
+  QString openFile(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
+  QString saveFile(QWidget *owner, const QString &caption, const QString &path, const QString &filter) override;
+
+  // Next text prompt answer; std::nullopt means cancel.
+  void nextText(std::optional<QString> answer) { m_texts.push_back(std::move(answer)); }
+  void nextFile(const QString &path) { m_files.push_back(path); }
+  struct Asked {
+    QString kind, title, label, filter;
+  };
+  QList<Asked> asked;
+
+private:
+  std::deque<std::optional<QString>> m_texts;
+  std::deque<QString> m_files;
+};
+
+// Fixes Clock::now() for the life of the object.
+class FixedClock {
+public:
+  explicit FixedClock(const QDateTime &when);
+  ~FixedClock();
+};
+
+} // namespace vorp::test
