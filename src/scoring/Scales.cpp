@@ -1,0 +1,113 @@
+#include "scoring/Scales.h"
+#include "store/Schema.h"
+
+namespace vorp::scoring {
+namespace {
+QStringList fields(std::initializer_list<const char *> names) {
+  QStringList l;
+  for (const char *n : names)
+    l << QString::fromLatin1(n);
+  return l;
+}
+} // namespace
+
+const QList<ScaleItems> &itemScales() {
+  static const QList<ScaleItems> scales{
+      {"AD", fields({"14", "29", "30", "31", "32", "33", "35", "45", "50", "52", "71", "91", "112"})},
+      {"WD", fields({"5", "42", "65", "69", "75", "102", "103", "111"})},
+      {"SC", fields({"47", "49", "51", "54", "56", "56b", "56c", "56d", "56e", "56f", "56g"})},
+      {"SP", fields({"11", "12", "25", "27", "34", "36", "38", "48", "62", "64", "79"})},
+      {"TP", fields({"9", "18", "40", "46", "58", "60", "66", "70", "76", "83", "84", "85", "92", "100"})},
+      {"AP", fields({"1", "4", "8", "10", "13", "17", "41", "61", "78", "80"})},
+      {"RB", fields({"2", "26", "28", "39", "43", "63", "67", "72", "73", "81", "82", "90", "96", "99", "101", "105",
+                     "106"})},
+      {"AG", fields({"3", "16", "19", "20", "21", "22", "23", "37", "57", "68", "86", "87", "88", "89", "94", "95", "97",
+                     "104"})},
+      {"AFP", fields({"5", "14", "18", "24", "35", "52", "54", "76", "77", "91", "100", "102", "103"})},
+      {"ANP", fields({"11", "29", "30", "45", "50", "112"})},
+      {"SOP", fields({"56", "56b", "56c", "56d", "56e", "56f", "56g"})},
+      {"ADH", fields({"4", "8", "10", "41", "78", "93", "104"})},
+      {"OPP", fields({"3", "22", "23", "86", "95"})},
+      {"COP", fields({"15", "16", "21", "26", "28", "37", "39", "43", "57", "67", "72", "81", "82", "90", "97", "101",
+                      "106"})},
+  };
+  return scales;
+}
+
+QStringList itemsOf(const QString &code) {
+  for (const ScaleItems &s : itemScales())
+    if (code == QLatin1String(s.code))
+      return s.fields;
+  return {};
+}
+
+int answerValue(const QString &text) {
+  int i = 0, v = 0;
+  while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128 && v < 100000000)
+    v = v * 10 + (text[i++].unicode() - '0');
+  return v;
+}
+
+int Scores::byCode(const QString &code) const {
+  for (size_t i = 0; i < SyndromeCodes.size(); ++i)
+    if (code == QLatin1String(SyndromeCodes[i]))
+      return syndrome[i];
+  for (size_t i = 0; i < DsmCodes.size(); ++i)
+    if (code == QLatin1String(DsmCodes[i]))
+      return dsm[i];
+  if (code == QLatin1String("Int"))
+    return internalizing;
+  if (code == QLatin1String("Ext"))
+    return externalizing;
+  return -1;
+}
+
+Scores compute(const store::Row &answers) {
+  Scores s;
+  auto sum = [&](const QString &code) {
+    int total = 0;
+    for (const QString &f : itemsOf(code))
+      total += answerValue(answers.value(f));
+    return total;
+  };
+  for (size_t i = 0; i < SyndromeCodes.size(); ++i)
+    s.syndrome[i] = sum(QLatin1String(SyndromeCodes[i]));
+  for (size_t i = 0; i < DsmCodes.size(); ++i)
+    s.dsm[i] = sum(QLatin1String(DsmCodes[i]));
+  s.internalizing = s.syndrome[0] + s.syndrome[1] + s.syndrome[2];
+  s.externalizing = s.syndrome[6] + s.syndrome[7];
+  return s;
+}
+
+QList<int> unansweredItems(const store::Row &answers) {
+  QList<int> items;
+  for (int i = 1; i <= 112; ++i)
+    if (answers.value(schema::answerField(i)).isEmpty())
+      items << i;
+  return items;
+}
+
+QString unansweredList(const QList<int> &items) {
+  QString s;
+  for (int i : items)
+    s += QLatin1Char(' ') + QString::number(i) + QStringLiteral("  ");
+  return s;
+}
+
+ScoringResult score(const store::Row &ide, const store::Row &answers) {
+  using namespace schema::field;
+  ScoringResult r;
+  r.code = ide.value(Code);
+  r.firstName = ide.value(FName);
+  r.surname = ide.value(LName);
+  r.gender = ide.value(Jens);
+  r.age = ide.value(Sen);
+  r.relation = ide.value(Nesbat);
+  r.education = ide.value(Tahsil);
+  r.completionDate = ide.value(DateTakmil);
+  r.scores = compute(answers);
+  r.unanswered = static_cast<int>(unansweredItems(answers).size());
+  return r;
+}
+
+} // namespace vorp::scoring

@@ -1,0 +1,56 @@
+#pragma once
+// The sixteen scales: which answer fields each sums, and the scored subject that the scoring
+// window holds and the profile windows and reports read.
+
+#include "store/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace vorp::scoring {
+
+// Syndrome scales in profile order, then the DSM-oriented scales.
+inline constexpr std::array<const char *, 8> SyndromeCodes = {"AD", "WD", "SC", "SP", "TP", "AP", "RB", "AG"};
+inline constexpr std::array<const char *, 6> DsmCodes = {"AFP", "ANP", "SOP", "ADH", "OPP", "COP"};
+
+struct ScaleItems {
+  const char *code;
+  QStringList fields; // Answer field names summed
+};
+// The fourteen item scales (eight syndrome, six DSM-oriented) with their Answer fields.
+const QList<ScaleItems> &itemScales();
+QStringList itemsOf(const QString &code);
+
+// An answer's value in a sum: the number at the start of its text; empty or non-numeric is 0.
+int answerValue(const QString &text);
+
+struct Scores {
+  std::array<int, 8> syndrome{}; // AD, WD, SC, SP, TP, AP, RB, AG
+  std::array<int, 6> dsm{};      // AFP, ANP, SOP, ADH, OPP, COP
+  int internalizing = 0;         // AD + WD + SC
+  int externalizing = 0;         // RB + AG
+  // By scale code (the sixteen codes, Int and Ext included); -1 for an unknown code.
+  int byCode(const QString &code) const;
+};
+
+// Sums the answers of one Answer row (a missing field counts 0).
+Scores compute(const store::Row &answers);
+
+// Items 1..112 whose answer is empty, ascending (field "56" stands for item 56).
+QList<int> unansweredItems(const store::Row &answers);
+// " 5  17  " : each number preceded by one blank and followed by two.
+QString unansweredList(const QList<int> &items);
+
+// The scored subject.
+struct ScoringResult {
+  QString code, firstName, surname, gender, age, relation, education, completionDate;
+  Scores scores;
+  int unanswered = 0;
+};
+
+// Builds the result from the subject's IDE row and Answer row.
+ScoringResult score(const store::Row &ide, const store::Row &answers);
+
+} // namespace vorp::scoring

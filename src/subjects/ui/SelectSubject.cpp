@@ -1,0 +1,35 @@
+#include "subjects/ui/SelectSubject.h"
+#include "shell/ui/Messages.h"
+#include "shell/ui/Prompts.h"
+#include "subjects/SubjectSelection.h"
+#include "subjects/Texts.h"
+
+namespace vorp::subjects::ui {
+
+std::optional<store::Row> selectWithMessages(QWidget *owner, const ProgramDir &dir, const QString &code) {
+  const Selection s = selectByCode(dir, code);
+  switch (s.outcome) {
+  case SelectionOutcome::Selected:
+    return s.subject;
+  case SelectionOutcome::EmptyCode:
+    vorp::ui::timedNotice(owner, QString::fromUtf8(texts::MustEnterCode));
+    break;
+  case SelectionOutcome::NotFound:
+    vorp::ui::timedNotice(owner, QString::fromUtf8(texts::NoSuchSubject));
+    break;
+  case SelectionOutcome::Failed:
+    vorp::ui::error(owner, QStringLiteral("خطا"), s.error);
+    break;
+  }
+  return std::nullopt;
+}
+
+std::optional<store::Row> promptAndSelect(QWidget *owner, const ProgramDir &dir, const QString &title,
+                                          const QString &label) {
+  const QString code =
+      vorp::ui::promptText(owner, title.isNull() ? QString::fromUtf8(texts::CodePromptTitle) : title,
+                           label.isNull() ? QString::fromUtf8(texts::CodePromptLabel) : label);
+  return selectWithMessages(owner, dir, code);
+}
+
+} // namespace vorp::subjects::ui

@@ -1,0 +1,108 @@
+#include "scoring/Scales.h"
+#include "store/Schema.h"
+#include "support/TestMain.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace vorp;
+using namespace vorp::scoring;
+
+namespace {
+store::Row all(const QString &v) {
+  store::Row r;
+  for (int i = 1; i <= 113; ++i)
+    r.insert(QString::number(i), v);
+  for (auto s : schema::Item56SubFields)
+    r.insert(QLatin1String(s), v);
+  return r;
+}
+} // namespace
+
+class TestScales : public QObject {
+  Q_OBJECT
+private slots:
+  void allTwos() {
+    const Scores s = compute(all("2"));
+    const QList<QPair<QString, int>> expected{{"AD", 26},  {"WD", 16},  {"SC", 22},  {"SP", 22},  {"TP", 28},  {"AP", 20},
+                                              {"RB", 34},  {"AG", 36},  {"AFP", 26}, {"ANP", 12}, {"SOP", 14}, {"ADH", 14},
+                                              {"OPP", 10}, {"COP", 34}, {"Int", 64}, {"Ext", 70}};
+    for (const auto &[code, value] : expected)
+      QVERIFY2(s.byCode(code) == value, qPrintable(code));
+  }
+
+  void singleItems_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("59 is in no scale") << "59" << "2" << "" << 0;
+    QTest::newRow("93 counts for ADH only") << "93" << "2" << "ADH" << 2;
+    QTest::newRow("56d counts in SC") << "56d" << "1" << "SC" << 1;
+    QTest::newRow("56d counts in SOP") << "56d" << "1" << "SOP" << 1;
+    QTest::newRow("leading number") << "5" << "2x" << "WD" << 2;
+    QTest::newRow("non-numeric is 0") << "5" << "x" << "WD" << 0;
+    QTest::newRow("3 counts as 3") << "5" << "3" << "WD" << 3;
+  }
+  void singleItems() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, scale);
+    QFETCH(int, expected);
+    store::Row r = all("0");
+    r.insert(field, value);
+    const Scores s = compute(r);
+    int total = 0;
+    for (const char *c : {"AD", "WD", "SC", "SP", "TP", "AP", "RB", "AG", "AFP", "ANP", "SOP", "ADH", "OPP", "COP"}) {
+      const int v = s.byCode(c);
+      if (scale == QLatin1String(c))
+        QCOMPARE(v, expected);
+      total += v;
+    }
+    if (scale.isEmpty())
+      QCOMPARE(total, 0);
+    if (field == "93")
+      QCOMPARE(total, 2);
+  }
+
+  void syndromeListsAreDisjointAndCoverTheRightItems() {
+    QSet<QString> seen;
+    for (const char *c : SyndromeCodes)
+      for (const QString &f : itemsOf(c)) {
+        QVERIFY2(!seen.contains(f), qPrintable(f));
+        seen.insert(f);
+      }
+    QSet<QString> dsm;
+    for (const char *c : DsmCodes)
+      for (const QString &f : itemsOf(c))
+        dsm.insert(f);
+    for (const char *none : {"6", "7", "44", "53", "55", "59", "74", "98", "107", "108", "109", "110", "113"})
+      QVERIFY2(!seen.contains(none) && !dsm.contains(none), none);
+    for (const char *dsmOnly : {"15", "24", "77", "93"})
+      QVERIFY2(!seen.contains(dsmOnly) && dsm.contains(dsmOnly), dsmOnly);
+    const QList<int> counts{13, 8, 11, 11, 14, 10, 17, 18, 13, 6, 7, 7, 5, 17};
+    for (int i = 0; i < itemScales().size(); ++i)
+      QCOMPARE(itemScales()[i].fields.size(), counts[i]);
+  }
+
+  void unanswered() {
+    store::Row r = all("0");
+    r.insert("17", "");
+    r.insert("5", "");
+    r.insert("113", "");
+    r.insert("56b", "");
+    QCOMPARE(unansweredItems(r), (QList<int>{5, 17}));
+    QCOMPARE(unansweredList({5, 17}), QStringLiteral(" 5   17  "));
+    QCOMPARE(unansweredItems(all("")).size(), 112);
+    QCOMPARE(unansweredItems(store::Row()).size(), 112);
+    store::Row only = all("0");
+    only.insert("113", "");
+    for (auto s : schema::Item56SubFields)
+      only.insert(QLatin1String(s), "");
+    QVERIFY(unansweredItems(only).isEmpty());
+    QCOMPARE(compute(only).byCode("SOP"), 0);
+  }
+};
+
+VORP_TEST_CLASS(TestScales)
+#include "tst_scales.moc"
