@@ -1,0 +1,6 @@
+#include "shell/ui/Shots.h"
+
+namespace vorp::scoring::ui {
+// This subsystem's windows for vorp-shots.
+void addShots(QList<vorp::ui::Shot> &) {}
+} // namespace vorp::scoring::ui
