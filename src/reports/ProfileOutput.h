@@ -5,7 +5,10 @@
 #include "scoring/Scales.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QRectF>
 #include <QString>
+#include <functional>
 
 namespace vorp::reports {
 
@@ -27,6 +30,9 @@ struct ProfileOutput {
   scoring::ScoringResult subject;
   QList<ScaleRow> scales;         // in the profile's order
   bool demonstrationNorms = false; // the norms in use are the built-in demonstration table
+  // Paints the window picture's content (chart and table on white) into `target` on any device,
+  // at that device's resolution; printed pages and PDFs use this rather than stretching `picture`.
+  std::function<void(QPainter &, const QRectF &target)> paintPicture;
 };
 
 } // namespace vorp::reports
