@@ -1,6 +1,8 @@
 #include "scoring/Scales.h"
 #include "store/Schema.h"
 
+#include <algorithm>
+
 namespace vorp::scoring {
 namespace {
 QStringList fields(std::initializer_list<const char *> names) {
@@ -42,9 +44,11 @@ QStringList itemsOf(const QString &code) {
 }
 
 int answerValue(const QString &text) {
-  int i = 0, v = 0;
-  while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128 && v < 100000000)
-    v = v * 10 + (text[i++].unicode() - '0');
+  // Stored answers are 0, 1 or 2. A longer number can only come from a damaged row; it is held at
+  // MaxAnswerValue so that no sum of such values can overflow.
+  int v = 0;
+  for (qsizetype i = 0; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
+    v = std::min(MaxAnswerValue, v * 10 + (text[i].unicode() - '0'));
   return v;
 }
 

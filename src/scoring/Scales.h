@@ -24,6 +24,8 @@ const QList<ScaleItems> &itemScales();
 QStringList itemsOf(const QString &code);
 
 // An answer's value in a sum: the number at the start of its text; empty or non-numeric is 0.
+// Values above MaxAnswerValue count as MaxAnswerValue.
+inline constexpr int MaxAnswerValue = 1000000;
 int answerValue(const QString &text);
 
 struct Scores {

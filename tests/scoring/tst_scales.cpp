@@ -43,6 +43,7 @@ private slots:
     QTest::newRow("leading number") << "5" << "2x" << "WD" << 2;
     QTest::newRow("non-numeric is 0") << "5" << "x" << "WD" << 0;
     QTest::newRow("3 counts as 3") << "5" << "3" << "WD" << 3;
+    QTest::newRow("a damaged huge value is held") << "5" << "99999999999999" << "WD" << MaxAnswerValue;
   }
   void singleItems() {
     QFETCH(QString, field);

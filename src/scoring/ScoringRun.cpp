@@ -1,0 +1,127 @@
+#include "scoring/ScoringRun.h"
+#include "store/Schema.h"
+
+#include <QJsonArray>
+
+namespace vorp::scoring {
+namespace {
+
+ScoringRun failed(RunOutcome outcome, const QString &error) {
+  ScoringRun run;
+  run.outcome = outcome;
+  run.error = error;
+  return run;
+}
+
+// Reads the subject's first IDE row and first Answer row with this code and scores them. `ideId`
+// receives the ID of the IDE row that was read, so that the scores go back to that very row even
+// when the register holds the code twice.
+ScoringRun readAndCompute(store::Connection &c, const QString &code, qint64 *ideId) {
+  if (code.isEmpty())
+    return {};
+  auto ide = store::firstByCode(c, schema::table::IDE, code);
+  if (!ide)
+    return failed(RunOutcome::Failed, ide.error());
+  if (!ide->has_value())
+    return failed(RunOutcome::NotFound, QString());
+  // A subject without an Answer row has answered nothing: every item counts as empty.
+  auto answers = store::firstByCode(c, schema::table::Answer, code);
+  if (!answers)
+    return failed(RunOutcome::Failed, answers.error());
+  const store::Row answerRow = answers->value_or(store::Row());
+  ScoringRun run;
+  run.outcome = RunOutcome::Scored;
+  run.result = score(**ide, answerRow);
+  run.unansweredItems = unansweredItems(answerRow);
+  if (ideId)
+    *ideId = store::rowId(**ide);
+  return run;
+}
+
+template <class F> ScoringRun onSubjects(const ProgramDir &dir, const QString &code, F f) {
+  if (code.isEmpty())
+    return {};
+  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  if (!conn)
+    return failed(RunOutcome::Failed, conn.error());
+  return f(*conn.value(), code);
+}
+
+} // namespace
+
+store::Row syndromeScoreFields(const Scores &scores) {
+  store::Row fields;
+  for (size_t i = 0; i < schema::SyndromeScoreFields.size(); ++i)
+    fields.insert(QLatin1String(schema::SyndromeScoreFields[i]), QString::number(scores.syndrome[i]));
+  return fields;
+}
+
+ScoringRun computeSubject(store::Connection &c, const QString &code) { return readAndCompute(c, code, nullptr); }
+
+ScoringRun scoreSubject(store::Connection &c, const QString &code) {
+  if (code.isEmpty())
+    return {};
+  // Read and write in one transaction, so the stored scores belong to exactly the answers read.
+  store::Transaction tx(c);
+  if (!tx.begun())
+    return failed(RunOutcome::Failed, tx.begun().error());
+  qint64 id = 0;
+  ScoringRun run = readAndCompute(c, code, &id);
+  if (run.outcome != RunOutcome::Scored)
+    return run; // the transaction rolls back; nothing was written
+  Status stored = store::updateById(c, schema::table::IDE, id, syndromeScoreFields(run.result.scores));
+  if (stored)
+    stored = tx.commit();
+  if (!stored) {
+    run.outcome = RunOutcome::NotStored;
+    run.error = stored.error();
+  }
+  return run;
+}
+
+ScoringRun computeSubject(const ProgramDir &dir, const QString &code) {
+  return onSubjects(dir, code, [](store::Connection &c, const QString &k) { return computeSubject(c, k); });
+}
+
+ScoringRun scoreSubject(const ProgramDir &dir, const QString &code) {
+  return onSubjects(dir, code, [](store::Connection &c, const QString &k) { return scoreSubject(c, k); });
+}
+
+QString failureText(const ScoringRun &run, const QString &code) {
+  switch (run.outcome) {
+  case RunOutcome::Scored:
+    return QString();
+  case RunOutcome::EmptyCode:
+    return QStringLiteral("a subject code is needed");
+  case RunOutcome::NotFound:
+    return QStringLiteral("no subject has the code \"%1\"").arg(code);
+  case RunOutcome::Failed:
+    return QStringLiteral("the subject register cannot be read: %1").arg(run.error);
+  case RunOutcome::NotStored:
+    return QStringLiteral("the scores of subject \"%1\" could not be stored: %2").arg(code, run.error);
+  }
+  return QString();
+}
+
+QJsonObject subjectJson(const ScoringRun &run) {
+  const ScoringResult &r = run.result;
+  QJsonArray items;
+  for (int i : run.unansweredItems)
+    items.append(i);
+  QJsonObject raw;
+  for (const char *c : schema::ScaleCodes)
+    raw.insert(QLatin1String(c), r.scores.byCode(QLatin1String(c)));
+  return QJsonObject{{QStringLiteral("code"), r.code},
+                     {QStringLiteral("firstName"), r.firstName},
+                     {QStringLiteral("lastName"), r.surname},
+                     {QStringLiteral("sex"), r.gender},
+                     {QStringLiteral("age"), r.age},
+                     {QStringLiteral("relation"), r.relation},
+                     {QStringLiteral("education"), r.education},
+                     {QStringLiteral("date"), r.completionDate},
+                     {QStringLiteral("unanswered"), r.unanswered},
+                     {QStringLiteral("unansweredItems"), items},
+                     {QStringLiteral("raw"), raw}};
+}
+
+} // namespace vorp::scoring

@@ -1,0 +1,236 @@
+#include "scoring/ui/ScoringWindow.h"
+#include "profiles/ui/ProfileWindows.h"
+#include "scoring/ui/Texts.h"
+#include "shell/Twips.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/Messages.h"
+#include "shell/ui/Prompts.h"
+#include "shell/ui/Skinning.h"
+#include "subjects/Texts.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorp::scoring::ui {
+namespace {
+QString t(const char *s) { return QString::fromUtf8(s); }
+
+// The captions were written for left-to-right labels: " :نام" puts the colon on the value's side
+// only when the label lays its text out left to right.
+QLabel *caption(const char *text, QWidget *box, QWidget *parent) {
+  auto *l = new QLabel(t(text), parent);
+  l->setLayoutDirection(Qt::LeftToRight);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  l->setBuddy(box);
+  return l;
+}
+
+QLineEdit *valueBox(const QString &name, QWidget *parent) {
+  auto *e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::ClickFocus);
+  return e;
+}
+
+QPushButton *button(const char *text, const char *name, QWidget *parent) {
+  auto *b = new QPushButton(t(text), parent);
+  b->setObjectName(QLatin1String(name));
+  b->setMinimumHeight(twips::toPx(480));
+  return b;
+}
+} // namespace
+
+ScoringWindow::ScoringWindow(vorp::ui::AppContext ctx, QWidget *returnTo)
+    : QWidget(nullptr), m_ctx(std::move(ctx)), m_returnTo(returnTo),
+      m_openSyndrome(&profiles::ui::openSyndromeProfile), m_openDsm(&profiles::ui::openDsmProfile) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("FrmkLID"));
+  setWindowTitle(t(texts::WindowTitle));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(twips::size(9600, 7200));
+  move(twips::point(2340, 765));
+  buildUi();
+  clearSubject();
+  vorp::ui::applyCurrentSkin(this, m_ctx.dir);
+}
+
+ScoringWindow::~ScoringWindow() = default;
+
+void ScoringWindow::buildUi() {
+  auto *root = new QVBoxLayout(this);
+  root->setContentsMargins(12, 12, 12, 12);
+  root->setSpacing(10);
+
+  // Header: code, first name, surname, sex and age, read from right to left.
+  m_header = new QFrame(this);
+  m_header->setObjectName(QStringLiteral("headerPanel"));
+  m_header->setFrameShape(QFrame::StyledPanel);
+  auto *header = new QHBoxLayout(m_header);
+  header->setSpacing(6);
+  struct Field {
+    const char *caption;
+    const char *name;
+    QLineEdit **box;
+    int widthTwips;
+  };
+  const Field fields[] = {{texts::HeaderCode, "headerCode", &m_code, 900},
+                          {texts::HeaderFirstName, "headerFirstName", &m_firstName, 1500},
+                          {texts::HeaderLastName, "headerLastName", &m_lastName, 1800},
+                          {texts::HeaderSex, "headerSex", &m_sex, 700},
+                          {texts::HeaderAge, "headerAge", &m_age, 500}};
+  for (const Field &f : fields) {
+    *f.box = valueBox(QLatin1String(f.name), m_header);
+    (*f.box)->setMinimumWidth(twips::toPx(f.widthTwips));
+    header->addWidget(caption(f.caption, *f.box, m_header));
+    header->addWidget(*f.box, f.widthTwips);
+  }
+  root->addWidget(m_header);
+
+  // Scores: syndrome scales in the right-hand column, DSM-oriented scales and the two composites in
+  // the left-hand one (column 0 of a right-to-left grid is the right-hand one).
+  m_scores = new QFrame(this);
+  m_scores->setObjectName(QStringLiteral("scoresPanel"));
+  m_scores->setFrameShape(QFrame::StyledPanel);
+  auto *grid = new QGridLayout(m_scores);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(6);
+  int i = 0;
+  for (const texts::ScaleCaption &s : texts::ScaleCaptions) {
+    const QString code = QLatin1String(s.code);
+    QLineEdit *box = valueBox(QStringLiteral("score_") + code, m_scores);
+    box->setFixedWidth(twips::toPx(750));
+    box->setAlignment(Qt::AlignCenter);
+    auto *label = new QLabel(t(s.caption), m_scores);
+    label->setBuddy(box);
+    const int column = i < 8 ? 0 : 3;
+    grid->addWidget(label, i % 8, column);
+    grid->addWidget(box, i % 8, column + 1);
+    m_scoreBoxes.insert(code, box);
+    ++i;
+  }
+  grid->setColumnStretch(0, 1);
+  grid->setColumnMinimumWidth(2, twips::toPx(600));
+  grid->setColumnStretch(3, 1);
+  root->addWidget(m_scores);
+  root->addStretch(1);
+
+  auto *buttons = new QHBoxLayout;
+  m_select = button(texts::BtnSelect, "selectButton", this);
+  m_chart1 = button(texts::BtnChart1, "chart1Button", this);
+  m_chart2 = button(texts::BtnChart2, "chart2Button", this);
+  m_exit = button(texts::BtnExit, "exitButton", this);
+  buttons->addWidget(m_select);
+  buttons->addWidget(m_chart1);
+  buttons->addWidget(m_chart2);
+  buttons->addStretch(1);
+  buttons->addWidget(m_exit);
+  root->addLayout(buttons);
+
+  connect(m_select, &QPushButton::clicked, this, &ScoringWindow::selectSubject);
+  connect(m_chart1, &QPushButton::clicked, this, [this] { openChart(m_openSyndrome); });
+  connect(m_chart2, &QPushButton::clicked, this, [this] { openChart(m_openDsm); });
+  connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void ScoringWindow::setChartOpeners(ChartOpener syndrome, ChartOpener dsm) {
+  m_openSyndrome = std::move(syndrome);
+  m_openDsm = std::move(dsm);
+}
+
+void ScoringWindow::selectSubject() {
+  const QString code = vorp::ui::promptText(this, t(texts::CodePromptTitle), t(texts::CodePromptLabel));
+  const ScoringRun run = scoreSubject(m_ctx.dir, code);
+  switch (run.outcome) {
+  case RunOutcome::EmptyCode:
+    // Nothing was asked for: the subject on show (if any) stays, with its own header.
+    vorp::ui::timedNotice(this, t(subjects::texts::MustEnterCode));
+    return;
+  case RunOutcome::NotFound:
+    // Whatever was on show belonged to another subject: none of it may stay or be passed on.
+    clearSubject();
+    vorp::ui::timedNotice(this, t(subjects::texts::NoSuchSubject));
+    return;
+  case RunOutcome::Failed:
+    clearSubject();
+    vorp::ui::error(this, t(texts::ErrorTitle), run.error);
+    return;
+  case RunOutcome::Scored:
+  case RunOutcome::NotStored:
+    break;
+  }
+  if (!run.unansweredItems.isEmpty())
+    vorp::ui::warning(this, t(texts::MessageTitle),
+                      t(texts::UnansweredHeading) + QStringLiteral("\r\n\r\n") + unansweredList(run.unansweredItems));
+  display(run);
+  if (run.outcome == RunOutcome::NotStored)
+    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::ScoresNotStored) + QStringLiteral("\r\n\r\n") + run.error);
+}
+
+void ScoringWindow::display(const ScoringRun &run) {
+  m_result = run.result;
+  const ScoringResult &r = *m_result;
+  m_code->setText(r.code);
+  m_firstName->setText(r.firstName);
+  m_lastName->setText(r.surname);
+  m_sex->setText(r.gender);
+  m_age->setText(r.age);
+  for (auto it = m_scoreBoxes.cbegin(); it != m_scoreBoxes.cend(); ++it)
+    it.value()->setText(QString::number(r.scores.byCode(it.key())));
+  m_header->setVisible(true);
+  m_scores->setVisible(true);
+  m_chart1->setEnabled(true);
+  m_chart2->setEnabled(true);
+}
+
+void ScoringWindow::clearSubject() {
+  m_result.reset();
+  for (QLineEdit *e : {m_code, m_firstName, m_lastName, m_sex, m_age})
+    e->clear();
+  for (QLineEdit *e : std::as_const(m_scoreBoxes))
+    e->clear();
+  m_header->setVisible(false);
+  m_scores->setVisible(false);
+  m_chart1->setEnabled(false);
+  m_chart2->setEnabled(false);
+}
+
+void ScoringWindow::openChart(const ChartOpener &open) {
+  // The profile keeps its own copy: a later selection here never changes a profile already open.
+  if (m_result && open) {
+    const ScoringResult subject = *m_result;
+    open(m_ctx, subject, this);
+  }
+}
+
+void ScoringWindow::closeEvent(QCloseEvent *e) {
+  m_result.reset();
+  if (m_returnTo)
+    m_returnTo->show();
+  QWidget::closeEvent(e);
+}
+
+void ScoringWindow::keyPressEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+ScoringWindow *openScoringWindow(vorp::ui::MainWindow &main) {
+  auto *w = new ScoringWindow(main.context(), &main);
+  w->show();
+  main.hide();
+  return w;
+}
+
+} // namespace vorp::scoring::ui
