@@ -56,7 +56,7 @@ ScoringWindow::ScoringWindow(vorp::ui::AppContext ctx, QWidget *returnTo)
   setWindowTitle(t(texts::WindowTitle));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(twips::size(9600, 7200));
+  setFixedSize(twips::size(10515, 6150));
   move(twips::point(2340, 765));
   buildUi();
   clearSubject();
@@ -82,17 +82,19 @@ void ScoringWindow::buildUi() {
     QLineEdit **box;
     int widthTwips;
   };
-  const Field fields[] = {{texts::HeaderCode, "headerCode", &m_code, 900},
-                          {texts::HeaderFirstName, "headerFirstName", &m_firstName, 1500},
-                          {texts::HeaderLastName, "headerLastName", &m_lastName, 1800},
-                          {texts::HeaderSex, "headerSex", &m_sex, 700},
-                          {texts::HeaderAge, "headerAge", &m_age, 500}};
+  const Field fields[] = {{texts::HeaderCode, "headerCode", &m_code, 800},
+                          {texts::HeaderFirstName, "headerFirstName", &m_firstName, 1300},
+                          {texts::HeaderLastName, "headerLastName", &m_lastName, 1600},
+                          {texts::HeaderSex, "headerSex", &m_sex, 600},
+                          {texts::HeaderAge, "headerAge", &m_age, 450}};
   for (const Field &f : fields) {
     *f.box = valueBox(QLatin1String(f.name), m_header);
-    (*f.box)->setMinimumWidth(twips::toPx(f.widthTwips));
+    (*f.box)->setFixedWidth(twips::toPx(f.widthTwips));
     header->addWidget(caption(f.caption, *f.box, m_header));
-    header->addWidget(*f.box, f.widthTwips);
+    header->addWidget(*f.box);
+    header->addSpacing(6);
   }
+  header->addStretch(1);
   root->addWidget(m_header);
 
   // Scores: syndrome scales in the right-hand column, DSM-oriented scales and the two composites in
@@ -117,9 +119,9 @@ void ScoringWindow::buildUi() {
     m_scoreBoxes.insert(code, box);
     ++i;
   }
-  grid->setColumnStretch(0, 1);
+  // The two groups keep to their captions' width; the room left over goes between them.
   grid->setColumnMinimumWidth(2, twips::toPx(600));
-  grid->setColumnStretch(3, 1);
+  grid->setColumnStretch(2, 1);
   root->addWidget(m_scores);
   root->addStretch(1);
 
