@@ -1,0 +1,18 @@
+#include "reports/WorkbookLayout.h"
+#include "store/Schema.h"
+
+namespace vorp::reports::workbook {
+
+QString fieldOfSlot(int slot) {
+  if (slot <= FirstItem56Part)
+    return schema::answerField(slot);
+  if (slot <= LastItem56Part)
+    return QLatin1String(schema::Item56SubFields[slot - FirstItem56Part - 1]);
+  return schema::answerField(slot - (LastItem56Part - FirstItem56Part));
+}
+
+bool slotIsTrimmed(int slot) { return slot <= FirstItem56Part || slot > LastItem56Part; }
+
+QString storedText(int slot, const QString &read) { return slotIsTrimmed(slot) ? read.trimmed() : read; }
+
+} // namespace vorp::reports::workbook

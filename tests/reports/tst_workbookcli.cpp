@@ -1,0 +1,102 @@
+#include "reports/SubjectFileTexts.h"
+#include "reports/WorkbookLayout.h"
+#include "shell/CliCommands.h"
+#include "subjects/Texts.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+#include "tst_workbookfixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorp;
+namespace wt = vorp::test::workbook;
+namespace rt = vorp::reports::texts;
+
+namespace {
+struct CliRun {
+  int code;
+  QString out, err;
+};
+CliRun runCli(const test::ProgramDirFixture &fx, const QStringList &args) {
+  QString out, err;
+  QTextStream o(&out), e(&err);
+  const int rc = cli::run(QStringList{"--dir", fx.path()} + args, o, e, fx.dir());
+  o.flush();
+  e.flush();
+  return {rc, out, err};
+}
+QString t(const char *s) { return QString::fromUtf8(s); }
+} // namespace
+
+// vorp-cli import-workbook and blank-workbook: the window's steps and messages, for scripts.
+class TestWorkbookCli : public QObject {
+  Q_OBJECT
+private slots:
+  void importFailures_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty code") << QStringList{"", "FILE"} << t(vorp::subjects::texts::MustEnterCode);
+    QTest::newRow("unknown code") << QStringList{"42", "FILE"} << t(vorp::subjects::texts::NoSuchSubject);
+    QTest::newRow("wrong marker") << QStringList{"1", "MARKER"} << t(rt::WrongMarkerText);
+    QTest::newRow("not a workbook") << QStringList{"1", "TEXT"} << t(rt::UnreadableLine1);
+    QTest::newRow("no such file") << QStringList{"1", "MISSING"} << t(rt::UnreadableLine1);
+    QTest::newRow("missing argument") << QStringList{"1"} << "usage";
+  }
+  void importFailures() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    fx.answerAll("1", "0");
+    QTemporaryDir tmp;
+    wt::AnswerSheet wrong = wt::defaultSheet();
+    wrong.marker = "other";
+    wrong.answers.insert(1, 2);
+    QVERIFY(wt::writeAnswerXlsx(tmp.filePath("marker.xlsx"), wrong));
+    QVERIFY(wt::writeFile(tmp.filePath("text.xlsx"), "1;2;3"));
+    args.replaceInStrings("MARKER", tmp.filePath("marker.xlsx"));
+    args.replaceInStrings("TEXT", tmp.filePath("text.xlsx"));
+    args.replaceInStrings("MISSING", tmp.filePath("missing.xlsx"));
+    args.replaceInStrings("FILE", tmp.filePath("marker.xlsx"));
+    const CliRun r = runCli(fx, QStringList{"import-workbook"} + args);
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!r.out.contains(t(rt::Saved)));
+    QCOMPARE(fx.answerRow("1").value("1"), QStringLiteral("0"));
+  }
+
+  // The whole round: the blank workbook from the program, answers typed into it, read and saved.
+  void blankThenImport() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("3");
+    QTemporaryDir tmp;
+    const QString blank = tmp.filePath("VORP-Excel.xlsx");
+    CliRun r = runCli(fx, {"blank-workbook", blank});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.trimmed(), t(rt::BlankSaved));
+
+    wt::AnswerSheet filled = wt::defaultSheet();
+    for (int slot = 1; slot <= reports::workbook::SlotCount; ++slot)
+      filled.answers.insert(slot, (slot * 7) % 3);
+    const QString answers = tmp.filePath("filled.xlsx");
+    QVERIFY(wt::writeAnswerXlsx(answers, filled));
+    r = runCli(fx, {"import-workbook", "3", answers});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains(t(rt::Saved)));
+    QVERIFY(r.err.isEmpty());
+    const store::Row a = fx.answerRow("3");
+    QCOMPARE(a.value("1"), QString::number(7 % 3));
+    QCOMPARE(a.value("56b"), QString::number((57 * 7) % 3));
+    QCOMPARE(a.value("113"), QString::number((119 * 7) % 3));
+
+    r = runCli(fx, {"blank-workbook"});
+    QVERIFY(r.code != 0);
+    r = runCli(fx, {"blank-workbook", tmp.filePath("no folder/x.xlsx")});
+    QVERIFY(r.code != 0);
+    QVERIFY(r.out.isEmpty());
+  }
+};
+
+VORP_TEST_CLASS(TestWorkbookCli)
+#include "tst_workbookcli.moc"
