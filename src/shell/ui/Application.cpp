@@ -6,6 +6,7 @@
 #include "shell/ui/Messages.h"
 #include "shell/ui/Texts.h"
 #include "store/DataFiles.h"
+#include "store/LegacyImport.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -32,6 +33,24 @@ void setupApplication(QApplication &app) {
   }
 }
 
+bool convertLegacyFiles(const AppContext &ctx) {
+  const QStringList found = store::findJetFiles(ctx.dir.path());
+  if (found.isEmpty())
+    return true;
+  const QString title = QString::fromUtf8(texts::LegacyTitle);
+  if (!askYesNo(nullptr, title, QString::fromUtf8(texts::LegacyFound).arg(found.join(QLatin1Char('\n'))))) {
+    information(nullptr, title, QString::fromUtf8(texts::LegacyDeclined));
+    return false;
+  }
+  auto report = store::convertLegacy(ctx.dir.path(), ctx.dir);
+  if (!report) {
+    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), QString::fromUtf8(texts::LegacyFailed).arg(report.error()));
+    return false;
+  }
+  information(nullptr, title, QString::fromUtf8(texts::LegacyDone).arg(report->summary()));
+  return true;
+}
+
 MainWindow *showMainWindow(const AppContext &ctx) {
   auto *w = new MainWindow(ctx);
   w->show();
@@ -44,6 +63,8 @@ int runProgram(QApplication &app, const AppContext &ctx) {
     information(nullptr, QString::fromUtf8(texts::AlreadyRunningTitle), QString::fromUtf8(texts::AlreadyRunning));
     return 1;
   }
+  if (!convertLegacyFiles(ctx))
+    return 1;
   auto created = store::ensureDataFiles(ctx.dir);
   if (!created) {
     error(nullptr, QString::fromUtf8(texts::DataErrorTitle), QString::fromUtf8(texts::DataErrorText).arg(created.error()));

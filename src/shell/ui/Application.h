@@ -8,6 +8,9 @@ namespace vorp::ui {
 void setupApplication(QApplication &app);
 // The whole desktop program on one program directory: single copy, data files, skins, main window.
 int runProgram(QApplication &app, const AppContext &ctx);
+// Finds the earlier installation's Jet files in the program directory and, on the user's yes,
+// converts them. False when the program cannot go on (declined, or the conversion failed).
+bool convertLegacyFiles(const AppContext &ctx);
 // Shows a new main window (start-up, and the return from the exit window).
 class MainWindow;
 MainWindow *showMainWindow(const AppContext &ctx);

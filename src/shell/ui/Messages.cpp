@@ -1,6 +1,7 @@
 #include "shell/ui/Messages.h"
 #include "shell/ui/Texts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -41,6 +42,8 @@ public:
   bool ask(QWidget *owner, const QString &title, const QString &text, Icon icon) override {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, owner);
     prepare(box);
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8(texts::Yes));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8(texts::No));
     return box.exec() == QMessageBox::Yes;
   }
 };

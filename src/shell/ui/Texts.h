@@ -3,6 +3,8 @@
 
 namespace vorp::texts {
 inline constexpr auto MessageTitle = "پيام";
+inline constexpr auto Yes = "بله";
+inline constexpr auto No = "خير";
 inline constexpr auto MustEnterNumber = "شما بايد عدد وارد كنيد";
 inline constexpr auto AlreadyRunning = "برنامه در حال اجراست";
 inline constexpr auto AlreadyRunningTitle = "Warnnig";
@@ -51,4 +53,15 @@ inline constexpr auto FilesCreatedText =
 inline constexpr auto DataErrorTitle = "خطا";
 inline constexpr auto DataErrorText = "فايل هاي داده برنامه باز نشد:\n%1";
 inline constexpr auto DemoNormsBanner = "جدول هنجار نمايشي - غير باليني";
+
+// Files of the earlier (Jet) installation found in the program directory.
+inline constexpr auto LegacyTitle = "توجه";
+inline constexpr auto LegacyFound =
+    "در پوشه برنامه فايل هاي نسخه قبلي برنامه پيدا شد:\n%1\n\n"
+    "آيا اطلاعات آنها (آزمودني ها، پاسخ ها، متن سوالات، مشخصات کلينيک و جدول هنجارها) به قالب جديد منتقل شود؟\n"
+    "فايل هاي اصلي با پسوند .jet-original کنار فايل هاي جديد نگه داشته مي شوند.";
+inline constexpr auto LegacyDeclined =
+    "تا زماني که اين فايل ها منتقل نشده اند برنامه نمي تواند از آنها استفاده کند و بسته مي شود.";
+inline constexpr auto LegacyFailed = "انتقال اطلاعات نسخه قبلي انجام نشد و هيچ فايلي تغيير نکرد:\n%1";
+inline constexpr auto LegacyDone = "اطلاعات نسخه قبلي منتقل شد:\n%1";
 } // namespace vorp::texts

@@ -1,0 +1,231 @@
+#include "store/LegacyImport.h"
+#include "store/DataFiles.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace vorp::store {
+namespace {
+
+// Which of our tables live in which old file.
+QStringList tablesOfFile(const QString &file) {
+  if (file == QLatin1String(schema::file::Subjects))
+    return {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::QUS};
+  if (file == QLatin1String(schema::file::Settings))
+    return {schema::table::Theme};
+  if (file == QLatin1String(schema::file::Norms))
+    return {schema::table::BoysNorms, schema::table::GirlsNorms};
+  return {};
+}
+
+const QStringList &fileNames() {
+  static const QStringList names{schema::file::Subjects, schema::file::Settings, schema::file::Norms};
+  return names;
+}
+
+Status fillConverted(const QString &path, const LegacyFileReport &report) {
+  auto conn = Connection::openFile(path);
+  if (!conn)
+    return conn.status();
+  Connection &c = *conn.value();
+  Transaction tx(c);
+  if (!tx.begun())
+    return tx.begun();
+  for (const MappedTable &t : report.tables) {
+    // The seed rows of a new file (placeholder questions, the empty clinic row, demonstration
+    // norms) give way to the clinic's own rows.
+    auto existing = selectAll(c, t.table);
+    if (!existing)
+      return existing.status();
+    if (!existing->isEmpty()) {
+      QSqlQuery q(c.db());
+      if (!q.exec(QStringLiteral("DELETE FROM \"%1\"").arg(t.table)))
+        return Status::failure(q.lastError().text());
+    }
+    for (const auto &row : t.rows)
+      if (auto r = insertRow(c, t.table, row); !r)
+        return Status::failure(QStringLiteral("%1: %2").arg(t.table, r.error()));
+  }
+  if (report.file == QLatin1String(schema::file::Norms)) {
+    QSqlQuery q(c.db());
+    if (!q.exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(schema::table::NormsInfo))))
+      return Status::failure(q.lastError().text());
+    for (auto [k, v] : {std::pair{schema::normsinfo::KindKey, schema::normsinfo::KindClinical},
+                        std::pair{schema::normsinfo::SourceKey, "converted from the earlier installation's Tgreen.adz"}})
+      if (auto r = insertRow(c, schema::table::NormsInfo,
+                             {{schema::field::InfoKey, QString::fromLatin1(k)}, {schema::field::InfoValue, QString::fromLatin1(v)}});
+          !r)
+        return r.status();
+  }
+  return tx.commit();
+}
+
+} // namespace
+
+MappedTable mapTable(const QString &ourTable, const JetTable &old) {
+  MappedTable m;
+  m.table = ourTable;
+  const QStringList ours = schema::fieldsOf(ourTable);
+  // Old column index -> our field name.
+  QList<QPair<int, QString>> take;
+  for (int i = 0; i < old.columns.size(); ++i) {
+    const QString &col = old.columns[i];
+    QString match;
+    for (const QString &f : ours)
+      if (f.compare(col, Qt::CaseInsensitive) == 0)
+        match = f;
+    if (match.isEmpty())
+      m.skipped << col;
+    else if (match != QLatin1String(schema::field::ID))
+      take << qMakePair(i, match);
+  }
+  for (const QString &f : ours) {
+    if (f == QLatin1String(schema::field::ID))
+      continue;
+    bool present = false;
+    for (const auto &t : take)
+      present = present || t.second == f;
+    if (!present)
+      m.missing << f;
+  }
+  for (const QStringList &r : old.rows) {
+    QHash<QString, QString> row;
+    for (const auto &t : take)
+      row.insert(t.second, r.value(t.first));
+    m.rows << row;
+  }
+  return m;
+}
+
+QString LegacyReport::summary() const {
+  QString s;
+  for (const LegacyFileReport &f : files) {
+    for (const MappedTable &t : f.tables) {
+      s += QStringLiteral("%1 %2: %3 rows").arg(f.file, t.table).arg(t.rows.size());
+      if (!t.skipped.isEmpty())
+        s += QStringLiteral("; skipped columns: %1").arg(t.skipped.join(QStringLiteral(", ")));
+      if (!t.missing.isEmpty())
+        s += QStringLiteral("; columns left empty: %1").arg(t.missing.join(QStringLiteral(", ")));
+      s += QLatin1Char('\n');
+    }
+    if (!f.ignoredTables.isEmpty())
+      s += QStringLiteral("%1: other tables not taken: %2\n").arg(f.file, f.ignoredTables.join(QStringLiteral(", ")));
+  }
+  for (const QString &k : keptOriginals)
+    s += QStringLiteral("original kept as %1\n").arg(k);
+  return s;
+}
+
+QStringList findJetFiles(const QString &folder) {
+  QStringList found;
+  for (const QString &name : fileNames())
+    if (fileKind(QDir(folder).filePath(name)) == FileKind::Jet)
+      found << name;
+  return found;
+}
+
+Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir &dir) {
+  using R = Result<LegacyReport>;
+  const QStringList found = findJetFiles(sourceFolder);
+  if (found.isEmpty())
+    return R::failure(QStringLiteral("%1 holds no Jet file named TELMAR.mdb, Theme.skn or Tgreen.adz").arg(sourceFolder));
+
+  // 1. Read everything first.
+  LegacyReport report;
+  for (const QString &name : found) {
+    auto jet = JetFile::open(QDir(sourceFolder).filePath(name));
+    if (!jet)
+      return jet.status();
+    LegacyFileReport fr;
+    fr.file = name;
+    const QStringList wanted = tablesOfFile(name);
+    for (const QString &t : jet->tables()) {
+      QString ours;
+      for (const QString &w : wanted)
+        if (w.compare(t, Qt::CaseInsensitive) == 0)
+          ours = w;
+      if (ours.isEmpty()) {
+        fr.ignoredTables << t;
+        continue;
+      }
+      auto table = jet->read(t);
+      if (!table)
+        return table.status();
+      fr.tables << mapTable(ours, *table);
+    }
+    if (fr.tables.isEmpty())
+      return R::failure(QStringLiteral("%1 holds none of the program's tables (%2); it holds: %3")
+                            .arg(name, wanted.join(QStringLiteral(", ")),
+                                 fr.ignoredTables.isEmpty() ? QStringLiteral("no tables")
+                                                            : fr.ignoredTables.join(QStringLiteral(", "))));
+    report.files << fr;
+  }
+
+  const bool sameFolder = QFileInfo(sourceFolder).canonicalFilePath() == QFileInfo(dir.path()).canonicalFilePath();
+  if (auto st = installConverted(report, dir, sameFolder ? QString::fromLatin1(OriginalSuffix) : QStringLiteral(".before-import"));
+      !st)
+    return st;
+  return report;
+}
+
+Status installConverted(LegacyReport &report, const ProgramDir &dir, const QString &asideSuffix) {
+  using R = Status;
+  // Build each converted file under a temporary name in the program directory.
+  struct Staged {
+    QString name, temp, target;
+  };
+  QList<Staged> staged;
+  auto discard = [&] {
+    for (const Staged &s : staged)
+      QFile::remove(s.temp);
+  };
+  if (!QDir().mkpath(dir.path()))
+    return R::failure(QStringLiteral("cannot create %1").arg(dir.path()));
+  for (const LegacyFileReport &fr : report.files) {
+    Staged s{fr.file, dir.file(fr.file + QStringLiteral(".converting-") + QUuid::createUuid().toString(QUuid::Id128).left(8)),
+             dir.file(fr.file)};
+    if (auto st = createDataFile(fr.file, s.temp); !st) {
+      discard();
+      return R::failure(QStringLiteral("%1: %2").arg(fr.file, st.error()));
+    }
+    staged << s;
+    if (auto st = fillConverted(s.temp, fr); !st) {
+      discard();
+      return R::failure(QStringLiteral("%1: %2").arg(fr.file, st.error()));
+    }
+  }
+
+  // Move the old files aside and the new ones into place; undo on the first failure.
+  QList<QPair<QString, QString>> moved; // from, to
+  auto undo = [&] {
+    for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+      QFile::rename(it->second, it->first);
+  };
+  for (const Staged &s : staged) {
+    if (QFileInfo::exists(s.target)) {
+      const QString aside = s.target + asideSuffix;
+      if (QFileInfo::exists(aside) || !QFile::rename(s.target, aside)) {
+        undo();
+        discard();
+        return R::failure(QStringLiteral("cannot keep %1 aside as %2 (does that name exist already?)").arg(s.target, aside));
+      }
+      moved << qMakePair(s.target, aside);
+      report.keptOriginals << aside;
+    }
+    if (!QFile::rename(s.temp, s.target)) {
+      undo();
+      discard();
+      return R::failure(QStringLiteral("cannot move the converted %1 into place").arg(s.name));
+    }
+    moved << qMakePair(s.temp, s.target);
+  }
+  return Status::success();
+}
+
+} // namespace vorp::store
