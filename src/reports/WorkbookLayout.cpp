@@ -13,6 +13,10 @@ QString fieldOfSlot(int slot) {
 
 bool slotIsTrimmed(int slot) { return slot <= FirstItem56Part || slot > LastItem56Part; }
 
-QString storedText(int slot, const QString &read) { return slotIsTrimmed(slot) ? read.trimmed() : read; }
+QString storedText(int slot, const QString &read) {
+  const QString text = slotIsTrimmed(slot) ? read.trimmed() : read;
+  // An empty cell is stored as the empty text, not as a missing value.
+  return text.isNull() ? QStringLiteral("") : text;
+}
 
 } // namespace vorp::reports::workbook

@@ -13,8 +13,8 @@
 namespace vorp::reports::xlsx {
 
 // The largest workbook file and the largest uncompressed part read (a guard against zip bombs).
-inline constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
-inline constexpr qint64 MaxPartBytes = 64 * 1024 * 1024;
+inline constexpr qint64 MaxFileBytes = 32 * 1024 * 1024;
+inline constexpr qint64 MaxPartBytes = 32 * 1024 * 1024;
 
 // The worksheet named `sheetName` (compared without regard to case, as spreadsheet programs do),
 // keeping the cells `wanted` accepts.

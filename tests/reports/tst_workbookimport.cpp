@@ -196,6 +196,14 @@ private slots:
     QCOMPARE(a.value("113"), QStringLiteral("s119"));
     QVERIFY(!a.contains("56a"));
     QCOMPARE(a.value(schema::field::Item56Description), QString()); // not a slot: untouched
+
+    // An empty cell stores the empty text, which reads as unanswered.
+    values[2] = QString(); // slot 3
+    QVERIFY(saveAnswerSlots(*c, "7", values).ok());
+    QSqlQuery q(c->db());
+    QVERIFY(q.exec("SELECT typeof(\"3\"), \"3\" FROM \"Answer\" WHERE \"Code\" = '7'") && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("text"));
+    QCOMPARE(q.value(1).toString(), QString());
   }
 
   void savesIntoTheFirstRowOnly() {

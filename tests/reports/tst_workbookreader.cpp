@@ -139,8 +139,8 @@ private slots:
   }
 
   void zipBombIsRefused() {
-    // 80 MB of blanks compress to a few dozen kilobytes; reading stops at the part limit.
-    QByteArray big(80 * 1024 * 1024, ' ');
+    // Blanks past the part limit compress to a few dozen kilobytes; reading stops at the limit.
+    QByteArray big(xlsx::MaxPartBytes + 1024, ' ');
     auto cells = xlsx::readSheet(wt::zip(wt::minimalPackage(big)), Sheet, everyCell);
     QVERIFY(!cells.ok());
     QVERIFY2(cells.error().contains("too large"), qPrintable(cells.error()));
