@@ -3,7 +3,15 @@
 
 #include "reports/ProfileOutput.h"
 #include "shell/ui/AppContext.h"
+#include "store/Result.h"
 
+#include <QPageLayout>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+
+class QPainter;
+class QPrintPreviewDialog;
 class QWidget;
 
 namespace vorp::reports::ui {
@@ -14,5 +22,22 @@ void exportWord(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOu
 void showDataReport(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOutput &profile);
 // Second "پرينت": the template report.
 void showTemplateReport(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOutput &profile);
+
+// One page for the print preview: its paper, how to paint it (painter in twips, page size in twips)
+// and how to make it a PDF for the preview's PDF command.
+struct PagePreview {
+  QString title;
+  QPageLayout layout;
+  std::function<void(QPainter &, const QSizeF &page)> paint;
+  std::function<Result<QByteArray>()> pdf;
+  QString pdfPath; // proposed in the save dialog
+};
+
+// The print preview, built but not shown (vorp-shots pictures it; showPreview runs it).
+QPrintPreviewDialog *createPreviewDialog(QWidget *owner, const PagePreview &preview);
+// Shows the preview modally, from which the user prints or saves a PDF.
+void showPreview(QWidget *owner, const PagePreview &preview);
+// Tests take the preview instead of showing it; pass an empty function to show the real one again.
+void setPreviewHandler(std::function<void(QWidget *owner, const PagePreview &preview)> handler);
 
 } // namespace vorp::reports::ui

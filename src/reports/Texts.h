@@ -1,0 +1,38 @@
+#pragma once
+// The user-facing texts of the reports (Word document, printed profile, template report), exactly as
+// the program shows them.
+
+namespace vorp::reports::texts {
+inline constexpr auto MessageTitle = "پيام";
+inline constexpr auto ErrorTitle = "خطا";
+// The closing message of the Word export: the head, four line breaks, the tail. It names no file.
+inline constexpr auto FileCreatedHead = ": فايل شما";
+inline constexpr auto FileCreatedTail = ". ساخته شد";
+
+// Printed profile: fixed captions, each standing to the right of its value.
+inline constexpr auto CaptionTestDate = "تاريخ اجراي آزمون:";
+inline constexpr auto CaptionCode = "كدآزمودني:";
+inline constexpr auto CaptionFirstName = "نام:";
+inline constexpr auto CaptionSurname = "نام خانوادگي:";
+inline constexpr auto CaptionSex = "جنس:";
+inline constexpr auto CaptionAge = "سن:";
+inline constexpr auto CaptionEducation = "تحصيلات:";
+inline constexpr auto CaptionCompletedBy = "تکميل کننده:";
+inline constexpr auto CaptionUnanswered = "تعداد سوالات بدون پاسخ:";
+
+// The template report's command; also the title of its preview.
+inline constexpr auto ShowReport = "نمايش گزارش";
+
+// Our own messages: every failure names the file or object and the reason.
+inline constexpr auto WriteFailed = "فايل ساخته نشد:\n%1\n\n%2";
+inline constexpr auto TemplateMissing = "قالب گزارش پيدا نشد:\n%1";
+inline constexpr auto TemplateBroken = "قالب گزارش خراب است:\n%1\n\n%2";
+inline constexpr auto TemplateObjectMissing = "در قالب گزارش شيء «%1» وجود ندارد:\n%2";
+inline constexpr auto ClinicReadFailed = "مشخصات كلينيك خوانده نشد:\n%1";
+inline constexpr auto PrintFailed = "گزارش چاپ نشد:\n%1";
+// Shown on every report while the norms are the built-in demonstration table.
+inline constexpr auto DemoNormsNotice = "اين گزارش با جدول هنجار نمايشي ساخته شده و براي تفسير باليني معتبر نيست";
+// The print preview's command that saves the page as a PDF, and its save dialog.
+inline constexpr auto SavePdf = "ذخيره PDF";
+inline constexpr auto PdfFilter = "PDF (*.pdf)";
+} // namespace vorp::reports::texts

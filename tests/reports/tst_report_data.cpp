@@ -1,0 +1,196 @@
+// The printed profile: every element filled from the hand-over and the clinic header, the logo only
+// when the clinic prints it, the profile painted at the device's resolution, the PDF and the preview.
+
+#include "reports/DataReport.h"
+#include "reports/Texts.h"
+#include "reports/ui/ReportActions.h"
+#include "store/Schema.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+#include "tst_report_support.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace vorp;
+using namespace vorp::reports;
+
+namespace {
+
+clinic::Header sampleClinic(bool printLogo, bool hasLogo) {
+  clinic::Header h;
+  h.name = QStringLiteral("Clinic-Name");
+  h.address = QStringLiteral("Address-Line");
+  h.contactBlock = QStringLiteral("Phone-1\r\nMail-2\r\n");
+  h.printLogo = printLogo;
+  if (hasLogo) {
+    h.logo = QImage(200, 200, QImage::Format_RGB32);
+    h.logo.fill(test::LogoColour);
+  }
+  return h;
+}
+
+QHash<QString, ReportElement> byName(const QList<ReportElement> &elements) {
+  QHash<QString, ReportElement> out;
+  for (const ReportElement &e : elements)
+    out.insert(e.name, e);
+  return out;
+}
+
+QImage renderDataReport(const ProfileOutput &p, const clinic::Header &h) {
+  return test::renderPage(dataReportLayout(), 60, [&](QPainter &painter, const QSizeF &page) {
+    paintDataReport(painter, page, p, h);
+  });
+}
+
+// The body's top-left corner on the A4 page: the design sits in the middle of the paper.
+QPointF bodyOrigin() {
+  return QPointF((11906 - DataReportWidth) / 2, (16838 - DataReportBodyHeight - DataReportFooterHeight) / 2);
+}
+
+} // namespace
+
+class TestDataReport : public QObject {
+  Q_OBJECT
+private slots:
+  void everyElementFilled_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("code") << "code" << "1";
+    QTest::newRow("first name") << "firstName" << "Ali";
+    QTest::newRow("surname") << "surname" << "Ahmadi";
+    QTest::newRow("sex") << "sex" << "پسر";
+    QTest::newRow("age") << "age" << "8";
+    QTest::newRow("completed by") << "completedBy" << "Mother";
+    QTest::newRow("education") << "education" << "Second";
+    QTest::newRow("test date") << "testDate" << "1402/05/01";
+    QTest::newRow("unanswered count") << "unanswered" << "3";
+    QTest::newRow("stored interpretation") << "interpretation" << "Line-One\r\nLine-Two\r\n";
+    QTest::newRow("clinic name") << "clinicName" << "Clinic-Name";
+    QTest::newRow("title") << "title" << "Profile-Title";
+    QTest::newRow("address") << "address" << "Address-Line";
+    QTest::newRow("contact lines") << "contacts" << "Phone-1\r\nMail-2\r\n";
+    QTest::newRow("caption code") << "captionCode" << QString::fromUtf8(texts::CaptionCode);
+    QTest::newRow("caption unanswered") << "captionUnanswered" << QString::fromUtf8(texts::CaptionUnanswered);
+  }
+  void everyElementFilled() {
+    QFETCH(QString, element);
+    QFETCH(QString, text);
+    const auto elements = byName(dataReportElements(test::sampleProfile(), sampleClinic(true, true)));
+    QVERIFY2(elements.contains(element), qPrintable(element));
+    QCOMPARE(elements.value(element).text, text);
+  }
+
+  void layoutFollowsTheDesign() {
+    const auto e = byName(dataReportElements(test::sampleProfile(), sampleClinic(true, true)));
+    QCOMPARE(e.value("profile").box, QRectF(1013, 3029, 8955, 6615));
+    QCOMPARE(e.value("interpretation").box, QRectF(320, 9832, 10395, 3540));
+    QCOMPARE(e.value("logo").box, QRectF(114, 149, 1515, 1395));
+    // The footer starts where the body ends.
+    QCOMPARE(e.value("address").box, QRectF(5448, DataReportBodyHeight + 103, 5146, 1343));
+    QCOMPARE(e.value("footerRule2").box.top(), DataReportBodyHeight + 67);
+    // Right to left: every caption stands to the right of its value.
+    for (const auto &[caption, value] : {std::pair{"captionCode", "code"}, {"captionFirstName", "firstName"},
+                                         {"captionSurname", "surname"}, {"captionSex", "sex"}, {"captionAge", "age"},
+                                         {"captionEducation", "education"}, {"captionCompletedBy", "completedBy"},
+                                         {"captionUnanswered", "unanswered"}, {"captionTestDate", "testDate"}})
+      QVERIFY2(e.value(caption).box.left() > e.value(value).box.left(), caption);
+  }
+
+  void logoOnlyWhenTheClinicPrintsIt_data() {
+    QTest::addColumn<bool>("printLogo");
+    QTest::addColumn<bool>("hasLogo");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("Check1 on") << true << true << true;
+    QTest::newRow("Check1 off") << false << true << false;
+    QTest::newRow("Check1 on, no logo file") << true << false << false;
+  }
+  void logoOnlyWhenTheClinicPrintsIt() {
+    QFETCH(bool, printLogo);
+    QFETCH(bool, hasLogo);
+    QFETCH(bool, shown);
+    const ProfileOutput p = test::sampleProfile();
+    const clinic::Header h = sampleClinic(printLogo, hasLogo);
+    QCOMPARE(byName(dataReportElements(p, h)).contains("logo"), shown);
+    // On the page: the middle of the logo box is the logo's colour only when it is printed, and the
+    // rest of the page is printed either way.
+    const QImage page = renderDataReport(p, h);
+    const QPointF o = bodyOrigin();
+    QCOMPARE(test::near(test::colourAt(page, dataReportLayout(), o.x() + 114 + 757, o.y() + 149 + 697), test::LogoColour), shown);
+    QVERIFY(test::near(test::colourAt(page, dataReportLayout(), o.x() + 1013 + 4477, o.y() + 3029 + 3307), test::ChartColour));
+  }
+
+  void demonstrationNormsSaySo() {
+    ProfileOutput p = test::sampleProfile();
+    QVERIFY(!byName(dataReportElements(p, sampleClinic(false, false))).contains("demoNotice"));
+    p.demonstrationNorms = true;
+    QCOMPARE(byName(dataReportElements(p, sampleClinic(false, false))).value("demoNotice").text,
+             QString::fromUtf8(texts::DemoNormsNotice));
+  }
+
+  void pdfHasVectorTextAndTheProfileAtItsResolution() {
+    auto log = std::make_shared<test::PaintLog>();
+    const ProfileOutput p = test::sampleProfile(log);
+    auto pdf = dataReportPdf(p, sampleClinic(true, true));
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    QVERIFY(pdf->startsWith("%PDF"));
+    // The profile is painted on the PDF itself at its resolution, not stretched from the screen picture.
+    QCOMPARE(log->dpis, QList<int>{1200});
+    const QString text = test::pdfText(*pdf);
+    if (text.isNull())
+      QSKIP("pdftotext is not installed");
+    for (const char *word : {"Clinic-Name", "Profile-Title", "Line-One", "Line-Two", "Address-Line", "Phone-1", "Mail-2",
+                             "Ahmadi", "1402/05/01"})
+      QVERIFY2(text.contains(QLatin1String(word)), word);
+  }
+
+  void previewShowsThePageOfTheStoredClinic() {
+    test::ProgramDirFixture fx;
+    {
+      auto settings = fx.settings();
+      auto rows = store::selectAll(*settings, schema::table::Theme);
+      QVERIFY(store::updateById(*settings, schema::table::Theme, store::rowId(rows->first()),
+                                {{schema::field::Name, "Clinic-Name"}, {schema::field::T2, "Phone-2"}, {schema::field::Check1, "1"}})
+                  .ok());
+    }
+    QImage logo(100, 100, QImage::Format_RGB32);
+    logo.fill(test::LogoColour);
+    QVERIFY(logo.save(fx.dir().logoFile(), "JPG"));
+    test::MessageRecorder messages;
+    QList<reports::ui::PagePreview> shown;
+    reports::ui::setPreviewHandler([&](QWidget *, const reports::ui::PagePreview &p) { shown << p; });
+    const ProfileOutput profile = test::sampleProfile();
+    reports::ui::showDataReport(nullptr, vorp::ui::AppContext{fx.dir(), {}, 0}, profile);
+    reports::ui::setPreviewHandler(nullptr);
+    QCOMPARE(messages.messages.size(), 0);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().title, QStringLiteral("Profile-Title"));
+    const QImage page = test::renderPage(shown.first().layout, 60, shown.first().paint);
+    const QPointF o = bodyOrigin();
+    QVERIFY(test::near(test::colourAt(page, shown.first().layout, o.x() + 114 + 757, o.y() + 149 + 697), test::LogoColour, 60));
+    auto pdf = shown.first().pdf();
+    QVERIFY(pdf.ok());
+    const QString text = test::pdfText(*pdf);
+    if (!text.isNull())
+      QVERIFY(text.contains(QLatin1String("Clinic-Name")) && text.contains(QLatin1String("Phone-2")));
+  }
+
+  void unreadableSettingsAreNamed() {
+    test::ProgramDirFixture fx;
+    QFile theme(fx.dir().file(schema::file::Settings));
+    QVERIFY(theme.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    theme.write(QByteArray(4096, 'x'));
+    theme.close();
+    test::MessageRecorder messages;
+    bool previewed = false;
+    reports::ui::setPreviewHandler([&](QWidget *, const reports::ui::PagePreview &) { previewed = true; });
+    reports::ui::showDataReport(nullptr, vorp::ui::AppContext{fx.dir(), {}, 0}, test::sampleProfile());
+    reports::ui::setPreviewHandler(nullptr);
+    QVERIFY(!previewed);
+    QCOMPARE(messages.messages.size(), 1);
+    QCOMPARE(messages.last().icon, vorp::ui::Icon::Error);
+  }
+};
+
+VORP_TEST_CLASS(TestDataReport)
+#include "tst_report_data.moc"

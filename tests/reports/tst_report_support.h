@@ -1,0 +1,114 @@
+#pragma once
+// What the report tests share: a profile hand-over with a recognisable picture and a painter that
+// records the resolution it was asked to paint at, pages rendered to images, PDF text.
+
+#include "reports/Page.h"
+#include "reports/ProfileOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <memory>
+
+namespace vorp::test {
+
+// Colours a test can look for on a rendered page.
+inline const QColor ChartColour(0x20, 0x80, 0x20);
+inline const QColor LogoColour(0xff, 0x00, 0x00);
+
+struct PaintLog {
+  QList<int> dpis; // logical DPI of each device the profile was painted on
+};
+
+// A syndrome hand-over as the profile window gives it: a green window picture, the subject line and
+// a stored interpretation; the painter fills the target green and records the device's resolution.
+inline reports::ProfileOutput sampleProfile(const std::shared_ptr<PaintLog> &log = nullptr,
+                                            const QString &interpretation = QStringLiteral("Line-One\r\nLine-Two\r\n")) {
+  reports::ProfileOutput p;
+  p.kind = reports::ProfileKind::Syndrome;
+  p.picture = QImage(930, 648, QImage::Format_RGB32);
+  p.picture.fill(ChartColour);
+  p.title = QStringLiteral("Profile-Title");
+  p.subjectLine = QStringLiteral("Subject-Line 1");
+  p.interpretation = interpretation;
+  p.subject.code = QStringLiteral("1");
+  p.subject.firstName = QStringLiteral("Ali");
+  p.subject.surname = QStringLiteral("Ahmadi");
+  p.subject.gender = QStringLiteral("پسر");
+  p.subject.age = QStringLiteral("8");
+  p.subject.relation = QStringLiteral("Mother");
+  p.subject.education = QStringLiteral("Second");
+  p.subject.completionDate = QStringLiteral("1402/05/01");
+  p.subject.unanswered = 3;
+  p.paintPicture = [log](QPainter &painter, const QRectF &target) {
+    if (log && painter.device())
+      log->dpis.append(painter.device()->logicalDpiX());
+    painter.fillRect(target, ChartColour);
+  };
+  return p;
+}
+
+// With VORP_KEEP_PAGES set to a folder, the rendered pages and PDFs are kept there to be looked at.
+inline void keepForLooking(const QString &pattern, const std::function<void(const QString &)> &save) {
+  static int n = 0;
+  const QString dir = qEnvironmentVariable("VORP_KEEP_PAGES");
+  if (!dir.isEmpty())
+    save(QDir(dir).filePath(pattern.arg(++n)));
+}
+
+// A page painted into an image at `dpi` by a page painter (painter in twips, page in twips).
+inline QImage renderPage(const QPageLayout &layout, int dpi,
+                         const std::function<void(QPainter &, const QSizeF &)> &paint) {
+  const QSizeF inches = layout.fullRect(QPageLayout::Inch).size();
+  QImage image((inches * dpi).toSize(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+  image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+  QPainter painter(&image);
+  const QSizeF page = reports::page::beginTwips(painter, image);
+  paint(painter, page);
+  painter.end();
+  keepForLooking(QStringLiteral("page%1.png"), [&](const QString &path) { image.save(path); });
+  return image;
+}
+
+// The colour at a point given in twips of the page.
+inline QColor colourAt(const QImage &page, const QPageLayout &layout, double xTwips, double yTwips) {
+  const QSizeF twips = layout.fullRect(QPageLayout::Point).size() * 20;
+  return page.pixelColor(int(xTwips * page.width() / twips.width()), int(yTwips * page.height() / twips.height()));
+}
+
+inline bool near(const QColor &a, const QColor &b, int tolerance = 24) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The text of a PDF by pdftotext, or a null text when the tool is not installed.
+inline QString pdfText(const QByteArray &pdf) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (tool.isEmpty())
+    return QString();
+  QTemporaryFile file;
+  if (!file.open())
+    return QString();
+  file.write(pdf);
+  keepForLooking(QStringLiteral("doc%1.pdf"), [&](const QString &path) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+      f.write(pdf);
+  });
+  file.flush();
+  QProcess p;
+  p.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file.fileName(), QStringLiteral("-")});
+  if (!p.waitForFinished(30000))
+    return QString();
+  // Compatibility forms (ligatures, Arabic presentation forms) read as the letters they stand for.
+  return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+} // namespace vorp::test
