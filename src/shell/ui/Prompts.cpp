@@ -6,6 +6,18 @@
 namespace vorp::ui {
 namespace {
 
+// Filters are written as the program has always written them ("Description |*.ext", pairs joined
+// by "|"); the Qt dialog wants "Description (*.ext)", joined by ";;".
+QString dialogFilter(const QString &filter) {
+  if (!filter.contains(QLatin1Char('|')) || filter.contains(QLatin1Char('(')))
+    return filter;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+  return out.join(QStringLiteral(";;"));
+}
+
 class RealPrompts final : public PromptService {
 public:
   std::optional<QString> text(QWidget *owner, const QString &title, const QString &label,
@@ -20,10 +32,10 @@ public:
     return d.textValue();
   }
   QString openFile(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override {
-    return QFileDialog::getOpenFileName(owner, caption, dir, filter);
+    return QFileDialog::getOpenFileName(owner, caption, dir, dialogFilter(filter));
   }
   QString saveFile(QWidget *owner, const QString &caption, const QString &path, const QString &filter) override {
-    return QFileDialog::getSaveFileName(owner, caption, path, filter);
+    return QFileDialog::getSaveFileName(owner, caption, path, dialogFilter(filter));
   }
 };
 

@@ -1,0 +1,303 @@
+#include "maintenance/ui/BackupWindow.h"
+#include "calendar/PersianDate.h"
+#include "maintenance/Backup.h"
+#include "maintenance/Texts.h"
+#include "maintenance/ui/ProgramEnd.h"
+#include "shell/Clock.h"
+#include "shell/Twips.h"
+#include "shell/ui/Messages.h"
+#include "shell/ui/Prompts.h"
+#include "shell/ui/Skinning.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vorp::maintenance::ui {
+namespace {
+QString t(const char *s) { return QString::fromUtf8(s); }
+// The caption of the program's own questions and notices.
+QString appTitle() { return QCoreApplication::applicationName(); }
+
+QPushButton *command(const char *caption, const char *name, QWidget *parent) {
+  auto *b = new QPushButton(t(caption), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  return b;
+}
+} // namespace
+
+BackupWindow::BackupWindow(ProgramDir dir, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_dir(std::move(dir)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("Frmbackup"));
+  setWindowTitle(t(texts::BackupCaption));
+  setFixedSize(twips::size(7800, 4400));
+  m_openedOn = Clock::now().date();
+  // The dialogs open in the backup folder; a folder that cannot be made is said when browsing.
+  ensureBackupFolder(m_dir);
+  buildUi();
+  vorp::ui::applyCurrentSkin(this, m_dir);
+  m_clock = new QTimer(this);
+  m_clock->setInterval(1000);
+  connect(m_clock, &QTimer::timeout, this, &BackupWindow::refreshClock);
+  m_clock->start();
+  refreshClock();
+}
+
+void BackupWindow::buildUi() {
+  auto *root = new QVBoxLayout(this);
+  root->setContentsMargins(14, 14, 14, 12);
+  root->setSpacing(10);
+
+  auto *grid = new QGridLayout;
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(12);
+  auto *backupCaption = new QLabel(t(texts::BackupPathCaption), this);
+  m_backupPath = new QLineEdit(this);
+  m_backupPath->setObjectName(QStringLiteral("backupPath"));
+  backupCaption->setBuddy(m_backupPath);
+  auto *browseBackup = command(texts::Browse, "browseBackup", this);
+  browseBackup->setAccessibleName(t(texts::BackupPathCaption) + QStringLiteral(" ") + t(texts::Browse));
+  auto *doBackup = command(texts::BtnBackup, "backupButton", this);
+  auto *restoreCaption = new QLabel(t(texts::RestorePathCaption), this);
+  m_restorePath = new QLineEdit(this);
+  m_restorePath->setObjectName(QStringLiteral("restorePath"));
+  restoreCaption->setBuddy(m_restorePath);
+  auto *browseRestore = command(texts::Browse, "browseRestore", this);
+  browseRestore->setAccessibleName(t(texts::RestorePathCaption) + QStringLiteral(" ") + t(texts::Browse));
+  auto *doRestore = command(texts::BtnRestore, "restoreButton", this);
+  for (QPushButton *b : {browseBackup, browseRestore})
+    b->setFixedWidth(twips::toPx(600));
+  for (QPushButton *b : {doBackup, doRestore})
+    b->setMinimumWidth(twips::toPx(1500));
+  grid->addWidget(backupCaption, 0, 0);
+  grid->addWidget(m_backupPath, 0, 1);
+  grid->addWidget(browseBackup, 0, 2);
+  grid->addWidget(doBackup, 0, 3);
+  grid->addWidget(restoreCaption, 1, 0);
+  grid->addWidget(m_restorePath, 1, 1);
+  grid->addWidget(browseRestore, 1, 2);
+  grid->addWidget(doRestore, 1, 3);
+  grid->setColumnStretch(1, 1);
+  root->addLayout(grid);
+
+  auto *clockRow = new QHBoxLayout;
+  m_date = new QLabel(this);
+  m_date->setObjectName(QStringLiteral("dateLabel"));
+  m_time = new QLabel(this);
+  m_time->setObjectName(QStringLiteral("timeLabel"));
+  QFont big = m_date->font();
+  big.setBold(true);
+  big.setPointSize(big.pointSize() + 3);
+  m_date->setFont(big);
+  m_time->setFont(big);
+  clockRow->addStretch();
+  clockRow->addWidget(m_date);
+  clockRow->addSpacing(24);
+  clockRow->addWidget(m_time);
+  clockRow->addStretch();
+  root->addLayout(clockRow);
+
+  m_progress = new QProgressBar(this);
+  m_progress->setObjectName(QStringLiteral("copyProgress"));
+  m_progress->setRange(0, 100);
+  m_progress->setAccessibleName(t(texts::CopyProgressName));
+  m_progress->hide();
+  root->addWidget(m_progress);
+  root->addStretch();
+
+  auto *bottom = new QHBoxLayout;
+  auto *help = command(texts::BtnHelp, "helpButton", this);
+  auto *leave = command(texts::BtnExit, "exitButton", this);
+  bottom->addWidget(help);
+  bottom->addStretch();
+  bottom->addWidget(leave);
+  root->addLayout(bottom);
+
+  // The help panel lies over the window while it is shown.
+  m_help = new QFrame(this);
+  m_help->setObjectName(QStringLiteral("helpPanel"));
+  m_help->setFrameShape(QFrame::Box);
+  m_help->setAutoFillBackground(true);
+  auto *hl = new QVBoxLayout(m_help);
+  m_helpText = new QPlainTextEdit(m_help);
+  m_helpText->setObjectName(QStringLiteral("helpText"));
+  m_helpText->setReadOnly(true);
+  m_helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_helpText->setAccessibleName(t(texts::BtnHelp));
+  m_helpText->setPlainText(helpTextCrLf().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  auto *closeHelp = command(texts::BtnHelpClose, "helpClose", m_help);
+  hl->addWidget(m_helpText);
+  hl->addWidget(closeHelp, 0, Qt::AlignLeft);
+  m_help->hide();
+
+  connect(browseBackup, &QPushButton::clicked, this, &BackupWindow::browseBackup);
+  connect(doBackup, &QPushButton::clicked, this, &BackupWindow::backup);
+  connect(browseRestore, &QPushButton::clicked, this, &BackupWindow::browseRestore);
+  connect(doRestore, &QPushButton::clicked, this, &BackupWindow::restore);
+  connect(help, &QPushButton::clicked, this, [this] {
+    m_help->setGeometry(rect().adjusted(8, 8, -8, -8));
+    m_help->show();
+    m_help->raise();
+  });
+  connect(closeHelp, &QPushButton::clicked, m_help, &QWidget::hide);
+  connect(leave, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QString BackupWindow::helpTextCrLf() {
+  QString s;
+  for (const char *line : texts::HelpLines)
+    s += t(line) + QStringLiteral("\r\n");
+  return s;
+}
+
+QString BackupWindow::defaultName() const { return defaultBackupName(m_openedOn, Clock::now().time()); }
+
+void BackupWindow::refreshClock() {
+  m_date->setText(calendar::persianDate(m_openedOn, 4));
+  m_time->setText(backupTimeText(Clock::now().time()));
+}
+
+void BackupWindow::browseBackup() {
+  if (auto s = ensureBackupFolder(m_dir); !s)
+    vorp::ui::warning(this, t(texts::ErrorTitle), s.error());
+  const QString proposal = QDir(defaultBackupFolder(m_dir)).filePath(defaultName());
+  const QString chosen =
+      vorp::ui::prompts().saveFile(this, t(texts::BtnBackup), proposal, t(texts::BackupFilter));
+  if (!chosen.isEmpty())
+    m_backupPath->setText(chosen);
+}
+
+void BackupWindow::browseRestore() {
+  if (auto s = ensureBackupFolder(m_dir); !s)
+    vorp::ui::warning(this, t(texts::ErrorTitle), s.error());
+  const QString chosen =
+      vorp::ui::prompts().openFile(this, t(texts::BtnRestore), defaultBackupFolder(m_dir), t(texts::BackupFilter));
+  if (!chosen.isEmpty())
+    m_restorePath->setText(chosen);
+}
+
+template <class Work> auto BackupWindow::whileCopying(Work work) {
+  m_busy = true;
+  const QList<QWidget *> inputs = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+  QList<QWidget *> locked;
+  for (QWidget *w : inputs)
+    if (w != m_progress && w->isEnabled()) {
+      w->setEnabled(false);
+      locked << w;
+    }
+  m_progress->setValue(0);
+  m_progress->show();
+  const CopyProgress progress = [this](qint64 done, qint64 total) {
+    const int pct = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+    if (pct != m_progress->value())
+      m_progress->setValue(pct);
+    // Between blocks the window stays alive: it repaints and its clock goes on.
+    QCoreApplication::processEvents();
+  };
+  auto result = work(progress);
+  m_progress->hide();
+  for (QWidget *w : locked)
+    w->setEnabled(true);
+  m_busy = false;
+  return result;
+}
+
+void BackupWindow::backup() {
+  const QString target = m_backupPath->text();
+  if (target.trimmed().isEmpty()) {
+    vorp::ui::warning(this, t(texts::TitleError), t(texts::MsgEnterBackupPath));
+    return;
+  }
+  if (QFileInfo::exists(target) && !vorp::ui::askYesNo(this, appTitle(), t(texts::AskReplaceBackup))) {
+    vorp::ui::information(this, appTitle(), t(texts::MsgBackupNotMade));
+    return;
+  }
+  const Status copied = whileCopying([&](const CopyProgress &p) { return backupDatabase(m_dir, target, p); });
+  if (!copied) {
+    vorp::ui::error(this, appTitle(), t(texts::CopyFailed) + QLatin1Char('\n') + copied.error());
+    return;
+  }
+  finish(t(texts::MsgBackupMade));
+}
+
+void BackupWindow::restore() {
+  const QString source = m_restorePath->text();
+  if (source.trimmed().isEmpty()) {
+    vorp::ui::warning(this, t(texts::TitleError), t(texts::MsgEnterRestorePath));
+    return;
+  }
+  if (auto s = checkSubjectDatabase(source); !s) {
+    vorp::ui::error(this, t(texts::TitleError), t(texts::MsgNotSubjectDatabase) + QLatin1Char('\n') + s.error());
+    return;
+  }
+  if (!vorp::ui::askYesNo(this, appTitle(), t(texts::AskRestore))) {
+    vorp::ui::information(this, appTitle(), t(texts::MsgRestoreNotDone));
+    return;
+  }
+  const RestoreOutcome r = whileCopying([&](const CopyProgress &p) { return restoreDatabase(m_dir, source, p); });
+  using F = RestoreOutcome::Failure;
+  switch (r.failure) {
+  case F::None:
+    finish(t(texts::MsgRestoreDone));
+    return;
+  case F::NotSubjectDatabase:
+    vorp::ui::error(this, t(texts::TitleError), t(texts::MsgNotSubjectDatabase) + QLatin1Char('\n') + r.error);
+    return;
+  case F::DatabaseInUse:
+    vorp::ui::warning(this, t(texts::TitleError), r.error + QLatin1Char('\n') + t(texts::MsgCloseOtherForms));
+    return;
+  case F::CopyFailed:
+    vorp::ui::error(this, appTitle(), t(texts::CopyFailed) + QLatin1Char('\n') + r.error);
+    return;
+  }
+}
+
+void BackupWindow::finish(const QString &message) {
+  vorp::ui::information(this, appTitle(), message);
+  m_ended = true;
+  endProgram();
+  close();
+}
+
+void BackupWindow::closeEvent(QCloseEvent *e) {
+  if (m_busy) {
+    e->ignore(); // a copy is running; it finishes first
+    return;
+  }
+  e->accept();
+  if (!m_ended) {
+    m_ended = true;
+    endProgram();
+  }
+}
+
+void BackupWindow::keyPressEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void BackupWindow::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  if (m_help)
+    m_help->setGeometry(rect().adjusted(8, 8, -8, -8));
+}
+
+} // namespace vorp::maintenance::ui

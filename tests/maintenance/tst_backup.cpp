@@ -1,0 +1,264 @@
+#include "MaintenanceTestSupport.h"
+#include "maintenance/Backup.h"
+#include "maintenance/FileCopy.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace vorp;
+using maintenance::RestoreOutcome;
+
+namespace {
+QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(schema::file::Subjects); }
+
+QStringList codesIn(const QString &databasePath) {
+  auto c = store::Connection::openFile(databasePath);
+  if (!c)
+    return {QStringLiteral("cannot open: ") + c.error()};
+  QStringList codes;
+  for (const store::Row &r : store::selectAll(**c, schema::table::IDE).valueOr({}))
+    codes << r.value(schema::field::Code);
+  return codes;
+}
+
+// A subject database large enough to be copied in many blocks (one transaction: quick to write).
+void fillRegister(const test::ProgramDirFixture &fx, int from, int to) {
+  auto c = fx.subjects();
+  store::Transaction tx(*c);
+  for (int i = from; i <= to; ++i) {
+    const QString code = QString::number(i);
+    QVERIFY(store::insertRow(*c, schema::table::IDE, {{schema::field::Code, code}, {schema::field::FName, "نام"}}));
+    QVERIFY(store::insertRow(*c, schema::table::Answer, {{schema::field::Code, code}}));
+  }
+  QVERIFY(tx.commit().ok());
+}
+} // namespace
+
+class TestBackup : public QObject {
+  Q_OBJECT
+private slots:
+  void copyRoutine_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("empty") << qint64(0);
+    QTest::newRow("one byte") << qint64(1);
+    QTest::newRow("one short of a block") << qint64(4047);
+    QTest::newRow("exactly one block") << qint64(4048);
+    QTest::newRow("one past a block") << qint64(4049);
+    QTest::newRow("exactly three blocks") << qint64(3 * 4048);
+    QTest::newRow("several blocks and a tail") << qint64(7 * 4048 + 123);
+  }
+  void copyRoutine() {
+    QFETCH(qint64, size);
+    QTemporaryDir tmp;
+    const QString source = tmp.filePath("source.mdb");
+    const QString target = tmp.filePath("target.VORP_121");
+    const QByteArray bytes = test::patternBytes(size);
+    QVERIFY(test::writeBytes(source, bytes));
+    // Whatever the target held before is gone, even when it was longer.
+    QVERIFY(test::writeBytes(target, QByteArray(20000, 'z')));
+    QList<qint64> steps;
+    const Status s = maintenance::copyFile(source, target, [&](qint64 done, qint64 total) {
+      QCOMPARE(total, size);
+      steps << done;
+    });
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    QCOMPARE(test::readBytes(target), bytes);
+    QCOMPARE(steps.size(), int((size + 4047) / 4048));
+    for (int i = 0; i < steps.size(); ++i)
+      QCOMPARE(steps[i], qMin(size, (i + 1) * qint64(4048)));
+    QCOMPARE(test::filesIn(tmp.path()), QStringList({"source.mdb", "target.VORP_121"}));
+  }
+
+  void copyFailureLeavesTarget_data() {
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("source missing") << "source missing";
+    QTest::newRow("folder missing") << "folder missing";
+    QTest::newRow("source shrinks half-way") << "source shrinks";
+  }
+  void copyFailureLeavesTarget() {
+    QFETCH(QString, problem);
+    QTemporaryDir tmp;
+    const QString source = tmp.filePath("source.mdb");
+    QString target = tmp.filePath("target.VORP_121");
+    const QByteArray old = test::patternBytes(5000, 9);
+    QVERIFY(test::writeBytes(target, old));
+    if (problem != "source missing")
+      QVERIFY(test::writeBytes(source, test::patternBytes(10 * 4048)));
+    if (problem == "folder missing")
+      target = tmp.filePath("no such folder/target.VORP_121");
+    int calls = 0;
+    const Status s = maintenance::copyFile(source, target, [&](qint64, qint64) {
+      if (++calls == 3 && problem == "source shrinks")
+        QFile::resize(source, 4048);
+    });
+    QVERIFY(!s.ok());
+    QVERIFY(!s.error().isEmpty());
+    QCOMPARE(test::readBytes(tmp.filePath("target.VORP_121")), old);
+    // No temporary file is left behind.
+    QStringList expected{"target.VORP_121"};
+    if (problem != "source missing")
+      expected.prepend("source.mdb");
+    QCOMPARE(test::filesIn(tmp.path()), expected);
+  }
+
+  void defaultName() {
+    // 31 July 2023 is 9 Mordad 1402; hour without a leading zero, two-digit minutes.
+    QCOMPARE(maintenance::defaultBackupName(QDate(2023, 7, 31), QTime(9, 5)),
+             QStringLiteral("VORP_121در تاريخ1402.5.9 ساعت)9.05).VORP_121"));
+    QCOMPARE(maintenance::backupTimeText(QTime(21, 30, 59)), QStringLiteral("21.30"));
+    QCOMPARE(maintenance::backupTimeText(QTime(0, 0)), QStringLiteral("0.00"));
+  }
+
+  void backupIsTheDatabase() {
+    test::ProgramDirFixture fx;
+    fillRegister(fx, 1, 40);
+    QTemporaryDir out;
+    const QString target = out.filePath("b.VORP_121");
+    const Status s = maintenance::backupDatabase(fx.dir(), target);
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    QCOMPARE(test::readBytes(target), test::readBytes(subjectsFile(fx)));
+    QVERIFY(maintenance::checkSubjectDatabase(target).ok());
+    QCOMPARE(codesIn(target).size(), 40);
+  }
+
+  void backupHoldsWritersOff() {
+    // While the bytes are copied no other connection may commit: a commit half-way through the
+    // copy would leave a backup whose pages come from two different states of the register.
+    test::ProgramDirFixture fx;
+    fillRegister(fx, 1, 60);
+    QTemporaryDir out;
+    const QString target = out.filePath("b.VORP_121");
+    const QString name = QStringLiteral("tst-writer");
+    bool writerBlocked = false;
+    int blocks = 0;
+    {
+      QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", name);
+      writer.setDatabaseName(subjectsFile(fx));
+      writer.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+      QVERIFY(writer.open());
+      const Status s = maintenance::backupDatabase(fx.dir(), target, [&](qint64, qint64) {
+        if (++blocks != 2)
+          return;
+        QSqlQuery q(writer);
+        writerBlocked = !q.exec("INSERT INTO IDE (Code) VALUES ('999')");
+        writer.rollback();
+      });
+      QVERIFY2(s.ok(), qPrintable(s.error()));
+      writer.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QVERIFY(blocks > 2);
+    QVERIFY(writerBlocked);
+    QCOMPARE(codesIn(target).size(), 60);
+    QVERIFY(maintenance::checkSubjectDatabase(target).ok());
+  }
+
+  void restoreRefusesWhatIsNotASubjectDatabase_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text file") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("settings database") << "settings";
+    QTest::newRow("cut-off backup") << "truncated";
+    QTest::newRow("missing file") << "missing";
+  }
+  void restoreRefusesWhatIsNotASubjectDatabase() {
+    QFETCH(QString, kind);
+    test::ProgramDirFixture fx;
+    fx.addSubject("7");
+    QTemporaryDir out;
+    const QString source = out.filePath("x.VORP_121");
+    if (kind == "text")
+      QVERIFY(test::writeBytes(source, "this is not a database\r\n"));
+    else if (kind == "empty")
+      QVERIFY(test::writeBytes(source, QByteArray()));
+    else if (kind == "settings")
+      QVERIFY(QFile::copy(fx.dir().file(schema::file::Settings), source));
+    else if (kind == "truncated") {
+      fillRegister(fx, 1, 30);
+      const QByteArray whole = test::readBytes(subjectsFile(fx));
+      QVERIFY(test::writeBytes(source, whole.left(whole.size() / 2)));
+    }
+    const QByteArray before = test::readBytes(subjectsFile(fx));
+    const QStringList filesBefore = test::filesIn(fx.path());
+    const RestoreOutcome r = maintenance::restoreDatabase(fx.dir(), source);
+    QCOMPARE(r.failure, RestoreOutcome::Failure::NotSubjectDatabase);
+    QVERIFY(!r.error.isEmpty());
+    QCOMPARE(test::readBytes(subjectsFile(fx)), before);
+    QCOMPARE(test::filesIn(fx.path()), filesBefore);
+  }
+
+  void restoreReplacesAndKeepsTheOldDatabase() {
+    test::ProgramDirFixture fx;
+    fillRegister(fx, 1, 30);
+    QTemporaryDir out;
+    const QString backup = out.filePath("b.VORP_121");
+    QVERIFY(maintenance::backupDatabase(fx.dir(), backup).ok());
+    // After the backup the register grows; the restore brings back the smaller one.
+    fillRegister(fx, 31, 80);
+    const QByteArray current = test::readBytes(subjectsFile(fx));
+    test::FixedClock clock(QDateTime(QDate(2024, 3, 20), QTime(14, 7, 9)));
+    const RestoreOutcome r = maintenance::restoreDatabase(fx.dir(), backup);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(test::readBytes(subjectsFile(fx)), test::readBytes(backup));
+    QCOMPARE(codesIn(subjectsFile(fx)).size(), 30);
+    QCOMPARE(r.safetyCopy, fx.dir().file("TELMAR-before-restore-20240320-140709.VORP_121"));
+    QCOMPARE(test::readBytes(r.safetyCopy), current);
+    QVERIFY(!QFile::exists(subjectsFile(fx) + ".restoring"));
+  }
+
+  void failingRestoreLeavesTheDatabaseWhole() {
+    test::ProgramDirFixture fx;
+    fillRegister(fx, 1, 50);
+    QTemporaryDir out;
+    const QString backup = out.filePath("b.VORP_121");
+    QVERIFY(maintenance::backupDatabase(fx.dir(), backup).ok());
+    fx.addSubject("new");
+    const QByteArray before = test::readBytes(subjectsFile(fx));
+    const QStringList filesBefore = test::filesIn(fx.path());
+    int blocks = 0;
+    // The backup medium fails half-way through the copy.
+    const RestoreOutcome r = maintenance::restoreDatabase(fx.dir(), backup, [&](qint64, qint64) {
+      if (++blocks == 3)
+        QFile::resize(backup, 3 * 4048);
+    });
+    QCOMPARE(r.failure, RestoreOutcome::Failure::CopyFailed);
+    QCOMPARE(test::readBytes(subjectsFile(fx)), before);
+    QCOMPARE(test::filesIn(fx.path()), filesBefore);
+    QVERIFY(codesIn(subjectsFile(fx)).contains("new"));
+  }
+
+  void restoreWaitsForNoOne() {
+    // A connection in the middle of a write keeps the database: the restore says so and changes
+    // nothing.
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    QTemporaryDir out;
+    const QString backup = out.filePath("b.VORP_121");
+    QVERIFY(maintenance::backupDatabase(fx.dir(), backup).ok());
+    const QByteArray before = test::readBytes(subjectsFile(fx));
+    const QString name = QStringLiteral("tst-holder");
+    RestoreOutcome r;
+    {
+      QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", name);
+      holder.setDatabaseName(subjectsFile(fx));
+      QVERIFY(holder.open());
+      QSqlQuery q(holder);
+      QVERIFY(q.exec("BEGIN IMMEDIATE"));
+      QVERIFY(q.exec("INSERT INTO IDE (Code) VALUES ('2')"));
+      r = maintenance::restoreDatabase(fx.dir(), backup);
+      QVERIFY(q.exec("ROLLBACK"));
+      holder.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(r.failure, RestoreOutcome::Failure::DatabaseInUse);
+    QCOMPARE(test::readBytes(subjectsFile(fx)), before);
+  }
+};
+
+VORP_TEST_CLASS(TestBackup)
+#include "tst_backup.moc"

@@ -1,0 +1,280 @@
+#include "MaintenanceTestSupport.h"
+#include "maintenance/Backup.h"
+#include "maintenance/ui/BackupWindow.h"
+#include "shell/Clock.h"
+#include "store/Schema.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vorp;
+using maintenance::ui::BackupWindow;
+
+namespace {
+// Records where the save dialog was asked to open as well.
+class PathPrompts : public test::PromptRecorder {
+public:
+  QString saveFile(QWidget *owner, const QString &caption, const QString &path, const QString &filter) override {
+    proposals << path;
+    return PromptRecorder::saveFile(owner, caption, path, filter);
+  }
+  QString openFile(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override {
+    proposals << dir;
+    return PromptRecorder::openFile(owner, caption, dir, filter);
+  }
+  QStringList proposals;
+};
+
+void click(QWidget *w, const char *name) {
+  auto *b = w->findChild<QPushButton *>(name);
+  QVERIFY2(b, name);
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(schema::file::Subjects); }
+} // namespace
+
+class TestBackupWindow : public QObject {
+  Q_OBJECT
+private slots:
+  void opensWithDateTimeAndHelp() {
+    test::ProgramDirFixture fx;
+    test::FixedClock clock(QDateTime(QDate(2023, 7, 31), QTime(9, 5)));
+    BackupWindow w(fx.dir());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Back up ...  Reastor"));
+    QCOMPARE(w.dateLabel()->text(), QStringLiteral("1402.5.9"));
+    QCOMPARE(w.timeLabel()->text(), QStringLiteral("9.05"));
+    // The default folder is made when missing.
+    QVERIFY(QFileInfo(fx.dir().file("Back")).isDir());
+    for (const char *caption : {"BACKUP", "REASTOR", "راهنما", "خروج"}) {
+      bool found = false;
+      for (auto *b : w.findChildren<QPushButton *>())
+        found = found || b->text() == QString::fromUtf8(caption);
+      QVERIFY2(found, caption);
+    }
+
+    const QStringList lines = BackupWindow::helpTextCrLf().split("\r\n");
+    QCOMPARE(lines.size(), 41); // 40 lines, each ended by CR LF
+    QVERIFY(lines.last().isEmpty());
+    QCOMPARE(lines.first(), QStringLiteral("اين قسمت از برنامه جهت پشتيبان گيري و "));
+    QCOMPARE(lines[26], QStringLiteral("بازيابي نماييد"));
+    QCOMPARE(lines[39], QStringLiteral("موفق و پيروز باشيد"));
+    QVERIFY(!w.helpPanel()->isVisible());
+    click(&w, "helpButton");
+    QVERIFY(w.helpPanel()->isVisible());
+    QCOMPARE(w.helpText()->toPlainText(), BackupWindow::helpTextCrLf().replace("\r\n", "\n"));
+    click(w.helpPanel(), "helpClose");
+    QVERIFY(!w.helpPanel()->isVisible());
+  }
+
+  void clockRunsNameFollows() {
+    test::ProgramDirFixture fx;
+    auto when = std::make_shared<QDateTime>(QDate(2023, 7, 31), QTime(23, 59, 30));
+    Clock::setSource([when] { return *when; });
+    BackupWindow w(fx.dir());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    *when = when->addSecs(45); // past midnight: the date stays the one taken at opening
+    w.refreshClock();
+    QCOMPARE(w.timeLabel()->text(), QStringLiteral("0.00"));
+    QCOMPARE(w.dateLabel()->text(), QStringLiteral("1402.5.9"));
+    QCOMPARE(w.defaultName(), QStringLiteral("VORP_121در تاريخ1402.5.9 ساعت)0.00).VORP_121"));
+    Clock::setSource({});
+  }
+
+  void browseProposesTheDefault() {
+    test::ProgramDirFixture fx;
+    test::FixedClock clock(QDateTime(QDate(2023, 7, 31), QTime(9, 5)));
+    PathPrompts prompts;
+    BackupWindow w(fx.dir());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    // Cancelling is not an error and leaves the box alone.
+    click(&w, "browseBackup");
+    QCOMPARE(w.backupPath()->text(), QString());
+    prompts.nextFile("/somewhere/mine.VORP_121");
+    click(&w, "browseBackup");
+    QCOMPARE(w.backupPath()->text(), QStringLiteral("/somewhere/mine.VORP_121"));
+    prompts.nextFile("/somewhere/old.VORP_121");
+    click(&w, "browseRestore");
+    QCOMPARE(w.restorePath()->text(), QStringLiteral("/somewhere/old.VORP_121"));
+    const QString folder = fx.dir().file("Back");
+    QCOMPARE(prompts.proposals,
+             QStringList({folder + "/VORP_121در تاريخ1402.5.9 ساعت)9.05).VORP_121",
+                          folder + "/VORP_121در تاريخ1402.5.9 ساعت)9.05).VORP_121", folder}));
+    QCOMPARE(prompts.asked.size(), 3);
+    for (const auto &a : prompts.asked)
+      QCOMPARE(a.filter, QStringLiteral("Database Backup |*.VORP_121"));
+    QCOMPARE(prompts.asked[0].kind, QStringLiteral("save"));
+    QCOMPARE(prompts.asked[2].kind, QStringLiteral("open"));
+  }
+
+  void emptyPaths_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("backup") << "backupButton" << "لطفا مسير تهيه نسخه پشتيبان را وارد کنيد";
+    QTest::newRow("restore") << "restoreButton" << "لطفا مسير فايل مربوطه را وارد کنيد";
+  }
+  void emptyPaths() {
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    test::ProgramDirFixture fx;
+    test::MessageRecorder rec;
+    test::ProgramEndRecorder ended;
+    BackupWindow w(fx.dir());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    const QStringList files = test::filesIn(fx.path());
+    click(&w, command.toLatin1().constData());
+    QCOMPARE(rec.messages.size(), 1);
+    QCOMPARE(rec.last().title, QStringLiteral("خطا"));
+    QCOMPARE(rec.last().text, message);
+    QCOMPARE(rec.last().icon, ui::Icon::Warning);
+    QCOMPARE(ended.count, 0);
+    QCOMPARE(test::filesIn(fx.path()), files);
+  }
+
+  void backupAsksBeforeReplacing_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("new file") << false << true;
+    QTest::newRow("replace: yes") << true << true;
+    QTest::newRow("replace: no") << true << false;
+  }
+  void backupAsksBeforeReplacing() {
+    QFETCH(bool, exists);
+    QFETCH(bool, answer);
+    test::ProgramDirFixture fx;
+    fx.addSubject("12");
+    test::MessageRecorder rec;
+    test::ProgramEndRecorder ended;
+    QTemporaryDir out;
+    // Typed by hand, without the browse button.
+    const QString target = out.filePath("typed.VORP_121");
+    if (exists)
+      QVERIFY(test::writeBytes(target, "an older backup"));
+    BackupWindow w(fx.dir());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    QTest::keyClicks(w.backupPath(), target);
+    rec.answerNext(answer);
+    click(&w, "backupButton");
+    QStringList expected;
+    if (exists)
+      expected << "فايل پشتيباني با اين نام قبلا ايجاد شده آيا ميخواهيد اين فايل را جايگزين کنيد؟";
+    expected << (answer ? "نسخه پشتيبان تهيه گرديد" : "عدم موفقيت در تهيه نسخه پشتيبان");
+    QCOMPARE(rec.texts(), expected);
+    if (exists)
+      QCOMPARE(rec.messages.first().kind, QStringLiteral("ask"));
+    QCOMPARE(rec.last().icon, ui::Icon::Information);
+    if (answer) {
+      QCOMPARE(test::readBytes(target), test::readBytes(subjectsFile(fx)));
+      QCOMPARE(ended.count, 1);
+      QVERIFY(!w.isVisible());
+    } else {
+      QCOMPARE(test::readBytes(target), QByteArray("an older backup"));
+      QCOMPARE(ended.count, 0);
+      QVERIFY(w.isVisible());
+    }
+  }
+
+  void failedBackupKeepsTheWindow() {
+    test::ProgramDirFixture fx;
+    test::MessageRecorder rec;
+    test::ProgramEndRecorder ended;
+    QTemporaryDir out;
+    BackupWindow w(fx.dir());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    const QString target = out.filePath("missing folder/b.VORP_121");
+    w.backupPath()->setText(target);
+    click(&w, "backupButton");
+    QCOMPARE(rec.messages.size(), 1);
+    QVERIFY(rec.last().text.startsWith("اشکال در ايجاد نسخه پشتيباني\n"));
+    QVERIFY(rec.last().text.size() > QString("اشکال در ايجاد نسخه پشتيباني\n").size());
+    QCOMPARE(rec.last().icon, ui::Icon::Error);
+    QCOMPARE(ended.count, 0);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.backupPath()->text(), target);
+    QVERIFY(w.isEnabled() && w.findChild<QPushButton *>("backupButton")->isEnabled());
+  }
+
+  void restore_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("yes") << "backup" << true
+                         << QStringList{"آيا ميخواهيد اطلاعات را بازيابي کنيد؟", "بازيابي اطلاعات انجام شد"} << true;
+    QTest::newRow("no") << "backup" << false
+                        << QStringList{"آيا ميخواهيد اطلاعات را بازيابي کنيد؟", "عدم موفقيت در بازيابي اطلاعات "}
+                        << false;
+    QTest::newRow("not a database") << "text" << true << QStringList{} << false;
+  }
+  void restore() {
+    QFETCH(QString, source);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, replaced);
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    QTemporaryDir out;
+    const QString file = out.filePath("r.VORP_121");
+    if (source == "backup")
+      QVERIFY(maintenance::backupDatabase(fx.dir(), file).ok());
+    else
+      QVERIFY(test::writeBytes(file, "hello"));
+    fx.addSubject("2");
+    const QByteArray before = test::readBytes(subjectsFile(fx));
+    test::MessageRecorder rec;
+    test::ProgramEndRecorder ended;
+    BackupWindow w(fx.dir());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    w.restorePath()->setText(file);
+    rec.answerNext(answer);
+    click(&w, "restoreButton");
+    if (source == "text") {
+      // Refused before the question: nothing to confirm, nothing replaced.
+      QCOMPARE(rec.messages.size(), 1);
+      QCOMPARE(rec.last().title, QStringLiteral("خطا"));
+      QCOMPARE(rec.last().icon, ui::Icon::Error);
+      QVERIFY(rec.last().text.contains("بازيابي انجام نشد"));
+    } else {
+      QCOMPARE(rec.texts(), messages);
+    }
+    QCOMPARE(test::readBytes(subjectsFile(fx)) == test::readBytes(file), replaced);
+    if (!replaced)
+      QCOMPARE(test::readBytes(subjectsFile(fx)), before);
+    QCOMPARE(ended.count, replaced ? 1 : 0);
+  }
+
+  void leavingEndsTheProgram_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("exit command") << false;
+    QTest::newRow("Esc") << true;
+  }
+  void leavingEndsTheProgram() {
+    QFETCH(bool, escape);
+    test::ProgramDirFixture fx;
+    test::ProgramEndRecorder ended;
+    BackupWindow w(fx.dir());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (escape)
+      QTest::keyClick(&w, Qt::Key_Escape);
+    else
+      click(&w, "exitButton");
+    QVERIFY(!w.isVisible());
+    QCOMPARE(ended.count, 1);
+  }
+};
+
+VORP_TEST_CLASS(TestBackupWindow)
+#include "tst_backupwindow.moc"
