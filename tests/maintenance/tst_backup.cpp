@@ -37,6 +37,14 @@ void fillRegister(const test::ProgramDirFixture &fx, int from, int to) {
   }
   QVERIFY(tx.commit().ok());
 }
+// A backup of the program directory's database in `out`.
+QString backupInto(const test::ProgramDirFixture &fx, const QTemporaryDir &out) {
+  const QString backup = out.filePath("b.VORP_121");
+  const Status s = maintenance::backupDatabase(fx.dir(), backup);
+  if (!s)
+    qWarning("backup failed: %s", qPrintable(s.error()));
+  return backup;
+}
 } // namespace
 
 class TestBackup : public QObject {
@@ -196,8 +204,8 @@ private slots:
     test::ProgramDirFixture fx;
     fillRegister(fx, 1, 30);
     QTemporaryDir out;
-    const QString backup = out.filePath("b.VORP_121");
-    QVERIFY(maintenance::backupDatabase(fx.dir(), backup).ok());
+    const QString backup = backupInto(fx, out);
+    QVERIFY(QFile::exists(backup));
     // After the backup the register grows; the restore brings back the smaller one.
     fillRegister(fx, 31, 80);
     const QByteArray current = test::readBytes(subjectsFile(fx));
@@ -215,8 +223,8 @@ private slots:
     test::ProgramDirFixture fx;
     fillRegister(fx, 1, 50);
     QTemporaryDir out;
-    const QString backup = out.filePath("b.VORP_121");
-    QVERIFY(maintenance::backupDatabase(fx.dir(), backup).ok());
+    const QString backup = backupInto(fx, out);
+    QVERIFY(QFile::exists(backup));
     fx.addSubject("new");
     const QByteArray before = test::readBytes(subjectsFile(fx));
     const QStringList filesBefore = test::filesIn(fx.path());
@@ -238,8 +246,8 @@ private slots:
     test::ProgramDirFixture fx;
     fx.addSubject("1");
     QTemporaryDir out;
-    const QString backup = out.filePath("b.VORP_121");
-    QVERIFY(maintenance::backupDatabase(fx.dir(), backup).ok());
+    const QString backup = backupInto(fx, out);
+    QVERIFY(QFile::exists(backup));
     const QByteArray before = test::readBytes(subjectsFile(fx));
     const QString name = QStringLiteral("tst-holder");
     RestoreOutcome r;

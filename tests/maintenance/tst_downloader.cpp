@@ -163,42 +163,38 @@ private slots:
     }
   }
 
-  void noServer() {
-    QTemporaryDir tmp;
-    FileDownloader d;
-    const Outcome o =
-        runDownload(d, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()) + InstallerPath, tmp.filePath("s.exe"));
-    QCOMPARE(o.errors, QStringList({"Cannot establish connection."}));
-    QVERIFY(!o.complete);
-    QCOMPARE(test::filesIn(tmp.path()), QStringList());
+  void localFailures_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error"); // how the one error message starts
+    QTest::newRow("no server") << "no server" << "Cannot establish connection.";
+    QTest::newRow("not enough space") << "space" << "There is not enough free space on disk for this file.";
+    QTest::newRow("folder cannot be made") << "blocked" << "Cannot write file to disk.\r\rError ";
   }
-
-  void notEnoughSpace() {
+  void localFailures() {
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
     test::HttpServer server;
     test::HttpResponse r;
     r.body = test::patternBytes(5000);
     server.route(InstallerPath, r);
     QTemporaryDir tmp;
+    QString address = server.baseUrl().toString() + InstallerPath;
+    QString target = tmp.filePath("s.exe");
     FileDownloader d;
-    d.setFreeSpaceProbe([](const QString &) { return qint64(4999); });
-    const Outcome o = runDownload(d, server.baseUrl().toString() + InstallerPath, tmp.filePath("s.exe"));
-    QCOMPARE(o.errors, QStringList({"There is not enough free space on disk for this file."}));
-    QCOMPARE(test::filesIn(tmp.path()), QStringList());
-  }
-
-  void unwritableTarget() {
-    test::HttpServer server;
-    test::HttpResponse r;
-    r.body = test::patternBytes(5000);
-    server.route(InstallerPath, r);
-    QTemporaryDir tmp;
-    // A file stands where the folder should be.
-    QVERIFY(test::writeBytes(tmp.filePath("blocker"), "x"));
-    FileDownloader d;
-    const Outcome o = runDownload(d, server.baseUrl().toString() + InstallerPath, tmp.filePath("blocker/s.exe"));
+    if (kind == "no server")
+      address = QStringLiteral("http://127.0.0.1:%1").arg(closedPort()) + InstallerPath;
+    if (kind == "space")
+      d.setFreeSpaceProbe([](const QString &) { return qint64(4999); });
+    if (kind == "blocked") {
+      // A file stands where the folder should be.
+      QVERIFY(test::writeBytes(tmp.filePath("blocker"), "x"));
+      target = tmp.filePath("blocker/s.exe");
+    }
+    const Outcome o = runDownload(d, address, target);
     QCOMPARE(o.errors.size(), 1);
-    QVERIFY(o.errors.first().startsWith("Cannot write file to disk.\r\rError "));
+    QVERIFY2(o.errors.first().startsWith(error), qPrintable(o.errors.first()));
     QVERIFY(!o.complete);
+    QCOMPARE(test::filesIn(tmp.path()), kind == "blocked" ? QStringList({"blocker"}) : QStringList());
   }
 
   void cancelMidway() {

@@ -1,5 +1,6 @@
 #include "maintenance/ui/AboutWindow.h"
 #include "maintenance/Texts.h"
+#include "maintenance/ui/Look.h"
 #include "shell/Twips.h"
 #include "shell/ui/Skinning.h"
 
@@ -32,9 +33,7 @@ AboutWindow::AboutWindow(ProgramDir dir, QWidget *parent)
   setWindowTitle(t(texts::CreditTitle));
   setFixedSize(twips::size(WidthTwips, HeightTwips));
 
-  QFont big = font();
-  big.setBold(true);
-  big.setPointSize(big.pointSize() + 5);
+  const QFont big = headingFont(this, 5);
   for (int i = 0; i < CreditScroll::Labels; ++i) {
     auto *l = new QLabel(m_scroll.text(i), this);
     l->setObjectName(QStringLiteral("credit%1").arg(i + 1));

@@ -2,6 +2,7 @@
 #include "calendar/PersianDate.h"
 #include "maintenance/Backup.h"
 #include "maintenance/Texts.h"
+#include "maintenance/ui/Look.h"
 #include "maintenance/ui/ProgramEnd.h"
 #include "shell/Clock.h"
 #include "shell/Twips.h"
@@ -45,7 +46,7 @@ BackupWindow::BackupWindow(ProgramDir dir, QWidget *parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Frmbackup"));
   setWindowTitle(t(texts::BackupCaption));
-  setFixedSize(twips::size(7800, 4400));
+  setFixedSize(twips::size(7800, 3700));
   m_openedOn = Clock::now().date();
   // The dialogs open in the backup folder; a folder that cannot be made is said when browsing.
   ensureBackupFolder(m_dir);
@@ -66,32 +67,32 @@ void BackupWindow::buildUi() {
   auto *grid = new QGridLayout;
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(12);
-  auto *backupCaption = new QLabel(t(texts::BackupPathCaption), this);
-  m_backupPath = new QLineEdit(this);
-  m_backupPath->setObjectName(QStringLiteral("backupPath"));
-  backupCaption->setBuddy(m_backupPath);
-  auto *browseBackup = command(texts::Browse, "browseBackup", this);
-  browseBackup->setAccessibleName(t(texts::BackupPathCaption) + QStringLiteral(" ") + t(texts::Browse));
-  auto *doBackup = command(texts::BtnBackup, "backupButton", this);
-  auto *restoreCaption = new QLabel(t(texts::RestorePathCaption), this);
-  m_restorePath = new QLineEdit(this);
-  m_restorePath->setObjectName(QStringLiteral("restorePath"));
-  restoreCaption->setBuddy(m_restorePath);
-  auto *browseRestore = command(texts::Browse, "browseRestore", this);
-  browseRestore->setAccessibleName(t(texts::RestorePathCaption) + QStringLiteral(" ") + t(texts::Browse));
-  auto *doRestore = command(texts::BtnRestore, "restoreButton", this);
-  for (QPushButton *b : {browseBackup, browseRestore})
-    b->setFixedWidth(twips::toPx(600));
-  for (QPushButton *b : {doBackup, doRestore})
-    b->setMinimumWidth(twips::toPx(1500));
-  grid->addWidget(backupCaption, 0, 0);
-  grid->addWidget(m_backupPath, 0, 1);
-  grid->addWidget(browseBackup, 0, 2);
-  grid->addWidget(doBackup, 0, 3);
-  grid->addWidget(restoreCaption, 1, 0);
-  grid->addWidget(m_restorePath, 1, 1);
-  grid->addWidget(browseRestore, 1, 2);
-  grid->addWidget(doRestore, 1, 3);
+  // One row per direction: caption, path box, "---" and the command.
+  auto pathRow = [&](int row, const char *caption, const char *boxName, const char *browseName,
+                     const char *commandCaption, const char *commandName, void (BackupWindow::*browse)(),
+                     void (BackupWindow::*run)()) {
+    auto *label = new QLabel(t(caption), this);
+    auto *box = new QLineEdit(this);
+    box->setObjectName(QString::fromLatin1(boxName));
+    box->setLayoutDirection(Qt::LeftToRight); // a path reads from left to right
+    label->setBuddy(box);
+    auto *browseButton = command(texts::Browse, browseName, this);
+    browseButton->setAccessibleName(t(caption) + QStringLiteral(" ") + t(texts::Browse));
+    browseButton->setFixedWidth(twips::toPx(600));
+    auto *runButton = command(commandCaption, commandName, this);
+    runButton->setMinimumWidth(twips::toPx(1500));
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box, row, 1);
+    grid->addWidget(browseButton, row, 2);
+    grid->addWidget(runButton, row, 3);
+    connect(browseButton, &QPushButton::clicked, this, browse);
+    connect(runButton, &QPushButton::clicked, this, run);
+    return box;
+  };
+  m_backupPath = pathRow(0, texts::BackupPathCaption, "backupPath", "browseBackup", texts::BtnBackup, "backupButton",
+                         &BackupWindow::browseBackup, &BackupWindow::backup);
+  m_restorePath = pathRow(1, texts::RestorePathCaption, "restorePath", "browseRestore", texts::BtnRestore,
+                          "restoreButton", &BackupWindow::browseRestore, &BackupWindow::restore);
   grid->setColumnStretch(1, 1);
   root->addLayout(grid);
 
@@ -100,11 +101,8 @@ void BackupWindow::buildUi() {
   m_date->setObjectName(QStringLiteral("dateLabel"));
   m_time = new QLabel(this);
   m_time->setObjectName(QStringLiteral("timeLabel"));
-  QFont big = m_date->font();
-  big.setBold(true);
-  big.setPointSize(big.pointSize() + 3);
-  m_date->setFont(big);
-  m_time->setFont(big);
+  m_date->setFont(headingFont(m_date, 3));
+  m_time->setFont(headingFont(m_time, 3));
   clockRow->addStretch();
   clockRow->addWidget(m_date);
   clockRow->addSpacing(24);
@@ -145,10 +143,6 @@ void BackupWindow::buildUi() {
   hl->addWidget(closeHelp, 0, Qt::AlignLeft);
   m_help->hide();
 
-  connect(browseBackup, &QPushButton::clicked, this, &BackupWindow::browseBackup);
-  connect(doBackup, &QPushButton::clicked, this, &BackupWindow::backup);
-  connect(browseRestore, &QPushButton::clicked, this, &BackupWindow::browseRestore);
-  connect(doRestore, &QPushButton::clicked, this, &BackupWindow::restore);
   connect(help, &QPushButton::clicked, this, [this] {
     m_help->setGeometry(rect().adjusted(8, 8, -8, -8));
     m_help->show();

@@ -1,6 +1,7 @@
 #include "maintenance/ui/DownloadWindow.h"
 #include "maintenance/FileDownloader.h"
 #include "maintenance/Texts.h"
+#include "maintenance/ui/Look.h"
 #include "maintenance/ui/ProgramEnd.h"
 #include "shell/Addresses.h"
 #include "shell/Twips.h"
@@ -36,10 +37,7 @@ DownloadWindow::DownloadWindow(vorp::ui::AppContext ctx, QWidget *parent)
   auto *title = new QLabel(t(texts::DownloadTitle), this);
   title->setObjectName(QStringLiteral("downloadTitle"));
   title->setAlignment(Qt::AlignCenter);
-  QFont big = title->font();
-  big.setBold(true);
-  big.setPointSize(big.pointSize() + 8);
-  title->setFont(big);
+  title->setFont(headingFont(title, 8));
   root->addWidget(title);
 
   auto *barRow = new QHBoxLayout;

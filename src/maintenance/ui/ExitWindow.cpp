@@ -1,5 +1,6 @@
 #include "maintenance/ui/ExitWindow.h"
 #include "maintenance/Texts.h"
+#include "maintenance/ui/Look.h"
 #include "maintenance/ui/BackupWindow.h"
 #include "maintenance/ui/PictureButton.h"
 #include "maintenance/ui/ProgramEnd.h"
@@ -36,10 +37,7 @@ ExitWindow::ExitWindow(vorp::ui::AppContext ctx, QWidget *parent)
   question->setObjectName(QStringLiteral("exitQuestion"));
   question->setAlignment(Qt::AlignCenter);
   question->setWordWrap(true);
-  QFont bold = question->font();
-  bold.setBold(true);
-  bold.setPointSize(bold.pointSize() + 2);
-  question->setFont(bold);
+  question->setFont(headingFont(question, 2));
   question->setMouseTracking(true);
   layout->addWidget(question);
 

@@ -1,5 +1,6 @@
 #include "maintenance/ui/UpdateWindow.h"
 #include "maintenance/Texts.h"
+#include "maintenance/ui/Look.h"
 #include "maintenance/ui/DownloadWindow.h"
 #include "shell/Twips.h"
 #include "shell/UpdateCheck.h"
@@ -39,10 +40,7 @@ UpdateWindow::UpdateWindow(vorp::ui::AppContext ctx, QWidget *parent) : QDialog(
   m_version = new QLabel(version::caption(), this);
   m_version->setObjectName(QStringLiteral("versionLabel"));
   m_version->setAlignment(Qt::AlignCenter);
-  QFont big = m_version->font();
-  big.setBold(true);
-  big.setPointSize(big.pointSize() + 6);
-  m_version->setFont(big);
+  m_version->setFont(headingFont(m_version, 6));
   root->addWidget(m_version);
   auto *hint = new QLabel(t(texts::UpdateHint), this);
   hint->setObjectName(QStringLiteral("updateHint"));
