@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -181,6 +182,34 @@ private slots:
       QCOMPARE(ended.count, 0);
       QVERIFY(w.isVisible());
     }
+  }
+
+  void copyShowsProgressAndLocksTheWindow() {
+    test::ProgramDirFixture fx;
+    test::MessageRecorder rec;
+    test::ProgramEndRecorder ended;
+    QTemporaryDir out;
+    BackupWindow w(fx.dir());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    w.backupPath()->setText(out.filePath("b.VORP_121"));
+    auto *command = w.findChild<QPushButton *>("backupButton");
+    QList<int> values;
+    bool lockedWhileCopying = true;
+    connect(w.progress(), &QProgressBar::valueChanged, &w, [&](int v) {
+      values << v;
+      lockedWhileCopying = lockedWhileCopying && w.busy() && !command->isEnabled() && w.progress()->isVisible();
+      // Closing during the copy is put off until it has finished.
+      w.close();
+    });
+    click(&w, "backupButton");
+    QVERIFY(values.size() > 2);
+    QCOMPARE(values.last(), 100);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QVERIFY(lockedWhileCopying);
+    QVERIFY(!w.progress()->isVisible());
+    QCOMPARE(rec.texts(), QStringList({"نسخه پشتيبان تهيه گرديد"}));
+    QCOMPARE(ended.count, 1);
   }
 
   void failedBackupKeepsTheWindow() {

@@ -194,8 +194,8 @@ template <class Work> auto BackupWindow::whileCopying(Work work) {
       w->setEnabled(false);
       locked << w;
     }
-  m_progress->setValue(0);
   m_progress->show();
+  m_progress->setValue(0);
   const CopyProgress progress = [this](qint64 done, qint64 total) {
     const int pct = total > 0 ? static_cast<int>(done * 100 / total) : 100;
     if (pct != m_progress->value())
