@@ -39,6 +39,19 @@ void click(QWidget *w, const char *name) {
 }
 
 QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(schema::file::Subjects); }
+
+// A backup window open on a fresh program directory, with messages and the program's end recorded.
+struct OpenWindow {
+  test::ProgramDirFixture fx;
+  test::MessageRecorder rec;
+  test::ProgramEndRecorder ended;
+  QTemporaryDir out;
+  BackupWindow w{fx.dir()};
+  OpenWindow() {
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+  }
+};
 } // namespace
 
 class TestBackupWindow : public QObject {
@@ -125,11 +138,8 @@ private slots:
   void emptyPaths() {
     QFETCH(QString, command);
     QFETCH(QString, message);
-    test::ProgramDirFixture fx;
-    test::MessageRecorder rec;
-    test::ProgramEndRecorder ended;
-    BackupWindow w(fx.dir());
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    OpenWindow o;
+    auto &[fx, rec, ended, out, w] = o;
     const QStringList files = test::filesIn(fx.path());
     click(&w, command.toLatin1().constData());
     QCOMPARE(rec.messages.size(), 1);
@@ -150,18 +160,13 @@ private slots:
   void backupAsksBeforeReplacing() {
     QFETCH(bool, exists);
     QFETCH(bool, answer);
-    test::ProgramDirFixture fx;
+    OpenWindow o;
+    auto &[fx, rec, ended, out, w] = o;
     fx.addSubject("12");
-    test::MessageRecorder rec;
-    test::ProgramEndRecorder ended;
-    QTemporaryDir out;
     // Typed by hand, without the browse button.
     const QString target = out.filePath("typed.VORP_121");
     if (exists)
       QVERIFY(test::writeBytes(target, "an older backup"));
-    BackupWindow w(fx.dir());
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.show();
     QTest::keyClicks(w.backupPath(), target);
     rec.answerNext(answer);
     click(&w, "backupButton");
@@ -185,13 +190,8 @@ private slots:
   }
 
   void copyShowsProgressAndLocksTheWindow() {
-    test::ProgramDirFixture fx;
-    test::MessageRecorder rec;
-    test::ProgramEndRecorder ended;
-    QTemporaryDir out;
-    BackupWindow w(fx.dir());
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.show();
+    OpenWindow o;
+    auto &[fx, rec, ended, out, w] = o;
     w.backupPath()->setText(out.filePath("b.VORP_121"));
     auto *command = w.findChild<QPushButton *>("backupButton");
     QList<int> values;
@@ -213,13 +213,8 @@ private slots:
   }
 
   void failedBackupKeepsTheWindow() {
-    test::ProgramDirFixture fx;
-    test::MessageRecorder rec;
-    test::ProgramEndRecorder ended;
-    QTemporaryDir out;
-    BackupWindow w(fx.dir());
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.show();
+    OpenWindow o;
+    auto &[fx, rec, ended, out, w] = o;
     const QString target = out.filePath("missing folder/b.VORP_121");
     w.backupPath()->setText(target);
     click(&w, "backupButton");
@@ -250,9 +245,9 @@ private slots:
     QFETCH(bool, answer);
     QFETCH(QStringList, messages);
     QFETCH(bool, replaced);
-    test::ProgramDirFixture fx;
+    OpenWindow o;
+    auto &[fx, rec, ended, out, w] = o;
     fx.addSubject("1");
-    QTemporaryDir out;
     const QString file = out.filePath("r.VORP_121");
     if (source == "backup")
       QVERIFY(maintenance::backupDatabase(fx.dir(), file).ok());
@@ -260,11 +255,6 @@ private slots:
       QVERIFY(test::writeBytes(file, "hello"));
     fx.addSubject("2");
     const QByteArray before = test::readBytes(subjectsFile(fx));
-    test::MessageRecorder rec;
-    test::ProgramEndRecorder ended;
-    BackupWindow w(fx.dir());
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.show();
     w.restorePath()->setText(file);
     rec.answerNext(answer);
     click(&w, "restoreButton");
@@ -290,11 +280,8 @@ private slots:
   }
   void leavingEndsTheProgram() {
     QFETCH(bool, escape);
-    test::ProgramDirFixture fx;
-    test::ProgramEndRecorder ended;
-    BackupWindow w(fx.dir());
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.show();
+    OpenWindow o;
+    auto &[fx, rec, ended, out, w] = o;
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     if (escape)
       QTest::keyClick(&w, Qt::Key_Escape);
