@@ -31,6 +31,11 @@ QString createCodeIndex(const QString &table, const QString &codeField) {
          QStringLiteral(" ON ") + quoted(table) + QStringLiteral(" (") + quoted(codeField) + QLatin1Char(')');
 }
 
+QString createFieldIndex(const QString &table, const QString &field) {
+  return QStringLiteral("CREATE INDEX ") + quoted(QStringLiteral("idx_") + table + QLatin1Char('_') + field) +
+         QStringLiteral(" ON ") + quoted(table) + QStringLiteral(" (") + quoted(field) + QLatin1Char(')');
+}
+
 Status seed(Connection &c, const QString &fileName) {
   if (fileName == QLatin1String(schema::file::Subjects)) {
     for (int i = 1; i <= schema::ItemCount; ++i) {
@@ -109,6 +114,9 @@ QStringList schemaStatements(const QString &fileName) {
   if (fileName == QLatin1String(schema::file::Subjects)) {
     for (const char *t : {schema::table::IDE, schema::table::Answer, schema::table::Activity})
       s << createTable(t) << createCodeIndex(t, schema::field::Code);
+    // The lookup window searches the register by these fields; a clinic's register grows for years.
+    for (const char *f : {schema::field::FName, schema::field::LName, schema::field::Group})
+      s << createFieldIndex(schema::table::IDE, f);
     s << createTable(schema::table::QUS) << createCodeIndex(schema::table::QUS, schema::field::QusCode);
   } else if (fileName == QLatin1String(schema::file::Settings)) {
     s << createTable(schema::table::Theme);

@@ -69,6 +69,15 @@ Result<QList<Row>> readRows(QSqlQuery &q) {
   return rows;
 }
 
+// The column named "v" of a result, for statements that select one value per row.
+QStringList valuesOfV(const QList<Row> &rows) {
+  QStringList out;
+  out.reserve(rows.size());
+  for (const Row &row : rows)
+    out << row.value(QStringLiteral("v"));
+  return out;
+}
+
 Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &binds) {
   QSqlQuery q(c.db());
   q.setForwardOnly(true);
@@ -193,6 +202,32 @@ Result<bool> codeExists(Connection &c, const QString &table, const QString &code
   return !r->isEmpty();
 }
 
+Result<QSet<QString>> presentCodes(Connection &c, const QString &table, const QStringList &codes) {
+  if (auto s = checkNames(table, {}); !s)
+    return s;
+  // SQLite allows a few hundred bound values per statement without a second thought.
+  constexpr int Batch = 200;
+  QSet<QString> present;
+  for (qsizetype from = 0; from < codes.size(); from += Batch) {
+    const QStringList part = codes.mid(from, Batch);
+    QVariantList binds;
+    binds.reserve(part.size());
+    for (const QString &code : part)
+      binds << code;
+    const QString marks = QStringLiteral("?,").repeated(part.size()).chopped(1);
+    auto r = run(c,
+                 QStringLiteral("SELECT DISTINCT ") + quoted(codeFieldOf(table)) + QStringLiteral(" AS v FROM ") +
+                     quoted(table) + QStringLiteral(" WHERE ") + quoted(codeFieldOf(table)) + QStringLiteral(" IN (") +
+                     marks + QLatin1Char(')'),
+                 binds);
+    if (!r)
+      return r.status();
+    for (const QString &code : valuesOfV(*r))
+      present.insert(code);
+  }
+  return present;
+}
+
 Result<std::optional<Row>> lastRow(Connection &c, const QString &table) {
   if (auto s = checkNames(table, {}); !s)
     return s;
@@ -224,11 +259,7 @@ Result<QStringList> column(Connection &c, const QString &table, const QString &f
                {});
   if (!r)
     return r.status();
-  QStringList out;
-  out.reserve(r->size());
-  for (const Row &row : *r)
-    out << row.value(QStringLiteral("v"));
-  return out;
+  return valuesOfV(*r);
 }
 
 Result<qint64> insertRow(Connection &c, const QString &table, const Row &values) {
@@ -305,6 +336,101 @@ Result<int> deleteByCode(Connection &c, const QString &table, const QString &cod
               QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
                   quoted(codeFieldOf(table)) + QStringLiteral(" = ?"),
               {code});
+}
+
+Result<Page> selectPage(Connection &c, const QString &table, const QStringList &fields, qint64 afterId, int limit,
+                        const QString &whereField, const QString &whereValue) {
+  QStringList names = fields;
+  if (!whereField.isEmpty())
+    names << whereField;
+  if (auto s = checkNames(table, names); !s)
+    return s;
+  if (!hasId(table))
+    return Result<Page>::failure(QStringLiteral("table %1 has no ID").arg(table));
+  QStringList cols{quoted(schema::field::ID)};
+  for (const QString &f : fields)
+    cols << quoted(f);
+  QString sql = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoted(table) +
+                QStringLiteral(" WHERE ");
+  QVariantList binds;
+  if (!whereField.isEmpty()) {
+    sql += quoted(whereField) + QStringLiteral(" = ? AND ");
+    binds << whereValue;
+  }
+  // Continuing after the last ID seen (rather than skipping an offset) keeps every page an index seek.
+  sql += quoted(schema::field::ID) + QStringLiteral(" > ? ORDER BY ") + quoted(schema::field::ID) +
+         QStringLiteral(" LIMIT ?");
+  binds << afterId << limit;
+  QSqlQuery q(c.db());
+  q.setForwardOnly(true);
+  if (!q.prepare(sql))
+    return Result<Page>::failure(describe(q.lastError()));
+  for (const QVariant &b : binds)
+    q.addBindValue(b);
+  if (!q.exec())
+    return Result<Page>::failure(describe(q.lastError()));
+  Page page;
+  const int n = static_cast<int>(fields.size());
+  while (q.next()) {
+    page.ids.append(q.value(0).toLongLong());
+    QStringList row;
+    row.reserve(n);
+    for (int i = 1; i <= n; ++i)
+      row.append(q.value(i).toString());
+    page.values.append(std::move(row));
+  }
+  if (q.lastError().isValid())
+    return Result<Page>::failure(describe(q.lastError()));
+  return page;
+}
+
+Result<QStringList> distinctValues(Connection &c, const QString &table, const QString &field, const QString &after,
+                                   int limit) {
+  if (auto s = checkNames(table, {field}); !s)
+    return s;
+  QString sql = QStringLiteral("SELECT DISTINCT ") + quoted(field) + QStringLiteral(" AS v FROM ") + quoted(table) +
+                QStringLiteral(" WHERE ") + quoted(field) + QStringLiteral(" <> ''");
+  QVariantList binds;
+  if (!after.isNull()) {
+    sql += QStringLiteral(" AND ") + quoted(field) + QStringLiteral(" > ?");
+    binds << after;
+  }
+  sql += QStringLiteral(" ORDER BY ") + quoted(field) + QStringLiteral(" LIMIT ?");
+  binds << limit;
+  auto r = run(c, sql, binds);
+  if (!r)
+    return r.status();
+  return valuesOfV(*r);
+}
+
+Result<std::optional<Row>> rowById(Connection &c, const QString &table, qint64 id) {
+  if (auto s = checkNames(table, {}); !s)
+    return s;
+  if (!hasId(table))
+    return Result<std::optional<Row>>::failure(QStringLiteral("table %1 has no ID").arg(table));
+  auto r = run(c, QStringLiteral("SELECT * FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
+                      quoted(schema::field::ID) + QStringLiteral(" = ?"),
+               {id});
+  if (!r)
+    return r.status();
+  if (r->isEmpty())
+    return std::optional<Row>();
+  return std::optional<Row>(r->first());
+}
+
+Status deleteById(Connection &c, const QString &table, qint64 id) {
+  if (auto s = checkNames(table, {}); !s)
+    return s;
+  if (!hasId(table))
+    return Status::failure(QStringLiteral("table %1 has no ID").arg(table));
+  auto n = exec(c, QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
+                       quoted(schema::field::ID) + QStringLiteral(" = ?"),
+                {id});
+  if (!n)
+    return n.status();
+  if (*n == 0)
+    return Status::failure(QStringLiteral("the row being deleted no longer exists in %1").arg(table));
+  return Status::success();
 }
 
 qint64 rowId(const Row &r) { return r.value(QLatin1String(schema::field::ID)).toLongLong(); }

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,8 @@ Result<QList<Row>> selectAll(Connection &c, const QString &table);
 Result<QList<Row>> selectByCode(Connection &c, const QString &table, const QString &code);
 Result<std::optional<Row>> firstByCode(Connection &c, const QString &table, const QString &code);
 Result<bool> codeExists(Connection &c, const QString &table, const QString &code);
+// The codes among `codes` that some row of the table holds (one indexed query per few hundred codes).
+Result<QSet<QString>> presentCodes(Connection &c, const QString &table, const QStringList &codes);
 // The row last in insertion order.
 Result<std::optional<Row>> lastRow(Connection &c, const QString &table);
 Result<qint64> rowCount(Connection &c, const QString &table);
@@ -76,6 +79,24 @@ Status updateById(Connection &c, const QString &table, qint64 id, const Row &val
 Result<int> updateByCode(Connection &c, const QString &table, const QString &code, const Row &values);
 // Deletes every row whose code equals `code`; returns how many.
 Result<int> deleteByCode(Connection &c, const QString &table, const QString &code);
+// A page of rows in insertion order, for windows that show a long table a screenful at a time:
+// the rows after the row `afterId` (0: from the start), at most `limit`, only those whose
+// `whereField` equals `whereValue` exactly when a where-field is given. Each row comes as its ID
+// and the values of `fields` in that order.
+struct Page {
+  QList<qint64> ids;
+  QList<QStringList> values;
+};
+Result<Page> selectPage(Connection &c, const QString &table, const QStringList &fields, qint64 afterId, int limit,
+                        const QString &whereField = QString(), const QString &whereValue = QString());
+// The distinct non-empty values of a field in text order, those after `after` (all when it is
+// null), at most `limit`.
+Result<QStringList> distinctValues(Connection &c, const QString &table, const QString &field, const QString &after,
+                                   int limit);
+// The row with this ID, or nothing.
+Result<std::optional<Row>> rowById(Connection &c, const QString &table, qint64 id);
+// Deletes the row with this ID. Fails when no row has the ID.
+Status deleteById(Connection &c, const QString &table, qint64 id);
 
 // The ID of a row read by this layer.
 qint64 rowId(const Row &r);

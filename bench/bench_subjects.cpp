@@ -1,0 +1,215 @@
+// The subject windows on a register of 100,000 subjects. Each operation is measured beside the bare
+// SQLite statement that does the same reading on the same file (prepared, stepped and finalized
+// through the SQLite C interface), and the ratio of the two is printed at the end of the run.
+//   bench_subjects [--benchmark_filter=...]
+
+#include "shell/ui/Application.h"
+#include "store/DataFiles.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "subjects/SubjectRecord.h"
+#include "subjects/SubjectSelection.h"
+#include "subjects/SubjectTableModel.h"
+#include "subjects/ui/SubjectEditWindow.h"
+#include "subjects/ui/SubjectLookupWindow.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <variant>
+#include <map>
+#include <memory>
+
+using namespace vorp;
+namespace f = vorp::schema::field;
+namespace t = vorp::schema::table;
+
+namespace {
+constexpr int kSubjects = 100000;
+constexpr int kFirstNames = 2500; // about 40 subjects share a first name
+
+QString firstName(int i) { return QStringLiteral("نام%1").arg(i % kFirstNames); }
+
+struct Register {
+  QTemporaryDir tmp;
+  std::unique_ptr<ProgramDir> dir;
+  std::unique_ptr<store::Connection> conn;
+  sqlite3 *raw = nullptr;
+
+  Register() {
+    dir = std::make_unique<ProgramDir>(tmp.path());
+    if (!store::ensureDataFiles(*dir))
+      qFatal("cannot create the data files");
+    conn = std::move(store::Connection::open(*dir, schema::file::Subjects).value());
+    store::Transaction tx(*conn);
+    for (int i = 1; i <= kSubjects; ++i) {
+      const QString code = QString::number(i);
+      store::Row row{{f::Code, code},       {f::FName, firstName(i)}, {f::LName, QStringLiteral("خانواده%1").arg(i % 7919)},
+                     {f::Sen, QString::number(6 + i % 12)}, {f::Jens, i % 2 ? "پسر" : "دختر"},
+                     {f::Tahsil, "سوم"},  {f::DateTakmil, "1402/05/09"}, {f::Time, "10:00:00"}};
+      if (!store::insertRow(*conn, t::IDE, row) || !store::insertRow(*conn, t::Answer, {{f::Code, code}}) ||
+          !store::insertRow(*conn, t::Activity, {{f::Code, code}}))
+        qFatal("cannot fill the register");
+    }
+    if (!tx.commit())
+      qFatal("cannot commit the register");
+    if (sqlite3_open_v2(qPrintable(dir->file(schema::file::Subjects)), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+      qFatal("cannot open the register with SQLite");
+  }
+  ~Register() { sqlite3_close(raw); }
+};
+
+Register &reg() {
+  static Register r;
+  return r;
+}
+
+// Prepares, binds text or integers, steps every row reading every column as text, finalizes.
+int bare(const char *sql, std::initializer_list<std::variant<const char *, qint64>> binds) {
+  sqlite3_stmt *st = nullptr;
+  sqlite3_prepare_v2(reg().raw, sql, -1, &st, nullptr);
+  int i = 1;
+  for (const auto &b : binds) {
+    if (const char *const *s = std::get_if<const char *>(&b))
+      sqlite3_bind_text(st, i++, *s, -1, SQLITE_STATIC);
+    else
+      sqlite3_bind_int64(st, i++, std::get<qint64>(b));
+  }
+  int rows = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const int n = sqlite3_column_count(st);
+    for (int c = 0; c < n; ++c)
+      benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+    ++rows;
+  }
+  sqlite3_finalize(st);
+  return rows;
+}
+
+QList<subjects::SubjectTableModel::Column> lookupColumns() {
+  return {{f::Code, "c"}, {f::FName, "f"}, {f::LName, "l"}, {f::Sen, "s"}};
+}
+
+const QByteArray kSearchName = firstName(1234).toUtf8();
+
+// ---- the four operations and their bare statements ----
+
+void LookupModelOpen(benchmark::State &s) {
+  for (auto _ : s) {
+    subjects::SubjectTableModel m(*reg().conn, lookupColumns());
+    m.showAll();
+    benchmark::DoNotOptimize(m.rowCount());
+  }
+}
+void LookupModelOpen_Bare(benchmark::State &s) {
+  for (auto _ : s)
+    benchmark::DoNotOptimize(bare(R"(SELECT "ID","Code","FName","LName","Sen" FROM "IDE" WHERE "ID" > ? ORDER BY "ID" LIMIT ?)",
+                                  {qint64(0), qint64(subjects::SubjectTableModel::PageSize)}));
+}
+
+void NameSearch(benchmark::State &s) {
+  subjects::SubjectTableModel m(*reg().conn, lookupColumns());
+  const QString name = QString::fromUtf8(kSearchName);
+  for (auto _ : s) {
+    m.showWhere(f::FName, name);
+    benchmark::DoNotOptimize(m.rowCount());
+  }
+}
+void NameSearch_Bare(benchmark::State &s) {
+  for (auto _ : s)
+    benchmark::DoNotOptimize(
+        bare(R"(SELECT "ID","Code","FName","LName","Sen" FROM "IDE" WHERE "FName" = ? AND "ID" > ? ORDER BY "ID" LIMIT ?)",
+             {kSearchName.constData(), qint64(0), qint64(subjects::SubjectTableModel::PageSize)}));
+}
+
+void SelectByCode(benchmark::State &s) {
+  for (auto _ : s)
+    benchmark::DoNotOptimize(subjects::selectByCode(*reg().conn, QStringLiteral("77777")).ok());
+}
+void SelectByCode_Bare(benchmark::State &s) {
+  for (auto _ : s)
+    benchmark::DoNotOptimize(bare(R"(SELECT * FROM "IDE" WHERE "Code" = ?)", {"77777"}));
+}
+
+void CodeProposal(benchmark::State &s) {
+  for (auto _ : s)
+    benchmark::DoNotOptimize(subjects::proposeCode(*reg().conn).ok());
+}
+void CodeProposal_Bare(benchmark::State &s) {
+  for (auto _ : s) {
+    benchmark::DoNotOptimize(bare(R"(SELECT "Code" FROM "IDE" ORDER BY "ID" DESC LIMIT 1)", {}));
+    benchmark::DoNotOptimize(bare(R"(SELECT 1 FROM "IDE" WHERE "Code" = ? LIMIT 1)", {"100001"}));
+  }
+}
+
+// ---- whole windows, for the absolute figure a user feels ----
+
+void LookupWindowOpen(benchmark::State &s) {
+  for (auto _ : s) {
+    subjects::ui::SubjectLookupWindow w(*reg().dir);
+    benchmark::DoNotOptimize(w.isUsable());
+  }
+}
+void EditWindowOpen(benchmark::State &s) {
+  for (auto _ : s) {
+    subjects::ui::SubjectEditWindow w(*reg().dir);
+    benchmark::DoNotOptimize(w.isUsable());
+  }
+}
+
+BENCHMARK(LookupModelOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LookupModelOpen_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NameSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NameSearch_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SelectByCode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SelectByCode_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CodeProposal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CodeProposal_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LookupWindowOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditWindowOpen)->Unit(benchmark::kMillisecond);
+
+// Prints the usual table, then each operation as a ratio to its bare statement.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &r : runs)
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+        m_perIteration[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-18s %12s %12s %8s  (goal: at most 5x)\n", "operation", "ours (us)", "bare (us)", "ratio");
+    for (const char *op : {"LookupModelOpen", "NameSearch", "SelectByCode", "CodeProposal"}) {
+      const auto ours = m_perIteration.find(op);
+      const auto base = m_perIteration.find(std::string(op) + "_Bare");
+      if (ours == m_perIteration.end() || base == m_perIteration.end())
+        continue;
+      std::printf("%-18s %12.1f %12.1f %7.2fx\n", op, ours->second * 1e6, base->second * 1e6,
+                  ours->second / base->second);
+    }
+    for (const char *w : {"LookupWindowOpen", "EditWindowOpen"})
+      if (auto it = m_perIteration.find(w); it != m_perIteration.end())
+        std::printf("%-18s %12.1f ms\n", w, it->second * 1e3);
+  }
+
+private:
+  std::map<std::string, double> m_perIteration;
+};
+} // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  ui::setupApplication(app);
+  benchmark::Initialize(&argc, argv);
+  std::fprintf(stderr, "filling a register of %d subjects...\n", kSubjects);
+  reg();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

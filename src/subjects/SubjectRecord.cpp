@@ -1,0 +1,192 @@
+#include "subjects/SubjectRecord.h"
+#include "store/Schema.h"
+#include "subjects/Texts.h"
+
+namespace vorp::subjects {
+
+namespace f = schema::field;
+namespace t = schema::table;
+
+QStringList detailFields() {
+  return {f::Code,         f::FName,  f::LName,  f::Sen,      f::Jens,     f::DateTakmil,     f::Time,  f::TavaloodDate,
+          f::Schule,       f::Tahsil, f::Janein, f::VaterJob, f::Muterjob, f::Takmilkonandeh, f::Nesbat};
+}
+
+QStringList editableFields() {
+  QStringList fields = detailFields();
+  fields.removeAll(QLatin1String(f::Code));
+  fields.removeAll(QLatin1String(f::Time));
+  return fields;
+}
+
+QString leadingNumberPlus(const QString &code, int add) {
+  qsizetype i = 0;
+  while (i < code.size() && code.at(i) == QLatin1Char(' '))
+    ++i;
+  QString digits;
+  for (; i < code.size() && code.at(i) >= QLatin1Char('0') && code.at(i) <= QLatin1Char('9'); ++i)
+    if (!digits.isEmpty() || code.at(i) != QLatin1Char('0'))
+      digits.append(code.at(i));
+  // Decimal addition on the text itself: a code longer than any integer type still gets a successor.
+  int carry = add;
+  for (qsizetype k = digits.size() - 1; k >= 0 && carry > 0; --k) {
+    const int d = digits.at(k).digitValue() + carry;
+    digits[k] = QLatin1Char(char('0' + d % 10));
+    carry = d / 10;
+  }
+  if (carry > 0)
+    digits.prepend(QString::number(carry));
+  return digits.isEmpty() ? QStringLiteral("0") : digits;
+}
+
+Result<QString> proposeCode(store::Connection &c) {
+  auto last = store::lastRow(c, t::IDE);
+  if (!last)
+    return last.status();
+  if (!last->has_value())
+    return QString();
+  const QString lastCode = (*last)->value(f::Code);
+  // Usually the very next number is free: probe it alone, then runs of candidates, so that a long
+  // run of taken codes costs one indexed query per batch instead of one per code.
+  int batch = 1;
+  for (int start = 1;; start += batch, batch = 64) {
+    QStringList candidates;
+    candidates.reserve(batch);
+    for (int k = 0; k < batch; ++k)
+      candidates << leadingNumberPlus(lastCode, start + k);
+    auto present = store::presentCodes(c, t::IDE, candidates);
+    if (!present)
+      return present.status();
+    for (const QString &candidate : std::as_const(candidates))
+      if (!present->contains(candidate))
+        return candidate;
+  }
+}
+
+namespace {
+struct Required {
+  RequiredInput input;
+  const char *field;
+  const char *message;
+};
+constexpr Required kRequired[] = {
+    {RequiredInput::Code, f::Code, texts::MissingCode},
+    {RequiredInput::FirstName, f::FName, texts::MissingFirstName},
+    {RequiredInput::LastName, f::LName, texts::MissingLastName},
+    {RequiredInput::Sex, f::Jens, texts::MissingSex},
+    {RequiredInput::Age, f::Sen, texts::MissingAge},
+    {RequiredInput::Education, f::Tahsil, texts::MissingEducation},
+};
+const Required &required(RequiredInput input) {
+  for (const Required &r : kRequired)
+    if (r.input == input)
+      return r;
+  return kRequired[0];
+}
+} // namespace
+
+std::optional<RequiredInput> firstMissing(const store::Row &ide) {
+  for (const Required &r : kRequired)
+    if (ide.value(QLatin1String(r.field)).isEmpty())
+      return r.input;
+  return std::nullopt;
+}
+
+const char *missingMessage(RequiredInput input) { return required(input).message; }
+QString fieldOf(RequiredInput input) { return QLatin1String(required(input).field); }
+
+Registration registerSubject(store::Connection &c, const store::Row &ide) {
+  Registration r;
+  if (auto missing = firstMissing(ide)) {
+    r.outcome = RegistrationOutcome::Missing;
+    r.missing = *missing;
+    return r;
+  }
+  const QString code = ide.value(f::Code);
+  store::Transaction tx(c);
+  if (!tx.begun()) {
+    r.error = tx.begun().error();
+    return r;
+  }
+  auto exists = store::codeExists(c, t::IDE, code);
+  if (!exists) {
+    r.error = exists.error();
+    return r;
+  }
+  if (*exists) {
+    r.outcome = RegistrationOutcome::Duplicate;
+    return r;
+  }
+  store::Row values;
+  for (const QString &field : detailFields())
+    values.insert(field, ide.value(field));
+  for (auto [table, row] : {std::pair{t::IDE, values}, std::pair{t::Answer, store::Row{{f::Code, code}}},
+                            std::pair{t::Activity, store::Row{{f::Code, code}}}}) {
+    if (auto id = store::insertRow(c, table, row); !id) {
+      r.error = id.error();
+      return r;
+    }
+  }
+  if (auto s = tx.commit(); !s) {
+    r.error = s.error();
+    return r;
+  }
+  r.outcome = RegistrationOutcome::Saved;
+  return r;
+}
+
+store::Row changedFields(const store::Row &stored, const store::Row &edited) {
+  store::Row changes;
+  for (const QString &field : editableFields()) {
+    auto it = edited.constFind(field);
+    if (it != edited.constEnd() && *it != stored.value(field))
+      changes.insert(field, *it);
+  }
+  return changes;
+}
+
+Status saveSubjectChanges(store::Connection &c, qint64 id, const store::Row &changes) {
+  store::Row values;
+  for (const QString &field : editableFields())
+    if (changes.contains(field))
+      values.insert(field, changes.value(field));
+  if (values.isEmpty())
+    return Status::success();
+  return store::updateById(c, t::IDE, id, values);
+}
+
+Result<std::optional<SubjectRows>> findForDeletion(store::Connection &c, const QString &code) {
+  using Found = Result<std::optional<SubjectRows>>;
+  auto ide = store::firstByCode(c, t::IDE, code);
+  if (!ide)
+    return ide.status();
+  if (!ide->has_value())
+    return Found(std::optional<SubjectRows>());
+  SubjectRows rows;
+  rows.ide = store::rowId(**ide);
+  for (auto [table, slot] : {std::pair{t::Answer, &rows.answer}, std::pair{t::Activity, &rows.activity}}) {
+    auto row = store::firstByCode(c, table, code);
+    if (!row)
+      return row.status();
+    if (row->has_value())
+      *slot = store::rowId(**row);
+  }
+  return Found(std::optional<SubjectRows>(rows));
+}
+
+Status deleteSubjectRows(store::Connection &c, const SubjectRows &rows) {
+  store::Transaction tx(c);
+  if (!tx.begun())
+    return tx.begun();
+  if (auto s = store::deleteById(c, t::IDE, rows.ide); !s)
+    return s;
+  if (rows.answer)
+    if (auto s = store::deleteById(c, t::Answer, *rows.answer); !s)
+      return s;
+  if (rows.activity)
+    if (auto s = store::deleteById(c, t::Activity, *rows.activity); !s)
+      return s;
+  return tx.commit();
+}
+
+} // namespace vorp::subjects

@@ -1,0 +1,111 @@
+#include "subjects/SubjectTableModel.h"
+#include "store/Schema.h"
+
+namespace vorp::subjects {
+
+SubjectTableModel::SubjectTableModel(store::Connection &subjects, QList<Column> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_conn(subjects), m_columns(std::move(columns)) {
+  for (const Column &c : std::as_const(m_columns))
+    m_fields << c.field;
+}
+
+Status SubjectTableModel::showAll() {
+  m_whereField.clear();
+  m_whereValue.clear();
+  return reload();
+}
+
+Status SubjectTableModel::showWhere(const QString &field, const QString &value) {
+  m_whereField = field;
+  m_whereValue = value;
+  return reload();
+}
+
+Status SubjectTableModel::reload() { return readPage(true); }
+
+Status SubjectTableModel::readPage(bool reset) {
+  const qint64 after = reset || m_ids.isEmpty() ? 0 : m_ids.last();
+  auto page = store::selectPage(m_conn, schema::table::IDE, m_fields, after, PageSize, m_whereField, m_whereValue);
+  if (!page) {
+    m_error = page.error();
+    if (reset) {
+      beginResetModel();
+      m_ids.clear();
+      m_rows.clear();
+      m_atEnd = true;
+      endResetModel();
+    } else {
+      m_atEnd = true; // do not retry in a loop; the next search or reload starts afresh
+    }
+    emit readFailed(m_error);
+    return page.status();
+  }
+  m_error.clear();
+  const int got = static_cast<int>(page->ids.size());
+  if (reset) {
+    beginResetModel();
+    m_ids = std::move(page.value().ids);
+    m_rows = std::move(page.value().values);
+    m_atEnd = got < PageSize;
+    endResetModel();
+  } else if (got > 0) {
+    const int first = static_cast<int>(m_ids.size());
+    beginInsertRows(QModelIndex(), first, first + got - 1);
+    m_ids.append(page->ids);
+    m_rows.append(page->values);
+    m_atEnd = got < PageSize;
+    endInsertRows();
+  } else {
+    m_atEnd = true;
+  }
+  return Status::success();
+}
+
+Status SubjectTableModel::refreshRow(int row) {
+  if (row < 0 || row >= m_ids.size())
+    return Status::failure(QStringLiteral("no row %1 in the list").arg(row));
+  auto r = store::rowById(m_conn, schema::table::IDE, m_ids.at(row));
+  if (!r)
+    return r.status();
+  if (!r->has_value())
+    return Status::failure(QStringLiteral("the subject is no longer in the register"));
+  QStringList values;
+  for (const QString &f : std::as_const(m_fields))
+    values << (*r)->value(f);
+  m_rows[row] = values;
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+  return Status::success();
+}
+
+int SubjectTableModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int SubjectTableModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant SubjectTableModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+    return {};
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    return m_rows.at(index.row()).value(index.column());
+  return {};
+}
+
+QVariant SubjectTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole)
+    return {};
+  if (orientation == Qt::Horizontal)
+    return m_columns.value(section).caption;
+  return section + 1;
+}
+
+bool SubjectTableModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !m_atEnd; }
+
+void SubjectTableModel::fetchMore(const QModelIndex &parent) {
+  if (!parent.isValid() && !m_atEnd)
+    readPage(false);
+}
+
+} // namespace vorp::subjects

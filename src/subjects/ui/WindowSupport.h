@@ -1,0 +1,25 @@
+#pragma once
+// Small pieces the subject windows share.
+
+#include "store/Database.h"
+#include "store/ProgramDir.h"
+
+#include <QString>
+#include <memory>
+
+class QTableView;
+class QWidget;
+
+namespace vorp::subjects::ui {
+
+inline QString t(const char *s) { return QString::fromUtf8(s); }
+
+// A read-only grid of subjects: whole rows, one at a time, the columns sharing the width.
+QTableView *subjectGrid(QWidget *parent, const char *objectName);
+// Says that the register could not be read, naming the problem.
+void sayReadFailed(QWidget *owner, const QString &error);
+// Opens the subject register for a window; when it cannot be opened the user is told at once and
+// nothing is returned.
+std::unique_ptr<store::Connection> openRegister(QWidget *owner, const ProgramDir &dir);
+
+} // namespace vorp::subjects::ui

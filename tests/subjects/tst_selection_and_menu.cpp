@@ -1,0 +1,86 @@
+// The shared selection by code, and the subject commands reached from the main window's menu.
+
+#include "SubjectsTestSupport.h"
+#include "store/Schema.h"
+#include "subjects/ui/SelectSubject.h"
+#include "subjects/ui/SubjectEditWindow.h"
+#include "subjects/ui/SubjectLookupWindow.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QTest>
+
+using namespace vorp;
+namespace f = vorp::schema::field;
+
+
+class TestSelectionAndMenu : public QObject {
+  Q_OBJECT
+private slots:
+  void selectByPrompt_data() {
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("message"); // empty: selected
+    QTest::newRow("found") << std::optional<QString>("12") << QString();
+    QTest::newRow("cancelled") << std::optional<QString>() << "شما بايد شماره آزمودني مورد نظر را وارد كنيد";
+    QTest::newRow("empty") << std::optional<QString>("") << "شما بايد شماره آزمودني مورد نظر را وارد كنيد";
+    QTest::newRow("leading blank") << std::optional<QString>(" 12") << "فردي با اين مشخصات وجود ندارد";
+    QTest::newRow("leading zero") << std::optional<QString>("012") << "فردي با اين مشخصات وجود ندارد";
+    QTest::newRow("apostrophe") << std::optional<QString>("12' OR ''='") << "فردي با اين مشخصات وجود ندارد";
+  }
+  void selectByPrompt() {
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, message);
+    test::ProgramDirFixture fx;
+    fx.addSubject("12", "نيما");
+    test::MessageRecorder rec;
+    test::PromptRecorder prompts;
+    prompts.nextText(answer);
+    const auto row = subjects::ui::promptAndSelect(nullptr, fx.dir());
+    QCOMPARE(prompts.asked.size(), 1);
+    QCOMPARE(prompts.asked.first().title, QStringLiteral("Enter Code "));
+    QCOMPARE(prompts.asked.first().label, QStringLiteral(" Plese Insert Code "));
+    if (message.isEmpty()) {
+      QVERIFY(row.has_value());
+      QCOMPARE(row->value(f::FName), QStringLiteral("نيما"));
+      QVERIFY(rec.messages.isEmpty());
+    } else {
+      QVERIFY(!row.has_value());
+      QCOMPARE(rec.texts(), QStringList{message});
+      QCOMPARE(rec.last().kind, QStringLiteral("timed"));
+    }
+  }
+
+  void menuOpensTheSubjectWindows() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    test::MessageRecorder rec;
+    auto w = test::mainWindowOn(fx);
+    for (const auto &[open, expected] : {std::pair{"edit", "FrmEdit"}, std::pair{"lookup", "FrmCode"}}) {
+      QString seen;
+      QTimer::singleShot(0, [&seen] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+          seen = modal->objectName();
+          modal->close();
+        }
+      });
+      if (QLatin1String(open) == QLatin1String("edit")) {
+        QTest::mouseClick(w->subjectDetailsButton(), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton *>("editSubjects"), Qt::LeftButton);
+      } else {
+        QPushButton *showCode = nullptr;
+        for (auto *b : w->findChildren<QPushButton *>())
+          if (b->text() == QStringLiteral("نمايش کد آزمودني"))
+            showCode = b;
+        QVERIFY(showCode);
+        QTest::mouseClick(showCode, Qt::LeftButton);
+      }
+      QCOMPARE(seen, QString::fromLatin1(expected));
+    }
+    QVERIFY(rec.messages.isEmpty());
+  }
+};
+
+VORP_TEST_CLASS(TestSelectionAndMenu)
+#include "tst_selection_and_menu.moc"

@@ -1,0 +1,235 @@
+// The lookup window driven as a user does: the grid, the three search boxes and the deletion of a
+// subject with its answers and competence record.
+
+#include "SubjectsTestSupport.h"
+#include "store/Schema.h"
+#include "subjects/ui/SubjectLookupWindow.h"
+#include "support/TestMain.h"
+
+#include <QAbstractItemView>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace vorp;
+using namespace vorp::subjects::ui;
+namespace f = vorp::schema::field;
+namespace t = vorp::schema::table;
+
+namespace {
+void register5(const test::ProgramDirFixture &fx) {
+  fx.addSubject("1", "علي", "احمدي");
+  fx.addSubject("2", "علي", "رضايي");
+  fx.addSubject("3", "مريم", "احمدي");
+  fx.addSubject("4", "O'Neil", "Smith");
+  fx.addSubject("12", "علي ", "نوري");
+  auto c = fx.subjects();
+  QVERIFY(store::updateByCode(*c, t::IDE, "3", {{f::Group, "B"}}).ok());
+  QVERIFY(store::updateByCode(*c, t::IDE, "4", {{f::Group, "B"}}).ok());
+}
+
+QStringList shownCodes(SubjectLookupWindow &w) {
+  QAbstractItemModel *m = w.grid()->model();
+  QStringList codes;
+  for (int r = 0; r < m->rowCount(); ++r)
+    codes << m->index(r, 0).data().toString();
+  return codes;
+}
+
+int rows(const test::ProgramDirFixture &fx, const char *table, const QString &code) {
+  auto c = fx.subjects();
+  return static_cast<int>(store::selectByCode(*c, table, code)->size());
+}
+
+void typeInto(QComboBox *box, const QString &text) {
+  box->setFocus();
+  box->lineEdit()->selectAll();
+  QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+  test::typeText(box->lineEdit(), text);
+}
+
+void pickValue(QComboBox *box, const QString &value) {
+  const int i = box->findText(value, Qt::MatchExactly);
+  QVERIFY2(i >= 0, qPrintable(value));
+  box->setFocus();
+  // Open the list and choose the entry, as a user does.
+  box->showPopup();
+  QAbstractItemView *view = box->view();
+  QTest::qWait(50);
+  const QRect r = view->visualRect(view->model()->index(i, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  QTest::qWait(50);
+  QCOMPARE(box->currentText(), value);
+}
+} // namespace
+
+class TestSubjectLookup : public QObject {
+  Q_OBJECT
+private slots:
+  void opensWithEverySubject() {
+    test::ProgramDirFixture fx;
+    register5(fx);
+    SubjectLookupWindow w(fx.dir());
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("کد آزمودني"));
+    QCOMPARE(shownCodes(w), (QStringList{"1", "2", "3", "4", "12"}));
+    QStringList headers;
+    for (int c = 0; c < w.grid()->model()->columnCount(); ++c)
+      headers << w.grid()->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"کدآزمودني", "نام", "نام خانوادگي", "سن"}));
+    QCOMPARE(w.findChild<QGroupBox *>("gridFrame")->title(), QStringLiteral("مشخصات آزمودني"));
+    QCOMPARE(w.findChild<QGroupBox *>("deleteFrame")->title(), QStringLiteral("حذف کردن آزمودني"));
+    QCOMPARE(w.findChild<QPushButton *>("deleteSubject")->text(), QStringLiteral("حذف "));
+    // The name boxes offer the register's names, each once; the group box the letters A to G.
+    QCOMPARE(w.firstNameBox()->count(), 4);
+    QCOMPARE(w.groupBox()->count(), 7);
+    QCOMPARE(w.groupBox()->itemText(6), QStringLiteral("G"));
+    for (QComboBox *box : {w.firstNameBox(), w.lastNameBox(), w.groupBox()})
+      QCOMPARE(box->currentText(), QString());
+  }
+
+  void searchIsExactWholeValue_data() {
+    QTest::addColumn<int>("which"); // 0 first name, 1 last name, 2 group
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("first name") << 0 << "علي" << QStringList{"1", "2"};
+    QTest::newRow("trailing blank is part of the value") << 0 << "علي " << QStringList{"12"};
+    QTest::newRow("a part finds nothing") << 0 << "عل" << QStringList{};
+    QTest::newRow("apostrophe is a character") << 0 << "O'Neil" << QStringList{"4"};
+    QTest::newRow("apostrophe trick finds nothing") << 0 << "x' OR '1'='1" << QStringList{};
+    QTest::newRow("last name") << 1 << "احمدي" << QStringList{"1", "3"};
+    QTest::newRow("group") << 2 << "B" << QStringList{"3", "4"};
+    QTest::newRow("group is case-sensitive") << 2 << "b" << QStringList{};
+  }
+  void searchIsExactWholeValue() {
+    QFETCH(int, which);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, codes);
+    test::ProgramDirFixture fx;
+    register5(fx);
+    SubjectLookupWindow w(fx.dir());
+    w.show();
+    QComboBox *boxes[] = {w.firstNameBox(), w.lastNameBox(), w.groupBox()};
+    typeInto(boxes[which], typed);
+    QCOMPARE(shownCodes(w), codes);
+  }
+
+  void eachBoxEmptiesTheOthers() {
+    test::ProgramDirFixture fx;
+    register5(fx);
+    SubjectLookupWindow w(fx.dir());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    pickValue(w.lastNameBox(), "رضايي");
+    QCOMPARE(shownCodes(w), QStringList{"2"});
+    pickValue(w.firstNameBox(), "علي");
+    QCOMPARE(w.lastNameBox()->currentText(), QString());
+    QCOMPARE(shownCodes(w), (QStringList{"1", "2"}));
+    typeInto(w.groupBox(), "B");
+    QCOMPARE(w.firstNameBox()->currentText(), QString());
+    QCOMPARE(w.lastNameBox()->currentText(), QString());
+    QCOMPARE(shownCodes(w), (QStringList{"3", "4"}));
+  }
+
+  void deletionMessages_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QString() << "شما بايد شماره آزمودني مورد نظر را وارد كنيد";
+    QTest::newRow("unknown") << "99" << "فردي با اين کد وجود ندارد";
+    QTest::newRow("leading blank") << " 12" << "فردي با اين کد وجود ندارد";
+    QTest::newRow("leading zero") << "012" << "فردي با اين کد وجود ندارد";
+    QTest::newRow("apostrophe") << "1' OR '1'='1" << "فردي با اين کد وجود ندارد";
+  }
+  void deletionMessages() {
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    test::ProgramDirFixture fx;
+    register5(fx);
+    test::MessageRecorder rec;
+    SubjectLookupWindow w(fx.dir());
+    w.show();
+    test::typeText(w.codeBox(), code);
+    QTest::mouseClick(w.findChild<QPushButton *>("deleteSubject"), Qt::LeftButton);
+    QCOMPARE(rec.messages.size(), 1);
+    QCOMPARE(rec.last().kind, QStringLiteral("timed"));
+    QCOMPARE(rec.last().text, message);
+    QCOMPARE(shownCodes(w).size(), 5);
+  }
+
+  void answeringNoDeletesNothing() {
+    test::ProgramDirFixture fx;
+    register5(fx);
+    test::MessageRecorder rec;
+    rec.answerNext(false);
+    SubjectLookupWindow w(fx.dir());
+    w.show();
+    test::typeText(w.codeBox(), "12");
+    QTest::mouseClick(w.findChild<QPushButton *>("deleteSubject"), Qt::LeftButton);
+    QCOMPARE(rec.messages.size(), 1);
+    QCOMPARE(rec.last().kind, QStringLiteral("ask"));
+    QCOMPARE(rec.last().title, QStringLiteral("هشدار"));
+    QCOMPARE(rec.last().text, QStringLiteral("آيا براي حذف کردن مطمئن هستيد؟"));
+    for (const char *table : {t::IDE, t::Answer, t::Activity})
+      QCOMPARE(rows(fx, table, "12"), 1);
+  }
+
+  void deletingRemovesTheSubjectsRows() {
+    test::ProgramDirFixture fx;
+    register5(fx);
+    fx.addSubject("2", "دوم", "تكراري"); // a second row with the same code
+    test::MessageRecorder rec;
+    SubjectLookupWindow w(fx.dir());
+    w.show();
+    typeInto(w.lastNameBox(), "رضايي");
+    QCOMPARE(shownCodes(w), QStringList{"2"});
+    test::typeText(w.codeBox(), "2");
+    QTest::mouseClick(w.findChild<QPushButton *>("deleteSubject"), Qt::LeftButton);
+    QCOMPARE(rec.texts(), (QStringList{"آيا براي حذف کردن مطمئن هستيد؟", "حذف با موفقيت انجام گرفت"}));
+    QCOMPARE(w.codeBox()->text(), QString());
+    QCOMPARE(w.focusWidget(), w.codeBox());
+    // Every subject again, the search text kept but no longer filtering.
+    QCOMPARE(shownCodes(w), (QStringList{"1", "3", "4", "12", "2"}));
+    QCOMPARE(w.lastNameBox()->currentText(), QStringLiteral("رضايي"));
+    // Only the first row of the code went; the second needs a deletion of its own.
+    for (const char *table : {t::IDE, t::Answer, t::Activity})
+      QCOMPARE(rows(fx, table, "2"), 1);
+    QCOMPARE(fx.ideRow("2").value(f::FName), QStringLiteral("دوم"));
+    test::typeText(w.codeBox(), "2");
+    QTest::mouseClick(w.findChild<QPushButton *>("deleteSubject"), Qt::LeftButton);
+    for (const char *table : {t::IDE, t::Answer, t::Activity})
+      QCOMPARE(rows(fx, table, "2"), 0);
+    QCOMPARE(rows(fx, t::IDE, "1"), 1);
+  }
+
+  void failedDeletionSaysSo() {
+    test::ProgramDirFixture fx;
+    register5(fx);
+    test::breakWrites(fx, t::Activity, "DELETE");
+    test::MessageRecorder rec;
+    SubjectLookupWindow w(fx.dir());
+    w.show();
+    test::typeText(w.codeBox(), "3");
+    QTest::mouseClick(w.findChild<QPushButton *>("deleteSubject"), Qt::LeftButton);
+    QCOMPARE(rec.last().kind, QStringLiteral("show"));
+    QCOMPARE(rec.last().icon, ui::Icon::Error);
+    QVERIFY(rec.last().text.contains("simulated write failure"));
+    QVERIFY(!rec.texts().contains("حذف با موفقيت انجام گرفت"));
+    QCOMPARE(w.codeBox()->text(), QStringLiteral("3"));
+    for (const char *table : {t::IDE, t::Answer, t::Activity})
+      QCOMPARE(rows(fx, table, "3"), 1);
+  }
+
+  void escapeCloses() {
+    test::ProgramDirFixture fx;
+    register5(fx);
+    SubjectLookupWindow w(fx.dir());
+    w.show();
+    QTest::keyClick(w.codeBox(), Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+  }
+};
+
+VORP_TEST_CLASS(TestSubjectLookup)
+#include "tst_subject_lookup.moc"
