@@ -90,6 +90,8 @@ QVariant SubjectTableModel::data(const QModelIndex &index, int role) const {
     return {};
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
     return m_rows.at(index.row()).value(index.column());
+  if (role == Qt::TextAlignmentRole) // codes and ages line up with the names, at the right
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   return {};
 }
 

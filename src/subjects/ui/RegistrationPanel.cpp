@@ -22,17 +22,19 @@ namespace f = schema::field;
 
 RegistrationPanel::RegistrationPanel(vorp::ui::MainWindow &main) : QWidget(&main), m_main(main) {
   setObjectName(QStringLiteral("registrationPanel"));
+  // The panel covers the main window's stage: paint the skin's window colour, not through to it.
+  setAttribute(Qt::WA_StyledBackground, true);
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(12, 12, 12, 12);
   auto *heading = new QLabel(t(texts::LookupGridCaption), this);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
-  heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   outer->addWidget(heading);
 
   m_form = new SubjectForm(SubjectForm::Mode::Registration, this);
-  outer->addWidget(m_form, 1);
+  outer->addWidget(m_form);
 
   auto *buttons = new QHBoxLayout();
   m_save = new QPushButton(t(texts::BtnSave), this);
@@ -43,6 +45,7 @@ RegistrationPanel::RegistrationPanel(vorp::ui::MainWindow &main) : QWidget(&main
   buttons->addWidget(m_close);
   buttons->addStretch(1);
   outer->addLayout(buttons);
+  outer->addStretch(1);
 
   connect(m_save, &QPushButton::clicked, this, [this] { save(); });
   // Closing is the panel reset: it hides the panel, enables "مشخصات آزمودني" and drops the new row.

@@ -74,7 +74,8 @@ SubjectForm::SubjectForm(Mode mode, QWidget *parent) : QWidget(parent) {
       input = m_noSchool;
     } else {
       auto *edit = new QLineEdit(this);
-      edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      // Right-aligned whatever the content, so codes and dates line up with the Persian entries.
+      edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
       connect(edit, &QLineEdit::textChanged, this, [this] {
         if (!m_loading)
           emit edited();
@@ -89,7 +90,7 @@ SubjectForm::SubjectForm(Mode mode, QWidget *parent) : QWidget(parent) {
     }
     auto *label = new QLabel(t(captionOf(field)), this);
     label->setObjectName(QStringLiteral("label_") + field);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     label->setBuddy(input);
     grid->addWidget(label, row, col);
     grid->addWidget(input, row, col + 1);
@@ -106,7 +107,6 @@ SubjectForm::SubjectForm(Mode mode, QWidget *parent) : QWidget(parent) {
   } else {
     code->setReadOnly(true);
   }
-  grid->setRowStretch(grid->rowCount(), 1);
 }
 
 QLineEdit *SubjectForm::lineEdit(const QString &field) const { return qobject_cast<QLineEdit *>(input(field)); }

@@ -67,7 +67,7 @@ SubjectLookupWindow::SubjectLookupWindow(const ProgramDir &dir, QWidget *parent)
   // Left: the search boxes, the deletion panel and the exit command.
   auto *side = new QVBoxLayout();
   auto *searchForm = new QFormLayout();
-  searchForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  searchForm->setLabelAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   const char *labels[3] = {texts::LblSearchFirstName, texts::LblSearchLastName, texts::LblSearchGroup};
   const char *names[3] = {"searchFirstName", "searchLastName", "searchGroup"};
   for (int i = 0; i < 3; ++i) {
