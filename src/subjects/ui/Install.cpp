@@ -12,8 +12,11 @@ void install(vorp::ui::Features &features) {
     if (auto *panel = RegistrationPanel::of(main))
       panel->start();
   };
-  // Every panel reset drops the new subject that was being typed and not saved.
-  features.onPanelReset = [](vorp::ui::MainWindow &main) {
+  // Every panel reset drops the new subject that was being typed and not saved. Another
+  // subsystem's reset hook, installed before ours, keeps running.
+  features.onPanelReset = [earlier = features.onPanelReset](vorp::ui::MainWindow &main) {
+    if (earlier)
+      earlier(main);
     if (auto *panel = RegistrationPanel::of(main))
       panel->dropUnsaved();
   };

@@ -18,7 +18,7 @@ std::optional<store::Row> selectWithMessages(QWidget *owner, const ProgramDir &d
     vorp::ui::timedNotice(owner, QString::fromUtf8(texts::NoSuchSubject));
     break;
   case SelectionOutcome::Failed:
-    vorp::ui::error(owner, QStringLiteral("خطا"), s.error);
+    vorp::ui::error(owner, QString::fromUtf8(texts::ErrorTitle), s.error);
     break;
   }
   return std::nullopt;
