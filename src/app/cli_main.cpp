@@ -1,11 +1,14 @@
 #include "shell/CliCommands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
+  // The reports paint pages and PDFs, which needs fonts and therefore a GUI application; the
+  // off-screen platform gives one without a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
   QStringList args = app.arguments();

@@ -30,7 +30,7 @@ struct Paragraph {
   int pictureIndex = -1; // index into Document::pictures: the paragraph holds that picture inline
   bool bold = false;
   QColor color;        // invalid: automatic
-  int halfPoints = 24; // font size in half points
+  int halfPoints = 22; // font size in half points
 };
 
 struct Document {

@@ -33,27 +33,58 @@ double lineHeight(const QFontMetricsF &fm, const QString &line, double width, bo
   return fm.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap | Qt::AlignRight, line).height();
 }
 
+// A heading (a line ending with a colon) stays with the line after it.
+bool isHeading(const QString &line) { return line.trimmed().endsWith(QLatin1Char(':')); }
+
 // Splits the lines into at most `columns` columns that each fit `height`; empty when they do not fit.
-QList<QStringList> arrange(const QStringList &lines, const QFontMetricsF &fm, double width, double height, int columns,
-                           bool wrap) {
+QList<QStringList> arrange(const QStringList &lines, const QList<double> &heights, double height, int columns) {
   QList<QStringList> cols{QStringList()};
-  double used = 0;
-  for (const QString &line : lines) {
-    const double h = lineHeight(fm, line, width, wrap);
-    if (used + h > height + 0.5 && !cols.last().isEmpty()) {
-      if (cols.size() == columns)
-        return {};
-      cols.append(QStringList());
-      used = 0;
-      if (line.trimmed().isEmpty())
-        continue; // a blank line at the top of a column adds nothing
-    }
+  QList<double> used{0};
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const double h = heights[i];
     if (h > height + 0.5)
       return {};
-    cols.last().append(line);
-    used += h;
+    if (used.last() + h > height + 0.5 && !cols.last().isEmpty()) {
+      if (cols.size() == columns)
+        return {};
+      QStringList next;
+      double carried = 0;
+      if (cols.last().size() > 1 && isHeading(cols.last().last())) {
+        next << cols.last().takeLast();
+        carried = heights[i - 1];
+        used.last() -= carried;
+      }
+      cols.append(next);
+      used.append(carried);
+      if (next.isEmpty() && lines[i].trimmed().isEmpty())
+        continue; // a blank line at the top of a column adds nothing
+    }
+    cols.last().append(lines[i]);
+    used.last() += h;
   }
   return cols;
+}
+
+// The columns as even as they can be: the lowest column height at which the lines still fit.
+QList<QStringList> balanced(const QStringList &lines, const QList<double> &heights, double height, int columns) {
+  QList<QStringList> best = arrange(lines, heights, height, columns);
+  if (best.isEmpty() || columns == 1)
+    return best;
+  double low = 0, high = height;
+  for (double h : heights)
+    low += h;
+  low /= columns;
+  for (int step = 0; step < 16 && high - low > 1; ++step) {
+    const double mid = (low + high) / 2;
+    auto attempt = arrange(lines, heights, mid, columns);
+    if (attempt.isEmpty()) {
+      low = mid;
+    } else {
+      high = mid;
+      best = attempt;
+    }
+  }
+  return best;
 }
 
 QTextOption option(const TextStyle &style, Qt::Alignment align) {
@@ -103,55 +134,75 @@ void placeContent(QPainter &painter, const QSizeF &page, const QSizeF &content) 
   painter.scale(s, s);
 }
 
+TextLayout layoutText(const QRectF &box, const QString &text, const TextStyle &style) {
+  TextLayout out;
+  out.points = style.points;
+  if (text.isEmpty() || box.isEmpty())
+    return out;
+  const QStringList lines = linesOf(text);
+  const bool multi = lines.size() > 1 || style.wrap;
+  const double minPoints = std::min(style.minPoints, style.points);
+  // A text in columns leaves out its trailing blank lines, which take room and show nothing.
+  QStringList body = lines;
+  while (multi && body.size() > 1 && body.last().trimmed().isEmpty())
+    body.removeLast();
+  const int maxColumns = std::max(1, style.maxColumns);
+  const double oneColumnFloor = maxColumns > 1 ? std::max(minPoints, style.points * 0.85) : minPoints;
+  auto attempt = [&](double points, int n) -> QList<QStringList> {
+    const QFontMetricsF fm(font(points, style.bold, style.family));
+    if (!multi)
+      return fm.horizontalAdvance(text) <= box.width() && fm.height() <= box.height() + 0.5 ? QList<QStringList>{lines}
+                                                                                             : QList<QStringList>{};
+    const double width = (box.width() - ColumnGap * (n - 1)) / n;
+    QList<double> heights;
+    for (const QString &line : body)
+      heights << lineHeight(fm, line, width, style.wrap);
+    return balanced(body, heights, box.height(), n);
+  };
+  auto search = [&](int n, double from, double to) {
+    for (double p = from; p >= to - 1e-9 && out.columns.isEmpty(); p -= 0.5)
+      if (!(out.columns = attempt(p, n)).isEmpty())
+        out.points = p;
+  };
+  // First one column, shrinking a little; then more columns from the full size down; then one
+  // column down to the smallest size.
+  search(1, style.points, oneColumnFloor);
+  for (int n = 2; n <= maxColumns && multi && out.columns.isEmpty(); ++n)
+    search(n, style.points, minPoints);
+  search(1, oneColumnFloor - 0.5, minPoints);
+  if (out.columns.isEmpty()) { // nothing fits: the smallest size from the top, clipped by the box
+    out.points = minPoints;
+    out.columns = {lines};
+    out.clipped = true;
+  }
+  return out;
+}
+
 double drawText(QPainter &painter, const QRectF &box, const QString &text, const TextStyle &style) {
   if (text.isEmpty() || box.isEmpty())
     return style.points;
-  const QStringList lines = linesOf(text);
-  const bool multi = lines.size() > 1 || style.wrap;
+  const TextLayout layout = layoutText(box, text, style);
   const Qt::Alignment horizontal = style.align & Qt::AlignHorizontal_Mask;
   painter.save();
   painter.setPen(style.color);
   painter.setClipRect(box, Qt::IntersectClip);
-
-  const double minPoints = std::min(style.minPoints, style.points);
-  double pts = style.points;
-  QList<QStringList> columns;
-  for (; pts >= minPoints - 1e-9; pts -= 0.5) {
-    const QFontMetricsF fm(font(pts, style.bold, style.family));
-    for (int n = 1; n <= std::max(1, style.maxColumns) && columns.isEmpty(); ++n) {
-      const double width = (box.width() - ColumnGap * (n - 1)) / n;
-      if (!multi && n == 1) {
-        if (fm.horizontalAdvance(text) <= box.width() && fm.height() <= box.height() + 0.5)
-          columns = {lines};
-      } else {
-        columns = arrange(lines, fm, width, box.height(), n, style.wrap);
-      }
-    }
-    if (!columns.isEmpty())
-      break;
-  }
-  Qt::Alignment align = style.align;
-  if (columns.isEmpty()) { // nothing fits: the smallest size from the top, clipped by the box
-    pts = minPoints;
-    columns = {lines};
-    align = horizontal | Qt::AlignTop;
-  }
-  painter.setFont(font(pts, style.bold, style.family));
-  if (columns.size() == 1) {
-    painter.drawText(box, lines.join(QLatin1Char('\n')), option(style, align));
+  painter.setFont(font(layout.points, style.bold, style.family));
+  const int n = int(layout.columns.size());
+  if (n == 1) {
+    painter.drawText(box, layout.columns.first().join(QLatin1Char('\n')),
+                     option(style, layout.clipped ? horizontal | Qt::AlignTop : style.align));
   } else {
     // Columns follow the reading direction: the first one on the right for right-to-left text.
-    const int n = int(columns.size());
     const double width = (box.width() - ColumnGap * (n - 1)) / n;
     for (int i = 0; i < n; ++i) {
       const double x = style.direction == Qt::RightToLeft ? box.right() - (i + 1) * width - i * ColumnGap
                                                           : box.left() + i * (width + ColumnGap);
-      painter.drawText(QRectF(x, box.top(), width, box.height()), columns[i].join(QLatin1Char('\n')),
+      painter.drawText(QRectF(x, box.top(), width, box.height()), layout.columns[i].join(QLatin1Char('\n')),
                        option(style, horizontal | Qt::AlignTop));
     }
   }
   painter.restore();
-  return pts;
+  return layout.points;
 }
 
 QRectF fitted(const QRectF &box, const QSizeF &size) {

@@ -12,6 +12,7 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QPainter;
@@ -48,7 +49,19 @@ struct TextStyle {
   QString family; // empty: the program's font
 };
 
-// Draws `text` inside `box` (twips). Returns the size in points that was used.
+// How a text is set in a box: the size used, the lines of each column (first column first), and
+// whether even the smallest size did not fit (the text is then clipped at the box's foot).
+struct TextLayout {
+  double points = 10;
+  QList<QStringList> columns;
+  bool clipped = false;
+};
+// The largest size at which the text fits: one column first (shrinking a little), then more
+// columns, then one column down to the smallest size. A heading line (ending with a colon) never
+// ends a column; columns are as even as they can be.
+TextLayout layoutText(const QRectF &box, const QString &text, const TextStyle &style);
+
+// Draws `text` inside `box` (twips) as layoutText sets it. Returns the size in points that was used.
 double drawText(QPainter &painter, const QRectF &box, const QString &text, const TextStyle &style);
 
 // Draws the picture into `box` keeping its proportions, centred.

@@ -9,7 +9,10 @@
 #include "support/TestMain.h"
 #include "tst_report_support.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QPrintPreviewDialog>
 #include <QTest>
 
 using namespace vorp;
@@ -173,6 +176,74 @@ private slots:
     const QString text = test::pdfText(*pdf);
     if (!text.isNull())
       QVERIFY(text.contains(QLatin1String("Clinic-Name")) && text.contains(QLatin1String("Phone-2")));
+  }
+
+  // A long interpretation is printed whole: smaller or in two columns, never cut off, and never
+  // with a scale's heading at the foot of one column and its status at the top of the next.
+  void longTextIsSetWhole_data() {
+    QTest::addColumn<int>("pairs");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("syndrome interpretation: 21 lines") << 10 << 2;
+    QTest::newRow("dsm interpretation: 13 lines") << 6 << 1;
+    QTest::newRow("a short text") << 1 << 1;
+  }
+  void longTextIsSetWhole() {
+    QFETCH(int, pairs);
+    QFETCH(int, columns);
+    QStringList lines{QStringLiteral("This is a system interpretation and must be confirmed by a psychologist.")};
+    for (int i = 0; i < pairs; ++i)
+      lines << QStringLiteral("Scale heading %1:").arg(i) << QStringLiteral(" status: the subject is in the normal range ");
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    const auto e = byName(dataReportElements(test::sampleProfile(nullptr, text), sampleClinic(false, false)));
+    page::TextStyle style;
+    style.points = 10;
+    style.minPoints = 6.5;
+    style.wrap = true;
+    style.maxColumns = 2;
+    const page::TextLayout layout = page::layoutText(e.value("interpretation").box, text, style);
+    QVERIFY(!layout.clipped);
+    QCOMPARE(layout.columns.size(), columns);
+    QStringList placed;
+    for (const QStringList &c : layout.columns) {
+      QVERIFY(!c.last().endsWith(QLatin1Char(':')));
+      placed += c;
+    }
+    QCOMPARE(placed, lines);
+  }
+
+  // The preview's PDF command writes the page where the user says, or says why it could not.
+  void previewSavesPdf_data() {
+    QTest::addColumn<bool>("blocked");
+    QTest::newRow("written") << false;
+    QTest::newRow("a folder in the way") << true;
+  }
+  void previewSavesPdf() {
+    QFETCH(bool, blocked);
+    test::ProgramDirFixture fx;
+    test::MessageRecorder messages;
+    test::PromptRecorder prompts;
+    const QString path = fx.dir().file(QStringLiteral("chosen.pdf"));
+    if (blocked)
+      QVERIFY(QDir().mkdir(path));
+    prompts.nextFile(path);
+    auto preview = reports::ui::dataReportPreview(fx.dir(), test::sampleProfile());
+    QVERIFY(preview.ok());
+    QCOMPARE(preview->pdfPath, fx.dir().file(QStringLiteral("VORP-1-profile.pdf")));
+    std::unique_ptr<QPrintPreviewDialog> dialog(reports::ui::createPreviewDialog(nullptr, *preview));
+    auto *save = dialog->findChild<QAction *>(QStringLiteral("savePdf"));
+    QVERIFY(save);
+    save->trigger();
+    QCOMPARE(prompts.asked.size(), 1);
+    QCOMPARE(messages.messages.size(), 1);
+    if (blocked) {
+      QCOMPARE(messages.last().icon, vorp::ui::Icon::Error);
+      QVERIFY(messages.last().text.contains(path));
+    } else {
+      QCOMPARE(messages.last().icon, vorp::ui::Icon::Information);
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QVERIFY(f.readAll().startsWith("%PDF"));
+    }
   }
 
   void unreadableSettingsAreNamed() {

@@ -53,13 +53,13 @@ void savePdf(QWidget *owner, const PagePreview &preview) {
   vorp::ui::information(owner, t(texts::MessageTitle), fileCreatedMessage());
 }
 
-QString pdfPathFor(const vorp::ui::AppContext &ctx, const ProfileOutput &profile, const char *suffix) {
+QString pdfPathFor(const ProgramDir &dir, const ProfileOutput &profile, const char *suffix) {
   // Only letters and digits of the code reach the proposed file name.
   QString code;
   for (const QChar c : profile.subject.code)
     if (c.isLetterOrNumber())
       code += c;
-  return ctx.dir.file(QStringLiteral("VORP-%1-%2.pdf").arg(code, QLatin1String(suffix)));
+  return dir.file(QStringLiteral("VORP-%1-%2.pdf").arg(code, QLatin1String(suffix)));
 }
 
 } // namespace
@@ -122,36 +122,50 @@ void exportWord(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOu
   vorp::ui::information(owner, t(texts::MessageTitle), fileCreatedMessage());
 }
 
-void showDataReport(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOutput &profile) {
-  auto clinic = readClinic(ctx.dir);
-  if (!clinic) {
-    vorp::ui::error(owner, t(texts::ErrorTitle), clinic.error());
-    return;
-  }
+Result<PagePreview> dataReportPreview(const ProgramDir &dir, const ProfileOutput &profile) {
+  auto clinic = readClinic(dir);
+  if (!clinic)
+    return clinic.status();
   PagePreview preview;
   preview.title = profile.title;
   preview.layout = dataReportLayout();
   const clinic::Header header = *clinic;
   preview.paint = [profile, header](QPainter &p, const QSizeF &pageSize) { paintDataReport(p, pageSize, profile, header); };
   preview.pdf = [profile, header] { return dataReportPdf(profile, header); };
-  preview.pdfPath = pdfPathFor(ctx, profile, "profile");
-  showPreview(owner, preview);
+  preview.pdfPath = pdfPathFor(dir, profile, "profile");
+  return preview;
 }
 
-void showTemplateReport(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOutput &profile) {
-  auto report = prepareTemplateReport(ctx.dir, profile);
-  if (!report) {
-    vorp::ui::error(owner, t(texts::ErrorTitle), report.error());
-    return;
-  }
+Result<PagePreview> templateReportPreview(const ProgramDir &dir, const ProfileOutput &profile) {
+  auto report = prepareTemplateReport(dir, profile);
+  if (!report)
+    return report.status();
   PagePreview preview;
   preview.title = t(texts::ShowReport);
   const ReportTemplate filled = *report;
   preview.layout = filled.layout();
   preview.paint = [profile, filled](QPainter &p, const QSizeF &pageSize) { paintTemplate(p, pageSize, filled, &profile); };
   preview.pdf = [profile, filled] { return templateReportPdf(filled, profile); };
-  preview.pdfPath = pdfPathFor(ctx, profile, "report");
-  showPreview(owner, preview);
+  preview.pdfPath = pdfPathFor(dir, profile, "report");
+  return preview;
+}
+
+void showDataReport(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOutput &profile) {
+  auto preview = dataReportPreview(ctx.dir, profile);
+  if (!preview) {
+    vorp::ui::error(owner, t(texts::ErrorTitle), preview.error());
+    return;
+  }
+  showPreview(owner, *preview);
+}
+
+void showTemplateReport(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOutput &profile) {
+  auto preview = templateReportPreview(ctx.dir, profile);
+  if (!preview) {
+    vorp::ui::error(owner, t(texts::ErrorTitle), preview.error());
+    return;
+  }
+  showPreview(owner, *preview);
 }
 
 } // namespace vorp::reports::ui

@@ -33,6 +33,10 @@ struct PagePreview {
   QString pdfPath; // proposed in the save dialog
 };
 
+// The pages the two print commands preview; a failure is the message the user sees.
+Result<PagePreview> dataReportPreview(const ProgramDir &dir, const ProfileOutput &profile);
+Result<PagePreview> templateReportPreview(const ProgramDir &dir, const ProfileOutput &profile);
+
 // The print preview, built but not shown (vorp-shots pictures it; showPreview runs it).
 QPrintPreviewDialog *createPreviewDialog(QWidget *owner, const PagePreview &preview);
 // Shows the preview modally, from which the user prints or saves a PDF.
