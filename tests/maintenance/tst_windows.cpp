@@ -19,6 +19,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -47,10 +48,16 @@ template <class W> QList<W *> visibleTopLevels() {
 }
 
 // Closes and deletes every window a test left open, without running their exit sequences.
+// A window owned by another top-level one goes with its owner, so each is checked before use.
 void deleteTopLevels() {
-  for (QWidget *w : QApplication::topLevelWidgets()) {
-    w->hide();
-    delete w;
+  QList<QPointer<QWidget>> open;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    open << w;
+  for (const QPointer<QWidget> &w : open) {
+    if (w) {
+      w->hide();
+      delete w.data();
+    }
   }
 }
 
