@@ -72,7 +72,7 @@ Palette palette(int n) {
     p.base = QColor(255, 255, 255);
     p.accent = hsl(hue, 0.55, 0.35);
     p.hover = hsl(hue, 0.50, 0.74);
-    p.disabledText = hsl(hue, 0.10, 0.45);
+    p.disabledText = hsl(hue, 0.10, 0.36); // item 56 is shown disabled: it must stay readable
   } else if (n <= 32) {
     p.family = QStringLiteral("dark");
     p.window = hsl(hue, 0.22, 0.15);
@@ -98,10 +98,17 @@ Palette palette(int n) {
   return p;
 }
 
+QColor alertColor(const Palette &p) {
+  // A red that keeps its meaning and still reads on the skin's background.
+  return luminance(p.window) > 0.2 ? hsl(355, 0.90, 0.33) : hsl(355, 1.0, 0.72);
+}
+
 QString styleSheet(int n) {
   const Palette p = palette(n);
   auto c = [](const QColor &col) { return col.name(QColor::HexRgb); };
   const bool contrastFamily = p.family == QLatin1String("contrast");
+  // Selected text takes black or white, whichever reads better on the accent.
+  const QColor selectionText = contrast(Qt::white, p.accent) >= contrast(Qt::black, p.accent) ? Qt::white : Qt::black;
   const QString border = contrastFamily ? QStringLiteral("2px") : QStringLiteral("1px");
   QString s = QString::fromLatin1(kHeader).arg(n).arg(p.family);
   s += QStringLiteral(
@@ -114,7 +121,7 @@ QString styleSheet(int n) {
            "QPushButton:disabled, QToolButton:disabled { color: %8; border-style: dashed; }\n"
            "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QListView, QTableView, QTreeView { "
            "background-color: %5; color: %2; border: %9 solid %6; selection-background-color: %6; "
-           "selection-color: %5; }\n"
+           "selection-color: %10; }\n"
            "QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: %8; }\n"
            "QLineEdit:read-only { background-color: %1; }\n"
            "QHeaderView::section { background-color: %3; color: %4; border: 1px solid %6; padding: 2px; }\n"
@@ -122,9 +129,19 @@ QString styleSheet(int n) {
            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top right; padding: 0 6px; }\n"
            "QProgressBar { border: 1px solid %6; background-color: %5; color: %2; text-align: center; }\n"
            "QProgressBar::chunk { background-color: %6; }\n"
-           "QToolTip { background-color: %5; color: %2; border: 1px solid %6; }\n")
+           "QToolTip { background-color: %5; color: %2; border: 1px solid %6; }\n"
+           "QFrame[panel=\"true\"] { border: %9 solid %6; border-radius: 6px; }\n"
+           "QLabel[alert=\"true\"] { color: %11; font-weight: bold; }\n"
+           // Without these the transparent background hides the box of a check box or option
+           // button on dark skins; ticked shows as the box filled with the accent.
+           "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid %2; "
+           "background-color: %5; padding: 2px; background-clip: content; }\n"
+           "QRadioButton::indicator { border-radius: 8px; }\n"
+           "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background-color: %6; }\n"
+           "QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: %8; }\n")
            .arg(c(p.window), c(p.text), c(p.button), c(p.buttonText), c(p.base), c(p.accent), c(p.hover),
-                c(p.disabledText), border);
+                c(p.disabledText), border)
+           .arg(c(selectionText), c(alertColor(p)));
   return s;
 }
 

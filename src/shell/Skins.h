@@ -31,6 +31,8 @@ struct Palette {
 };
 Palette palette(int n);
 QString styleSheet(int n);
+// The colour of warnings (labels marked alert) in a skin.
+QColor alertColor(const Palette &p);
 // WCAG contrast ratio of two colours (1..21).
 double contrast(const QColor &a, const QColor &b);
 

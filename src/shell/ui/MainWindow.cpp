@@ -145,7 +145,7 @@ void MainWindow::buildUi() {
   m_demoNorms = new QLabel(t(texts::DemoNormsBanner), m_stage);
   m_demoNorms->setObjectName(QStringLiteral("demoNormsNotice"));
   m_demoNorms->setAlignment(Qt::AlignCenter);
-  m_demoNorms->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+  markAlert(m_demoNorms);
   m_demoNorms->setVisible(store::normsAreDemonstration(m_ctx.dir).valueOr(false));
   stageLayout->addWidget(m_demoNorms);
   stageLayout->addStretch(1);
@@ -226,7 +226,7 @@ void MainWindow::buildUi() {
   ut->setWordWrap(true);
   auto *uw = new QLabel(t(texts::UpdateWarning), m_updateNotice);
   uw->setWordWrap(true);
-  uw->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+  markAlert(uw);
   auto *uc = new QPushButton(t(texts::UpdateClose), m_updateNotice);
   uc->setObjectName(QStringLiteral("updateNoticeClose"));
   connect(uc, &QPushButton::clicked, m_updateNotice, &QWidget::hide);

@@ -40,6 +40,8 @@ public:
   const clinic::Header &clinicHeader() const { return m_clinic; }
   void setClinicName(const QString &name);
   void setClinicAddress(const QString &address);
+  // Saved contact lines reach the header at once, not only at the next start.
+  void setContactBlock(const QString &block) { m_clinic.contactBlock = block; }
   void setClinicLogo(const QImage &logo);
   void setPrintLogo(bool on) { m_clinic.printLogo = on; }
   QString heading() const;

@@ -1,7 +1,58 @@
 #include "shell/ui/Shots.h"
+#include "shell/ui/ClinicDetailsPanel.h"
+#include "shell/ui/Features.h"
+#include "shell/ui/SettingsPanel.h"
+#include "store/Schema.h"
+
+#include <QLineEdit>
 
 namespace vorp::shell::ui {
+namespace {
+using vorp::ui::MainWindow;
+using vorp::ui::SettingsPanel;
+
+SettingsPanel *settingsOf(MainWindow &main) { return qobject_cast<SettingsPanel *>(main.settingsPanel()); }
+
+// The main window in skin n with the settings panel open, for the contact sheet of skins.
+QWidget *mainInSkin(MainWindow &main, int n) {
+  auto *w = new MainWindow(main.context());
+  w->applySkinNumber(n);
+  w->show();
+  if (auto *s = settingsOf(*w))
+    s->open();
+  return w;
+}
+} // namespace
+
 void addShots(QList<vorp::ui::Shot> &shots) {
-  shots.append({QStringLiteral("shell-main"), [](vorp::ui::MainWindow &main) -> QWidget * { return &main; }});
+  shots.append({QStringLiteral("shell-main"), [](MainWindow &main) -> QWidget * { return &main; }});
+  shots.append({QStringLiteral("shell-settings"), [](MainWindow &main) -> QWidget * {
+                  if (auto *s = settingsOf(main))
+                    s->open();
+                  return &main;
+                }});
+  shots.append({QStringLiteral("shell-settings-theme"), [](MainWindow &main) -> QWidget * {
+                  if (auto *s = settingsOf(main))
+                    s->openTheme();
+                  return &main;
+                }});
+  shots.append({QStringLiteral("shell-settings-clinic"), [](MainWindow &main) -> QWidget * {
+                  if (auto *s = settingsOf(main)) {
+                    s->openClinicDetails();
+                    auto *panel = s->clinicDetailsPanel();
+                    panel->input(QLatin1String(schema::field::Name))->setText(QStringLiteral("کلينيک روان شناسي کودک آرامش"));
+                    panel->input(QLatin1String(schema::field::T1))->setText(QStringLiteral("info@example.org"));
+                  }
+                  return &main;
+                }});
+  shots.append({QStringLiteral("shell-settings-questions"), [](MainWindow &main) -> QWidget * {
+                  if (auto *s = settingsOf(main))
+                    s->openQuestionEditor();
+                  return &main;
+                }});
+  // One of each family: light, dark, and high contrast on black and on white.
+  for (int n : {1, 9, 17, 25, 33, 34})
+    shots.append({QStringLiteral("shell-skin-%1").arg(n, 2, 10, QLatin1Char('0')),
+                  [n](MainWindow &main) { return mainInSkin(main, n); }});
 }
 } // namespace vorp::shell::ui

@@ -1,0 +1,43 @@
+#include "shell/Logo.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace vorp::logo {
+
+Result<QImage> readPicture(const QString &path) {
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  reader.setAutoTransform(true); // photographs taken upright show upright
+  const QByteArray format = reader.format();
+  if (format != "jpeg" && format != "jpg" && format != "bmp" && format != "png")
+    return Result<QImage>::failure(QStringLiteral("%1 is not a JPEG, BMP or PNG picture").arg(path));
+  QImage image = reader.read();
+  if (image.isNull())
+    return Result<QImage>::failure(QStringLiteral("%1: %2").arg(path, reader.errorString()));
+  return image;
+}
+
+Status save(const ProgramDir &dir, const QImage &picture) {
+  if (picture.isNull())
+    return Status::failure(QStringLiteral("no picture to save"));
+  QImage flat(picture.size(), QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  {
+    QPainter p(&flat);
+    p.drawImage(0, 0, picture);
+  }
+  QSaveFile f(dir.logoFile());
+  if (!f.open(QIODevice::WriteOnly))
+    return Status::failure(QStringLiteral("cannot write %1: %2").arg(dir.logoFile(), f.errorString()));
+  if (!flat.save(&f, "JPEG", 92)) {
+    f.cancelWriting();
+    return Status::failure(QStringLiteral("cannot encode the picture as JPEG for %1").arg(dir.logoFile()));
+  }
+  if (!f.commit())
+    return Status::failure(QStringLiteral("cannot write %1: %2").arg(dir.logoFile(), f.errorString()));
+  return Status::success();
+}
+
+} // namespace vorp::logo

@@ -1,0 +1,37 @@
+#include "shell/QuestionEditor.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+
+namespace vorp::questions {
+
+bool isEditable(int item) { return item != FixedItem; }
+
+Result<QString> readText(const ProgramDir &dir, int item) {
+  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  if (!conn)
+    return conn.status();
+  auto row = store::firstByCode(*conn.value(), schema::table::QUS, QString::number(item));
+  if (!row)
+    return row.status();
+  return row->has_value() ? (*row)->value(schema::field::QU) : QString();
+}
+
+Status writeText(const ProgramDir &dir, int item, const QString &text) {
+  if (item < 1 || item > schema::ItemCount)
+    return Status::failure(QStringLiteral("there is no question %1").arg(item));
+  if (!isEditable(item))
+    return Status::failure(QStringLiteral("the text of question %1 is fixed").arg(item));
+  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  if (!conn)
+    return conn.status();
+  store::Connection &c = *conn.value();
+  const QString code = QString::number(item);
+  auto changed = store::updateByCode(c, schema::table::QUS, code, {{schema::field::QU, text}});
+  if (!changed)
+    return changed.status();
+  if (*changed > 0)
+    return Status::success();
+  return store::insertRow(c, schema::table::QUS, {{schema::field::QusCode, code}, {schema::field::QU, text}}).status();
+}
+
+} // namespace vorp::questions

@@ -1,0 +1,118 @@
+#include "shell/ui/ClinicDetailsPanel.h"
+#include "shell/Clinic.h"
+#include "shell/ClinicDetails.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/Messages.h"
+#include "shell/ui/SettingsPanel.h"
+#include "shell/ui/SettingsTexts.h"
+#include "store/Schema.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorp::ui {
+namespace txt = texts::settings;
+using txt::t;
+
+ClinicDetailsPanel::ClinicDetailsPanel(MainWindow &main) : QFrame(&main), m_main(main) {
+  setObjectName(QStringLiteral("clinicDetailsPanel"));
+  markAsPanel(this);
+  auto *root = new QVBoxLayout(this);
+  auto *form = new QFormLayout();
+  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+
+  const QStringList fields = clinic::detailFields();
+  const char *labels[] = {txt::LabelClinicName, txt::LabelAddress, txt::LabelEmail, txt::LabelTelegram,
+                          txt::LabelInstagram,  txt::LabelSite,    txt::LabelTwitter, txt::LabelPhone};
+  for (int i = 0; i < fields.size(); ++i) {
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("clinic_") + fields[i]);
+    // Name and address are Persian text; the contact lines are addresses and numbers.
+    const bool persian = i < 2;
+    edit->setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
+    edit->setAlignment(persian ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    auto *label = new QLabel(t(labels[i]), this);
+    label->setBuddy(edit);
+    edit->setAccessibleName(label->text().trimmed());
+    form->addRow(label, edit);
+    m_inputs.insert(fields[i], edit);
+  }
+  connect(input(schema::field::Name), &QLineEdit::textChanged, this,
+          [this](const QString &name) { m_main.setClinicName(name); });
+  connect(input(schema::field::Adress), &QLineEdit::textChanged, this,
+          [this](const QString &address) { m_main.setClinicAddress(address); });
+  root->addLayout(form);
+  root->addStretch(1);
+
+  auto *buttons = new QHBoxLayout();
+  auto *save = new QPushButton(t(txt::BtnSave), this);
+  save->setObjectName(QStringLiteral("clinicSave"));
+  connect(save, &QPushButton::clicked, this, &ClinicDetailsPanel::save);
+  auto *close = new QPushButton(t(txt::BtnClose), this);
+  close->setObjectName(QStringLiteral("clinicClose"));
+  connect(close, &QPushButton::clicked, this, &QWidget::hide);
+  buttons->addStretch(1);
+  buttons->addWidget(save);
+  buttons->addWidget(close);
+  buttons->addStretch(1);
+  root->addLayout(buttons);
+}
+
+void ClinicDetailsPanel::open() {
+  auto row = clinic::readThemeRow(m_main.dir());
+  if (!row) {
+    error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotRead).arg(row.error()));
+    m_savedName = m_main.clinicHeader().name;
+    m_savedAddress = m_main.clinicHeader().address;
+    for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it)
+      it.value()->clear();
+    input(schema::field::Name)->setText(m_savedName);
+    input(schema::field::Adress)->setText(m_savedAddress);
+  } else {
+    m_savedName = row->value(schema::field::Name);
+    m_savedAddress = row->value(schema::field::Adress);
+    for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it)
+      it.value()->setText(row->value(it.key()));
+  }
+  placePanel(m_main, this, QRect(1635, 640, 6680, 4935));
+  m_open = true;
+  show();
+  raise();
+  input(schema::field::Name)->setFocus();
+}
+
+void ClinicDetailsPanel::save() {
+  store::Row values;
+  for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it)
+    values.insert(it.key(), it.value()->text());
+  if (auto s = clinic::saveDetails(m_main.dir(), values); !s) {
+    error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(s.error()));
+    return;
+  }
+  // The header follows what is stored now: name, address and the contact block the reports print.
+  const store::Row stored = clinic::readThemeRow(m_main.dir()).valueOr(values);
+  m_savedName = stored.value(schema::field::Name);
+  m_savedAddress = stored.value(schema::field::Adress);
+  m_main.setClinicName(m_savedName);
+  m_main.setClinicAddress(m_savedAddress);
+  m_main.setContactBlock(clinic::contactBlock(stored));
+  hide();
+}
+
+void ClinicDetailsPanel::hideEvent(QHideEvent *e) {
+  // Only a real close (not the main window being minimised or hidden) drops the unsaved name.
+  if (m_open && isHidden()) {
+    m_open = false;
+    m_main.setClinicName(m_savedName);
+    m_main.setClinicAddress(m_savedAddress);
+  }
+  QFrame::hideEvent(e);
+}
+
+} // namespace vorp::ui

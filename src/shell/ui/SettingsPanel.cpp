@@ -1,0 +1,179 @@
+#include "shell/ui/SettingsPanel.h"
+#include "shell/Clinic.h"
+#include "shell/ClinicDetails.h"
+#include "shell/Logo.h"
+#include "shell/Twips.h"
+#include "shell/ui/ClinicDetailsPanel.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/Messages.h"
+#include "shell/ui/Prompts.h"
+#include "shell/ui/QuestionEditorPanel.h"
+#include "shell/ui/SettingsTexts.h"
+#include "shell/ui/ThemePanel.h"
+#include "store/Schema.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vorp::ui {
+namespace txt = texts::settings;
+using txt::t;
+namespace {
+constexpr int Gap = 6;
+} // namespace
+
+void placePanel(MainWindow &main, QWidget *panel, const QRect &twipsRect) {
+  if (main.layout())
+    main.layout()->activate();
+  QRect r = twips::rect(twipsRect.left(), twipsRect.top(), twipsRect.width(), twipsRect.height());
+  if (const auto *menu = main.findChild<QWidget *>(QStringLiteral("menuColumn"))) {
+    if (r.right() > menu->geometry().left() - Gap)
+      r.moveRight(menu->geometry().left() - Gap);
+  }
+  if (const auto *heading = main.findChild<QWidget *>(QStringLiteral("clinicHeading"))) {
+    const int below = heading->mapTo(&main, QPoint(0, heading->height())).y() + Gap;
+    if (r.top() < below)
+      r.moveTop(std::min(below, main.height() - r.height() - Gap));
+  }
+  r.setLeft(std::max(r.left(), Gap));
+  panel->setGeometry(r);
+}
+
+void markAsPanel(QFrame *panel) {
+  panel->setProperty("panel", true);
+  panel->setFrameShape(QFrame::StyledPanel);
+}
+
+LogoBox::LogoBox(const MainWindow &main, QWidget *parent) : QWidget(parent), m_main(main) {
+  setObjectName(QStringLiteral("logoBox"));
+  setAccessibleName(t(txt::LogoBoxName));
+  setMinimumSize(twips::size(1500, 1200));
+}
+
+void LogoBox::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  const QImage &logo = m_main.clinicHeader().logo;
+  const QRect box = rect().adjusted(1, 1, -1, -1);
+  if (!logo.isNull()) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(box, logo);
+  }
+  p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+  p.drawRect(box);
+}
+
+SettingsPanel::SettingsPanel(MainWindow &main) : QFrame(&main), m_main(main) {
+  setObjectName(QStringLiteral("settingsPanel"));
+  markAsPanel(this);
+
+  auto *root = new QHBoxLayout(this);
+  // Right-to-left: the buttons stand at the right, the logo with its flag at the left.
+  auto *buttons = new QVBoxLayout();
+  auto addButton = [&](const char *caption, const char *name, void (SettingsPanel::*slot)()) {
+    auto *b = new QPushButton(t(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    connect(b, &QPushButton::clicked, this, slot);
+    buttons->addWidget(b);
+    return b;
+  };
+  addButton(txt::BtnChangeTheme, "changeTheme", &SettingsPanel::openTheme);
+  addButton(txt::BtnClinicDetails, "clinicDetails", &SettingsPanel::openClinicDetails);
+  addButton(txt::BtnEditQuestions, "editQuestions", &SettingsPanel::openQuestionEditor);
+  addButton(txt::BtnChooseLogo, "chooseLogo", &SettingsPanel::chooseLogo);
+  auto *exit = new QPushButton(t(txt::BtnExit), this);
+  exit->setObjectName(QStringLiteral("settingsExit"));
+  connect(exit, &QPushButton::clicked, this, [this] { m_main.panelReset(); });
+  buttons->addWidget(exit);
+  root->addLayout(buttons);
+
+  auto *logoSide = new QVBoxLayout();
+  m_logo = new LogoBox(main, this);
+  logoSide->addWidget(m_logo, 1);
+  auto *flagLabel = new QLabel(t(txt::LogoFlagLabel), this);
+  flagLabel->setWordWrap(true);
+  flagLabel->setAlignment(Qt::AlignCenter);
+  logoSide->addWidget(flagLabel);
+  m_flag = new QCheckBox(this);
+  m_flag->setObjectName(QStringLiteral("logoFlag"));
+  // The stored flag, without writing it back; the caption says what the box does until it changes.
+  m_flag->setChecked(main.clinicHeader().printLogo);
+  m_flag->setText(t(m_flag->isChecked() ? txt::LogoShown : txt::LogoInitial));
+  connect(m_flag, &QCheckBox::toggled, this, &SettingsPanel::onFlagToggled);
+  logoSide->addWidget(m_flag, 0, Qt::AlignCenter);
+  root->addLayout(logoSide, 1);
+
+  m_theme = new ThemePanel(main);
+  m_clinic = new ClinicDetailsPanel(main);
+  m_questions = new QuestionEditorPanel(main);
+  for (QWidget *sub : {static_cast<QWidget *>(m_theme), static_cast<QWidget *>(m_clinic),
+                       static_cast<QWidget *>(m_questions)})
+    main.addPanel(sub);
+}
+
+void SettingsPanel::open() {
+  placePanel(m_main, this, QRect(2880, 3510, 5250, 3450));
+  show();
+  raise();
+  m_logo->update();
+}
+
+void SettingsPanel::reopen() {
+  m_main.panelReset();
+  open();
+}
+
+void SettingsPanel::openTheme() {
+  reopen();
+  m_theme->open();
+}
+
+void SettingsPanel::openClinicDetails() {
+  reopen();
+  m_clinic->open();
+}
+
+void SettingsPanel::openQuestionEditor() {
+  reopen();
+  m_questions->open();
+}
+
+void SettingsPanel::chooseLogo() {
+  reopen();
+  const QString path = prompts().openFile(&m_main, t(txt::BtnChooseLogo), QString(), QString());
+  if (path.isEmpty())
+    return;
+  auto picture = logo::readPicture(path);
+  if (!picture) {
+    information(&m_main, t(txt::AttentionTitle),
+                t(txt::LogoBadFormat) + QStringLiteral("\n\n") + t(txt::LogoBadFormatTail));
+    return;
+  }
+  if (auto saved = logo::save(m_main.dir(), *picture); !saved) {
+    error(&m_main, t(txt::ErrorTitle), t(txt::LogoNotSaved).arg(saved.error()));
+    return;
+  }
+  // The header holds what the next start will read: the stored file.
+  const QImage stored = clinic::loadLogo(m_main.dir());
+  m_main.setClinicLogo(stored.isNull() ? *picture : stored);
+  m_logo->update();
+  information(&m_main, t(txt::AttentionTitle), t(txt::LogoSaved));
+}
+
+void SettingsPanel::onFlagToggled(bool on) {
+  if (auto s = clinic::savePrintLogo(m_main.dir(), on); !s) {
+    // The box goes back to what is stored, so it never claims a setting that is not kept.
+    const QSignalBlocker block(m_flag);
+    m_flag->setChecked(!on);
+    error(&m_main, t(txt::ErrorTitle), t(txt::LogoFlagNotSaved).arg(s.error()));
+    return;
+  }
+  m_flag->setText(t(on ? txt::LogoShown : txt::LogoHidden));
+  m_main.setPrintLogo(on);
+}
+
+} // namespace vorp::ui
