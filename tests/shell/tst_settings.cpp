@@ -384,6 +384,11 @@ private slots:
       QVERIFY(qBlue(now.pixel(30, 20)) > 200 && qRed(now.pixel(30, 20)) < 60);
       QCOMPARE(f.main->clinicHeader().logo.size(), QSize(60, 40));
       QVERIFY(qBlue(f.main->clinicHeader().logo.pixel(30, 20)) > 200);
+      // The logo box shows it, stretched over the box.
+      auto *box = f.settings()->logoBox();
+      const QImage shown = box->grab().toImage();
+      QVERIFY(qBlue(shown.pixel(shown.width() / 2, shown.height() / 2)) > 200);
+      QVERIFY(qBlue(shown.pixel(4, 4)) > 200);
     } else {
       QCOMPARE(f.main->clinicHeader().logo, before);
       if (kind != QLatin1String("blocked")) {
