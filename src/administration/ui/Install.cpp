@@ -1,6 +1,63 @@
+#include "administration/AnswerRecord.h"
+#include "administration/Texts.h"
+#include "administration/ui/AdministrationWindow.h"
+#include "administration/ui/AnswerSheetWindow.h"
+#include "administration/ui/StartScreen.h"
+#include "administration/ui/Widgets.h"
 #include "shell/ui/Features.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/Messages.h"
+#include "store/Schema.h"
+#include "subjects/ui/SelectSubject.h"
+
+#include <QPointer>
 
 namespace vorp::administration::ui {
+namespace {
+void reportError(QWidget *owner, const char *message, const QString &reason) {
+  vorp::ui::error(owner, utf8(texts::ErrorTitle), utf8(message).arg(reason));
+}
+
+// "اجراي تست": select the subject, make sure its answer rows exist, then the start screen, whose
+// "شروع" shows the administration window loaded here.
+void runTest(vorp::ui::MainWindow &main) {
+  main.panelReset();
+  const auto subject = subjects::ui::promptAndSelect(&main, main.dir());
+  if (!subject)
+    return;
+  const QString code = subject->value(schema::field::Code);
+  {
+    auto conn = store::Connection::open(main.dir(), schema::file::Subjects);
+    const Status made = conn ? ensureAnswerRows(*conn.value(), code) : conn.status();
+    if (!made)
+      return reportError(&main, texts::RowsNotCreated, made.error());
+  }
+  auto window = AdministrationWindow::create(&main, main.dir(), *subject);
+  if (!window)
+    return reportError(&main, texts::AnswersNotRead, window.error());
+  // One start screen at a time: a new run replaces one left open (closing it changes nothing).
+  static QPointer<StartScreen> open;
+  if (open)
+    open->close();
+  auto *start = new StartScreen(&main, main.dir());
+  open = start;
+  AdministrationWindow *administration = *window;
+  QObject::connect(start, &StartScreen::started, administration, &AdministrationWindow::begin);
+  QObject::connect(start, &StartScreen::dismissed, administration, &QObject::deleteLater);
+  start->show();
+}
+
+void answerSheet(vorp::ui::MainWindow &main) {
+  auto window = AnswerSheetWindow::create(&main, main.dir());
+  if (!window)
+    return reportError(&main, texts::AnswersNotRead, window.error());
+  (*window)->show();
+}
+} // namespace
+
 // Connects this subsystem's windows to the main window's menu.
-void install(vorp::ui::Features &) {}
+void install(vorp::ui::Features &f) {
+  f.runTest = runTest;
+  f.answerSheet = answerSheet;
+}
 } // namespace vorp::administration::ui

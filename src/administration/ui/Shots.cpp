@@ -1,6 +1,45 @@
+#include "administration/ui/AdministrationWindow.h"
+#include "administration/ui/AnswerSheetWindow.h"
+#include "administration/ui/StartScreen.h"
 #include "shell/ui/Shots.h"
+#include "store/Schema.h"
+#include "subjects/SubjectSelection.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace vorp::administration::ui {
+namespace {
+// The administration window for demonstration subject 1 (answers filled in), at `item`.
+QWidget *administrationAt(vorp::ui::MainWindow &main, int item) {
+  const auto s = subjects::selectByCode(main.dir(), QStringLiteral("1"));
+  if (!s.ok())
+    return nullptr;
+  auto w = AdministrationWindow::create(&main, main.dir(), s.subject);
+  if (!w)
+    return nullptr;
+  (*w)->begin();
+  (*w)->findChild<QLineEdit *>(QStringLiteral("itemNumber"))->setText(QString::number(item));
+  return *w;
+}
+} // namespace
+
 // This subsystem's windows for vorp-shots.
-void addShots(QList<vorp::ui::Shot> &) {}
+void addShots(QList<vorp::ui::Shot> &shots) {
+  shots.append({QStringLiteral("administration-start"),
+                [](vorp::ui::MainWindow &main) -> QWidget * { return new StartScreen(&main, main.dir()); }});
+  shots.append({QStringLiteral("administration-item"),
+                [](vorp::ui::MainWindow &main) { return administrationAt(main, 7); }});
+  shots.append({QStringLiteral("administration-item56"),
+                [](vorp::ui::MainWindow &main) { return administrationAt(main, 56); }});
+  shots.append({QStringLiteral("administration-answer-sheet"), [](vorp::ui::MainWindow &main) -> QWidget * {
+                  auto w = AnswerSheetWindow::create(&main, main.dir());
+                  if (!w)
+                    return nullptr;
+                  (*w)->show();
+                  (*w)->findChild<QLineEdit *>(QStringLiteral("code"))->setText(QStringLiteral("1"));
+                  (*w)->findChild<QPushButton *>(QStringLiteral("selectSubject"))->click();
+                  return *w;
+                }});
+}
 } // namespace vorp::administration::ui

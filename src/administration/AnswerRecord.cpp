@@ -1,0 +1,85 @@
+#include "administration/AnswerRecord.h"
+#include "store/Schema.h"
+
+namespace vorp::administration {
+
+Result<AnswerRecord> AnswerRecord::load(store::Connection &c, const QString &code) {
+  auto row = store::firstByCode(c, schema::table::Answer, code);
+  if (!row)
+    return row.status();
+  AnswerRecord r;
+  r.m_code = code;
+  if (row->has_value()) {
+    r.m_stored = **row;
+    r.m_id = store::rowId(r.m_stored);
+  }
+  return r;
+}
+
+QString AnswerRecord::value(const QString &field) const {
+  auto it = m_changes.constFind(field);
+  return it != m_changes.cend() ? *it : m_stored.value(field);
+}
+
+void AnswerRecord::setValue(const QString &field, const QString &value) {
+  if (hasRow() && m_stored.value(field) == value)
+    m_changes.remove(field);
+  else
+    m_changes.insert(field, value);
+}
+
+QStringList AnswerRecord::changedFields() const {
+  QStringList f = m_changes.keys();
+  f.sort();
+  return f;
+}
+
+Status AnswerRecord::commit(store::Connection &c) {
+  if (m_changes.isEmpty())
+    return Status::success();
+  if (hasRow()) {
+    if (auto s = store::updateById(c, schema::table::Answer, m_id, m_changes); !s)
+      return s;
+  } else {
+    store::Row row = m_changes;
+    row.insert(schema::field::Code, m_code);
+    auto id = store::insertRow(c, schema::table::Answer, row);
+    if (!id)
+      return id.status();
+    m_stored = row;
+    m_stored.insert(schema::field::ID, QString::number(*id));
+    m_id = *id;
+  }
+  for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
+    m_stored.insert(it.key(), it.value());
+  m_changes.clear();
+  return Status::success();
+}
+
+Status AnswerRecord::reload(store::Connection &c) {
+  auto fresh = load(c, m_code);
+  if (!fresh)
+    return fresh.status();
+  const store::Row pending = m_changes;
+  *this = std::move(fresh.value());
+  for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+    setValue(it.key(), it.value());
+  return Status::success();
+}
+
+Status ensureAnswerRows(store::Connection &c, const QString &code) {
+  store::Transaction tx(c);
+  if (!tx.begun())
+    return tx.begun();
+  for (const char *table : {schema::table::Activity, schema::table::Answer}) {
+    auto exists = store::codeExists(c, table, code);
+    if (!exists)
+      return exists.status();
+    if (!*exists)
+      if (auto id = store::insertRow(c, table, {{schema::field::Code, code}}); !id)
+        return id.status();
+  }
+  return tx.commit();
+}
+
+} // namespace vorp::administration

@@ -1,0 +1,21 @@
+#include "administration/ui/Committing.h"
+#include "administration/Texts.h"
+#include "administration/ui/Widgets.h"
+#include "shell/ui/Messages.h"
+
+namespace vorp::administration::ui {
+
+bool commitReporting(QWidget *owner, AnswerRecord &record, store::Connection &c) {
+  const Status s = record.commit(c);
+  if (!s)
+    vorp::ui::error(owner, utf8(texts::ErrorTitle), utf8(texts::AnswersNotSaved).arg(s.error()));
+  return s.ok();
+}
+
+bool commitBeforeClosing(QWidget *owner, AnswerRecord &record, store::Connection &c) {
+  return commitReporting(owner, record, c) ||
+         vorp::ui::askYesNo(owner, utf8(texts::QuestionTitle), utf8(texts::CloseWithoutSaving),
+                            vorp::ui::Icon::Warning);
+}
+
+} // namespace vorp::administration::ui

@@ -1,0 +1,26 @@
+#include "administration/ui/Widgets.h"
+#include "shell/Twips.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+namespace vorp::administration::ui {
+
+void setUpWindow(QWidget *w, const char *objectName, const char *caption, int widthTwips, int heightTwips) {
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->setObjectName(QLatin1String(objectName));
+  w->setWindowTitle(utf8(caption));
+  w->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                    Qt::WindowCloseButtonHint);
+  w->setFixedSize(twips::size(widthTwips, heightTwips));
+  w->move(twips::point(2340, 765));
+}
+
+QPushButton *commandButton(const char *caption, const char *objectName, QWidget *parent) {
+  auto *b = new QPushButton(utf8(caption), parent);
+  b->setObjectName(QLatin1String(objectName));
+  b->setMinimumSize(twips::size(1500, 450));
+  return b;
+}
+
+} // namespace vorp::administration::ui
