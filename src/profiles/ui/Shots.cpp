@@ -1,6 +1,53 @@
+#include "profiles/ui/ProfileWindow.h"
+#include "scoring/Scales.h"
 #include "shell/ui/Shots.h"
+#include "store/Schema.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace vorp::profiles::ui {
-// This subsystem's windows for vorp-shots.
-void addShots(QList<vorp::ui::Shot> &) {}
+namespace {
+
+// A boy of 8 whose answers put the scales in all three ranges of the demonstration norms:
+// normal (AD, SP, RB, Ext), borderline (WD, TP, AG) and clinical (SC, AP, Int).
+scoring::ScoringResult mixedSubject() {
+  const QList<std::pair<const char *, int>> targets{{"AD", 4}, {"WD", 5}, {"SC", 12}, {"SP", 2},
+                                                    {"TP", 8}, {"AP", 10}, {"RB", 3}, {"AG", 10}};
+  store::Row answers;
+  for (auto [code, raw] : targets) {
+    const QStringList items = scoring::itemsOf(QLatin1String(code));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      const int left = raw - 2 * static_cast<int>(i);
+      answers.insert(items[i], QString::number(std::clamp(left, 0, 2)));
+    }
+  }
+  using namespace schema::field;
+  store::Row ide{{Code, "1"}, {FName, "آرش"},   {LName, "رحيمي"}, {Jens, "پسر"},
+                 {Sen, "8"},  {Tahsil, "دوم"}, {Nesbat, "مادر"}, {DateTakmil, "1403/07/15"}};
+  return scoring::score(ide, answers);
+}
+
+QWidget *open(vorp::ui::MainWindow &main, ProfileKind kind, bool withInterpretation) {
+  ProfileWindow *w = openProfile(kind, main.context(), mixedSubject(), nullptr);
+  if (w && withInterpretation) {
+    w->findChild<QPushButton *>(QStringLiteral("viewInterpretationButton"))->click();
+    w->findChild<QPushButton *>(QStringLiteral("newInterpretationButton"))->click();
+  }
+  return w;
+}
+
+} // namespace
+
+void addShots(QList<vorp::ui::Shot> &shots) {
+  shots.append({QStringLiteral("profiles-syndrome"),
+                [](vorp::ui::MainWindow &m) { return open(m, ProfileKind::Syndrome, false); }});
+  shots.append({QStringLiteral("profiles-syndrome-interpretation"),
+                [](vorp::ui::MainWindow &m) { return open(m, ProfileKind::Syndrome, true); }});
+  shots.append(
+      {QStringLiteral("profiles-dsm"), [](vorp::ui::MainWindow &m) { return open(m, ProfileKind::Dsm, false); }});
+  shots.append({QStringLiteral("profiles-dsm-interpretation"),
+                [](vorp::ui::MainWindow &m) { return open(m, ProfileKind::Dsm, true); }});
+}
+
 } // namespace vorp::profiles::ui

@@ -1,0 +1,268 @@
+#include "profiles/Profile.h"
+#include "profiles/Texts.h"
+#include "store/Schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace vorp::profiles {
+
+Range rangeOf(double t) {
+  if (t > 69)
+    return Range::Clinical;
+  if (t >= 65)
+    return Range::Borderline;
+  return Range::Normal;
+}
+
+QString rangeName(Range r) {
+  switch (r) {
+  case Range::Normal:
+    return QStringLiteral("normal");
+  case Range::Borderline:
+    return QStringLiteral("borderline");
+  case Range::Clinical:
+    return QStringLiteral("clinical");
+  case Range::None:
+    break;
+  }
+  return QStringLiteral("none");
+}
+
+std::optional<double> leadingNumber(const QString &text) {
+  int i = 0;
+  const int n = static_cast<int>(text.size());
+  while (i < n && text[i].isSpace())
+    ++i;
+  const int start = i;
+  if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+    ++i;
+  auto isDigit = [&](int k) { return k < n && text[k].unicode() >= '0' && text[k].unicode() <= '9'; };
+  int digits = 0;
+  while (isDigit(i)) {
+    ++i;
+    ++digits;
+  }
+  if (i < n && text[i] == QLatin1Char('.') && isDigit(i + 1)) {
+    ++i;
+    while (isDigit(i)) {
+      ++i;
+      ++digits;
+    }
+  }
+  if (digits == 0)
+    return std::nullopt;
+  bool ok = false;
+  const double v = text.mid(start, i - start).toDouble(&ok);
+  return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+QString numberText(double v) { return QString::number(v, 'g', 15); }
+
+QString markedTScore(const QString &tText) {
+  const auto t = leadingNumber(tText);
+  if (!t)
+    return tText;
+  switch (rangeOf(*t)) {
+  case Range::Borderline:
+    return numberText(*t) + QStringLiteral("-B");
+  case Range::Clinical:
+    return numberText(*t) + QStringLiteral("-C");
+  default:
+    return numberText(*t);
+  }
+}
+
+std::optional<QString> normTableFor(const QString &sex) {
+  if (sex == QString::fromUtf8(texts::SexBoy))
+    return QString::fromLatin1(schema::table::BoysNorms);
+  if (sex == QString::fromUtf8(texts::SexGirl))
+    return QString::fromLatin1(schema::table::GirlsNorms);
+  return std::nullopt;
+}
+
+std::optional<bool> twelveOrOverFor(const QString &age) {
+  bool ok = false;
+  const double years = age.trimmed().toDouble(&ok);
+  if (!ok)
+    return std::nullopt;
+  return years >= 12;
+}
+
+// --- norm table ---
+
+void NormTable::add(store::Row r) {
+  const QString code = r.value(QLatin1String(schema::field::NormCode));
+  if (!m_rows.contains(code))
+    m_rows.insert(code, std::move(r));
+}
+
+const store::Row *NormTable::row(const QString &code) const {
+  auto it = m_rows.constFind(code);
+  return it == m_rows.constEnd() ? nullptr : &it.value();
+}
+
+Result<NormTable> NormTable::load(store::Connection &norms, const QString &table) {
+  auto rows = store::selectAll(norms, table);
+  if (!rows)
+    return rows.status();
+  NormTable t;
+  t.m_table = table;
+  for (store::Row &r : rows.value())
+    t.add(std::move(r));
+  return t;
+}
+
+Result<NormTable> NormTable::load(store::Connection &norms, const QString &table, const QStringList &codes) {
+  // Only the two norm tables are ever named here; the codes are bound.
+  if (table != QLatin1String(schema::table::BoysNorms) && table != QLatin1String(schema::table::GirlsNorms))
+    return Result<NormTable>::failure(QStringLiteral("%1 is not a norm table").arg(table));
+  NormTable t;
+  t.m_table = table;
+  if (codes.isEmpty())
+    return t;
+  QStringList marks;
+  for (qsizetype i = 0; i < codes.size(); ++i)
+    marks << QStringLiteral("?");
+  QSqlQuery q(norms.db());
+  q.setForwardOnly(true);
+  const QString sql = QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" IN (%3) ORDER BY rowid")
+                          .arg(table, QLatin1String(schema::field::NormCode), marks.join(QLatin1Char(',')));
+  if (!q.prepare(sql))
+    return Result<NormTable>::failure(q.lastError().text());
+  for (const QString &c : codes)
+    q.addBindValue(c);
+  if (!q.exec())
+    return Result<NormTable>::failure(q.lastError().text());
+  const QSqlRecord rec = q.record();
+  const int n = rec.count();
+  while (q.next()) {
+    store::Row r;
+    r.reserve(n);
+    for (int i = 0; i < n; ++i)
+      r.insert(rec.fieldName(i), q.value(i).isNull() ? QString() : q.value(i).toString());
+    t.add(std::move(r));
+  }
+  if (q.lastError().isValid())
+    return Result<NormTable>::failure(q.lastError().text());
+  return t;
+}
+
+// --- profile ---
+
+QStringList profileCodes(ProfileKind kind) {
+  QStringList codes;
+  if (kind == ProfileKind::Syndrome) {
+    for (const char *c : scoring::SyndromeCodes)
+      codes << QLatin1String(c);
+    codes << QStringLiteral("Ext") << QStringLiteral("Int");
+  } else {
+    for (const char *c : scoring::DsmCodes)
+      codes << QLatin1String(c);
+  }
+  return codes;
+}
+
+QList<int> profileRaws(ProfileKind kind, const scoring::Scores &s) {
+  QList<int> raws;
+  if (kind == ProfileKind::Syndrome) {
+    for (int v : s.syndrome)
+      raws << v;
+    // The composites are summed from the syndrome scores shown, never taken from elsewhere.
+    raws << s.syndrome[6] + s.syndrome[7];
+    raws << s.syndrome[0] + s.syndrome[1] + s.syndrome[2];
+  } else {
+    for (int v : s.dsm)
+      raws << v;
+  }
+  return raws;
+}
+
+QStringList neededNormCodes(const scoring::Scores &scores) {
+  QStringList codes;
+  for (ProfileKind k : {ProfileKind::Syndrome, ProfileKind::Dsm})
+    for (int raw : profileRaws(k, scores))
+      if (const QString c = QString::number(raw); !codes.contains(c))
+        codes << c;
+  return codes;
+}
+
+Profile buildProfile(ProfileKind kind, const scoring::Scores &scores, const NormTable &norms, bool twelveOrOver) {
+  Profile p;
+  p.kind = kind;
+  const QStringList codes = profileCodes(kind);
+  const QList<int> raws = profileRaws(kind, scores);
+  for (qsizetype i = 0; i < codes.size(); ++i) {
+    ScaleLine line;
+    line.code = codes[i];
+    line.raw = raws[i];
+    const auto cols = schema::normColumns(line.code, twelveOrOver);
+    const store::Row *row = norms.row(QString::number(line.raw));
+    const QString stored = row ? row->value(cols.tScore) : QString();
+    if (const auto t = row ? leadingNumber(stored) : std::nullopt) {
+      line.hasNorm = true;
+      line.t = *t;
+      line.tText = markedTScore(stored);
+      line.percentileText = row->value(cols.percentile);
+      line.range = rangeOf(*t);
+    } else {
+      line.tText = QString::fromUtf8(texts::NoNormMark);
+      line.percentileText = QString::fromUtf8(texts::NoNormPercentile);
+    }
+    p.scales << line;
+  }
+  return p;
+}
+
+ProfileProblem problemOf(const scoring::ScoringResult &subject) {
+  if (!normTableFor(subject.gender))
+    return ProfileProblem::Sex;
+  if (!twelveOrOverFor(subject.age))
+    return ProfileProblem::Age;
+  return ProfileProblem::None;
+}
+
+QString subjectLine(const scoring::ScoringResult &s) {
+  const QString sep = QString::fromUtf8(texts::LineSeparator);
+  return QString::fromUtf8(texts::LineCode) + s.code + sep + QString::fromUtf8(texts::LineName) + s.firstName +
+         QString::fromUtf8(texts::LineNameJoin) + s.surname + sep + QString::fromUtf8(texts::LineSex) + s.gender + sep +
+         QString::fromUtf8(texts::LineAge) + s.age + sep + QString::fromUtf8(texts::LineEducation) + s.education + sep +
+         QString::fromUtf8(texts::LineCompletedBy) + s.relation;
+}
+
+QStringList interpretationLines(const Profile &profile) {
+  QStringList lines{QString::fromUtf8(texts::Disclaimer)};
+  for (qsizetype i = 0; i < profile.scales.size(); ++i) {
+    const char *heading = profile.kind == ProfileKind::Syndrome ? texts::SyndromeHeadings[i] : texts::DsmHeadings[i];
+    lines << QString::fromUtf8(heading);
+    switch (profile.scales[i].range) {
+    case Range::Normal:
+      lines << QString::fromUtf8(texts::StatusNormal);
+      break;
+    case Range::Borderline:
+      lines << QString::fromUtf8(texts::StatusBorderline);
+      break;
+    case Range::Clinical:
+      lines << QString::fromUtf8(texts::StatusClinical);
+      break;
+    case Range::None:
+      lines << QString::fromUtf8(texts::StatusNoNorm);
+      break;
+    }
+  }
+  return lines;
+}
+
+QString interpretationText(const Profile &profile) {
+  QString text;
+  for (const QString &line : interpretationLines(profile))
+    text += line + QStringLiteral("\r\n");
+  return text;
+}
+
+QString profileTitle(ProfileKind kind) {
+  return QString::fromUtf8(kind == ProfileKind::Syndrome ? texts::SyndromeTitle : texts::DsmTitle);
+}
+
+} // namespace vorp::profiles

@@ -1,0 +1,271 @@
+#include "profiles/ProfileChart.h"
+#include "profiles/Texts.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+
+namespace vorp::profiles {
+namespace {
+
+// One screen pixel at 96 dots per inch; pen widths given in pixels are drawn this wide in twips so
+// that they keep their weight on paper.
+constexpr double Px = 15.0;
+
+ChartGeometry makeSyndrome() {
+  ChartGeometry g;
+  g.window = {13950, 9720};
+  g.plot = {810, 855, 11985, 7050};
+  g.columnLines = {1965, 3165, 4365, 5565, 6765, 7965, 9165, 10365, 11565};
+  g.vertexX = {1335, 2565, 3705, 4950, 6135, 7320, 8580, 9750, 11010, 12150};
+  g.yT50 = 7875;
+  g.yT100 = 855;
+  g.codesAboveY = 585;
+  g.captionsBelowY = 7890;
+  g.captionsBelowHeight = 270;
+  g.tableTop = 8190;
+  g.tableRight = g.plot.x() + g.plot.width();
+  g.rowHeight = 270;
+  g.commandsTop = 9090;
+  g.commandsHeight = 480;
+  g.plotFill = QColor(255, 192, 128);
+  g.axisLetterT = true;
+  return g;
+}
+
+ChartGeometry makeDsm() {
+  ChartGeometry g;
+  g.window = {12525, 10155};
+  g.plot = {810, 900, 10635, 7050};
+  g.columnLines = {2580, 4350, 6120, 7890, 9660};
+  g.vertexX = {1605, 3420, 5145, 6930, 8745, 10530};
+  g.yT50 = 7920;
+  g.yT100 = 900;
+  g.captionsBelowY = 7980;
+  g.captionsBelowHeight = 480; // room for a caption on two lines
+  g.tableTop = 8490;
+  g.tableRight = 11430;
+  g.rowHeight = 270;
+  g.commandsTop = 9450;
+  g.commandsHeight = 480;
+  g.plotFill = QColor(216, 197, 61);
+  return g;
+}
+
+QFont fontOf(int twipsHigh, bool bold = false) {
+  QFont f = QGuiApplication::font();
+  f.setPixelSize(twipsHigh);
+  f.setBold(bold);
+  return f;
+}
+
+QPen pen(double widthPx, Qt::PenStyle style = Qt::SolidLine, QColor colour = Qt::black) {
+  QPen p(colour, widthPx * Px, style, Qt::FlatCap, Qt::MiterJoin);
+  return p;
+}
+
+void verticalText(QPainter &p, double centreX, double centreY, const QString &text) {
+  p.save();
+  p.translate(centreX, centreY);
+  p.rotate(-90);
+  p.drawText(QRectF(-3000, -150, 6000, 300), Qt::AlignCenter, text);
+  p.restore();
+}
+
+void paintAxes(QPainter &p, const ChartGeometry &g) {
+  const int left = g.plot.left();
+  const int right = g.plot.x() + g.plot.width();
+  // Reference lines: dotted in the normal and upper clinical parts, solid where the borderline and
+  // clinical ranges begin.
+  for (int t : {55, 60, 75, 80, 85, 90, 95}) {
+    p.setPen(pen(1, Qt::DotLine));
+    p.drawLine(QPointF(left, g.axisY(t)), QPointF(right, g.axisY(t)));
+  }
+  for (int t : {65, 70}) {
+    p.setPen(pen(2));
+    p.drawLine(QPointF(left, g.axisY(t)), QPointF(right, g.axisY(t)));
+  }
+  // Ticks on both axes: long every 5 points, short at every point.
+  p.setPen(pen(1));
+  for (int t = 50; t <= 100; ++t) {
+    const double len = t % 5 == 0 ? 150 : 75;
+    const double y = g.axisY(t);
+    p.drawLine(QPointF(left, y), QPointF(left + len, y));
+    p.drawLine(QPointF(right - len, y), QPointF(right, y));
+  }
+  // Labels every 5 points on both sides.
+  p.setFont(fontOf(135));
+  for (int t = 50; t <= 100; t += 5) {
+    const double y = g.axisY(t);
+    const QString leftText = t == 50 ? QString::fromLatin1(texts::AxisBottomLeft) : QString::number(t);
+    p.drawText(QRectF(0, y - 150, left - 45, 300), Qt::AlignRight | Qt::AlignVCenter, leftText);
+    p.drawText(QRectF(right + 45, y - 150, 600, 300), Qt::AlignLeft | Qt::AlignVCenter, QString::number(t));
+  }
+  // Side captions.
+  p.setFont(fontOf(150, true));
+  verticalText(p, 190, (g.axisY(50) + g.axisY(100)) / 2, QString::fromLatin1(texts::SideTScore));
+  const double sideX = right + 720;
+  verticalText(p, sideX, (g.axisY(70) + g.axisY(100)) / 2, QString::fromLatin1(texts::SideClinical));
+  verticalText(p, sideX, (g.axisY(50) + g.axisY(65)) / 2, QString::fromLatin1(texts::SideNormal));
+  if (g.axisLetterT)
+    p.drawText(QRectF(right + 45, g.plot.top() - 330, 400, 300), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("T"));
+}
+
+void paintCaptions(QPainter &p, const ChartGeometry &g, const Profile &profile) {
+  const QList<int> edges = g.columnEdges();
+  const bool dsm = profile.kind == ProfileKind::Dsm;
+  for (qsizetype i = 0; i < profile.scales.size() && i + 1 < edges.size(); ++i) {
+    const double l = edges[i], r = edges[i + 1];
+    if (dsm) {
+      p.setFont(fontOf(135, true));
+      p.drawText(QRectF(l + 30, g.captionsBelowY, r - l - 60, g.captionsBelowHeight),
+                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QString::fromLatin1(texts::DsmCaptions[i]));
+    } else {
+      p.setFont(fontOf(150, true));
+      const QString code = profile.scales[i].code;
+      p.drawText(QRectF(l, g.codesAboveY, r - l, 270), Qt::AlignCenter, code);
+      p.drawText(QRectF(l, g.captionsBelowY, r - l, g.captionsBelowHeight), Qt::AlignCenter, code);
+    }
+  }
+}
+
+void paintTable(QPainter &p, const ChartGeometry &g, const Profile &profile) {
+  QList<int> edges = g.columnEdges();
+  edges.last() = g.tableRight;
+  const double top = g.tableTop;
+  const double h = g.rowHeight;
+  const double left = edges.first();
+  const double right = edges.last();
+  const double captionRight = g.window.width() - 60;
+  p.setPen(pen(1));
+  p.setBrush(Qt::NoBrush);
+  for (int r = 0; r <= 3; ++r)
+    p.drawLine(QPointF(left, top + r * h), QPointF(captionRight, top + r * h));
+  for (int e : edges)
+    p.drawLine(QPointF(e, top), QPointF(e, top + 3 * h));
+  p.drawLine(QPointF(captionRight, top), QPointF(captionRight, top + 3 * h));
+
+  // The row captions read right to left; the cells hold numbers such as "67-B", which keep their
+  // order left to right (a Persian text in a cell still runs right to left within itself).
+  p.setLayoutDirection(Qt::RightToLeft);
+  const char *captions[3] = {texts::RowRaw, texts::RowT, texts::RowPercentile};
+  p.setFont(fontOf(135, true));
+  for (int r = 0; r < 3; ++r)
+    p.drawText(QRectF(right, top + r * h, captionRight - right, h), Qt::AlignCenter, QString::fromUtf8(captions[r]));
+  p.setLayoutDirection(Qt::LeftToRight);
+
+  p.setFont(fontOf(140));
+  for (qsizetype i = 0; i < profile.scales.size() && i + 1 < edges.size(); ++i) {
+    const ScaleLine &s = profile.scales[i];
+    const double l = edges[i], w = edges[i + 1] - edges[i];
+    p.setPen(Qt::black);
+    p.drawText(QRectF(l, top, w, h), Qt::AlignCenter, QString::number(s.raw));
+    if (!s.hasNorm)
+      p.setPen(QColor(170, 0, 0));
+    p.drawText(QRectF(l, top + h, w, h), Qt::AlignCenter, s.tText);
+    p.drawText(QRectF(l, top + 2 * h, w, h), Qt::AlignCenter, s.percentileText);
+  }
+  p.setPen(Qt::black);
+}
+
+void paintLine(QPainter &p, const ChartGeometry &g, const Profile &profile) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QPen linePen(Qt::black, 4 * Px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.setPen(linePen);
+  p.setBrush(Qt::NoBrush);
+  // A scale without a norm has no vertex: the line breaks there instead of pretending a T-score.
+  QPolygonF run;
+  auto flush = [&] {
+    if (run.size() >= 2)
+      p.drawPolyline(run);
+    run.clear();
+  };
+  for (qsizetype i = 0; i < profile.scales.size() && i < g.vertexX.size(); ++i) {
+    const ScaleLine &s = profile.scales[i];
+    if (!s.hasNorm) {
+      flush();
+      continue;
+    }
+    run << QPointF(g.vertexX[i], g.vertexY(s.t));
+  }
+  flush();
+  p.restore();
+}
+
+} // namespace
+
+QList<int> ChartGeometry::columnEdges() const {
+  QList<int> e{plot.left()};
+  e << columnLines;
+  e << plot.x() + plot.width();
+  return e;
+}
+
+double ChartGeometry::axisY(double t) const { return yT50 - (yT50 - yT100) * (t - 50.0) / 50.0; }
+
+double ChartGeometry::vertexY(double t) const { return yT50 - 139.9 * (std::max(t, 50.0) - 50.0); }
+
+const ChartGeometry &chartGeometry(ProfileKind kind) {
+  static const ChartGeometry syndrome = makeSyndrome();
+  static const ChartGeometry dsm = makeDsm();
+  return kind == ProfileKind::Syndrome ? syndrome : dsm;
+}
+
+QColor windowBackground() { return QColor(251, 247, 213); }
+
+void paintProfile(QPainter &p, const Profile &profile, bool onWhite) {
+  const ChartGeometry &g = chartGeometry(profile.kind);
+  p.save();
+  // The chart is laid out left to right whatever the window's direction (left stays left).
+  p.setLayoutDirection(Qt::LeftToRight);
+  p.fillRect(QRect(QPoint(0, 0), g.window), onWhite ? QColor(Qt::white) : windowBackground());
+
+  // Title, and the demonstration warning under it while the norms are not clinical ones.
+  p.setPen(Qt::black);
+  p.setFont(fontOf(195, true));
+  const double titleTop = profile.kind == ProfileKind::Syndrome ? 30 : 120;
+  p.drawText(QRectF(g.plot.left(), titleTop, g.plot.width(), 300), Qt::AlignCenter, profileTitle(profile.kind));
+  if (profile.demonstrationNorms) {
+    p.setPen(QColor(190, 0, 0));
+    p.setFont(fontOf(150, true));
+    p.setLayoutDirection(Qt::RightToLeft);
+    p.drawText(QRectF(g.plot.left(), titleTop + 285, g.plot.width(), 255), Qt::AlignCenter,
+               QString::fromUtf8(texts::DemoNormsBanner));
+    p.setLayoutDirection(Qt::LeftToRight);
+    p.setPen(Qt::black);
+  }
+
+  // Plot.
+  p.setBrush(onWhite ? QColor(Qt::white) : g.plotFill);
+  p.setPen(Qt::NoPen);
+  p.drawRect(g.plot);
+  p.setPen(pen(1, Qt::DotLine));
+  for (int x : g.columnLines)
+    p.drawLine(QPointF(x, g.plot.top()), QPointF(x, g.plot.y() + g.plot.height()));
+  paintAxes(p, g);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(pen(2));
+  p.drawRect(g.plot);
+
+  paintCaptions(p, g, profile);
+  paintTable(p, g, profile);
+  paintLine(p, g, profile);
+  p.restore();
+}
+
+void paintProfileInto(QPainter &p, const Profile &profile, const QRectF &target, bool onWhite) {
+  const QSize win = chartGeometry(profile.kind).window;
+  const double s = std::min(target.width() / win.width(), target.height() / win.height());
+  p.save();
+  p.translate(target.center() - QPointF(win.width() * s / 2, win.height() * s / 2));
+  p.scale(s, s);
+  paintProfile(p, profile, onWhite);
+  p.restore();
+}
+
+} // namespace vorp::profiles

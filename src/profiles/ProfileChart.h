@@ -1,0 +1,54 @@
+#pragma once
+// The one painter of each profile: chart, table and captions in twips of the profile window, so the
+// same code draws the window, its picture, the print preview and the PDF at their own resolution.
+
+#include "profiles/Profile.h"
+
+#include <QColor>
+#include <QList>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+
+class QPainter;
+
+namespace vorp::profiles {
+
+// The fixed geometry of a profile window's drawing, in twips.
+struct ChartGeometry {
+  QSize window;              // the window's client area
+  QRect plot;                // the plot rectangle
+  QList<int> columnLines;    // dotted column boundaries inside the plot
+  QList<int> vertexX;        // profile vertex of each scale
+  int yT50 = 0, yT100 = 0;   // the T axis
+  int codesAboveY = -1;      // scale codes above the plot (syndrome only)
+  int captionsBelowY = 0;    // scale codes or captions below the plot
+  int captionsBelowHeight = 0;
+  int tableTop = 0;          // the three-row table
+  int tableRight = 0;
+  int rowHeight = 0;
+  int commandsTop = 0;       // the row of window commands under the table
+  int commandsHeight = 0;
+  QColor plotFill;
+  bool axisLetterT = false;  // "T" above the right axis
+  // Column boundaries left to right (the plot edges and the dotted lines).
+  QList<int> columnEdges() const;
+  // Height of the axis at T (axis labels, ticks and reference lines).
+  double axisY(double t) const;
+  // Height of a profile vertex: T below 50 sits on the 50 line, above 100 leaves the plot.
+  double vertexY(double t) const;
+};
+
+const ChartGeometry &chartGeometry(ProfileKind kind);
+
+// The window's background colour on screen.
+QColor windowBackground();
+
+// Paints the profile in the window's twips coordinates (the painter's transform maps twips to the
+// device). `onWhite` paints the background and the plot white, as the window picture shows them.
+void paintProfile(QPainter &p, const Profile &profile, bool onWhite);
+
+// Paints the whole window content into `target` through one transform, keeping its proportions.
+void paintProfileInto(QPainter &p, const Profile &profile, const QRectF &target, bool onWhite);
+
+} // namespace vorp::profiles

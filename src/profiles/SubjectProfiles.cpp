@@ -1,0 +1,73 @@
+#include "profiles/SubjectProfiles.h"
+#include "store/NormsInfo.h"
+#include "store/Schema.h"
+
+namespace vorp::profiles {
+
+QString describeProblem(ProfileProblem problem, const scoring::ScoringResult &subject) {
+  switch (problem) {
+  case ProfileProblem::Sex:
+    return QStringLiteral("subject %1: the sex \"%2\" is neither of the two that have norm tables")
+        .arg(subject.code, subject.gender);
+  case ProfileProblem::Age:
+    return QStringLiteral("subject %1: the age \"%2\" is not a number, so no norm columns can be chosen")
+        .arg(subject.code, subject.age);
+  case ProfileProblem::None:
+    break;
+  }
+  return QString();
+}
+
+Result<SubjectNorms> loadNormsFor(store::Connection &norms, const scoring::ScoringResult &subject) {
+  const auto table = normTableFor(subject.gender);
+  const auto older = twelveOrOverFor(subject.age);
+  if (!table || !older)
+    return Result<SubjectNorms>::failure(describeProblem(problemOf(subject), subject));
+  auto rows = NormTable::load(norms, *table, neededNormCodes(subject.scores));
+  if (!rows)
+    return Result<SubjectNorms>::failure(QStringLiteral("the norm table %1 cannot be read: %2").arg(*table, rows.error()));
+  return SubjectNorms{std::move(rows.value()), *older};
+}
+
+Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Connection &norms, const QString &code,
+                                       bool demonstration) {
+  using R = Result<SubjectProfiles>;
+  // Codes are digits only; a quote can only come from a mistyped or hostile argument.
+  if (code.isEmpty() || code.contains(QLatin1Char('\'')) || code.contains(QLatin1Char('"')))
+    return R::failure(QStringLiteral("no subject has the code %1").arg(code));
+  auto ide = store::firstByCode(subjects, schema::table::IDE, code);
+  if (!ide)
+    return R::failure(QStringLiteral("the register cannot be read: %1").arg(ide.error()));
+  if (!ide->has_value())
+    return R::failure(QStringLiteral("no subject has the code %1").arg(code));
+  auto answers = store::firstByCode(subjects, schema::table::Answer, code);
+  if (!answers)
+    return R::failure(QStringLiteral("the answers cannot be read: %1").arg(answers.error()));
+  const store::Row answerRow = answers->value_or(store::Row());
+
+  SubjectProfiles out;
+  out.subject = scoring::score(**ide, answerRow);
+  out.unansweredItems = scoring::unansweredItems(answerRow);
+  auto n = loadNormsFor(norms, out.subject);
+  if (!n)
+    return n.status();
+  out.syndrome = buildProfile(ProfileKind::Syndrome, out.subject.scores, n->table, n->twelveOrOver);
+  out.dsm = buildProfile(ProfileKind::Dsm, out.subject.scores, n->table, n->twelveOrOver);
+  out.syndrome.demonstrationNorms = out.dsm.demonstrationNorms = demonstration;
+  return out;
+}
+
+Result<SubjectProfiles> profileSubject(const ProgramDir &dir, const QString &code) {
+  auto subjects = store::Connection::open(dir, schema::file::Subjects);
+  if (!subjects)
+    return subjects.status();
+  auto norms = store::Connection::open(dir, schema::file::Norms);
+  if (!norms)
+    return norms.status();
+  auto demo = store::normsAreDemonstration(dir);
+  if (!demo)
+    return demo.status();
+  return profileSubject(*subjects.value(), *norms.value(), code, *demo);
+}
+
+} // namespace vorp::profiles

@@ -1,0 +1,35 @@
+#pragma once
+// Reading one subject's two profiles from the program directory without writing anything: what
+// vorp-cli prints and what the profile windows look up when they open.
+
+#include "profiles/Profile.h"
+#include "store/ProgramDir.h"
+
+namespace vorp::profiles {
+
+// The norm rows a subject's profiles read, from the table of the subject's sex.
+struct SubjectNorms {
+  NormTable table;
+  bool twelveOrOver = false;
+};
+// Fails for a sex or age that selects no norms (see problemOf) and when the norms cannot be read.
+Result<SubjectNorms> loadNormsFor(store::Connection &norms, const scoring::ScoringResult &subject);
+
+// Both profiles of a scored subject.
+struct SubjectProfiles {
+  scoring::ScoringResult subject;
+  QList<int> unansweredItems;
+  Profile syndrome;
+  Profile dsm;
+};
+
+// Builds both profiles from open connections; `demonstration` marks them as read from demonstration norms.
+Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Connection &norms, const QString &code,
+                                       bool demonstration);
+// The same from the data files of a program directory.
+Result<SubjectProfiles> profileSubject(const ProgramDir &dir, const QString &code);
+
+// A plain text for a problem that keeps a subject from being profiled (for vorp-cli and logs).
+QString describeProblem(ProfileProblem problem, const scoring::ScoringResult &subject);
+
+} // namespace vorp::profiles

@@ -1,0 +1,314 @@
+#include "profiles/ui/ProfileWindow.h"
+#include "profiles/ProfileChart.h"
+#include "profiles/SubjectProfiles.h"
+#include "profiles/Texts.h"
+#include "reports/ui/ReportActions.h"
+#include "shell/Twips.h"
+#include "shell/ui/Messages.h"
+#include "shell/ui/Skinning.h"
+#include "store/NormsInfo.h"
+#include "store/Schema.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vorp::profiles::ui {
+namespace {
+
+QString fromBox(const QString &boxText) {
+  // The stored interpretation keeps the line breaks the reports and older records use.
+  QString t = boxText;
+  t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return t;
+}
+
+QString toBox(const QString &stored) {
+  QString t = stored;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+
+QPushButton *command(QWidget *parent, const char *caption, const char *name) {
+  auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAccessibleName(b->text());
+  b->setAutoDefault(false);
+  return b;
+}
+
+} // namespace
+
+ProfileWindow::ProfileWindow(const vorp::ui::AppContext &ctx, ProfileKind kind, const scoring::ScoringResult &subject,
+                             NormTable norms, bool twelveOrOver, bool demonstrationNorms, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_ctx(ctx), m_subject(subject), m_norms(std::move(norms)), m_twelveOrOver(twelveOrOver),
+      m_demonstration(demonstrationNorms) {
+  m_profile.kind = kind;
+  setObjectName(kind == ProfileKind::Syndrome ? QStringLiteral("syndromeProfile") : QStringLiteral("dsmProfile"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(profileTitle(kind));
+  const ChartGeometry &g = chartGeometry(kind);
+  setFixedSize(twips::size(g.window.width(), g.window.height()));
+  move(twips::point(300, 60));
+  buildCommands();
+  buildPanel();
+  auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(esc, &QShortcut::activated, this, &QWidget::close);
+  vorp::ui::applyCurrentSkin(this, m_ctx.dir);
+  refresh();
+}
+
+ProfileWindow::~ProfileWindow() {
+  if (m_outputPending)
+    QApplication::restoreOverrideCursor();
+}
+
+const char *ProfileWindow::interpretationField() const {
+  return m_profile.kind == ProfileKind::Syndrome ? schema::field::Taf : schema::field::Taf2;
+}
+
+void ProfileWindow::buildCommands() {
+  const ChartGeometry &g = chartGeometry(m_profile.kind);
+  QList<QPushButton *> row; // left to right
+  if (m_profile.kind == ProfileKind::Syndrome) {
+    m_dataReportPrint = command(this, texts::BtnPrint, "dataReportPrintButton");
+    row << m_dataReportPrint;
+  }
+  m_exit = command(this, texts::BtnExit, "exitButton");
+  m_designerPrint = command(this, texts::BtnPrint, "designerPrintButton");
+  m_viewInterpretation = command(this, texts::BtnViewInterpretation, "viewInterpretationButton");
+  m_wordExport = command(this, texts::BtnWordExport, "wordExportButton");
+  row << m_exit << m_designerPrint << m_viewInterpretation << m_wordExport;
+  const int width = 1650, gap = 150;
+  const int total = static_cast<int>(row.size()) * width + static_cast<int>(row.size() - 1) * gap;
+  int x = (g.window.width() - total) / 2;
+  for (QPushButton *b : row) {
+    b->setGeometry(twips::rect(x, g.commandsTop, width, g.commandsHeight));
+    x += width + gap;
+  }
+  if (m_dataReportPrint) {
+    connect(m_dataReportPrint, &QPushButton::clicked, this, [this] { startOutput(Output::DataReport); });
+  }
+  connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+  connect(m_designerPrint, &QPushButton::clicked, this, [this] { startOutput(Output::TemplateReport); });
+  connect(m_viewInterpretation, &QPushButton::clicked, this, &ProfileWindow::showPanel);
+  connect(m_wordExport, &QPushButton::clicked, this, [this] { startOutput(Output::Word); });
+}
+
+void ProfileWindow::buildPanel() {
+  m_panel = new QFrame(this);
+  m_panel->setObjectName(QStringLiteral("interpretationPanel"));
+  m_panel->setFrameShape(QFrame::StyledPanel);
+  m_panel->setAutoFillBackground(true);
+  if (m_profile.kind == ProfileKind::Syndrome)
+    m_panel->setGeometry(twips::rect(2295, 900, 9150, 6900));
+  else
+    m_panel->setGeometry(twips::rect(1170, 990, 9150, 6900));
+  auto *layout = new QVBoxLayout(m_panel);
+  m_box = new QPlainTextEdit(m_panel);
+  m_box->setObjectName(QStringLiteral("interpretationBox"));
+  m_box->setAccessibleName(QString::fromUtf8(texts::BtnViewInterpretation));
+  m_box->setLayoutDirection(Qt::RightToLeft);
+  QTextOption rtl = m_box->document()->defaultTextOption();
+  rtl.setTextDirection(Qt::RightToLeft);
+  rtl.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+  m_box->document()->setDefaultTextOption(rtl);
+  m_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  layout->addWidget(m_box);
+  auto *buttons = new QHBoxLayout;
+  auto *fresh = command(m_panel, texts::BtnNewInterpretation, "newInterpretationButton");
+  auto *saved = command(m_panel, texts::BtnSavedInterpretation, "savedInterpretationButton");
+  auto *save = command(m_panel, texts::BtnSaveInterpretation, "saveInterpretationButton");
+  auto *close = command(m_panel, texts::BtnClose, "closeInterpretationButton");
+  for (QPushButton *b : {fresh, saved, save, close})
+    buttons->addWidget(b);
+  layout->addLayout(buttons);
+  connect(fresh, &QPushButton::clicked, this, &ProfileWindow::newInterpretation);
+  connect(saved, &QPushButton::clicked, this, &ProfileWindow::savedInterpretation);
+  connect(save, &QPushButton::clicked, this, &ProfileWindow::saveInterpretation);
+  connect(close, &QPushButton::clicked, m_panel, &QWidget::hide);
+  m_panel->hide();
+}
+
+void ProfileWindow::showPanel() {
+  m_panel->show();
+  m_panel->raise();
+  m_box->setFocus();
+}
+
+void ProfileWindow::refresh() {
+  // The stored interpretation may have changed in another window since the last activation.
+  auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
+  Result<std::optional<store::Row>> row =
+      conn ? store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code) : Result<std::optional<store::Row>>(conn.status());
+  if (row && row->has_value()) {
+    m_stored = (*row)->value(QLatin1String(interpretationField()));
+  } else if (!row && !m_readErrorShown) {
+    // Said once: a message here takes the activation away and would come back at every return.
+    m_readErrorShown = true;
+    const QString err = row.error();
+    QTimer::singleShot(0, this, [this, err] {
+      vorp::ui::error(this, QString::fromUtf8(texts::ErrorTitle), QString::fromUtf8(texts::ErrSubjectRead).arg(err));
+    });
+  }
+  m_profile = buildProfile(m_profile.kind, m_subject.scores, m_norms, m_twelveOrOver);
+  m_profile.demonstrationNorms = m_demonstration;
+  m_subjectLine = profiles::subjectLine(m_subject);
+  update();
+}
+
+bool ProfileWindow::event(QEvent *e) {
+  if (e->type() == QEvent::WindowActivate && !m_outputPending)
+    refresh();
+  return QWidget::event(e);
+}
+
+void ProfileWindow::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  paintProfileInto(p, m_profile, QRectF(rect()), m_onWhite);
+}
+
+void ProfileWindow::newInterpretation() { m_box->setPlainText(toBox(interpretationText(m_profile))); }
+
+void ProfileWindow::savedInterpretation() { m_box->setPlainText(toBox(m_stored)); }
+
+void ProfileWindow::saveInterpretation() {
+  const QString title = QString::fromUtf8(texts::ErrorTitle);
+  auto fail = [&](const QString &why) {
+    vorp::ui::error(this, title, QString::fromUtf8(texts::ErrSaveInterpretation).arg(why));
+  };
+  auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
+  if (!conn)
+    return fail(conn.error());
+  auto row = store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code);
+  if (!row)
+    return fail(row.error());
+  if (!row->has_value())
+    return fail(QString::fromUtf8(texts::ErrSubjectGone).arg(m_subject.code));
+  const QString text = fromBox(m_box->toPlainText());
+  if (auto s = store::updateById(*conn.value(), schema::table::IDE, store::rowId(**row),
+                                 {{QLatin1String(interpretationField()), text}});
+      !s)
+    return fail(s.error());
+  auto again = store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code);
+  m_stored = again && again->has_value() ? (*again)->value(QLatin1String(interpretationField())) : text;
+}
+
+void ProfileWindow::startOutput(Output output) {
+  if (m_outputPending)
+    return;
+  m_outputPending = true;
+  prepareForPicture();
+  QTimer::singleShot(OutputDelayMs, this, [this, output] { finishOutput(output); });
+}
+
+void ProfileWindow::prepareForPicture() {
+  for (QPushButton *b : {m_dataReportPrint, m_exit, m_designerPrint, m_viewInterpretation, m_wordExport})
+    if (b)
+      b->hide();
+  m_panel->hide();
+  m_onWhite = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  update();
+}
+
+void ProfileWindow::restoreAfterPicture() {
+  for (QPushButton *b : {m_exit, m_designerPrint, m_viewInterpretation, m_wordExport})
+    b->show();
+  // The printed profile is offered once per opening of the window.
+  if (m_dataReportPrint)
+    m_dataReportPrint->hide();
+  m_onWhite = false;
+  QApplication::restoreOverrideCursor();
+  m_outputPending = false;
+  update();
+}
+
+void ProfileWindow::finishOutput(Output output) {
+  // The picture is the window content at its on-screen pixel size, rendered off-screen so that
+  // nothing covering the window can get into it.
+  QImage picture(size(), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  render(&picture);
+  m_lastPicture = picture;
+  m_lastOutput = makeOutput(picture);
+  restoreAfterPicture();
+  const reports::ProfileOutput out = m_lastOutput;
+  switch (output) {
+  case Output::Word:
+    reports::ui::exportWord(this, m_ctx, out);
+    break;
+  case Output::DataReport:
+    reports::ui::showDataReport(this, m_ctx, out);
+    break;
+  case Output::TemplateReport:
+    reports::ui::showTemplateReport(this, m_ctx, out);
+    // The template report takes over; this window's work is done.
+    close();
+    break;
+  }
+}
+
+reports::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) const {
+  reports::ProfileOutput o;
+  o.kind = m_profile.kind;
+  o.picture = picture;
+  o.title = profileTitle(m_profile.kind);
+  o.subjectLine = m_subjectLine;
+  o.interpretation = m_stored;
+  o.subject = m_subject;
+  for (const ScaleLine &l : m_profile.scales)
+    o.scales << reports::ScaleRow{l.code, QString::number(l.raw), l.tText, l.percentileText};
+  o.demonstrationNorms = m_demonstration;
+  o.paintPicture = [profile = m_profile](QPainter &p, const QRectF &target) {
+    p.save();
+    p.fillRect(target, Qt::white);
+    paintProfileInto(p, profile, target, true);
+    p.restore();
+  };
+  return o;
+}
+
+ProfileWindow *openProfile(ProfileKind kind, const vorp::ui::AppContext &ctx, const scoring::ScoringResult &subject,
+                           QWidget *parent) {
+  const QString title = QString::fromUtf8(texts::ErrorTitle);
+  switch (problemOf(subject)) {
+  case ProfileProblem::Sex:
+    vorp::ui::error(parent, title, QString::fromUtf8(texts::ErrSex).arg(subject.gender));
+    return nullptr;
+  case ProfileProblem::Age:
+    vorp::ui::error(parent, title, QString::fromUtf8(texts::ErrAge).arg(subject.age));
+    return nullptr;
+  case ProfileProblem::None:
+    break;
+  }
+  auto conn = store::Connection::open(ctx.dir, schema::file::Norms);
+  if (!conn) {
+    vorp::ui::error(parent, title, QString::fromUtf8(texts::ErrNorms).arg(conn.error()));
+    return nullptr;
+  }
+  auto norms = loadNormsFor(*conn.value(), subject);
+  if (!norms) {
+    vorp::ui::error(parent, title, QString::fromUtf8(texts::ErrNorms).arg(norms.error()));
+    return nullptr;
+  }
+  // When the file cannot say what it holds, the warning stays: better a needless warning than
+  // demonstration norms taken for clinical ones.
+  const bool demonstration = store::normsAreDemonstration(ctx.dir).valueOr(true);
+  auto *w = new ProfileWindow(ctx, kind, subject, std::move(norms.value().table), norms->twelveOrOver, demonstration, parent);
+  w->show();
+  return w;
+}
+
+} // namespace vorp::profiles::ui

@@ -1,0 +1,90 @@
+#pragma once
+// The profile window of either kind: the chart and table painted by the profile painter, the window
+// commands under them and the interpretation panel over the chart. It keeps its own copy of the
+// scored subject and looks the norms up again each time it becomes the active window.
+
+#include "profiles/Profile.h"
+#include "reports/ProfileOutput.h"
+#include "shell/ui/AppContext.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vorp::profiles::ui {
+
+class ProfileWindow : public QWidget {
+  Q_OBJECT
+public:
+  enum class Output { Word, DataReport, TemplateReport };
+
+  ProfileWindow(const vorp::ui::AppContext &ctx, ProfileKind kind, const scoring::ScoringResult &subject,
+                NormTable norms, bool twelveOrOver, bool demonstrationNorms, QWidget *parent = nullptr);
+  ~ProfileWindow() override;
+
+  ProfileKind kind() const { return m_profile.kind; }
+  const Profile &profile() const { return m_profile; }
+  QString subjectLine() const { return m_subjectLine; }
+  // The interpretation stored in the subject's row, as last read or saved.
+  QString storedInterpretation() const { return m_stored; }
+  // The picture taken by the last output (empty before the first).
+  QImage lastPicture() const { return m_lastPicture; }
+  // What the last output handed to the reports.
+  const reports::ProfileOutput &lastOutput() const { return m_lastOutput; }
+  // How long the window shows itself prepared before the picture is taken (ms).
+  static constexpr int OutputDelayMs = 500;
+
+  // Re-reads the subject's row and the norm lookups (what activation does).
+  void refresh();
+  // Prepares the window, waits, takes the picture and runs the output.
+  void startOutput(Output output);
+
+protected:
+  bool event(QEvent *e) override;
+  void paintEvent(QPaintEvent *e) override;
+
+private:
+  void buildCommands();
+  void buildPanel();
+  void showPanel();
+  void newInterpretation();
+  void savedInterpretation();
+  void saveInterpretation();
+  void finishOutput(Output output);
+  void prepareForPicture();
+  void restoreAfterPicture();
+  reports::ProfileOutput makeOutput(const QImage &picture) const;
+  const char *interpretationField() const;
+
+  vorp::ui::AppContext m_ctx;
+  scoring::ScoringResult m_subject;
+  NormTable m_norms;
+  bool m_twelveOrOver = false;
+  bool m_demonstration = false;
+  Profile m_profile;
+  QString m_subjectLine;
+  QString m_stored;
+  bool m_onWhite = false;
+  bool m_outputPending = false;
+  bool m_readErrorShown = false;
+  QImage m_lastPicture;
+  reports::ProfileOutput m_lastOutput;
+
+  QPushButton *m_dataReportPrint = nullptr; // syndrome profile only
+  QPushButton *m_exit = nullptr;
+  QPushButton *m_designerPrint = nullptr;
+  QPushButton *m_viewInterpretation = nullptr;
+  QPushButton *m_wordExport = nullptr;
+  QFrame *m_panel = nullptr;
+  QPlainTextEdit *m_box = nullptr;
+};
+
+// Opens a profile window after checking that the subject's sex and age select norms and that the
+// norms can be read; says what is wrong otherwise and returns nullptr.
+ProfileWindow *openProfile(ProfileKind kind, const vorp::ui::AppContext &ctx, const scoring::ScoringResult &subject,
+                           QWidget *parent);
+
+} // namespace vorp::profiles::ui

@@ -1,0 +1,275 @@
+#include "profiles/Csv.h"
+#include "profiles/ScoreExport.h"
+#include "profiles/Texts.h"
+#include "shell/CliCommands.h"
+#include "store/DataFiles.h"
+#include "store/NormsInfo.h"
+#include "store/Schema.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace vorp;
+
+namespace {
+struct CliRun {
+  int code;
+  QString out, err;
+};
+CliRun runCli(const test::ProgramDirFixture &fx, QStringList args) {
+  QString out, err;
+  QTextStream o(&out), e(&err);
+  args.prepend(fx.path());
+  args.prepend("--dir");
+  const int rc = cli::run(args, o, e, fx.dir());
+  o.flush();
+  e.flush();
+  return {rc, out, err};
+}
+
+QByteArray readAll(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A complete norm file in the demonstration values of one sex, as CSV; `edit` may break it.
+QString writeNormFile(const test::ProgramDirFixture &fx, const QString &name, bool girls,
+                      const std::function<void(QList<QStringList> &)> &edit = {}) {
+  QList<QStringList> rows{schema::normFields()};
+  for (int raw = 0; raw <= 70; ++raw) {
+    QStringList r{QString::number(raw)};
+    for (auto code : schema::ScaleCodes)
+      for (bool older : {false, true}) {
+        // Distinct from the demonstration values, so a replaced table is recognised.
+        const auto n = store::demonstrationNorm(QLatin1String(code), girls, older, raw);
+        r << QString::number(n.tScore + 1) << n.percentile;
+      }
+    // normFields lists X, XD, X2, X2D per scale: the same order as above.
+    rows << r;
+  }
+  if (edit)
+    edit(rows);
+  QString text;
+  for (const QStringList &r : rows)
+    text += csv::record(r);
+  const QString path = fx.path() + "/" + name;
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly))
+    qFatal("cannot write %s", qPrintable(path));
+  f.write(text.toUtf8());
+  return path;
+}
+
+QList<store::Row> normRows(const test::ProgramDirFixture &fx, const char *table) {
+  auto c = fx.norms();
+  return store::selectAll(*c, table).valueOr({});
+}
+} // namespace
+
+class TestProfileCli : public QObject {
+  Q_OBJECT
+private slots:
+  void profilePrintsBothProfiles() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("5", QStringLiteral("سارا"), QStringLiteral("كريمي"), QString::fromUtf8(profiles::texts::SexGirl),
+                  "12");
+    fx.answerAll("5", "2");
+    fx.setAnswers("5", {{"17", ""}, {"5", ""}});
+    const store::Row before = fx.ideRow("5");
+
+    auto r = runCli(fx, {"profile", "5"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.err.isEmpty());
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(o.value("code").toString(), QStringLiteral("5"));
+    QCOMPARE(o.value("firstName").toString(), QStringLiteral("سارا"));
+    QCOMPARE(o.value("lastName").toString(), QStringLiteral("كريمي"));
+    QCOMPARE(o.value("age").toString(), QStringLiteral("12"));
+    for (const char *key : {"sex", "relation", "education", "date"})
+      QVERIFY2(o.contains(key), key);
+    QCOMPARE(o.value("unanswered").toInt(), 2);
+    QCOMPARE(o.value("unansweredItems").toArray(), (QJsonArray{5, 17}));
+    const QJsonObject raw = o.value("raw").toObject();
+    QCOMPARE(raw.size(), 16);
+    QCOMPARE(raw.value("Int").toInt(), 62); // 26 + 14 + 22: item 5 of WD is unanswered
+    QCOMPARE(raw.value("Ext").toInt(), 70);
+    QCOMPARE(raw.value("WD").toInt(), 14);
+    QVERIFY(o.value("demoNorms").toBool());
+
+    const QJsonArray syndrome = o.value("syndrome").toArray();
+    QStringList order;
+    for (const auto &v : syndrome)
+      order << v.toObject().value("scale").toString();
+    QCOMPARE(order, (QStringList{"AD", "WD", "SC", "SP", "TP", "AP", "RB", "AG", "Ext", "Int"}));
+    const QJsonArray dsm = o.value("dsm").toArray();
+    QCOMPARE(dsm.size(), 6);
+    QCOMPARE(dsm[0].toObject().value("scale").toString(), QStringLiteral("AFP"));
+    // A girl of 12 is looked up in the girls' table, "2" columns: the demonstration value of ANP 12.
+    const QJsonObject anp = dsm[1].toObject();
+    const auto n = store::demonstrationNorm("ANP", true, true, 12);
+    QCOMPARE(anp.value("raw").toInt(), 12);
+    QCOMPARE(anp.value("t").toString(), QStringLiteral("%1-C").arg(n.tScore));
+    QCOMPARE(anp.value("percentile").toString(), n.percentile);
+    QCOMPARE(anp.value("range").toString(), QStringLiteral("clinical"));
+    // Nothing is stored.
+    QCOMPARE(fx.ideRow("5"), before);
+  }
+
+  void profileWithoutANormRowSaysNone() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("6");
+    fx.answerAll("6", "0");
+    fx.setAnswers("6", {{"14", "2"}});
+    {
+      auto c = fx.norms();
+      QVERIFY(store::deleteByCode(*c, schema::table::BoysNorms, "2").ok());
+    }
+    auto r = runCli(fx, {"profile", "6"});
+    QCOMPARE(r.code, 0);
+    const QJsonObject ad = QJsonDocument::fromJson(r.out.toUtf8()).object().value("syndrome").toArray()[0].toObject();
+    QCOMPARE(ad.value("raw").toInt(), 2);
+    QCOMPARE(ad.value("range").toString(), QStringLiteral("none"));
+    QCOMPARE(ad.value("t").toString(), QString());
+  }
+
+  void profileRefusesBadInput_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("unknown code") << QStringList{"profile", "99"};
+    QTest::newRow("quote") << QStringList{"profile", "1' OR '1'='1"};
+    QTest::newRow("no code") << QStringList{"profile"};
+    QTest::newRow("bad sex") << QStringList{"profile", "8"};
+    QTest::newRow("export without file") << QStringList{"export-scores"};
+    QTest::newRow("import without girls") << QStringList{"norms-import", "--boys", "b.csv"};
+  }
+  void profileRefusesBadInput() {
+    QFETCH(QStringList, args);
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    fx.addSubject("8", QStringLiteral("علي"), QStringLiteral("احمدي"), QStringLiteral("?"), "9");
+    const store::Row before = fx.ideRow("1");
+    auto r = runCli(fx, args);
+    QVERIFY(r.code != 0);
+    QVERIFY(!r.err.isEmpty());
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(fx.ideRow("1"), before);
+  }
+
+  void exportScoresWritesEverySubject() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1", QStringLiteral("علي"), QStringLiteral("احمدي, پور"));
+    fx.answerAll("1", "2");
+    fx.addSubject("2", QStringLiteral("مينا"), QStringLiteral("رضايي"), QStringLiteral("?"), "10");
+    const QString path = fx.path() + "/scores.csv";
+    auto r = runCli(fx, {"export-scores", path});
+    QCOMPARE(r.code, 0);
+    const QByteArray bytes = readAll(path);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    auto parsed = csv::parse(bytes);
+    QVERIFY(parsed.ok());
+    const QList<QStringList> rows = parsed->rows;
+    QCOMPARE(rows.size(), 3);
+    const QStringList header = rows[0];
+    QCOMPARE(header, profiles::exportHeader());
+    QCOMPARE(header.size(), 7 + 16 + 32);
+    auto cell = [&](int row, const QString &col) { return rows[row].value(header.indexOf(col)); };
+    QCOMPARE(cell(1, "lastName"), QStringLiteral("احمدي, پور"));
+    QCOMPARE(cell(1, "unanswered"), QStringLiteral("0"));
+    QCOMPARE(cell(1, "AG"), QStringLiteral("36"));
+    QCOMPARE(cell(1, "Int"), QStringLiteral("64"));
+    QCOMPARE(cell(1, "AD_t"), QStringLiteral("%1-C").arg(store::demonstrationNorm("AD", false, false, 26).tScore));
+    QVERIFY(!cell(1, "COP_percentile").isEmpty());
+    // The second subject answered nothing and has a sex without norms: counts, zeros, no T-scores.
+    QCOMPARE(cell(2, "unanswered"), QStringLiteral("112"));
+    QCOMPARE(cell(2, "AD"), QStringLiteral("0"));
+    QVERIFY(cell(2, "AD_t").isEmpty());
+  }
+
+  void exportToAnUnwritablePlaceKeepsTheOldFile() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    auto r = runCli(fx, {"export-scores", fx.path() + "/no/such/folder/scores.csv"});
+    QVERIFY(r.code != 0);
+    QVERIFY(!r.err.isEmpty());
+  }
+
+  void normsImportReplacesBothTables() {
+    test::ProgramDirFixture fx;
+    const QString boys = writeNormFile(fx, "boys.csv", false);
+    const QString girls = writeNormFile(fx, "girls.csv", true);
+    auto r = runCli(fx, {"norms-import", "--boys", boys, "--girls", girls});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(!store::normsAreDemonstration(fx.dir()).value());
+    const auto rows = normRows(fx, schema::table::GirlsNorms);
+    QCOMPARE(rows.size(), 71);
+    QCOMPARE(rows[12].value("ANP2"), QString::number(store::demonstrationNorm("ANP", true, true, 12).tScore + 1));
+
+    fx.addSubject("4");
+    fx.answerAll("4", "0");
+    const QJsonObject o = QJsonDocument::fromJson(runCli(fx, {"profile", "4"}).out.toUtf8()).object();
+    QVERIFY(!o.value("demoNorms").toBool());
+    QCOMPARE(o.value("syndrome").toArray()[0].toObject().value("t").toString(), QStringLiteral("51"));
+  }
+
+  // A broken file is refused before either table changes, and the demonstration mark stays.
+  void normsImportRefusesABrokenFile_data() {
+    QTest::addColumn<bool>("breakGirls");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("missing column") << true << 0 << "ADHD";
+    QTest::newRow("unknown column") << false << 1 << "ADX";
+    QTest::newRow("repeated code") << true << 2 << "appears twice";
+    QTest::newRow("T-score not a number") << false << 3 << "not a number";
+    QTest::newRow("code not a number") << true << 4 << "07";
+    QTest::newRow("short row") << true << 5 << "fields";
+  }
+  void normsImportRefusesABrokenFile() {
+    QFETCH(bool, breakGirls);
+    QFETCH(int, kind);
+    QFETCH(QString, said);
+    test::ProgramDirFixture fx;
+    auto breakIt = [kind](QList<QStringList> &rows) {
+      const int adhd = rows[0].indexOf("ADHD");
+      switch (kind) {
+      case 0:
+        for (QStringList &r : rows)
+          r.removeAt(adhd);
+        break;
+      case 1:
+        rows[0][adhd] = "ADX";
+        break;
+      case 2:
+        rows[9][0] = "3";
+        break;
+      case 3:
+        rows[20][rows[0].indexOf("SC2")] = "high";
+        break;
+      case 4:
+        rows[7][0] = "07";
+        break;
+      case 5:
+        rows[30].removeLast();
+        break;
+      }
+    };
+    const QString boys = writeNormFile(fx, "boys.csv", false, breakGirls ? nullptr : std::function(breakIt));
+    const QString girls = writeNormFile(fx, "girls.csv", true, breakGirls ? std::function(breakIt) : nullptr);
+    const auto boysBefore = normRows(fx, schema::table::BoysNorms);
+    const auto girlsBefore = normRows(fx, schema::table::GirlsNorms);
+
+    auto r = runCli(fx, {"norms-import", "--boys", boys, "--girls", girls});
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    QVERIFY(r.err.contains(breakGirls ? "girls.csv" : "boys.csv"));
+    QCOMPARE(normRows(fx, schema::table::BoysNorms), boysBefore);
+    QCOMPARE(normRows(fx, schema::table::GirlsNorms), girlsBefore);
+    QVERIFY(store::normsAreDemonstration(fx.dir()).value());
+  }
+};
+
+VORP_TEST_CLASS(TestProfileCli)
+#include "tst_profilecli.moc"

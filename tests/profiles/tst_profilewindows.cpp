@@ -1,0 +1,264 @@
+#include "profiles/ProfileChart.h"
+#include "profiles/Texts.h"
+#include "profiles/ui/ProfileWindow.h"
+#include "profiles/ui/ProfileWindows.h"
+#include "store/Schema.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vorp;
+using namespace vorp::profiles;
+using profiles::ui::ProfileWindow;
+
+namespace {
+struct Opened {
+  test::ProgramDirFixture fx;
+  test::MessageRecorder messages;
+  QPointer<ProfileWindow> window;
+  QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(QLatin1String(name)); }
+  QPlainTextEdit *box() const { return window->findChild<QPlainTextEdit *>(QStringLiteral("interpretationBox")); }
+  ~Opened() { delete window.data(); }
+};
+
+scoring::ScoringResult scored(const test::ProgramDirFixture &fx, const QString &code) {
+  return scoring::score(fx.ideRow(code), fx.answerRow(code));
+}
+
+// A boy of 8 with every answer "1", opened in a profile window of the given kind.
+void open(Opened &o, ProfileKind kind) {
+  o.fx.addSubject("7");
+  o.fx.answerAll("7", "1");
+  vorp::ui::AppContext ctx;
+  ctx.dir = o.fx.dir();
+  QWidget *w = kind == ProfileKind::Syndrome ? profiles::ui::openSyndromeProfile(ctx, scored(o.fx, "7"), nullptr)
+                                             : profiles::ui::openDsmProfile(ctx, scored(o.fx, "7"), nullptr);
+  o.window = qobject_cast<ProfileWindow *>(w);
+}
+
+QStringList boxLines(const QPlainTextEdit *box) {
+  QStringList l = box->toPlainText().split(QLatin1Char('\n'));
+  if (!l.isEmpty() && l.last().isEmpty())
+    l.removeLast();
+  return l;
+}
+
+void kinds() {
+  QTest::addColumn<int>("kind");
+  QTest::newRow("syndrome") << int(ProfileKind::Syndrome);
+  QTest::newRow("dsm") << int(ProfileKind::Dsm);
+}
+} // namespace
+
+class TestProfileWindows : public QObject {
+  Q_OBJECT
+private slots:
+  void opensWithTheSubjectsProfile_data() { kinds(); }
+  void opensWithTheSubjectsProfile() {
+    QFETCH(int, kind);
+    Opened o;
+    open(o, ProfileKind(kind));
+    QVERIFY(o.window);
+    QVERIFY(o.messages.messages.isEmpty());
+    QCOMPARE(o.window->profile().scales.size(), kind == int(ProfileKind::Syndrome) ? 10 : 6);
+    QCOMPARE(o.window->windowTitle(), profileTitle(ProfileKind(kind)));
+    // Fresh data files hold the demonstration norms, and the window says so.
+    QVERIFY(o.window->profile().demonstrationNorms);
+    QCOMPARE(o.button("dataReportPrintButton") != nullptr, kind == int(ProfileKind::Syndrome));
+    for (const char *name : {"exitButton", "designerPrintButton", "viewInterpretationButton", "wordExportButton"})
+      QVERIFY2(o.button(name) && o.button(name)->isVisible(), name);
+    QVERIFY(o.window->subjectLine().startsWith(QString::fromUtf8(texts::LineCode) + "7"));
+  }
+
+  // Instead of an empty profile, the user hears what is wrong with the subject's record.
+  void badSexOrAgeIsSaid_data() {
+    QTest::addColumn<QString>("sex");
+    QTest::addColumn<QString>("age");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("sex") << "نامعلوم" << "8" << "نامعلوم";
+    QTest::newRow("age") << QString::fromUtf8(texts::SexGirl) << "ده" << "ده";
+  }
+  void badSexOrAgeIsSaid() {
+    QFETCH(QString, sex);
+    QFETCH(QString, age);
+    QFETCH(QString, named);
+    test::ProgramDirFixture fx;
+    test::MessageRecorder messages;
+    fx.addSubject("3", QStringLiteral("علي"), QStringLiteral("احمدي"), sex, age);
+    vorp::ui::AppContext ctx;
+    ctx.dir = fx.dir();
+    for (auto openOne : {profiles::ui::openSyndromeProfile, profiles::ui::openDsmProfile}) {
+      messages.clear();
+      QVERIFY(!openOne(ctx, scored(fx, "3"), nullptr));
+      QCOMPARE(messages.messages.size(), 1);
+      QCOMPARE(messages.last().title, QString::fromUtf8(texts::ErrorTitle));
+      QVERIFY(messages.last().text.contains(named));
+    }
+  }
+
+  void newInterpretationTwiceGivesTheSameLines_data() { kinds(); }
+  void newInterpretationTwiceGivesTheSameLines() {
+    QFETCH(int, kind);
+    Opened o;
+    open(o, ProfileKind(kind));
+    QTest::mouseClick(o.button("viewInterpretationButton"), Qt::LeftButton);
+    QVERIFY(o.window->findChild<QWidget *>(QStringLiteral("interpretationPanel"))->isVisible());
+    QTest::mouseClick(o.button("newInterpretationButton"), Qt::LeftButton);
+    const QStringList first = boxLines(o.box());
+    QTest::mouseClick(o.button("newInterpretationButton"), Qt::LeftButton);
+    QCOMPARE(boxLines(o.box()), first);
+    QCOMPARE(first.size(), kind == int(ProfileKind::Syndrome) ? 21 : 13);
+    QCOMPARE(first, interpretationLines(o.window->profile()));
+  }
+
+  // "ذخيره تفسير" writes the box's text to Taf (syndrome) or Taf2 (DSM); "تفسير ذخيره شده" brings it back.
+  void saveWritesItsOwnField_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("syndrome") << int(ProfileKind::Syndrome) << QString(schema::field::Taf)
+                              << QString(schema::field::Taf2);
+    QTest::newRow("dsm") << int(ProfileKind::Dsm) << QString(schema::field::Taf2) << QString(schema::field::Taf);
+  }
+  void saveWritesItsOwnField() {
+    QFETCH(int, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, other);
+    Opened o;
+    open(o, ProfileKind(kind));
+    QTest::mouseClick(o.button("viewInterpretationButton"), Qt::LeftButton);
+    QTest::mouseClick(o.button("newInterpretationButton"), Qt::LeftButton);
+    o.box()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(o.box(), QStringLiteral("checked by A.R."));
+    const QString shown = o.box()->toPlainText();
+    QTest::mouseClick(o.button("saveInterpretationButton"), Qt::LeftButton);
+    QVERIFY(o.messages.messages.isEmpty());
+    const QString stored = o.fx.ideRow("7").value(field);
+    QCOMPARE(stored, QString(shown).replace("\n", "\r\n"));
+    QCOMPARE(stored, interpretationText(o.window->profile()) + "checked by A.R.");
+    QVERIFY(o.fx.ideRow("7").value(other).isEmpty());
+    QCOMPARE(o.window->storedInterpretation(), stored);
+
+    o.box()->clear();
+    QTest::mouseClick(o.button("savedInterpretationButton"), Qt::LeftButton);
+    QCOMPARE(o.box()->toPlainText(), shown);
+  }
+
+  void failedSaveIsSaidAndKeepsTheText() {
+    Opened o;
+    open(o, ProfileKind::Syndrome);
+    {
+      auto c = o.fx.subjects();
+      QVERIFY(store::deleteByCode(*c, schema::table::IDE, "7").ok());
+    }
+    QTest::mouseClick(o.button("viewInterpretationButton"), Qt::LeftButton);
+    QTest::keyClicks(o.box(), QStringLiteral("note"));
+    QTest::mouseClick(o.button("saveInterpretationButton"), Qt::LeftButton);
+    QCOMPARE(o.messages.messages.size(), 1);
+    QCOMPARE(o.messages.last().icon, vorp::ui::Icon::Error);
+    QVERIFY(o.messages.last().text.startsWith(QString::fromUtf8(texts::ErrSaveInterpretation).left(10)));
+    QCOMPARE(o.box()->toPlainText(), QStringLiteral("note"));
+  }
+
+  // Activation reads the stored interpretation again: another window may have saved one.
+  void activationRereadsTheStoredInterpretation() {
+    Opened o;
+    open(o, ProfileKind::Dsm);
+    {
+      auto c = o.fx.subjects();
+      QVERIFY(store::updateByCode(*c, schema::table::IDE, "7", {{schema::field::Taf2, "از جاي ديگر"}}).ok());
+    }
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(o.window, &activate);
+    QCOMPARE(o.window->storedInterpretation(), QStringLiteral("از جاي ديگر"));
+  }
+
+  // The picture is the chart and table on white: no commands, no panel, and the window comes back
+  // afterwards without the data-report print.
+  void pictureHasNoButtons_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("syndrome word") << int(ProfileKind::Syndrome) << "wordExportButton";
+    QTest::newRow("syndrome data report") << int(ProfileKind::Syndrome) << "dataReportPrintButton";
+    QTest::newRow("dsm word") << int(ProfileKind::Dsm) << "wordExportButton";
+  }
+  void pictureHasNoButtons() {
+    QFETCH(int, kind);
+    QFETCH(QString, command);
+    Opened o;
+    open(o, ProfileKind(kind));
+    QTest::mouseClick(o.button("viewInterpretationButton"), Qt::LeftButton);
+    QTest::mouseClick(o.button(command.toLatin1().constData()), Qt::LeftButton);
+    // Prepared: the commands and the panel are gone while the picture is due.
+    QVERIFY(!o.button("exitButton")->isVisible());
+    QVERIFY(!o.window->findChild<QWidget *>(QStringLiteral("interpretationPanel"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!o.window->lastPicture().isNull(), 3000);
+
+    const QImage picture = o.window->lastPicture();
+    QCOMPARE(picture.size(), o.window->size());
+    QImage expected(picture.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+      QPainter p(&expected);
+      paintProfileInto(p, o.window->profile(), QRectF(expected.rect()), true);
+    }
+    QVERIFY(picture == expected);
+    // Where the commands stand on screen the picture is plain white.
+    const QRect commands = o.button("exitButton")->geometry();
+    for (int x = commands.left(); x <= commands.right(); x += 5)
+      QCOMPARE(picture.pixel(x, commands.center().y()), qRgb(255, 255, 255));
+
+    const reports::ProfileOutput &out = o.window->lastOutput();
+    QVERIFY(out.picture == picture);
+    QCOMPARE(out.subjectLine, o.window->subjectLine());
+    QCOMPARE(out.title, profileTitle(ProfileKind(kind)));
+    QCOMPARE(out.scales.size(), o.window->profile().scales.size());
+    QVERIFY(out.demonstrationNorms);
+    QVERIFY(out.paintPicture);
+
+    for (const char *name : {"exitButton", "designerPrintButton", "viewInterpretationButton", "wordExportButton"})
+      QVERIFY2(o.button(name)->isVisible(), name);
+    if (auto *dataReport = o.button("dataReportPrintButton"))
+      QVERIFY(!dataReport->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  // The hand-over paints the same picture at any resolution, for print and PDF.
+  void handOverPaintsAtTheTargetResolution() {
+    Opened o;
+    open(o, ProfileKind::Syndrome);
+    QTest::mouseClick(o.button("wordExportButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.window->lastPicture().isNull(), 3000);
+    const QImage small = o.window->lastPicture();
+    QImage big(small.size() * 3, QImage::Format_RGB32);
+    big.fill(Qt::black);
+    {
+      QPainter p(&big);
+      o.window->lastOutput().paintPicture(p, QRectF(big.rect()));
+    }
+    // Same drawing, three times finer: scaled down it matches the screen picture closely.
+    const QImage down = big.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 diff = 0;
+    for (int y = 0; y < small.height(); y += 3)
+      for (int x = 0; x < small.width(); x += 3)
+        diff += qAbs(qGray(small.pixel(x, y)) - qGray(down.pixel(x, y)));
+    const double mean = double(diff) / ((small.width() / 3) * (small.height() / 3));
+    QVERIFY2(mean < 12, qPrintable(QString::number(mean)));
+  }
+
+  void designerPrintClosesTheWindow() {
+    Opened o;
+    open(o, ProfileKind::Dsm);
+    QTest::mouseClick(o.button("designerPrintButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(o.window.isNull(), 3000);
+  }
+};
+
+VORP_TEST_CLASS(TestProfileWindows)
+#include "tst_profilewindows.moc"
