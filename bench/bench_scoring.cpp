@@ -123,18 +123,13 @@ void BM_ScoreStoreAndProfile(benchmark::State &state) {
   Register &r = reg();
   int64_t i = 0;
   for (auto _ : state) {
-    const QString code = codeFor(i++);
-    auto p = profiles::profileSubject(*r.subjects, *r.norms, code, r.demo);
-    if (!p) {
-      state.SkipWithError("profile failed");
+    const scoring::ScoringRun run = scoring::scoreSubject(*r.subjects, codeFor(i++));
+    auto p = profiles::profilesOf(run, *r.norms, r.demo);
+    if (run.outcome != scoring::RunOutcome::Scored || !p) {
+      state.SkipWithError("score or profile failed");
       break;
     }
-    store::Row scores;
-    for (size_t k = 0; k < schema::SyndromeScoreFields.size(); ++k)
-      scores.insert(QLatin1String(schema::SyndromeScoreFields[k]), QString::number(p->subject.scores.syndrome[k]));
-    store::Transaction tx(*r.subjects);
-    if (!store::updateByCode(*r.subjects, schema::table::IDE, code, scores) || !tx.commit())
-      state.SkipWithError("store failed");
+    benchmark::DoNotOptimize(p);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "shell/CliCommands.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace vorp::profiles {
 namespace {
@@ -19,7 +20,7 @@ int profileCommand(cli::Context &ctx, const QStringList &args) {
     ctx.err << "vorp-cli profile: " << p.error() << "\n";
     return 1;
   }
-  QJsonObject o = subjectJson(p->subject, p->unansweredItems);
+  QJsonObject o = scoring::subjectJson(p->run);
   o.insert(QStringLiteral("syndrome"), profileJson(p->syndrome));
   o.insert(QStringLiteral("dsm"), profileJson(p->dsm));
   o.insert(QStringLiteral("demoNorms"), p->syndrome.demonstrationNorms);

@@ -1,29 +1,7 @@
 #include "profiles/ProfileJson.h"
-#include "store/Schema.h"
+#include <QJsonObject>
 
 namespace vorp::profiles {
-
-QJsonObject subjectJson(const scoring::ScoringResult &s, const QList<int> &unansweredItems) {
-  QJsonObject o;
-  o.insert(QStringLiteral("code"), s.code);
-  o.insert(QStringLiteral("firstName"), s.firstName);
-  o.insert(QStringLiteral("lastName"), s.surname);
-  o.insert(QStringLiteral("sex"), s.gender);
-  o.insert(QStringLiteral("age"), s.age);
-  o.insert(QStringLiteral("relation"), s.relation);
-  o.insert(QStringLiteral("education"), s.education);
-  o.insert(QStringLiteral("date"), s.completionDate);
-  o.insert(QStringLiteral("unanswered"), s.unanswered);
-  QJsonArray items;
-  for (int i : unansweredItems)
-    items.append(i);
-  o.insert(QStringLiteral("unansweredItems"), items);
-  QJsonObject raw;
-  for (auto code : schema::ScaleCodes)
-    raw.insert(QLatin1String(code), s.scores.byCode(QLatin1String(code)));
-  o.insert(QStringLiteral("raw"), raw);
-  return o;
-}
 
 QJsonArray profileJson(const Profile &profile) {
   QJsonArray scales;

@@ -29,32 +29,26 @@ Result<SubjectNorms> loadNormsFor(store::Connection &norms, const scoring::Scori
   return SubjectNorms{std::move(rows.value()), *older};
 }
 
-Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Connection &norms, const QString &code,
-                                       bool demonstration) {
-  using R = Result<SubjectProfiles>;
-  // Codes are digits only; a quote can only come from a mistyped or hostile argument.
-  if (code.isEmpty() || code.contains(QLatin1Char('\'')) || code.contains(QLatin1Char('"')))
-    return R::failure(QStringLiteral("no subject has the code %1").arg(code));
-  auto ide = store::firstByCode(subjects, schema::table::IDE, code);
-  if (!ide)
-    return R::failure(QStringLiteral("the register cannot be read: %1").arg(ide.error()));
-  if (!ide->has_value())
-    return R::failure(QStringLiteral("no subject has the code %1").arg(code));
-  auto answers = store::firstByCode(subjects, schema::table::Answer, code);
-  if (!answers)
-    return R::failure(QStringLiteral("the answers cannot be read: %1").arg(answers.error()));
-  const store::Row answerRow = answers->value_or(store::Row());
-
-  SubjectProfiles out;
-  out.subject = scoring::score(**ide, answerRow);
-  out.unansweredItems = scoring::unansweredItems(answerRow);
-  auto n = loadNormsFor(norms, out.subject);
+Result<SubjectProfiles> profilesOf(const scoring::ScoringRun &run, store::Connection &norms, bool demonstration) {
+  if (!run.hasResult())
+    return Result<SubjectProfiles>::failure(scoring::failureText(run, run.result.code));
+  auto n = loadNormsFor(norms, run.result);
   if (!n)
     return n.status();
-  out.syndrome = buildProfile(ProfileKind::Syndrome, out.subject.scores, n->table, n->twelveOrOver);
-  out.dsm = buildProfile(ProfileKind::Dsm, out.subject.scores, n->table, n->twelveOrOver);
+  SubjectProfiles out;
+  out.run = run;
+  out.syndrome = buildProfile(ProfileKind::Syndrome, run.result.scores, n->table, n->twelveOrOver);
+  out.dsm = buildProfile(ProfileKind::Dsm, run.result.scores, n->table, n->twelveOrOver);
   out.syndrome.demonstrationNorms = out.dsm.demonstrationNorms = demonstration;
   return out;
+}
+
+Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Connection &norms, const QString &code,
+                                       bool demonstration) {
+  const scoring::ScoringRun run = scoring::computeSubject(subjects, code);
+  if (!run.hasResult())
+    return Result<SubjectProfiles>::failure(scoring::failureText(run, code));
+  return profilesOf(run, norms, demonstration);
 }
 
 Result<SubjectProfiles> profileSubject(const ProgramDir &dir, const QString &code) {

@@ -3,6 +3,7 @@
 // vorp-cli prints and what the profile windows look up when they open.
 
 #include "profiles/Profile.h"
+#include "scoring/ScoringRun.h"
 #include "store/ProgramDir.h"
 
 namespace vorp::profiles {
@@ -17,13 +18,15 @@ Result<SubjectNorms> loadNormsFor(store::Connection &norms, const scoring::Scori
 
 // Both profiles of a scored subject.
 struct SubjectProfiles {
-  scoring::ScoringResult subject;
-  QList<int> unansweredItems;
+  scoring::ScoringRun run; // the subject, its scores and unanswered items
   Profile syndrome;
   Profile dsm;
 };
 
-// Builds both profiles from open connections; `demonstration` marks them as read from demonstration norms.
+// Both profiles of a scoring run that has its subject; `demonstration` marks them as read from
+// demonstration norms.
+Result<SubjectProfiles> profilesOf(const scoring::ScoringRun &run, store::Connection &norms, bool demonstration);
+// Reads and scores the subject (storing nothing), then builds both profiles from open connections.
 Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Connection &norms, const QString &code,
                                        bool demonstration);
 // The same from the data files of a program directory.
