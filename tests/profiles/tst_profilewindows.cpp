@@ -2,11 +2,13 @@
 #include "profiles/Texts.h"
 #include "profiles/ui/ProfileWindow.h"
 #include "profiles/ui/ProfileWindows.h"
+#include "reports/ui/ReportActions.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -22,9 +24,16 @@ struct Opened {
   test::ProgramDirFixture fx;
   test::MessageRecorder messages;
   QPointer<ProfileWindow> window;
+  QStringList previews; // titles of the print previews the outputs asked for
+  Opened() {
+    reports::ui::setPreviewHandler([this](QWidget *, const reports::ui::PagePreview &p) { previews << p.title; });
+  }
   QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(QLatin1String(name)); }
   QPlainTextEdit *box() const { return window->findChild<QPlainTextEdit *>(QStringLiteral("interpretationBox")); }
-  ~Opened() { delete window.data(); }
+  ~Opened() {
+    delete window.data();
+    reports::ui::setPreviewHandler({});
+  }
 };
 
 scoring::ScoringResult scored(const test::ProgramDirFixture &fx, const QString &code) {
@@ -227,6 +236,11 @@ private slots:
     if (auto *dataReport = o.button("dataReportPrintButton"))
       QVERIFY(!dataReport->isVisible());
     QVERIFY(!QApplication::overrideCursor());
+    // The output itself ran: the data report's preview, or the Word document.
+    if (command == QLatin1String("dataReportPrintButton"))
+      QCOMPARE(o.previews, QStringList{profileTitle(ProfileKind(kind))});
+    else
+      QVERIFY(QFile::exists(o.fx.dir().file(kind == int(ProfileKind::Syndrome) ? "VORPIR.docx" : "VORP2IR.docx")));
   }
 
   // The hand-over paints the same picture at any resolution, for print and PDF.
@@ -257,6 +271,7 @@ private slots:
     open(o, ProfileKind::Dsm);
     QTest::mouseClick(o.button("designerPrintButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(o.window.isNull(), 3000);
+    QCOMPARE(o.previews.size(), 1);
   }
 };
 
