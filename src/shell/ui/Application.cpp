@@ -9,6 +9,7 @@
 #include "store/LegacyImport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 
 // Resources of a static library must be registered by name, outside any namespace.
@@ -74,9 +75,14 @@ int runProgram(QApplication &app, const AppContext &ctx) {
     warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), s.error());
   installAllFeatures();
   showMainWindow(ctx);
-  if (!created->isEmpty())
+  if (!created->isEmpty()) {
+    // Full paths: on a first start the user learns where the register now lives.
+    QStringList paths;
+    for (const QString &name : *created)
+      paths << QDir::toNativeSeparators(ctx.dir.file(name));
     information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle),
-                QString::fromUtf8(texts::FilesCreatedText).arg(created->join(QLatin1Char('\n'))));
+                QString::fromUtf8(texts::FilesCreatedText).arg(paths.join(QLatin1Char('\n'))));
+  }
   return app.exec();
 }
 
