@@ -3,11 +3,18 @@
 // window: what vorp-cli reports and the window pictures use. Same profile, same painter, the stored
 // interpretation.
 
+#include "profiles/Profile.h"
 #include "reports/ProfileOutput.h"
 #include "store/ProgramDir.h"
 #include "store/Result.h"
 
 namespace vorp::reports {
+
+// The hand-over of a profile without its window picture: title, subject line, the given stored
+// interpretation, the scale rows, and a painter that draws the chart and table on white at any
+// resolution.
+ProfileOutput profileOutput(const profiles::Profile &profile, const scoring::ScoringResult &subject,
+                            const QString &interpretation);
 
 // The subject `code` profiled as the profile window shows it, with the interpretation stored in the
 // subject's record (Taf or Taf2) and the window picture rendered off-screen on white.

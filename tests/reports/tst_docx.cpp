@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QXmlStreamReader>
-#include <unistd.h>
 
 using namespace vorp;
 using namespace vorp::reports;
@@ -239,19 +238,20 @@ private slots:
     QFETCH(QString, obstacle);
     test::ProgramDirFixture fx;
     const QString docPath = fx.dir().file(QStringLiteral("VORPIR.docx"));
+    std::unique_ptr<test::ReadOnlyFolder> readOnly;
     if (obstacle == QLatin1String("folder")) {
       QVERIFY(QDir(fx.path()).mkdir(QStringLiteral("VORPIR.docx")));
     } else {
-      if (::geteuid() == 0)
-        QSKIP("root writes into read-only folders");
-      QVERIFY(QFile::setPermissions(fx.path(), QFile::ReadOwner | QFile::ExeOwner));
+      readOnly = std::make_unique<test::ReadOnlyFolder>(fx.path());
+      if (!readOnly->active())
+        QSKIP("this user writes into read-only folders");
     }
     test::MessageRecorder messages;
     bool opened = false;
     vorp::ui::setUrlOpener([&](const QUrl &) { return opened = true; });
     reports::ui::exportWord(nullptr, vorp::ui::AppContext{fx.dir(), {}, 0}, test::sampleProfile());
     vorp::ui::setUrlOpener(nullptr);
-    QFile::setPermissions(fx.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    readOnly.reset();
 
     QCOMPARE(messages.messages.size(), 1);
     QCOMPARE(messages.last().icon, vorp::ui::Icon::Error);

@@ -113,6 +113,7 @@ private slots:
     QTest::newRow("template without pdf") << QStringList{"5", "--profile", "dsm", "--docx", "@", "--template"} << 2 << "--template";
     QTest::newRow("printed profile of the dsm profile") << QStringList{"5", "--profile", "dsm", "--pdf", "@"} << 2 << "syndrome";
     QTest::newRow("a folder in the way") << QStringList{"5", "--profile", "syndrome", "--docx", "@folder"} << 1 << "cannot write";
+    QTest::newRow("read-only folder") << QStringList{"5", "--profile", "syndrome", "--pdf", "@", "read-only"} << 1 << "cannot write";
     QTest::newRow("broken template") << QStringList{"5", "--profile", "syndrome", "--pdf", "@", "--template", "broken"} << 1 << "VORP.fr3";
   }
   void failuresExitNonZeroAndWriteNothing() {
@@ -132,8 +133,18 @@ private slots:
         a = target;
       }
     }
+    const bool readOnly = args.removeAll(QStringLiteral("read-only"));
     const QStringList before = QDir(fx.path()).entryList(QDir::Files);
-    const Run r = runReport(fx, args);
+    Run r;
+    {
+      std::unique_ptr<test::ReadOnlyFolder> guard;
+      if (readOnly) {
+        guard = std::make_unique<test::ReadOnlyFolder>(fx.path());
+        if (!guard->active())
+          QSKIP("this user writes into read-only folders");
+      }
+      r = runReport(fx, args);
+    }
     QCOMPARE(r.rc, rc);
     QVERIFY2(r.err.contains(says), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());

@@ -14,6 +14,10 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <memory>
+#ifdef Q_OS_LINUX
+#include <sys/fsuid.h>
+#include <unistd.h>
+#endif
 
 namespace vorp::test {
 
@@ -87,6 +91,39 @@ inline bool near(const QColor &a, const QColor &b, int tolerance = 24) {
   return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
+
+// Makes a folder read-only for as long as it lives. Permission bits do not stop root, so a test run
+// as root (as on the build machines) takes an ordinary user's filesystem identity meanwhile: the
+// refusal the user meets is then the one the test meets. `active()` is false where neither works.
+class ReadOnlyFolder {
+public:
+  explicit ReadOnlyFolder(const QString &path) : m_path(path) {
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::ExeOther);
+#ifdef Q_OS_LINUX
+    if (::geteuid() == 0)
+      m_previousFsuid = ::setfsuid(65534); // nobody
+    m_active = true;
+#else
+    m_active = ::geteuid() != 0;
+#endif
+  }
+  ~ReadOnlyFolder() {
+#ifdef Q_OS_LINUX
+    if (m_previousFsuid >= 0)
+      ::setfsuid(uid_t(m_previousFsuid));
+#endif
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+  ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+  bool active() const { return m_active; }
+
+private:
+  QString m_path;
+  int m_previousFsuid = -1;
+  bool m_active = false;
+};
 
 // The text of a PDF by pdftotext, or a null text when the tool is not installed.
 inline QString pdfText(const QByteArray &pdf) {

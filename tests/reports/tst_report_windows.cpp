@@ -1,5 +1,7 @@
 // The profile windows' output commands end in the reports with the stored interpretation: a freshly
-// generated, unsaved interpretation never reaches a document.
+// generated, unsaved interpretation never reaches a document. The printed profile is previewed over
+// the window still prepared for its picture; the template report after the window has come back.
+// Neither preview is shown with the busy pointer.
 
 #include "profiles/ui/ProfileWindow.h"
 #include "profiles/ui/ProfileWindows.h"
@@ -13,6 +15,7 @@
 #include "support/TestMain.h"
 #include "tst_report_support.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -29,6 +32,8 @@ enum class Command { Word, DataReport, TemplateReport };
 struct Captured {
   QString text;
   bool previewed = false;
+  bool windowPrepared = false; // the window's commands were hidden while the preview was up
+  bool busyPointer = false;
 };
 
 } // namespace
@@ -61,8 +66,10 @@ private slots:
     test::MessageRecorder messages;
     vorp::ui::setUrlOpener([](const QUrl &) { return true; });
     Captured captured;
-    reports::ui::setPreviewHandler([&](QWidget *, const reports::ui::PagePreview &p) {
+    reports::ui::setPreviewHandler([&](QWidget *owner, const reports::ui::PagePreview &p) {
       captured.previewed = true;
+      captured.windowPrepared = owner && !owner->findChild<QPushButton *>(QStringLiteral("exitButton"))->isVisible();
+      captured.busyPointer = QApplication::overrideCursor() != nullptr;
       auto pdf = p.pdf();
       captured.text = pdf ? test::pdfText(*pdf) : QString();
     });
@@ -91,7 +98,10 @@ private slots:
       QTRY_VERIFY_WITH_TIMEOUT(!messages.messages.isEmpty(), 5000);
     } else {
       QTRY_VERIFY_WITH_TIMEOUT(captured.previewed, 5000);
+      QCOMPARE(captured.windowPrepared, command == int(Command::DataReport));
+      QVERIFY(!captured.busyPointer);
     }
+    QVERIFY(!QApplication::overrideCursor());
     reports::ui::setPreviewHandler(nullptr);
     vorp::ui::setUrlOpener(nullptr);
     // The hand-over carries the stored text (the template report closes the window, so it is read

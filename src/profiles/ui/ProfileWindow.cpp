@@ -2,6 +2,7 @@
 #include "profiles/ProfileChart.h"
 #include "profiles/SubjectProfiles.h"
 #include "profiles/Texts.h"
+#include "reports/ReportSource.h"
 #include "reports/ui/ReportActions.h"
 #include "shell/Twips.h"
 #include "shell/ui/Messages.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextDocument>
@@ -69,9 +71,12 @@ ProfileWindow::ProfileWindow(const vorp::ui::AppContext &ctx, ProfileKind kind, 
   refresh();
 }
 
-ProfileWindow::~ProfileWindow() {
-  if (m_outputPending)
+ProfileWindow::~ProfileWindow() { endBusy(); }
+
+void ProfileWindow::endBusy() {
+  if (m_busy)
     QApplication::restoreOverrideCursor();
+  m_busy = false;
 }
 
 const char *ProfileWindow::interpretationField() const {
@@ -220,6 +225,7 @@ void ProfileWindow::prepareForPicture() {
   m_panel->hide();
   m_onWhite = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_busy = true;
   update();
 }
 
@@ -230,7 +236,7 @@ void ProfileWindow::restoreAfterPicture() {
   if (m_dataReportPrint)
     m_dataReportPrint->hide();
   m_onWhite = false;
-  QApplication::restoreOverrideCursor();
+  endBusy();
   m_outputPending = false;
   update();
 }
@@ -243,40 +249,35 @@ void ProfileWindow::finishOutput(Output output) {
   render(&picture);
   m_lastPicture = picture;
   m_lastOutput = makeOutput(picture);
-  restoreAfterPicture();
   const reports::ProfileOutput out = m_lastOutput;
   switch (output) {
   case Output::Word:
+    // The window is back before the document is made; the closing message waits over it.
+    restoreAfterPicture();
     reports::ui::exportWord(this, m_ctx, out);
     break;
-  case Output::DataReport:
+  case Output::DataReport: {
+    // The printed profile is previewed over the prepared window, which comes back once the preview
+    // is closed; the preview waits for the user, so the busy pointer ends first.
+    endBusy();
+    const QPointer<ProfileWindow> self(this);
     reports::ui::showDataReport(this, m_ctx, out);
+    if (self)
+      restoreAfterPicture();
     break;
+  }
   case Output::TemplateReport:
+    // The window comes back, hands over and closes: the template report takes over.
+    restoreAfterPicture();
     reports::ui::showTemplateReport(this, m_ctx, out);
-    // The template report takes over; this window's work is done.
     close();
     break;
   }
 }
 
 reports::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) const {
-  reports::ProfileOutput o;
-  o.kind = m_profile.kind;
+  reports::ProfileOutput o = reports::profileOutput(m_profile, m_subject, m_stored);
   o.picture = picture;
-  o.title = profileTitle(m_profile.kind);
-  o.subjectLine = m_subjectLine;
-  o.interpretation = m_stored;
-  o.subject = m_subject;
-  for (const ScaleLine &l : m_profile.scales)
-    o.scales << reports::ScaleRow{l.code, QString::number(l.raw), l.tText, l.percentileText};
-  o.demonstrationNorms = m_demonstration;
-  o.paintPicture = [profile = m_profile](QPainter &p, const QRectF &target) {
-    p.save();
-    p.fillRect(target, Qt::white);
-    paintProfileInto(p, profile, target, true);
-    p.restore();
-  };
   return o;
 }
 

@@ -56,6 +56,7 @@ private:
   void finishOutput(Output output);
   void prepareForPicture();
   void restoreAfterPicture();
+  void endBusy();
   reports::ProfileOutput makeOutput(const QImage &picture) const;
   const char *interpretationField() const;
 
@@ -69,6 +70,7 @@ private:
   QString m_stored;
   bool m_onWhite = false;
   bool m_outputPending = false;
+  bool m_busy = false; // the busy pointer is shown
   bool m_readErrorShown = false;
   QImage m_lastPicture;
   reports::ProfileOutput m_lastOutput;
