@@ -180,11 +180,13 @@ BENCHMARK(BM_ExportScores)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Keeps each benchmark's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-  std::map<std::string, double> seconds;
+  std::map<std::string, double> seconds, cpuSeconds;
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &run : runs)
-      if (!run.error_occurred && run.iterations > 0)
+      if (!run.error_occurred && run.iterations > 0) {
         seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        cpuSeconds[run.benchmark_name()] = run.cpu_accumulated_time / double(run.iterations);
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -202,7 +204,10 @@ int main(int argc, char **argv) {
     const auto a = reporter.seconds.find(what), b = reporter.seconds.find(base);
     if (a == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0)
       return;
-    std::printf("%-28s / %-20s = %.2fx\n", what, base, a->second / b->second);
+    // On a machine busy with other work the wall-clock ratio wanders; the CPU ratio is the steadier one.
+    const double cpuBase = reporter.cpuSeconds[base];
+    std::printf("%-28s / %-20s = %.2fx wall, %.2fx CPU\n", what, base, a->second / b->second,
+                cpuBase > 0 ? reporter.cpuSeconds[what] / cpuBase : 0.0);
   };
   ratio("BM_ScoreAndProfile", "BM_ReadAnswerRow");
   ratio("BM_ScoreStoreAndProfile", "BM_ReadAnswerRow");

@@ -30,7 +30,23 @@ QString rangeName(Range r) {
   return QStringLiteral("none");
 }
 
+namespace {
+// A plain whole number of up to nine digits without a leading zero, the usual form of a stored
+// T-score: its value and its shortest text are known without a round trip through double.
+bool isPlainWholeNumber(const QString &text) {
+  const qsizetype n = text.size();
+  if (n == 0 || n > 9 || (n > 1 && text[0] == QLatin1Char('0')))
+    return false;
+  for (QChar c : text)
+    if (c.unicode() < '0' || c.unicode() > '9')
+      return false;
+  return true;
+}
+} // namespace
+
 std::optional<double> leadingNumber(const QString &text) {
+  if (isPlainWholeNumber(text))
+    return double(text.toInt());
   int i = 0;
   const int n = static_cast<int>(text.size());
   while (i < n && text[i].isSpace())
@@ -64,13 +80,14 @@ QString markedTScore(const QString &tText) {
   const auto t = leadingNumber(tText);
   if (!t)
     return tText;
+  const QString shown = isPlainWholeNumber(tText) ? tText : numberText(*t);
   switch (rangeOf(*t)) {
   case Range::Borderline:
-    return numberText(*t) + QStringLiteral("-B");
+    return shown + QStringLiteral("-B");
   case Range::Clinical:
-    return numberText(*t) + QStringLiteral("-C");
+    return shown + QStringLiteral("-C");
   default:
-    return numberText(*t);
+    return shown;
   }
 }
 
@@ -114,7 +131,8 @@ Result<NormTable> NormTable::load(store::Connection &norms, const QString &table
   return t;
 }
 
-Result<NormTable> NormTable::load(store::Connection &norms, const QString &table, const QStringList &codes) {
+Result<NormTable> NormTable::load(store::Connection &norms, const QString &table, const QStringList &codes,
+                                  bool twelveOrOver) {
   // Only the two norm tables are ever named here; the codes are bound.
   if (table != QLatin1String(schema::table::BoysNorms) && table != QLatin1String(schema::table::GirlsNorms))
     return Result<NormTable>::failure(QStringLiteral("%1 is not a norm table").arg(table));
@@ -122,26 +140,37 @@ Result<NormTable> NormTable::load(store::Connection &norms, const QString &table
   t.m_table = table;
   if (codes.isEmpty())
     return t;
+  // A profile reads two columns per scale of one age group: asking for those alone keeps the rows
+  // small, which is most of the cost of showing a profile.
+  QStringList columns{QLatin1String(schema::field::NormCode)};
+  for (ProfileKind kind : {ProfileKind::Syndrome, ProfileKind::Dsm})
+    for (const QString &scale : profileCodes(kind)) {
+      const auto cols = schema::normColumns(scale, twelveOrOver);
+      columns << cols.tScore << cols.percentile;
+    }
+  columns.removeDuplicates();
   QStringList marks;
   for (qsizetype i = 0; i < codes.size(); ++i)
     marks << QStringLiteral("?");
   QSqlQuery q(norms.db());
   q.setForwardOnly(true);
-  const QString sql = QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" IN (%3) ORDER BY rowid")
-                          .arg(table, QLatin1String(schema::field::NormCode), marks.join(QLatin1Char(',')));
+  const QString sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" IN (%4) ORDER BY rowid")
+                          .arg(columns.join(QStringLiteral("\",\"")), table,
+                               QLatin1String(schema::field::NormCode), marks.join(QLatin1Char(',')));
   if (!q.prepare(sql))
     return Result<NormTable>::failure(q.lastError().text());
   for (const QString &c : codes)
     q.addBindValue(c);
   if (!q.exec())
     return Result<NormTable>::failure(q.lastError().text());
-  const QSqlRecord rec = q.record();
-  const int n = rec.count();
+  const int n = static_cast<int>(columns.size());
   while (q.next()) {
     store::Row r;
     r.reserve(n);
-    for (int i = 0; i < n; ++i)
-      r.insert(rec.fieldName(i), q.value(i).isNull() ? QString() : q.value(i).toString());
+    for (int i = 0; i < n; ++i) {
+      const QVariant v = q.value(i);
+      r.insert(columns[i], v.isNull() ? QString() : v.toString());
+    }
     t.add(std::move(r));
   }
   if (q.lastError().isValid())

@@ -43,8 +43,10 @@ class NormTable {
 public:
   // The whole table (TTT or TTT2).
   static Result<NormTable> load(store::Connection &norms, const QString &table);
-  // Only the rows whose code is one of `codes` (one query; what a single profile needs).
-  static Result<NormTable> load(store::Connection &norms, const QString &table, const QStringList &codes);
+  // Only the rows whose code is one of `codes`, and of them only the norm columns of one age group
+  // (one query; what a single profile needs).
+  static Result<NormTable> load(store::Connection &norms, const QString &table, const QStringList &codes,
+                                bool twelveOrOver);
   const store::Row *row(const QString &code) const;
   QString table() const { return m_table; }
 

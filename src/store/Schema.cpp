@@ -2,7 +2,16 @@
 
 namespace vorp::schema {
 
-QString answerField(int item) { return QString::number(item); }
+QString answerField(int item) {
+  // Asked for every item of every subject when scoring a whole register: the names are made once.
+  static const QStringList names = [] {
+    QStringList n;
+    for (int i = 0; i <= ItemCount; ++i)
+      n << QString::number(i);
+    return n;
+  }();
+  return item >= 0 && item <= ItemCount ? names[item] : QString::number(item);
+}
 
 NormColumns normColumns(const QString &scale, bool twelveOrOver) {
   const QString base = twelveOrOver ? scale + QLatin1Char('2') : scale;

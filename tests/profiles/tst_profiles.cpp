@@ -69,6 +69,8 @@ private slots:
     QTest::newRow("100") << "100" << "100-C" << int(Range::Clinical);
     QTest::newRow("marked already") << "67-B" << "67-B" << int(Range::Borderline);
     QTest::newRow("below 50") << "45" << "45" << int(Range::Normal);
+    QTest::newRow("leading zero") << "065" << "65-B" << int(Range::Borderline);
+    QTest::newRow("decimal") << "69.5" << "69.5-C" << int(Range::Clinical);
   }
   void markersAndStatus() {
     QFETCH(QString, stored);
