@@ -1,7 +1,5 @@
 #pragma once
-// Helpers shared by the maintenance tests: file bytes, and observing the end of the program.
-
-#include "maintenance/ui/ProgramEnd.h"
+// Helpers shared by the maintenance tests: file bytes.
 
 #include <QByteArray>
 #include <QDir>
@@ -32,14 +30,5 @@ inline QByteArray readBytes(const QString &path) {
 inline QStringList filesIn(const QString &dir) {
   return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// Counts endProgram() calls instead of quitting, for the life of the object.
-struct ProgramEndRecorder {
-  int count = 0;
-  ProgramEndRecorder() {
-    maintenance::ui::setProgramEnder([this] { ++count; });
-  }
-  ~ProgramEndRecorder() { maintenance::ui::setProgramEnder({}); }
-};
 
 } // namespace vorp::test

@@ -1,4 +1,5 @@
 #include "support/Fixtures.h"
+#include "maintenance/ui/ProgramEnd.h"
 #include "shell/Clock.h"
 #include "shell/Skins.h"
 #include "shell/ui/Application.h"
@@ -132,6 +133,11 @@ QString PromptRecorder::saveFile(QWidget *, const QString &caption, const QStrin
   m_files.pop_front();
   return f;
 }
+
+ProgramEndRecorder::ProgramEndRecorder() {
+  maintenance::ui::setProgramEnder([this] { ++count; });
+}
+ProgramEndRecorder::~ProgramEndRecorder() { maintenance::ui::setProgramEnder({}); }
 
 FixedClock::FixedClock(const QDateTime &when) { Clock::setSource([when] { return when; }); }
 FixedClock::~FixedClock() { Clock::setSource({}); }

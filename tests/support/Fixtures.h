@@ -1,6 +1,6 @@
 #pragma once
 // Shared test helpers: a fresh program directory, the message and prompt recorders, a subject
-// factory and a fixed clock.
+// factory, the program's end observed and a fixed clock.
 
 #include "shell/ui/Messages.h"
 #include "shell/ui/Prompts.h"
@@ -93,6 +93,15 @@ public:
 private:
   std::deque<std::optional<QString>> m_texts;
   std::deque<QString> m_files;
+};
+
+// Counts endProgram() calls instead of quitting, for the life of the object.
+struct ProgramEndRecorder {
+  int count = 0;
+  ProgramEndRecorder();
+  ~ProgramEndRecorder();
+  ProgramEndRecorder(const ProgramEndRecorder &) = delete;
+  ProgramEndRecorder &operator=(const ProgramEndRecorder &) = delete;
 };
 
 // Fixes Clock::now() for the life of the object.

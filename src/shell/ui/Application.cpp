@@ -58,23 +58,18 @@ MainWindow *showMainWindow(const AppContext &ctx) {
   return w;
 }
 
-int runProgram(QApplication &app, const AppContext &ctx) {
-  SingleInstance guard(ctx.dir.path());
-  if (!guard.acquired()) {
-    information(nullptr, QString::fromUtf8(texts::AlreadyRunningTitle), QString::fromUtf8(texts::AlreadyRunning));
-    return 1;
-  }
+MainWindow *startProgram(const AppContext &ctx) {
   if (!convertLegacyFiles(ctx))
-    return 1;
+    return nullptr;
   auto created = store::ensureDataFiles(ctx.dir);
   if (!created) {
     error(nullptr, QString::fromUtf8(texts::DataErrorTitle), QString::fromUtf8(texts::DataErrorText).arg(created.error()));
-    return 1;
+    return nullptr;
   }
   if (auto s = skins::ensureFiles(ctx.dir); !s)
     warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), s.error());
   installAllFeatures();
-  showMainWindow(ctx);
+  MainWindow *main = showMainWindow(ctx);
   if (!created->isEmpty()) {
     // Full paths: on a first start the user learns where the register now lives.
     QStringList paths;
@@ -83,6 +78,17 @@ int runProgram(QApplication &app, const AppContext &ctx) {
     information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle),
                 QString::fromUtf8(texts::FilesCreatedText).arg(paths.join(QLatin1Char('\n'))));
   }
+  return main;
+}
+
+int runProgram(QApplication &app, const AppContext &ctx) {
+  SingleInstance guard(ctx.dir.path());
+  if (!guard.acquired()) {
+    information(nullptr, QString::fromUtf8(texts::AlreadyRunningTitle), QString::fromUtf8(texts::AlreadyRunning));
+    return 1;
+  }
+  if (!startProgram(ctx))
+    return 1;
   return app.exec();
 }
 

@@ -6,12 +6,15 @@ class QApplication;
 namespace vorp::ui {
 // Right-to-left layout, the bundled Persian font as the default font, names for settings.
 void setupApplication(QApplication &app);
-// The whole desktop program on one program directory: single copy, data files, skins, main window.
+// The whole desktop program on one program directory: single copy, then startProgram and the event loop.
 int runProgram(QApplication &app, const AppContext &ctx);
+class MainWindow;
+// Everything before the event loop: earlier files, data files, skins, the main window and the
+// first-start notice. Returns the main window, or nullptr when the program cannot go on.
+MainWindow *startProgram(const AppContext &ctx);
 // Finds the earlier installation's Jet files in the program directory and, on the user's yes,
 // converts them. False when the program cannot go on (declined, or the conversion failed).
 bool convertLegacyFiles(const AppContext &ctx);
 // Shows a new main window (start-up, and the return from the exit window).
-class MainWindow;
 MainWindow *showMainWindow(const AppContext &ctx);
 } // namespace vorp::ui

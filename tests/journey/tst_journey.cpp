@@ -1,0 +1,667 @@
+// A clinic's day through the real windows, in the order a clinic lives it: from a program directory
+// with nothing in it, through settings, registration, the questionnaire, corrections, a parent's
+// workbook, scoring and profiles, to deleting a subject and leaving with a backup that restores
+// the same register into another program directory. Each step checks what the user sees and what
+// the database holds; a step that fails skips the steps after it.
+
+#include "administration/Texts.h"
+#include "administration/ui/AdministrationWindow.h"
+#include "administration/ui/AnswerSheetWindow.h"
+#include "administration/ui/StartScreen.h"
+#include "maintenance/Texts.h"
+#include "maintenance/ui/BackupWindow.h"
+#include "maintenance/ui/ExitWindow.h"
+#include "maintenance/ui/PictureButton.h"
+#include "profiles/ui/ProfileWindow.h"
+#include "reports/SubjectFileTexts.h"
+#include "reports/ui/SubjectFileWindow.h"
+#include "scoring/Scales.h"
+#include "scoring/ui/ScoringWindow.h"
+#include "scoring/ui/Texts.h"
+#include "shell/Clinic.h"
+#include "shell/Skins.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/ClinicDetailsPanel.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/SettingsPanel.h"
+#include "shell/ui/SettingsTexts.h"
+#include "shell/ui/Texts.h"
+#include "store/Schema.h"
+#include "subjects/Texts.h"
+#include "subjects/ui/RegistrationPanel.h"
+#include "subjects/ui/SubjectForm.h"
+#include "subjects/ui/SubjectLookupWindow.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+#include "support/Typing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <zip.h>
+
+using namespace vorp;
+namespace f = vorp::schema::field;
+namespace tbl = vorp::schema::table;
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// 31 July 2023 is 1402/05/09 in the Persian calendar.
+const QDateTime kToday(QDate(2023, 7, 31), QTime(9, 30));
+
+struct Subject {
+  QString code, first, last, sex, age, education;
+};
+const Subject kBoy8{"1", "آرش", "رحيمي", u(subjects::texts::SexBoy), "8", "دوم"};
+const Subject kGirl12{"2", "سارا", "كريمي", u(subjects::texts::SexGirl), "12", "ششم"};
+const Subject kBoy15{"3", "نيما", "صالحي", u(subjects::texts::SexBoy), "15", "نهم"};
+
+// The answer the first subject's informant gives to item n (56 is answered part by part).
+QString firstAnswer(int item) { return QString::number(item % 3); }
+const QList<QPair<QString, int>> kItem56Parts{{"56", 1}, {"56b", 2}, {"56c", 0}, {"56d", 1},
+                                             {"56e", 0}, {"56f", 2}, {"56g", 1}};
+
+template <class W> W *visibleTopLevel() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *x = qobject_cast<W *>(w); x && x->isVisible())
+      return x;
+  return nullptr;
+}
+
+template <class T = QPushButton> T *child(QObject *parent, const char *name) {
+  T *w = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
+  if (!w)
+    QTest::qFail(qPrintable(QStringLiteral("no %1").arg(QLatin1String(name))), __FILE__, __LINE__);
+  return w;
+}
+
+void click(QWidget *w) {
+  QVERIFY(w);
+  QVERIFY2(w->isVisible() && w->isEnabled(), qPrintable(w->objectName()));
+  QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// A radio button or check box is clicked on its indicator, wherever the style and the direction
+// put it.
+void tick(QAbstractButton *b) {
+  QVERIFY(b);
+  QVERIFY2(b->isVisible() && b->isEnabled(), qPrintable(b->objectName()));
+  QStyleOptionButton option;
+  option.initFrom(b);
+  const auto element = qobject_cast<QRadioButton *>(b) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+  QTest::mouseClick(b, Qt::LeftButton, {}, b->style()->subElementRect(element, &option, b).center());
+  QVERIFY2(b->isChecked(), qPrintable(b->objectName()));
+}
+
+// Runs `use` on the modal window that the next command opens, inside that window's own event
+// loop, and closes the window afterwards if `use` left it open (a failed check never hangs).
+void whenModalOpens(const std::function<void(QWidget *)> &use, int triesLeft = 500) {
+  QTimer::singleShot(triesLeft == 500 ? 0 : 10, [use, triesLeft] {
+    QPointer<QWidget> modal = QApplication::activeModalWidget();
+    if (!modal) {
+      if (triesLeft > 0)
+        whenModalOpens(use, triesLeft - 1);
+      return;
+    }
+    use(modal);
+    if (modal && modal->isVisible())
+      modal->close();
+  });
+}
+
+// The program's blank workbook as a parent fills it in with a spreadsheet program: each answer
+// cell of column C gets a number. The package is changed in place, part for part.
+bool fillWorkbook(const QString &path, const std::function<int(int slot)> &answer) {
+  int err = 0;
+  zip_t *z = zip_open(QFile::encodeName(path).constData(), 0, &err);
+  if (!z)
+    return false;
+  const char *sheet = "xl/worksheets/sheet1.xml";
+  const zip_int64_t index = zip_name_locate(z, sheet, 0);
+  zip_stat_t st;
+  zip_file_t *in = index < 0 || zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0 ? nullptr
+                                                                                     : zip_fopen_index(z, zip_uint64_t(index), 0);
+  if (!in) {
+    zip_discard(z);
+    return false;
+  }
+  QByteArray xml(qsizetype(st.size), Qt::Uninitialized);
+  const bool read = zip_fread(in, xml.data(), st.size) == zip_int64_t(st.size);
+  zip_fclose(in);
+  // Rows 2 to 120 hold the answers; their C cells are written empty (styled) in the blank.
+  static const QRegularExpression emptyCell(QStringLiteral("<c r=\"C(\\d+)\"([^>]*)/>"));
+  QString text = QString::fromUtf8(xml);
+  int filled = 0;
+  QString out;
+  qsizetype last = 0;
+  for (auto it = emptyCell.globalMatch(text); it.hasNext();) {
+    const auto m = it.next();
+    const int row = m.captured(1).toInt();
+    if (row < 2 || row > 120)
+      continue;
+    out += text.mid(last, m.capturedStart() - last);
+    out += QStringLiteral("<c r=\"C%1\"%2><v>%3</v></c>").arg(row).arg(m.captured(2)).arg(answer(row - 1));
+    last = m.capturedEnd();
+    ++filled;
+  }
+  out += text.mid(last);
+  const QByteArray changed = out.toUtf8();
+  zip_source_t *src = zip_source_buffer(z, changed.constData(), zip_uint64_t(changed.size()), 0);
+  if (!read || filled != 119 || !src || zip_file_replace(z, zip_uint64_t(index), src, 0) != 0) {
+    zip_source_free(src);
+    zip_discard(z);
+    return false;
+  }
+  return zip_close(z) == 0;
+}
+
+QList<store::Row> tableRows(const ProgramDir &dir, const char *table) {
+  auto c = store::Connection::open(dir, schema::file::Subjects);
+  if (!c)
+    return {};
+  auto rows = store::selectAll(*c.value(), table);
+  return rows ? *rows : QList<store::Row>();
+}
+
+int rowsOf(const ProgramDir &dir, const char *table, const QString &code) {
+  int n = 0;
+  for (const store::Row &r : tableRows(dir, table))
+    n += r.value(f::Code) == code ? 1 : 0;
+  return n;
+}
+} // namespace
+
+class TestJourney : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::ProgramDirFixture> m_fx;
+  std::unique_ptr<test::MessageRecorder> m_messages;
+  std::unique_ptr<test::PromptRecorder> m_prompts;
+  std::unique_ptr<test::ProgramEndRecorder> m_ended;
+  std::unique_ptr<test::FixedClock> m_clock;
+  QTemporaryDir m_files; // what the clinic keeps outside the program: logo, workbooks, backup
+  QPointer<ui::MainWindow> m_main;
+  store::Row m_expected1; // the first subject's answers as they should stand
+  bool m_failed = false;
+
+  QPushButton *menu(const char *caption) const {
+    if (!m_main)
+      return nullptr;
+    for (auto *b : m_main->findChild<QWidget *>(QStringLiteral("menuColumn"))->findChildren<QPushButton *>())
+      if (b->text() == u(caption))
+        return b;
+    return nullptr;
+  }
+  QStringList textsSince(qsizetype from) const {
+    QStringList out;
+    for (qsizetype i = from; i < m_messages->messages.size(); ++i)
+      out << m_messages->messages[i].text;
+    return out;
+  }
+  // Leaves through the exit window with its backup box ticked; the backup window takes over.
+  maintenance::ui::BackupWindow *leaveToBackupWindow() {
+    using maintenance::ui::ExitWindow;
+    click(menu(texts::BtnExit));
+    if (!QTest::qWaitFor([] { return visibleTopLevel<ExitWindow>() != nullptr; }, 5000))
+      return nullptr;
+    ExitWindow *exit = visibleTopLevel<ExitWindow>();
+    if (m_main && m_main->isVisible())
+      return nullptr;
+    tick(exit->backupBox());
+    QTest::mouseClick(exit->leaveButton(), Qt::LeftButton);
+    return visibleTopLevel<maintenance::ui::BackupWindow>();
+  }
+  ui::MainWindow *startOn(const test::ProgramDirFixture &fx) {
+    ui::AppContext ctx;
+    ctx.dir = fx.dir();
+    return ui::startProgram(ctx);
+  }
+
+private slots:
+  void initTestCase() {
+    m_messages = std::make_unique<test::MessageRecorder>();
+    m_prompts = std::make_unique<test::PromptRecorder>();
+    m_ended = std::make_unique<test::ProgramEndRecorder>();
+    m_clock = std::make_unique<test::FixedClock>(kToday);
+  }
+  void init() {
+    if (m_failed)
+      QSKIP("an earlier step failed");
+  }
+  void cleanup() { m_failed = m_failed || QTest::currentTestFailed(); }
+  void cleanupTestCase() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      w->hide();
+    delete m_main.data();
+    m_clock.reset();
+    m_ended.reset();
+    m_prompts.reset();
+    m_messages.reset();
+  }
+
+  // The first start in an empty folder makes the data files and says where they are.
+  void firstStart() {
+    m_fx = std::make_unique<test::ProgramDirFixture>(false);
+    QVERIFY(QDir(m_fx->path()).isEmpty());
+    m_main = startOn(*m_fx);
+    QVERIFY(m_main && m_main->isVisible());
+    QCOMPARE(m_messages->messages.size(), 1);
+    const test::RecordedMessage notice = m_messages->last();
+    QCOMPARE(notice.title, u(texts::FilesCreatedTitle));
+    for (const char *file : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
+      QVERIFY(QFile::exists(m_fx->dir().file(file)));
+      QVERIFY2(notice.text.contains(QDir::toNativeSeparators(m_fx->dir().file(file))), file);
+    }
+    QVERIFY(tableRows(m_fx->dir(), tbl::IDE).isEmpty());
+  }
+
+  // 1. The clinic's name, address, two contact lines and logo; another skin.
+  void clinicSettings() {
+    click(menu(texts::BtnSettings));
+    auto *settings = qobject_cast<ui::SettingsPanel *>(m_main->settingsPanel());
+    QVERIFY(settings && settings->isVisible());
+
+    click(child(m_main, "clinicDetails"));
+    ui::ClinicDetailsPanel *details = settings->clinicDetailsPanel();
+    const QList<QPair<const char *, QString>> typed{{f::Name, "کلينيک کودک شاد"},
+                                                   {f::Adress, "تهران، خيابان آزادي، پلاک 12"},
+                                                   {f::T2, "@shad_clinic"},
+                                                   {f::T6, "021-66001122"}};
+    for (const auto &[field, text] : typed)
+      test::retype(details->input(QLatin1String(field)), text);
+    click(child(m_main, "clinicSave"));
+    const store::Row theme = clinic::readThemeRow(m_fx->dir()).value();
+    for (const auto &[field, text] : typed)
+      QCOMPARE(theme.value(QLatin1String(field)), text);
+    QCOMPARE(m_main->heading(), typed[0].second);
+    QCOMPARE(m_main->clinicHeader().address, typed[1].second);
+    QCOMPARE(m_main->clinicHeader().contactBlock, QStringLiteral("@shad_clinic\r\n021-66001122\r\n"));
+
+    // A logo chosen from the clinic's pictures, printed on the reports.
+    QImage logo(120, 80, QImage::Format_RGB32);
+    logo.fill(QColor(0x10, 0x40, 0xc0));
+    const QString picture = m_files.filePath(QStringLiteral("logo.png"));
+    QVERIFY(logo.save(picture));
+    m_messages->clear();
+    m_prompts->nextFile(picture);
+    click(child(m_main, "chooseLogo"));
+    QCOMPARE(m_messages->texts(), QStringList{u(texts::settings::LogoSaved)});
+    QVERIFY(QFile::exists(m_fx->dir().logoFile()));
+    QCOMPARE(m_main->clinicHeader().logo.size(), logo.size());
+    tick(settings->logoFlag());
+    QVERIFY(m_main->clinicHeader().printLogo);
+    QCOMPARE(clinic::readThemeRow(m_fx->dir()).value().value(f::Check1), QStringLiteral("1"));
+
+    // The next skin, applied at once and kept for the windows opened later.
+    click(child(m_main, "changeTheme"));
+    const int before = skins::current(m_fx->dir());
+    click(child(m_main, "themeNext"));
+    const int skin = skins::current(m_fx->dir());
+    QCOMPARE(skin, before + 1);
+    QCOMPARE(child<QLineEdit>(m_main, "themeNumber")->text(), QString::number(skin));
+    QVERIFY(m_main->styleSheet().startsWith(QStringLiteral("/* VORP skin %1 ").arg(skin)));
+    click(child(m_main, "settingsExit"));
+    QVERIFY(!settings->isVisible());
+    QCOMPARE(m_messages->messages.size(), 1);
+  }
+
+  // 2. Three subjects; the third is first typed with the second's code.
+  void registration() {
+    m_messages->clear();
+    for (const Subject &s : {kBoy8, kGirl12, kBoy15}) {
+      click(m_main->subjectDetailsButton());
+      click(child(m_main, "registerNew"));
+      auto *panel = subjects::ui::RegistrationPanel::of(*m_main);
+      QVERIFY(panel && panel->isVisible());
+      auto box = [panel](const char *field) { return panel->form()->lineEdit(QLatin1String(field)); };
+      // The panel proposes the next free code (nothing in an empty register) and today's date.
+      QCOMPARE(box(f::Code)->text(), s.code == "1" ? QString() : s.code);
+      QCOMPARE(box(f::DateTakmil)->text(), QStringLiteral("1402/05/09"));
+      test::retype(box(f::Code), s.code == kBoy15.code ? kGirl12.code : s.code);
+      test::retype(box(f::FName), s.first);
+      test::retype(box(f::LName), s.last);
+      test::pick(panel->form()->sexList(), s.sex);
+      test::retype(box(f::Sen), s.age);
+      test::retype(box(f::Tahsil), s.education);
+      test::retype(box(f::Nesbat), QStringLiteral("مادر"));
+      const qsizetype from = m_messages->messages.size();
+      click(panel->saveButton());
+      if (s.code == kBoy15.code) {
+        QCOMPARE(textsSince(from), QStringList{u(subjects::texts::DuplicateCode)});
+        QVERIFY(panel->isVisible());
+        QCOMPARE(box(f::FName)->text(), s.first); // nothing typed is lost
+        QCOMPARE(m_fx->ideRow(kGirl12.code).value(f::FName), kGirl12.first);
+        test::retype(box(f::Code), s.code);
+        click(panel->saveButton());
+      }
+      QCOMPARE(m_messages->last().text, u(subjects::texts::Saved));
+      QVERIFY(!panel->isVisible());
+      const store::Row ide = m_fx->ideRow(s.code);
+      QCOMPARE(ide.value(f::FName), s.first);
+      QCOMPARE(ide.value(f::LName), s.last);
+      QCOMPARE(ide.value(f::Jens), s.sex);
+      QCOMPARE(ide.value(f::Sen), s.age);
+      QCOMPARE(ide.value(f::Tahsil), s.education);
+      QCOMPARE(ide.value(f::DateTakmil), QStringLiteral("1402/05/09"));
+      for (const char *table : {tbl::IDE, tbl::Answer, tbl::Activity})
+        QCOMPARE(rowsOf(m_fx->dir(), table, s.code), 1);
+    }
+    QCOMPARE(tableRows(m_fx->dir(), tbl::IDE).size(), 3);
+  }
+
+  // 3. The whole questionnaire for the first subject, page by page, with two answers changed on
+  // the way back.
+  void administration() {
+    using administration::ui::AdministrationWindow;
+    using administration::ui::StartScreen;
+    m_messages->clear();
+    m_prompts->nextText(kBoy8.code);
+    click(menu(texts::BtnRunTest));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<StartScreen> start = m_main->findChild<StartScreen *>();
+    QVERIFY(start && start->isVisible());
+    click(child(start, "start"));
+    QTRY_VERIFY(!start);
+    QPointer<AdministrationWindow> window = m_main->findChild<AdministrationWindow *>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(child<QLabel>(window, "header_FName")->text(), kBoy8.first);
+    auto choice = [&](int c) { return child<QRadioButton>(window, qPrintable(QStringLiteral("choice%1").arg(c))); };
+
+    for (int item = 1; item <= 112; ++item) {
+      QCOMPARE(window->shownItem(), item);
+      if (item == 56) {
+        QVERIFY(window->groupedPageShown());
+        for (const auto &[field, c] : kItem56Parts) {
+          tick(child<QRadioButton>(window, qPrintable(QStringLiteral("%1_%2").arg(field).arg(c))));
+          m_expected1.insert(field, QString::number(c));
+        }
+        auto *description = child<QPlainTextEdit>(window, "description");
+        description->setFocus();
+        test::typeText(description, QStringLiteral("عينک دارد"));
+        m_expected1.insert(QLatin1String(schema::field::Item56Description), QStringLiteral("عينک دارد"));
+        click(child(window, "groupedNext"));
+        continue;
+      }
+      QVERIFY(!window->groupedPageShown());
+      tick(choice(firstAnswer(item).toInt()));
+      m_expected1.insert(schema::answerField(item), firstAnswer(item));
+      if (item < 112)
+        click(child(window, "next"));
+    }
+    // Back from the last page: the stored choices show, and two of them change.
+    for (int item : {111, 110}) {
+      click(child(window, "previous"));
+      QCOMPARE(window->shownItem(), item);
+      QVERIFY(choice(firstAnswer(item).toInt())->isChecked());
+      const QString changed = QString::number((firstAnswer(item).toInt() + 1) % 3);
+      tick(choice(changed.toInt()));
+      m_expected1.insert(schema::answerField(item), changed);
+    }
+    click(child(window, "saveAndExit"));
+    QTRY_VERIFY(!window);
+    QVERIFY(m_main->isVisible());
+    QVERIFY2(m_messages->messages.isEmpty(), qPrintable(m_messages->texts().join('|')));
+
+    const store::Row stored = m_fx->answerRow(kBoy8.code);
+    for (auto it = m_expected1.cbegin(); it != m_expected1.cend(); ++it)
+      QVERIFY2(stored.value(it.key()) == it.value(), qPrintable(it.key()));
+    QCOMPARE(stored.value(schema::answerField(113)), QString()); // item 113 is not on the pages
+    QCOMPARE(m_fx->answerRow(kGirl12.code).value(schema::answerField(1)), QString());
+  }
+
+  // 4. Two answers of the first subject corrected on the answer sheet.
+  void answerSheetCorrections() {
+    using administration::ui::AnswerSheetWindow;
+    m_messages->clear();
+    click(menu(texts::BtnAnswerSheet));
+    QPointer<AnswerSheetWindow> sheet = m_main->findChild<AnswerSheetWindow *>();
+    QVERIFY(sheet && sheet->isVisible());
+    sheet->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+    test::retype(child<QLineEdit>(sheet, "code"), kBoy8.code);
+    click(child(sheet, "selectSubject"));
+    for (int item : {5, 55, 57, 112})
+      QCOMPARE(sheet->box(item)->text(), m_expected1.value(schema::answerField(item)));
+    QCOMPARE(sheet->box(114)->text(), m_expected1.value(QStringLiteral("56")));
+    for (int item : {5, 100}) {
+      const QString corrected = QString::number((m_expected1.value(schema::answerField(item)).toInt() + 2) % 3);
+      QLineEdit *box = sheet->box(item);
+      box->setFocus();
+      box->selectAll();
+      test::typeText(box, corrected);
+      QCOMPARE(box->text(), corrected);
+      m_expected1.insert(schema::answerField(item), corrected);
+    }
+    click(child(sheet, "save"));
+    QCOMPARE(m_messages->texts(), QStringList{u(administration::texts::SheetSaved)});
+    click(child(sheet, "exit"));
+    QTRY_VERIFY(!sheet);
+    const store::Row stored = m_fx->answerRow(kBoy8.code);
+    for (auto it = m_expected1.cbegin(); it != m_expected1.cend(); ++it)
+      QVERIFY2(stored.value(it.key()) == it.value(), qPrintable(it.key()));
+  }
+
+  // 5. The second subject's answers from the program's own blank workbook, filled in by a parent.
+  void workbookImport() {
+    using reports::ui::SubjectFileWindow;
+    m_messages->clear();
+    const QString workbook = m_files.filePath(QStringLiteral("sara.xlsx"));
+    bool used = false;
+    whenModalOpens([&](QWidget *modal) {
+      auto *w = qobject_cast<SubjectFileWindow *>(modal);
+      QVERIFY(w);
+      used = true;
+      m_prompts->nextFile(workbook);
+      click(child(w, "saveBlankButton"));
+      QCOMPARE(m_messages->last().text, u(reports::texts::BlankSaved));
+      QVERIFY(fillWorkbook(workbook, [](int) { return 2; }));
+
+      m_prompts->nextText(kGirl12.code);
+      click(child(w, "selectSubjectButton"));
+      QCOMPARE(child<QLabel>(w, "nameLine")->text(), kGirl12.first + ' ' + kGirl12.last);
+      m_prompts->nextFile(workbook);
+      click(child(w, "chooseWorkbookButton"));
+      QCOMPARE(m_messages->last().text, u(reports::texts::ReadDone));
+      click(child(w, "saveButton"));
+      QCOMPARE(m_messages->last().text, u(reports::texts::Saved));
+      click(child(w, "exitButton"));
+    });
+    click(menu(texts::BtnSubjectFile));
+    QVERIFY(used);
+    QCOMPARE(m_messages->messages.size(), 3);
+    const store::Row stored = m_fx->answerRow(kGirl12.code);
+    QStringList fields;
+    for (int item = 1; item <= schema::ItemCount; ++item)
+      fields << schema::answerField(item);
+    for (const char *part : schema::Item56SubFields)
+      fields << QLatin1String(part);
+    for (const QString &field : fields)
+      QVERIFY2(stored.value(field) == QStringLiteral("2"), qPrintable(field));
+  }
+
+  // 6. Every subject scored; both profiles of the first; an interpretation written, edited, saved.
+  void scoringAndProfiles() {
+    using scoring::ui::ScoringWindow;
+    m_messages->clear();
+    click(menu(texts::BtnScoring));
+    QPointer<ScoringWindow> window = visibleTopLevel<ScoringWindow>();
+    QVERIFY(window);
+    QVERIFY(!m_main->isVisible());
+    auto shown = [&](const char *scale) {
+      return child<QLineEdit>(window, qPrintable(QStringLiteral("score_") + QLatin1String(scale)))->text();
+    };
+    const char *scales[] = {"AD", "WD", "SC", "SP", "TP", "AP", "RB", "AG"};
+    auto storedScores = [&](const QString &code) {
+      QStringList s;
+      const store::Row ide = m_fx->ideRow(code);
+      for (const char *field : schema::SyndromeScoreFields)
+        s << ide.value(QLatin1String(field));
+      return s;
+    };
+    auto shownScores = [&] {
+      QStringList s;
+      for (const char *scale : scales)
+        s << shown(scale);
+      return s;
+    };
+
+    // The third subject has answered nothing: the user is told, and the scores are zeros.
+    m_prompts->nextText(kBoy15.code);
+    click(child(window, "selectButton"));
+    QCOMPARE(m_messages->messages.size(), 1);
+    QVERIFY(m_messages->last().text.startsWith(u(scoring::texts::UnansweredHeading)));
+    QVERIFY(m_messages->last().text.contains(QStringLiteral(" 112  ")));
+    QCOMPARE(storedScores(kBoy15.code), QStringList(8, QStringLiteral("0")));
+    QCOMPARE(shownScores(), storedScores(kBoy15.code));
+
+    // The second subject answered "2" throughout in the workbook.
+    m_messages->clear();
+    m_prompts->nextText(kGirl12.code);
+    click(child(window, "selectButton"));
+    QVERIFY(m_messages->messages.isEmpty());
+    const QStringList allTwos{"26", "16", "22", "22", "28", "20", "34", "36"};
+    QCOMPARE(storedScores(kGirl12.code), allTwos);
+    QCOMPARE(shownScores(), allTwos);
+    QCOMPARE(shown("Int"), QStringLiteral("64"));
+    QCOMPARE(shown("Ext"), QStringLiteral("70"));
+
+    // The first: what the administration and the answer sheet left, scored.
+    m_prompts->nextText(kBoy8.code);
+    click(child(window, "selectButton"));
+    QVERIFY(m_messages->messages.isEmpty());
+    const scoring::ScoringResult expected = scoring::score(m_fx->ideRow(kBoy8.code), m_fx->answerRow(kBoy8.code));
+    QStringList expectedScores;
+    for (const char *scale : scales)
+      expectedScores << QString::number(expected.scores.byCode(QLatin1String(scale)));
+    QCOMPARE(storedScores(kBoy8.code), expectedScores);
+    QCOMPARE(shownScores(), expectedScores);
+    QCOMPARE(child<QLineEdit>(window, "score_AFP")->text(), QString::number(expected.scores.byCode("AFP")));
+
+    // Both profiles of the first subject.
+    click(child(window, "chart1Button"));
+    click(child(window, "chart2Button"));
+    QPointer<profiles::ui::ProfileWindow> syndrome, dsm;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *p = qobject_cast<profiles::ui::ProfileWindow *>(w); p && p->isVisible())
+        (p->kind() == reports::ProfileKind::Syndrome ? syndrome : dsm) = p;
+    QVERIFY(syndrome && dsm);
+    for (profiles::ui::ProfileWindow *p : {syndrome.data(), dsm.data()}) {
+      QVERIFY(p->subjectLine().contains(kBoy8.first));
+      QVERIFY(p->profile().demonstrationNorms);
+    }
+
+    // The syndrome interpretation: generated, edited by the psychologist, saved.
+    click(child(syndrome, "viewInterpretationButton"));
+    click(child(syndrome, "newInterpretationButton"));
+    auto *box = child<QPlainTextEdit>(syndrome, "interpretationBox");
+    const QString generated = box->toPlainText();
+    QVERIFY(!generated.trimmed().isEmpty());
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    test::typeText(box, QStringLiteral("در جلسه بعد با والدين بررسي شود"));
+    click(child(syndrome, "saveInterpretationButton"));
+    QVERIFY(m_messages->messages.isEmpty());
+    const QString taf = m_fx->ideRow(kBoy8.code).value(f::Taf);
+    QCOMPARE(taf, QString(box->toPlainText()).replace(QLatin1String("\n"), QLatin1String("\r\n")));
+    QVERIFY(taf.endsWith(QStringLiteral("در جلسه بعد با والدين بررسي شود")));
+    QVERIFY(m_fx->ideRow(kBoy8.code).value(f::Taf2).isEmpty());
+
+    for (QWidget *w : {static_cast<QWidget *>(syndrome.data()), static_cast<QWidget *>(dsm.data())})
+      w->close();
+    click(child(window, "exitButton"));
+    QTRY_VERIFY(!window);
+    QVERIFY(m_main->isVisible());
+  }
+
+  // 8. The third subject found by name and deleted with his rows.
+  void findAndDelete() {
+    using subjects::ui::SubjectLookupWindow;
+    m_messages->clear();
+    bool used = false;
+    whenModalOpens([&](QWidget *modal) {
+      auto *w = qobject_cast<SubjectLookupWindow *>(modal);
+      QVERIFY(w);
+      used = true;
+      QCOMPARE(w->grid()->model()->rowCount(), 3);
+      QComboBox *first = w->firstNameBox();
+      first->setFocus();
+      test::typeText(first->lineEdit(), kBoy15.first);
+      QCOMPARE(w->grid()->model()->rowCount(), 1);
+      QCOMPARE(w->grid()->model()->index(0, 0).data().toString(), kBoy15.code);
+      test::typeText(w->codeBox(), kBoy15.code);
+      click(child(w, "deleteSubject"));
+      QCOMPARE(m_messages->texts(), (QStringList{u(subjects::texts::ConfirmDelete), u(subjects::texts::Deleted)}));
+      QCOMPARE(w->grid()->model()->rowCount(), 2);
+    });
+    click(menu(texts::BtnShowCode));
+    QVERIFY(used);
+    for (const char *table : {tbl::IDE, tbl::Answer, tbl::Activity}) {
+      QCOMPARE(rowsOf(m_fx->dir(), table, kBoy15.code), 0);
+      QCOMPARE(rowsOf(m_fx->dir(), table, kBoy8.code), 1);
+      QCOMPARE(rowsOf(m_fx->dir(), table, kGirl12.code), 1);
+    }
+  }
+
+  // 9. Leaving with a backup; the backup restored into a fresh program directory holds the same
+  // register.
+  void backupAndRestore() {
+    using maintenance::ui::BackupWindow;
+    using maintenance::ui::ExitWindow;
+    QMap<QString, QList<store::Row>> before;
+    for (const char *table : {tbl::IDE, tbl::Answer, tbl::Activity})
+      before.insert(QLatin1String(table), tableRows(m_fx->dir(), table));
+    const QString backup = m_files.filePath(QStringLiteral("day.VORP_121"));
+
+    m_messages->clear();
+    BackupWindow *w = leaveToBackupWindow();
+    QVERIFY(w);
+    m_prompts->nextFile(backup);
+    click(child(w, "browseBackup"));
+    QCOMPARE(w->backupPath()->text(), backup);
+    click(child(w, "backupButton"));
+    QCOMPARE(m_messages->texts(), QStringList{u(maintenance::texts::MsgBackupMade)});
+    QCOMPARE(m_ended->count, 1);
+    QVERIFY(QFile::exists(backup));
+    QTRY_VERIFY(!m_main);
+
+    // Another computer: an empty program directory, its first start, and the restore on leaving.
+    test::ProgramDirFixture fresh(false);
+    m_messages->clear();
+    m_main = startOn(fresh);
+    QVERIFY(m_main);
+    QCOMPARE(m_messages->messages.size(), 1); // the first-start notice
+    QVERIFY(tableRows(fresh.dir(), tbl::IDE).isEmpty());
+    w = leaveToBackupWindow();
+    QVERIFY(w);
+    m_prompts->nextFile(backup);
+    click(child(w, "browseRestore"));
+    QCOMPARE(w->restorePath()->text(), backup);
+    m_messages->clear();
+    click(child(w, "restoreButton"));
+    QCOMPARE(m_messages->texts(),
+             (QStringList{u(maintenance::texts::AskRestore), u(maintenance::texts::MsgRestoreDone)}));
+    QCOMPARE(m_ended->count, 2);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+      QVERIFY2(tableRows(fresh.dir(), qPrintable(it.key())) == it.value(), qPrintable(it.key()));
+    QCOMPARE(before.value(QLatin1String(tbl::IDE)).size(), 2);
+  }
+};
+
+VORP_TEST_CLASS(TestJourney)
+#include "tst_journey.moc"
