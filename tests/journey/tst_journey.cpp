@@ -13,6 +13,7 @@
 #include "maintenance/ui/ExitWindow.h"
 #include "maintenance/ui/PictureButton.h"
 #include "profiles/ui/ProfileWindow.h"
+#include "reports/Docx.h"
 #include "reports/SubjectFileTexts.h"
 #include "reports/ui/SubjectFileWindow.h"
 #include "scoring/Scales.h"
@@ -22,6 +23,7 @@
 #include "shell/Skins.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/ClinicDetailsPanel.h"
+#include "shell/ui/Desktop.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SettingsPanel.h"
 #include "shell/ui/SettingsTexts.h"
@@ -31,10 +33,12 @@
 #include "subjects/ui/RegistrationPanel.h"
 #include "subjects/ui/SubjectForm.h"
 #include "subjects/ui/SubjectLookupWindow.h"
+#include "support/Documents.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -43,9 +47,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableView>
@@ -76,6 +82,12 @@ const Subject kBoy15{"3", "نيما", "صالحي", u(subjects::texts::SexBoy), 
 QString firstAnswer(int item) { return QString::number(item % 3); }
 const QList<QPair<QString, int>> kItem56Parts{{"56", 1}, {"56b", 2}, {"56c", 0}, {"56d", 1},
                                              {"56e", 0}, {"56f", 2}, {"56g", 1}};
+
+// What the psychologist adds to each generated interpretation; the Latin tag is what the PDF text
+// is searched for, as Persian comes out of a PDF in presentation forms and visual order.
+const QString kSyndromeNote = QStringLiteral(" با والدين بررسي شود SYN-followup");
+const QString kDsmNote = QStringLiteral(" در جلسه بعد DSM-followup");
+QString noteTag(const QString &note) { return note.section(QLatin1Char(' '), -1); }
 
 template <class W> W *visibleTopLevel() {
   for (QWidget *w : QApplication::topLevelWidgets())
@@ -109,14 +121,15 @@ void tick(QAbstractButton *b) {
   QVERIFY2(b->isChecked(), qPrintable(b->objectName()));
 }
 
-// Runs `use` on the modal window that the next command opens, inside that window's own event
-// loop, and closes the window afterwards if `use` left it open (a failed check never hangs).
-void whenModalOpens(const std::function<void(QWidget *)> &use, int triesLeft = 500) {
-  QTimer::singleShot(triesLeft == 500 ? 0 : 10, [use, triesLeft] {
+// Runs `use` on the modal window that the next command opens (at once, or after the command's own
+// timers, within 30 seconds), inside that window's own event loop, and closes the window afterwards
+// if `use` left it open (a failed check never hangs). Waiting ends with `scope`.
+void whenModalOpens(QObject *scope, const std::function<void(QWidget *)> &use, int triesLeft = 3000) {
+  QTimer::singleShot(triesLeft == 3000 ? 0 : 10, scope, [scope, use, triesLeft] {
     QPointer<QWidget> modal = QApplication::activeModalWidget();
     if (!modal) {
       if (triesLeft > 0)
-        whenModalOpens(use, triesLeft - 1);
+        whenModalOpens(scope, use, triesLeft - 1);
       return;
     }
     use(modal);
@@ -198,6 +211,8 @@ class TestJourney : public QObject {
   QTemporaryDir m_files; // what the clinic keeps outside the program: logo, workbooks, backup
   QPointer<ui::MainWindow> m_main;
   store::Row m_expected1; // the first subject's answers as they should stand
+  QPointer<scoring::ui::ScoringWindow> m_scoring;
+  QPointer<profiles::ui::ProfileWindow> m_syndrome, m_dsm; // the first subject's profiles
   bool m_failed = false;
 
   QPushButton *menu(const char *caption) const {
@@ -463,7 +478,8 @@ private slots:
     m_messages->clear();
     const QString workbook = m_files.filePath(QStringLiteral("sara.xlsx"));
     bool used = false;
-    whenModalOpens([&](QWidget *modal) {
+    QObject waiting;
+    whenModalOpens(&waiting, [&](QWidget *modal) {
       auto *w = qobject_cast<SubjectFileWindow *>(modal);
       QVERIFY(w);
       used = true;
@@ -556,36 +572,109 @@ private slots:
     // Both profiles of the first subject.
     click(child(window, "chart1Button"));
     click(child(window, "chart2Button"));
-    QPointer<profiles::ui::ProfileWindow> syndrome, dsm;
     for (QWidget *w : QApplication::topLevelWidgets())
       if (auto *p = qobject_cast<profiles::ui::ProfileWindow *>(w); p && p->isVisible())
-        (p->kind() == reports::ProfileKind::Syndrome ? syndrome : dsm) = p;
-    QVERIFY(syndrome && dsm);
-    for (profiles::ui::ProfileWindow *p : {syndrome.data(), dsm.data()}) {
-      QVERIFY(p->subjectLine().contains(kBoy8.first));
-      QVERIFY(p->profile().demonstrationNorms);
+        (p->kind() == reports::ProfileKind::Syndrome ? m_syndrome : m_dsm) = p;
+    QVERIFY(m_syndrome && m_dsm);
+    m_scoring = window;
+
+    // Each interpretation generated, edited by the psychologist and saved in its own field.
+    const QList<std::tuple<profiles::ui::ProfileWindow *, const char *, QString>> notes{
+        {m_syndrome, f::Taf, kSyndromeNote}, {m_dsm, f::Taf2, kDsmNote}};
+    for (const auto &[profile, field, note] : notes) {
+      QVERIFY(profile->subjectLine().contains(kBoy8.first));
+      QVERIFY(profile->profile().demonstrationNorms);
+      click(child(profile, "viewInterpretationButton"));
+      click(child(profile, "newInterpretationButton"));
+      auto *box = child<QPlainTextEdit>(profile, "interpretationBox");
+      QVERIFY(!box->toPlainText().trimmed().isEmpty());
+      box->setFocus();
+      box->moveCursor(QTextCursor::End);
+      test::typeText(box, note);
+      click(child(profile, "saveInterpretationButton"));
+      const QString stored = m_fx->ideRow(kBoy8.code).value(QLatin1String(field));
+      QCOMPARE(stored, QString(box->toPlainText()).replace(QLatin1String("\n"), QLatin1String("\r\n")));
+      QVERIFY(stored.endsWith(note));
     }
-
-    // The syndrome interpretation: generated, edited by the psychologist, saved.
-    click(child(syndrome, "viewInterpretationButton"));
-    click(child(syndrome, "newInterpretationButton"));
-    auto *box = child<QPlainTextEdit>(syndrome, "interpretationBox");
-    const QString generated = box->toPlainText();
-    QVERIFY(!generated.trimmed().isEmpty());
-    box->setFocus();
-    box->moveCursor(QTextCursor::End);
-    test::typeText(box, QStringLiteral("در جلسه بعد با والدين بررسي شود"));
-    click(child(syndrome, "saveInterpretationButton"));
     QVERIFY(m_messages->messages.isEmpty());
-    const QString taf = m_fx->ideRow(kBoy8.code).value(f::Taf);
-    QCOMPARE(taf, QString(box->toPlainText()).replace(QLatin1String("\n"), QLatin1String("\r\n")));
-    QVERIFY(taf.endsWith(QStringLiteral("در جلسه بعد با والدين بررسي شود")));
-    QVERIFY(m_fx->ideRow(kBoy8.code).value(f::Taf2).isEmpty());
+  }
 
-    for (QWidget *w : {static_cast<QWidget *>(syndrome.data()), static_cast<QWidget *>(dsm.data())})
-      w->close();
-    click(child(window, "exitButton"));
-    QTRY_VERIFY(!window);
+  // 7. The Word document of the syndrome profile, the printed profile and the template report saved
+  // as PDFs from their print previews; each holds the clinic, the subject and the saved notes.
+  void reportOutputs() {
+    QList<QUrl> opened;
+    ui::setUrlOpener([&opened](const QUrl &url) {
+      opened << url;
+      return true;
+    });
+    const auto restoreOpener = qScopeGuard([] { ui::setUrlOpener([](const QUrl &) { return true; }); });
+    // ": فايل شما ... ساخته شد", an information in the reports' message box.
+    auto saysCreated = [this] {
+      const test::RecordedMessage m = m_messages->last();
+      return m_messages->messages.size() == 1 && m.title == u(reports::texts::MessageTitle) &&
+             m.icon == ui::Icon::Information;
+    };
+
+    // A print preview saved as a PDF through its own command.
+    auto savePdf = [&](profiles::ui::ProfileWindow *profile, const char *command, const QString &name,
+                       const QString &note) {
+      const QString path = m_files.filePath(name);
+      bool saved = false;
+      m_messages->clear();
+      QObject waiting;
+      whenModalOpens(&waiting, [&](QWidget *modal) {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(modal);
+        QVERIFY(preview);
+        auto *save = preview->findChild<QAction *>(QStringLiteral("savePdf"));
+        QVERIFY(save);
+        m_prompts->nextFile(path);
+        save->trigger();
+        saved = true;
+      });
+      click(child(profile, command));
+      QTRY_VERIFY_WITH_TIMEOUT(saved, 30000);
+      QVERIFY2(saysCreated(), qPrintable(m_messages->texts().join('|')));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      const QByteArray bytes = file.readAll();
+      QVERIFY(bytes.startsWith("%PDF"));
+      QString text = test::pdfText(bytes);
+      if (text.isNull())
+        return; // no pdftotext here: the file's start is all that can be read
+      // pdftotext marks each change of direction; the words are what count.
+      static const QRegularExpression marks(QStringLiteral("[\\x{200e}\\x{200f}\\x{202a}-\\x{202e}]"));
+      text.remove(marks);
+      for (const QString &expected : {QStringLiteral("@shad_clinic"), QStringLiteral("021-66001122"), noteTag(note)})
+        QVERIFY2(text.contains(expected), qPrintable(QStringLiteral("%1 lacks %2:\n%3").arg(name, expected, text)));
+    };
+    // The printed profile first: the window offers that command only until its first output.
+    savePdf(m_syndrome, "dataReportPrintButton", QStringLiteral("profile.pdf"), kSyndromeNote);
+    if (QTest::currentTestFailed())
+      return;
+    m_messages->clear();
+    click(child(m_syndrome, "wordExportButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_messages->messages.isEmpty(), 20000);
+    QVERIFY2(saysCreated(), qPrintable(m_messages->texts().join('|')));
+    const QString document = m_fx->dir().file(QStringLiteral("VORPIR.docx"));
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(document)});
+    QFile word(document);
+    QVERIFY(word.open(QIODevice::ReadOnly));
+    const QByteArray package = word.readAll();
+    const QString body = QString::fromUtf8(reports::docx::readPart(package, reports::docx::part::Body).valueOr({}));
+    QVERIFY(body.contains(kSyndromeNote));
+    QVERIFY(body.contains(kBoy8.first));
+    QVERIFY(!body.contains(kDsmNote));
+    QVERIFY(reports::docx::partNames(package).valueOr({}).filter(QStringLiteral("word/media/")).size() == 1);
+
+    savePdf(m_dsm, "designerPrintButton", QStringLiteral("report.pdf"), kDsmNote);
+    if (QTest::currentTestFailed())
+      return;
+    // The template report closes its profile window; the other one and the scoring window close
+    // as the user leaves.
+    QTRY_VERIFY(!m_dsm);
+    m_syndrome->close();
+    click(child(m_scoring, "exitButton"));
+    QTRY_VERIFY(!m_scoring);
     QVERIFY(m_main->isVisible());
   }
 
@@ -594,7 +683,8 @@ private slots:
     using subjects::ui::SubjectLookupWindow;
     m_messages->clear();
     bool used = false;
-    whenModalOpens([&](QWidget *modal) {
+    QObject waiting;
+    whenModalOpens(&waiting, [&](QWidget *modal) {
       auto *w = qobject_cast<SubjectLookupWindow *>(modal);
       QVERIFY(w);
       used = true;

@@ -1,18 +1,16 @@
 #pragma once
 // What the report tests share: a profile hand-over with a recognisable picture and a painter that
-// records the resolution it was asked to paint at, pages rendered to images, PDF text.
+// records the resolution it was asked to paint at, and pages rendered to images.
 
 #include "reports/Page.h"
 #include "reports/ProfileOutput.h"
+#include "support/Documents.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 #include <memory>
 #ifdef Q_OS_LINUX
 #include <sys/fsuid.h>
@@ -55,14 +53,6 @@ inline reports::ProfileOutput sampleProfile(const std::shared_ptr<PaintLog> &log
     painter.fillRect(target, ChartColour);
   };
   return p;
-}
-
-// With VORP_KEEP_PAGES set to a folder, the rendered pages and PDFs are kept there to be looked at.
-inline void keepForLooking(const QString &pattern, const std::function<void(const QString &)> &save) {
-  static int n = 0;
-  const QString dir = qEnvironmentVariable("VORP_KEEP_PAGES");
-  if (!dir.isEmpty())
-    save(QDir(dir).filePath(pattern.arg(++n)));
 }
 
 // A page painted into an image at `dpi` by a page painter (painter in twips, page in twips).
@@ -124,28 +114,5 @@ private:
   int m_previousFsuid = -1;
   bool m_active = false;
 };
-
-// The text of a PDF by pdftotext, or a null text when the tool is not installed.
-inline QString pdfText(const QByteArray &pdf) {
-  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  if (tool.isEmpty())
-    return QString();
-  QTemporaryFile file;
-  if (!file.open())
-    return QString();
-  file.write(pdf);
-  keepForLooking(QStringLiteral("doc%1.pdf"), [&](const QString &path) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-      f.write(pdf);
-  });
-  file.flush();
-  QProcess p;
-  p.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file.fileName(), QStringLiteral("-")});
-  if (!p.waitForFinished(30000))
-    return QString();
-  // Compatibility forms (ligatures, Arabic presentation forms) read as the letters they stand for.
-  return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
 
 } // namespace vorp::test
