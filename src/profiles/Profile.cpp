@@ -181,16 +181,20 @@ Result<NormTable> NormTable::load(store::Connection &norms, const QString &table
 // --- profile ---
 
 QStringList profileCodes(ProfileKind kind) {
-  QStringList codes;
-  if (kind == ProfileKind::Syndrome) {
+  // Built once: every profile of an export asks for them.
+  static const QStringList syndrome = [] {
+    QStringList codes;
     for (const char *c : scoring::SyndromeCodes)
       codes << QLatin1String(c);
-    codes << QStringLiteral("Ext") << QStringLiteral("Int");
-  } else {
+    return codes << QStringLiteral("Ext") << QStringLiteral("Int");
+  }();
+  static const QStringList dsm = [] {
+    QStringList codes;
     for (const char *c : scoring::DsmCodes)
       codes << QLatin1String(c);
-  }
-  return codes;
+    return codes;
+  }();
+  return kind == ProfileKind::Syndrome ? syndrome : dsm;
 }
 
 QList<int> profileRaws(ProfileKind kind, const scoring::Scores &s) {

@@ -101,7 +101,7 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
   qint64 count = 0;
   const AnswerSummary noAnswers{{}, 112};
   auto s = streamRows(*subjects.value(), schema::table::IDE, [&](const store::Row &ide) {
-    scoring::ScoringResult subject = scoring::score(ide, {});
+    scoring::ScoringResult subject = scoring::particulars(ide);
     const AnswerSummary a = answers.value(subject.code, noAnswers);
     subject.scores = a.scores;
     subject.unanswered = a.unanswered;

@@ -98,7 +98,7 @@ QString unansweredList(const QList<int> &items) {
   return s;
 }
 
-ScoringResult score(const store::Row &ide, const store::Row &answers) {
+ScoringResult particulars(const store::Row &ide) {
   using namespace schema::field;
   ScoringResult r;
   r.code = ide.value(Code);
@@ -109,6 +109,11 @@ ScoringResult score(const store::Row &ide, const store::Row &answers) {
   r.relation = ide.value(Nesbat);
   r.education = ide.value(Tahsil);
   r.completionDate = ide.value(DateTakmil);
+  return r;
+}
+
+ScoringResult score(const store::Row &ide, const store::Row &answers) {
+  ScoringResult r = particulars(ide);
   r.scores = compute(answers);
   r.unanswered = static_cast<int>(unansweredItems(answers).size());
   return r;

@@ -52,6 +52,8 @@ struct ScoringResult {
   int unanswered = 0;
 };
 
+// The subject's particulars from its IDE row, with no scores yet.
+ScoringResult particulars(const store::Row &ide);
 // Builds the result from the subject's IDE row and Answer row.
 ScoringResult score(const store::Row &ide, const store::Row &answers);
 
