@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 namespace vorp::ui {
 namespace {
@@ -20,31 +21,20 @@ QMessageBox::Icon toQt(Icon i) {
   return QMessageBox::NoIcon;
 }
 
-void prepare(QMessageBox &box) {
-  box.setLayoutDirection(Qt::RightToLeft);
-  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-}
-
 class RealMessages final : public MessageService {
 public:
   void timedNotice(QWidget *owner, const QString &text) override {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(texts::MessageTitle), text, QMessageBox::Ok, owner);
-    prepare(box);
+    std::unique_ptr<QMessageBox> box(createMessageBox(owner, QString::fromUtf8(texts::MessageTitle), text, Icon::None, false));
     // The timer belongs to this box: it can only ever close this box, and dies with it.
-    QTimer::singleShot(TimedNoticeMs, &box, [&box] { box.accept(); });
-    box.exec();
+    QMessageBox *b = box.get();
+    QTimer::singleShot(TimedNoticeMs, b, [b] { b->accept(); });
+    box->exec();
   }
   void show(QWidget *owner, const QString &title, const QString &text, Icon icon) override {
-    QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, owner);
-    prepare(box);
-    box.exec();
+    std::unique_ptr<QMessageBox>(createMessageBox(owner, title, text, icon, false))->exec();
   }
   bool ask(QWidget *owner, const QString &title, const QString &text, Icon icon) override {
-    QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, owner);
-    prepare(box);
-    box.button(QMessageBox::Yes)->setText(QString::fromUtf8(texts::Yes));
-    box.button(QMessageBox::No)->setText(QString::fromUtf8(texts::No));
-    return box.exec() == QMessageBox::Yes;
+    return std::unique_ptr<QMessageBox>(createMessageBox(owner, title, text, icon, true))->exec() == QMessageBox::Yes;
   }
 };
 
@@ -52,6 +42,17 @@ RealMessages s_real;
 MessageService *s_current = nullptr;
 
 } // namespace
+
+QMessageBox *createMessageBox(QWidget *owner, const QString &title, const QString &text, Icon icon, bool yesNo) {
+  auto *box = new QMessageBox(toQt(icon), title, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+  box->setLayoutDirection(Qt::RightToLeft);
+  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  if (yesNo) {
+    box->button(QMessageBox::Yes)->setText(QString::fromUtf8(texts::Yes));
+    box->button(QMessageBox::No)->setText(QString::fromUtf8(texts::No));
+  }
+  return box;
+}
 
 MessageService &messages() { return s_current ? *s_current : s_real; }
 void setMessageService(MessageService *service) { s_current = service; }

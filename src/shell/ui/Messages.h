@@ -34,6 +34,10 @@ void warning(QWidget *owner, const QString &title, const QString &text);
 void error(QWidget *owner, const QString &title, const QString &text);
 bool askYesNo(QWidget *owner, const QString &title, const QString &text, Icon icon = Icon::Question);
 
+// The box the real service shows, built but not yet shown; the contact sheet pictures it too.
+// yesNo gives the Persian Yes/No buttons instead of OK.
+QMessageBox *createMessageBox(QWidget *owner, const QString &title, const QString &text, Icon icon, bool yesNo);
+
 // How long a timed notice stays (ms).
 inline constexpr int TimedNoticeMs = 1000;
 

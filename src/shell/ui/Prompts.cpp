@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <memory>
 
 namespace vorp::ui {
 namespace {
@@ -18,18 +19,27 @@ QString dialogFilter(const QString &filter) {
   return out.join(QStringLiteral(";;"));
 }
 
+} // namespace
+
+QInputDialog *createTextPrompt(QWidget *owner, const QString &title, const QString &label, const QString &initial) {
+  auto *d = new QInputDialog(owner);
+  d->setWindowTitle(title);
+  d->setLabelText(label);
+  d->setTextValue(initial);
+  d->setLayoutDirection(Qt::RightToLeft);
+  return d;
+}
+
+namespace {
+
 class RealPrompts final : public PromptService {
 public:
   std::optional<QString> text(QWidget *owner, const QString &title, const QString &label,
                               const QString &initial) override {
-    QInputDialog d(owner);
-    d.setWindowTitle(title);
-    d.setLabelText(label);
-    d.setTextValue(initial);
-    d.setLayoutDirection(Qt::RightToLeft);
-    if (d.exec() != QDialog::Accepted)
+    std::unique_ptr<QInputDialog> d(createTextPrompt(owner, title, label, initial));
+    if (d->exec() != QDialog::Accepted)
       return std::nullopt;
-    return d.textValue();
+    return d->textValue();
   }
   QString openFile(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override {
     return QFileDialog::getOpenFileName(owner, caption, dir, dialogFilter(filter));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+class QInputDialog;
 class QWidget;
 
 namespace vorp::ui {
@@ -19,6 +20,9 @@ public:
   virtual QString openFile(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) = 0;
   virtual QString saveFile(QWidget *owner, const QString &caption, const QString &path, const QString &filter) = 0;
 };
+
+// The text prompt the real service shows, built but not yet shown; the contact sheet pictures it too.
+QInputDialog *createTextPrompt(QWidget *owner, const QString &title, const QString &label, const QString &initial);
 
 PromptService &prompts();
 void setPromptService(PromptService *service);

@@ -1,9 +1,12 @@
 #include "shell/ui/Shots.h"
 #include "shell/ui/ClinicDetailsPanel.h"
 #include "shell/ui/Features.h"
+#include "shell/ui/Messages.h"
+#include "shell/ui/Texts.h"
 #include "shell/ui/SettingsPanel.h"
 #include "store/Schema.h"
 
+#include <QDir>
 #include <QLineEdit>
 
 namespace vorp::shell::ui {
@@ -21,6 +24,13 @@ QWidget *mainInSkin(MainWindow &main, int n) {
   if (auto *s = settingsOf(*w))
     s->open();
   return w;
+}
+// The three data files as full paths in the program directory, one a line.
+QString dataFilePaths(const MainWindow &main) {
+  QStringList paths;
+  for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms})
+    paths << QDir::toNativeSeparators(main.dir().file(QLatin1String(name)));
+  return paths.join(QLatin1Char('\n'));
 }
 } // namespace
 
@@ -49,6 +59,17 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   if (auto *s = settingsOf(main))
                     s->openQuestionEditor();
                   return &main;
+                }});
+  // The start-up messages: the first start in an empty folder, and files of the earlier program found.
+  shots.append({QStringLiteral("shell-first-start"), [](MainWindow &main) -> QWidget * {
+                  return vorp::ui::createMessageBox(&main, QString::fromUtf8(vorp::texts::FilesCreatedTitle),
+                                                    QString::fromUtf8(vorp::texts::FilesCreatedText).arg(dataFilePaths(main)),
+                                                    vorp::ui::Icon::Information, false);
+                }});
+  shots.append({QStringLiteral("shell-legacy-question"), [](MainWindow &main) -> QWidget * {
+                  return vorp::ui::createMessageBox(&main, QString::fromUtf8(vorp::texts::LegacyTitle),
+                                                    QString::fromUtf8(vorp::texts::LegacyFound).arg(dataFilePaths(main)),
+                                                    vorp::ui::Icon::Question, true);
                 }});
   // One of each family: light, dark, and high contrast on black and on white.
   for (int n : {1, 9, 17, 25, 33, 34})

@@ -1,4 +1,7 @@
+#include "shell/ui/Prompts.h"
+#include <QInputDialog>
 #include "shell/ui/Shots.h"
+#include "subjects/Texts.h"
 #include "store/Schema.h"
 #include "subjects/ui/RegistrationPanel.h"
 #include "subjects/ui/SubjectForm.h"
@@ -10,6 +13,11 @@
 namespace vorp::subjects::ui {
 // This subsystem's windows for vorp-shots.
 void addShots(QList<vorp::ui::Shot> &shots) {
+  // The code prompt every subject command opens with.
+  shots.append({QStringLiteral("subjects-code-prompt"), [](vorp::ui::MainWindow &main) -> QWidget * {
+                  return vorp::ui::createTextPrompt(&main, QString::fromUtf8(texts::CodePromptTitle),
+                                                    QString::fromUtf8(texts::CodePromptLabel), QStringLiteral("1"));
+                }});
   shots.append({QStringLiteral("subjects-registration"), [](vorp::ui::MainWindow &main) -> QWidget * {
                   auto *panel = RegistrationPanel::of(main);
                   if (!panel)
