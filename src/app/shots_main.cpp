@@ -1,6 +1,7 @@
-// vorp-shots OUTDIR [NAME ...]: renders every window (or the named ones) to OUTDIR/NAME.png, on a
-// fresh program directory holding the demonstration subjects. Run it under xvfb-run to see the
-// windows as a user does; the offscreen platform works too.
+// vorp-shots [--from DIR] OUTDIR [NAME ...]: renders every window (or the named ones) to OUTDIR/NAME.png,
+// on a fresh program directory holding the demonstration subjects, or on a copy of the data files of
+// DIR (to picture a clinic's own subjects; DIR itself is never written). Run it under xvfb-run to see
+// the windows as a user does; the offscreen platform works too.
 
 #include "shell/Skins.h"
 #include "shell/ui/Application.h"
@@ -11,9 +12,11 @@
 #include "shell/ui/Shots.h"
 #include "store/DataFiles.h"
 #include "store/DemoData.h"
+#include "store/Schema.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -49,15 +52,31 @@ int main(int argc, char **argv) {
   vorp::ui::setupApplication(app);
   QStringList args = app.arguments();
   args.removeFirst();
+  QString from;
+  if (args.size() >= 2 && args.first() == QLatin1String("--from")) {
+    args.removeFirst();
+    from = args.takeFirst();
+  }
   if (args.isEmpty()) {
-    std::fprintf(stderr, "usage: vorp-shots OUTDIR [NAME ...]\n");
+    std::fprintf(stderr, "usage: vorp-shots [--from DIR] OUTDIR [NAME ...]\n");
     return 2;
   }
   const QString out = args.takeFirst();
   QDir().mkpath(out);
   QTemporaryDir tmp;
   vorp::ProgramDir dir(tmp.path());
-  if (!vorp::store::ensureDataFiles(dir) || !vorp::skins::ensureFiles(dir) || !vorp::store::addDemoSubjects(dir)) {
+  bool copied = true;
+  if (!from.isEmpty()) {
+    for (const char *name : {vorp::schema::file::Subjects, vorp::schema::file::Settings, vorp::schema::file::Norms}) {
+      const QString source = QDir(from).filePath(QLatin1String(name));
+      if (!QFile::exists(source) || !QFile::copy(source, dir.file(QLatin1String(name)))) {
+        std::fprintf(stderr, "vorp-shots: cannot copy %s\n", qPrintable(source));
+        copied = false;
+      }
+    }
+  }
+  if (!copied || !vorp::store::ensureDataFiles(dir) || !vorp::skins::ensureFiles(dir) ||
+      (from.isEmpty() && !vorp::store::addDemoSubjects(dir))) {
     std::fprintf(stderr, "vorp-shots: cannot prepare the demonstration data\n");
     return 1;
   }
