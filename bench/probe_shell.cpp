@@ -12,9 +12,14 @@ class QuitOnFirstPaint : public QObject {
 public:
   explicit QuitOnFirstPaint(bool wantMain) : m_wantMain(wantMain) {}
   bool eventFilter(QObject *o, QEvent *e) override {
-    if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget *>(o)->isWindow()) {
-      if (!m_wantMain || qobject_cast<vorp::ui::MainWindow *>(o))
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The main window's own area may be covered entirely by its panels, so the first paint of
+    // anything inside it counts.
+    if (e->type() == QEvent::Paint && o->isWidgetType()) {
+      QWidget *window = static_cast<QWidget *>(o)->window();
+      if (!m_wantMain || qobject_cast<vorp::ui::MainWindow *>(window))
+        // exit(), not quit(): quit() first asks every window to close, and the main window answers
+        // a close with the exit window instead.
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
     return false;
   }
