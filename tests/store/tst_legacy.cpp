@@ -1,3 +1,4 @@
+#include "shell/CliCommands.h"
 #include "shell/ui/Application.h"
 #include "store/Database.h"
 #include "store/JetFile.h"
@@ -184,6 +185,38 @@ private slots:
     QVERIFY2(r.error().contains("TELMAR.mdb holds none of the program's tables"), qPrintable(r.error()));
     QVERIFY(r.error().contains("Table"));
     QCOMPARE(digestOf(tmp.path()), before);
+  }
+
+  // The command line on the same folders: it says why and leaves both folders as they were.
+  void commandLineRefusesAndSaysWhy_data() {
+    QTest::addColumn<QString>("oldName"); // the sample's name in the old folder; empty: no Jet file
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("sample under the register's name") << "TELMAR.mdb" << 1 << "TELMAR.mdb holds none of the program's tables";
+    QTest::newRow("sample under the norms' name") << "Tgreen.adz" << 1 << "Tgreen.adz holds none of the program's tables";
+    QTest::newRow("no Jet file") << "" << 1 << "holds no Jet file named TELMAR.mdb";
+  }
+  void commandLineRefusesAndSaysWhy() {
+    QFETCH(QString, oldName);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QTemporaryDir old;
+    if (!oldName.isEmpty()) {
+      NEED_SAMPLES();
+      QVERIFY(QFile::copy(sample("unicode-jet4.mdb"), QDir(old.path()).filePath(oldName)));
+    }
+    test::ProgramDirFixture fx;
+    const QByteArray oldBefore = digestOf(old.path()), dirBefore = digestOf(fx.path());
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int rc = cli::run({"--dir", fx.path(), "import-legacy", old.path()}, o, e, fx.dir());
+    o.flush();
+    e.flush();
+    QCOMPARE(rc, exitCode);
+    QVERIFY2(err.contains(said), qPrintable(err));
+    QVERIFY(out.isEmpty());
+    QCOMPARE(digestOf(old.path()), oldBefore);
+    QCOMPARE(digestOf(fx.path()), dirBefore);
   }
 
   void startupQuestion_data() {
