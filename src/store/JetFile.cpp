@@ -10,6 +10,7 @@ extern "C" {
 namespace vorp::store {
 
 namespace {
+constexpr size_t LongestValueBytes = 256 * 1024;
 QString numberText(const QString &raw) {
   bool ok = false;
   const double v = raw.trimmed().toDouble(&ok);
@@ -73,6 +74,9 @@ Result<JetFile> JetFile::open(const QString &path) {
   h->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
   if (!h->mdb)
     return R::failure(QStringLiteral("%1: the database cannot be opened (damaged?)").arg(name));
+  // libmdb cuts every value at its bind size (16 KiB unless told): room for the longest memo a
+  // form could hold (65,535 characters, up to three UTF-8 bytes each).
+  mdb_set_bind_size(h->mdb, LongestValueBytes);
   mdb_set_date_fmt(h->mdb, "%Y-%m-%d %H:%M:%S");
   mdb_set_boolean_fmt_numbers(h->mdb);
   if (!mdb_read_catalog(h->mdb, MDB_TABLE))
@@ -151,6 +155,11 @@ Result<JetTable> JetFile::read(const QString &tableName) const {
           v = numberText(QString::fromUtf8(buffers[c].data(), lengths[c]));
           break;
         default:
+          // A value that filled the whole buffer may have been cut: refuse rather than convert less.
+          if (static_cast<size_t>(lengths[c]) >= bindSize)
+            return R::failure(QStringLiteral("%1: a value in %2.%3 is longer than %4 bytes and would be cut")
+                                  .arg(file, tableName, out.columns.value(static_cast<int>(c)))
+                                  .arg(bindSize));
           v = QString::fromUtf8(buffers[c].data(), lengths[c]);
         }
       } else if (types[c] == MDB_BOOL) {
