@@ -3,6 +3,7 @@
 #include "profiles/ScoreExport.h"
 #include "profiles/SubjectProfiles.h"
 #include "shell/CliCommands.h"
+#include "store/NormsInfo.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,6 +40,10 @@ int exportCommand(cli::Context &ctx, const QStringList &args) {
     return 1;
   }
   ctx.out << "wrote " << *n << " subjects to " << args.first() << "\n";
+  // The file itself keeps its columns; the one reading it is told where the T-scores came from.
+  if (store::normsAreDemonstration(ctx.dir).valueOr(true))
+    ctx.err << "vorp-cli export-scores: the T-scores and percentiles come from the demonstration norm table, "
+               "not from clinical norms\n";
   return 0;
 }
 

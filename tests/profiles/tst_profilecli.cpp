@@ -167,6 +167,7 @@ private slots:
     const QString path = fx.path() + "/scores.csv";
     auto r = runCli(fx, {"export-scores", path});
     QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains("demonstration norm table"), qPrintable(r.err));
     const QByteArray bytes = readAll(path);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     auto parsed = csv::parse(bytes);
@@ -213,6 +214,9 @@ private slots:
     const QJsonObject o = QJsonDocument::fromJson(runCli(fx, {"profile", "4"}).out.toUtf8()).object();
     QVERIFY(!o.value("demoNorms").toBool());
     QCOMPARE(o.value("syndrome").toArray()[0].toObject().value("t").toString(), QStringLiteral("51"));
+    auto exported = runCli(fx, {"export-scores", fx.path() + "/scores.csv"});
+    QCOMPARE(exported.code, 0);
+    QVERIFY2(exported.err.isEmpty(), qPrintable(exported.err));
   }
 
   // A broken file is refused before either table changes, and the demonstration mark stays.
