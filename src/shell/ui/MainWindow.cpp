@@ -146,7 +146,9 @@ void MainWindow::buildUi() {
   m_demoNorms->setObjectName(QStringLiteral("demoNormsNotice"));
   m_demoNorms->setAlignment(Qt::AlignCenter);
   markAlert(m_demoNorms);
-  m_demoNorms->setVisible(store::normsAreDemonstration(m_ctx.dir).valueOr(false));
+  // A mark that cannot be read counts as demonstration, as in the profile windows: the warning
+  // may show once too often, never once too few.
+  m_demoNorms->setVisible(store::normsAreDemonstration(m_ctx.dir).valueOr(true));
   stageLayout->addWidget(m_demoNorms);
   stageLayout->addStretch(1);
 
