@@ -116,7 +116,8 @@ private slots:
     QTest::newRow("empty file") << QByteArray("") << wt::AnswerSheet() << int(ReadOutcome::Unreadable);
     QTest::newRow("corrupt zip") << QByteArray("PK\x03\x04 this is not really a zip") << wt::AnswerSheet()
                                  << int(ReadOutcome::Unreadable);
-    QTest::newRow("corrupt compound file") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not really an xls", 32)
+    static const char compound[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not really an xls";
+    QTest::newRow("corrupt compound file") << QByteArray(compound, sizeof compound - 1)
                                            << wt::AnswerSheet() << int(ReadOutcome::Unreadable);
   }
   void refusesWorkbooks() {
