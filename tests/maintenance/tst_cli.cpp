@@ -1,28 +1,17 @@
 #include "MaintenanceTestSupport.h"
 #include "shell/CliCommands.h"
 #include "store/Schema.h"
+#include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
 #include <QTest>
 
 using namespace vorp;
+using test::CliRun;
+using test::runCli;
 
 namespace {
-struct CliRun {
-  int code;
-  QString out, err;
-};
-CliRun runCli(const test::ProgramDirFixture &fx, QStringList args) {
-  QString out, err;
-  QTextStream o(&out), e(&err);
-  args.prepend(fx.path());
-  args.prepend("--dir");
-  const int rc = cli::run(args, o, e, fx.dir());
-  o.flush();
-  e.flush();
-  return {rc, out, err};
-}
 } // namespace
 
 class TestMaintenanceCli : public QObject {

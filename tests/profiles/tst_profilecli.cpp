@@ -5,6 +5,7 @@
 #include "store/DataFiles.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
+#include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -15,22 +16,10 @@
 #include <QTest>
 
 using namespace vorp;
+using test::CliRun;
+using test::runCli;
 
 namespace {
-struct CliRun {
-  int code;
-  QString out, err;
-};
-CliRun runCli(const test::ProgramDirFixture &fx, QStringList args) {
-  QString out, err;
-  QTextStream o(&out), e(&err);
-  args.prepend(fx.path());
-  args.prepend("--dir");
-  const int rc = cli::run(args, o, e, fx.dir());
-  o.flush();
-  e.flush();
-  return {rc, out, err};
-}
 
 QByteArray readAll(const QString &path) {
   QFile f(path);

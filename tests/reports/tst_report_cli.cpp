@@ -5,6 +5,7 @@
 #include "reports/TemplateReport.h"
 #include "shell/CliCommands.h"
 #include "store/Schema.h"
+#include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "tst_report_support.h"
@@ -17,18 +18,9 @@ using namespace vorp;
 
 namespace {
 
-struct Run {
-  int rc = 0;
-  QString out, err;
-};
-
-Run runReport(const test::ProgramDirFixture &fx, const QStringList &args) {
-  Run r;
-  QTextStream out(&r.out), err(&r.err);
-  r.rc = cli::run(QStringList{QStringLiteral("report")} + args, out, err, fx.dir());
-  out.flush();
-  err.flush();
-  return r;
+// vorp-cli report ARGS on the fixture's program directory.
+test::CliRun runReport(const test::ProgramDirFixture &fx, const QStringList &args) {
+  return test::runCli(QStringList{QStringLiteral("report")} + args, fx.dir());
 }
 
 QByteArray readFile(const QString &path) {
@@ -69,8 +61,8 @@ private slots:
     test::ProgramDirFixture fx;
     prepare(fx);
     const QString path = fx.dir().file(QStringLiteral("out.docx"));
-    const Run r = runReport(fx, {"5", "--profile", profile, "--docx", path});
-    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const test::CliRun r = runReport(fx, {"5", "--profile", profile, "--docx", path});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(r.out.contains(path));
     const QString body = QString::fromUtf8(reports::docx::readPart(readFile(path), reports::docx::part::Body).valueOr(QByteArray()));
     QVERIFY(body.contains(stored));
@@ -90,8 +82,8 @@ private slots:
     test::ProgramDirFixture fx;
     prepare(fx);
     const QString path = fx.dir().file(QStringLiteral("out.pdf"));
-    const Run r = runReport(fx, QStringList{"5", "--pdf", path} + args);
-    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const test::CliRun r = runReport(fx, QStringList{"5", "--pdf", path} + args);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
     const QByteArray pdf = readFile(path);
     QVERIFY(pdf.startsWith("%PDF"));
     QCOMPARE(QFile::exists(reports::templatePath(fx.dir())), args.contains("--template"));
@@ -135,7 +127,7 @@ private slots:
     }
     const bool readOnly = args.removeAll(QStringLiteral("read-only"));
     const QStringList before = QDir(fx.path()).entryList(QDir::Files);
-    Run r;
+    test::CliRun r;
     {
       std::unique_ptr<test::ReadOnlyFolder> guard;
       if (readOnly) {
@@ -145,7 +137,7 @@ private slots:
       }
       r = runReport(fx, args);
     }
-    QCOMPARE(r.rc, rc);
+    QCOMPARE(r.code, rc);
     QVERIFY2(r.err.contains(says), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
     QCOMPARE(QDir(fx.path()).entryList(QDir::Files), before);

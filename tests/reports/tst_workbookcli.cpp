@@ -2,6 +2,7 @@
 #include "reports/WorkbookLayout.h"
 #include "shell/CliCommands.h"
 #include "subjects/Texts.h"
+#include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "tst_workbookfixtures.h"
@@ -10,22 +11,12 @@
 #include <QTest>
 
 using namespace vorp;
+using test::CliRun;
+using test::runCli;
 namespace wt = vorp::test::workbook;
 namespace rt = vorp::reports::texts;
 
 namespace {
-struct CliRun {
-  int code;
-  QString out, err;
-};
-CliRun runCli(const test::ProgramDirFixture &fx, const QStringList &args) {
-  QString out, err;
-  QTextStream o(&out), e(&err);
-  const int rc = cli::run(QStringList{"--dir", fx.path()} + args, o, e, fx.dir());
-  o.flush();
-  e.flush();
-  return {rc, out, err};
-}
 QString t(const char *s) { return QString::fromUtf8(s); }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "scoring/ScoringTestHelpers.h"
 #include "shell/CliCommands.h"
 #include "store/Schema.h"
+#include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -13,6 +14,8 @@
 #include <QTest>
 
 using namespace vorp;
+using test::CliRun;
+using test::runCli;
 using namespace vorp::scoring;
 namespace f = vorp::schema::field;
 namespace t = vorp::schema::table;
@@ -26,18 +29,6 @@ QList<store::Row> everything(const test::ProgramDirFixture &fx) {
   return rows;
 }
 
-struct CliRun {
-  int code;
-  QString out, err;
-};
-CliRun runCli(const test::ProgramDirFixture &fx, const QStringList &args) {
-  QString out, err;
-  QTextStream o(&out), e(&err);
-  const int rc = cli::run(QStringList{"--dir", fx.path()} + args, o, e, ProgramDir(QDir::tempPath()));
-  o.flush();
-  e.flush();
-  return {rc, out, err};
-}
 } // namespace
 
 class TestScoringRun : public QObject {

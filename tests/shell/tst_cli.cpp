@@ -1,4 +1,5 @@
 #include "shell/CliCommands.h"
+#include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -6,21 +7,9 @@
 #include <QTest>
 
 using namespace vorp;
+using test::CliRun;
+using test::runCli;
 
-namespace {
-struct CliRun {
-  int code;
-  QString out, err;
-};
-CliRun runCli(const QStringList &args) {
-  QString out, err;
-  QTextStream o(&out), e(&err);
-  const int rc = cli::run(args, o, e, ProgramDir(QDir::tempPath()));
-  o.flush();
-  e.flush();
-  return {rc, out, err};
-}
-} // namespace
 
 class TestCli : public QObject {
   Q_OBJECT

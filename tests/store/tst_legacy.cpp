@@ -5,6 +5,7 @@
 #include "store/LegacyImport.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
+#include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -207,14 +208,10 @@ private slots:
     }
     test::ProgramDirFixture fx;
     const QByteArray oldBefore = digestOf(old.path()), dirBefore = digestOf(fx.path());
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int rc = cli::run({"--dir", fx.path(), "import-legacy", old.path()}, o, e, fx.dir());
-    o.flush();
-    e.flush();
-    QCOMPARE(rc, exitCode);
-    QVERIFY2(err.contains(said), qPrintable(err));
-    QVERIFY(out.isEmpty());
+    const test::CliRun r = test::runCli(fx, {"import-legacy", old.path()});
+    QCOMPARE(r.code, exitCode);
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
     QCOMPARE(digestOf(old.path()), oldBefore);
     QCOMPARE(digestOf(fx.path()), dirBefore);
   }
