@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include "TimesReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -127,16 +129,6 @@ void BM_PageChange(benchmark::State &state) {
 BENCHMARK(BM_PageChange)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration for the ratio.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 } // namespace
 
 int main(int argc, char **argv) {
@@ -146,11 +138,11 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   std::fprintf(stderr, "filling a register of %d subjects...\n", Subjects);
   reg();
-  Recorder reporter;
+  vorp::bench::TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto bare = reporter.times.find("BM_BareUpdate");
-  const auto commit = reporter.times.find("BM_Commit");
-  if (bare != reporter.times.end() && commit != reporter.times.end() && bare->second > 0)
+  const auto bare = reporter.seconds.find("BM_BareUpdate");
+  const auto commit = reporter.seconds.find("BM_Commit");
+  if (bare != reporter.seconds.end() && commit != reporter.seconds.end() && bare->second > 0)
     std::printf("commit of a full Answer row / bare single-row update: %.2fx (goal: at most 3x)\n",
                 commit->second / bare->second);
   benchmark::Shutdown();

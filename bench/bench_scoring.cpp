@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include "TimesReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -177,20 +179,6 @@ BENCHMARK(BM_ProfileFromFiles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportScores)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> seconds, cpuSeconds;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (!run.error_occurred && run.iterations > 0) {
-        seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        cpuSeconds[run.benchmark_name()] = run.cpu_accumulated_time / double(run.iterations);
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -198,7 +186,7 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   std::fprintf(stderr, "building a register of %d subjects...\n", Subjects);
   reg();
-  RatioReporter reporter;
+  vorp::bench::TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](const char *what, const char *base) {
     const auto a = reporter.seconds.find(what), b = reporter.seconds.find(base);

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include "TimesReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -172,32 +174,23 @@ BENCHMARK(LookupWindowOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditWindowOpen)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then each operation as a ratio to its bare statement.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public vorp::bench::TimesReporter {
 public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        m_perIteration[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-18s %12s %12s %8s  (goal: at most 5x)\n", "operation", "ours (us)", "bare (us)", "ratio");
     for (const char *op : {"LookupModelOpen", "NameSearch", "SelectByCode", "CodeProposal"}) {
-      const auto ours = m_perIteration.find(op);
-      const auto base = m_perIteration.find(std::string(op) + "_Bare");
-      if (ours == m_perIteration.end() || base == m_perIteration.end())
+      const auto ours = seconds.find(op);
+      const auto base = seconds.find(std::string(op) + "_Bare");
+      if (ours == seconds.end() || base == seconds.end())
         continue;
       std::printf("%-18s %12.1f %12.1f %7.2fx\n", op, ours->second * 1e6, base->second * 1e6,
                   ours->second / base->second);
     }
     for (const char *w : {"LookupWindowOpen", "EditWindowOpen"})
-      if (auto it = m_perIteration.find(w); it != m_perIteration.end())
+      if (auto it = seconds.find(w); it != seconds.end())
         std::printf("%-18s %12.1f ms\n", w, it->second * 1e3);
   }
-
-private:
-  std::map<std::string, double> m_perIteration;
 };
 } // namespace
 
