@@ -1,7 +1,7 @@
 #include "maintenance/Backup.h"
 #include "calendar/PersianDate.h"
 #include "maintenance/Texts.h"
-#include "shell/Clock.h"
+#include "base/Clock.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
