@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlError>
@@ -169,6 +170,9 @@ Status createDataFile(const QString &fileName, const QString &path) {
 
 Result<QStringList> ensureDataFiles(const ProgramDir &dir) {
   QStringList created;
+  // An installed program's data folder does not exist before its first start.
+  if (!QDir().mkpath(dir.path()))
+    return Result<QStringList>::failure(QStringLiteral("cannot create the folder %1").arg(dir.path()));
   for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
     const QString path = dir.file(name);
     if (QFileInfo::exists(path))
