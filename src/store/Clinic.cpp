@@ -1,6 +1,7 @@
 #include "store/Clinic.h"
 #include "store/Schema.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace vorp::clinic {
@@ -27,6 +28,9 @@ Result<store::Row> readThemeRow(const ProgramDir &dir) {
 }
 
 QImage loadLogo(const ProgramDir &dir) {
+  // Without a logo file, no image reader (and none of the image plugins it loads) is needed.
+  if (!QFileInfo::exists(dir.logoFile()))
+    return QImage();
   QImageReader reader(dir.logoFile());
   reader.setDecideFormatFromContent(true);
   return reader.read();

@@ -19,8 +19,10 @@ public:
   const ProgramDir &dir() const { return context().dir; }
   // Hides every panel and the submenu, enables "مشخصات آزمودني", and lets panels drop unsaved input.
   virtual void panelReset() = 0;
-  virtual QWidget *registrationPanel() const = 0;
-  virtual QWidget *settingsPanel() const = 0;
+  // The panels that live inside the main window, made on first use (a start paints the window
+  // without building what it does not show yet).
+  virtual QWidget *registrationPanel() = 0;
+  virtual QWidget *settingsPanel() = 0;
   virtual QPushButton *subjectDetailsButton() const = 0;
 };
 

@@ -246,15 +246,22 @@ void MainWindow::buildUi() {
   un->addWidget(uw);
   un->addWidget(uc, 0, Qt::AlignCenter);
   m_updateNotice->hide();
+}
 
-  if (features().registrationPanel)
+QWidget *MainWindow::registrationPanel() {
+  if (!m_registrationPanel && features().registrationPanel) {
     m_registrationPanel = features().registrationPanel(*this);
-  if (features().settingsPanel)
-    m_settingsPanel = features().settingsPanel(*this);
-  if (m_registrationPanel)
     addPanel(m_registrationPanel);
-  if (m_settingsPanel)
+  }
+  return m_registrationPanel;
+}
+
+QWidget *MainWindow::settingsPanel() {
+  if (!m_settingsPanel && features().settingsPanel) {
+    m_settingsPanel = features().settingsPanel(*this);
     addPanel(m_settingsPanel);
+  }
+  return m_settingsPanel;
 }
 
 QPushButton *MainWindow::addMenuButton(const char *caption, const char *hint, void (MainWindow::*slot)()) {

@@ -35,8 +35,8 @@ public:
   void panelReset() override;
   // Adds a panel that lives inside the window (hidden until shown; hidden again by the panel reset).
   void addPanel(QWidget *panel);
-  QWidget *registrationPanel() const override { return m_registrationPanel; }
-  QWidget *settingsPanel() const override { return m_settingsPanel; }
+  QWidget *registrationPanel() override;
+  QWidget *settingsPanel() override;
 
   // The clinic header the reports read. Name and address follow the clinic-details inputs.
   const clinic::Header &clinicHeader() const { return m_clinic; }

@@ -18,7 +18,8 @@ void install(vorp::ui::Features &features) {
   features.onPanelReset = [earlier = features.onPanelReset](vorp::ui::Host &main) {
     if (earlier)
       earlier(main);
-    if (auto *panel = RegistrationPanel::of(main))
+    // Only a panel already made can hold anything typed; the reset does not make one.
+    if (auto *panel = main.widget()->findChild<RegistrationPanel *>(QString(), Qt::FindDirectChildrenOnly))
       panel->dropUnsaved();
   };
   features.editSubjects = [](vorp::ui::Host &main) {
