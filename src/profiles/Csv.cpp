@@ -28,6 +28,19 @@ QString record(const QStringList &values) {
   return line + QStringLiteral("\r\n");
 }
 
+QString spreadsheetText(const QString &value) {
+  QString v;
+  v.reserve(value.size() + 1);
+  for (const QChar c : value)
+    if (!(c.category() == QChar::Other_Control) || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+        c == QLatin1Char('\r'))
+      v += c;
+  static const QString risky = QStringLiteral("=+-@\t\r");
+  if (!v.isEmpty() && risky.contains(v.front()))
+    v.prepend(QLatin1Char('\''));
+  return v;
+}
+
 Result<Records> parse(const QByteArray &utf8) {
   QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decode(utf8);

@@ -16,6 +16,12 @@ QString field(const QString &value);
 // One record: the fields joined by commas, ended by CR LF.
 QString record(const QStringList &values);
 
+// A value made safe for a cell that a spreadsheet program opens: control characters other than tab
+// and line breaks are dropped, and a value that starts with "=", "+", "-", "@", a tab or a carriage
+// return gets a leading apostrophe, so that a name such as =HYPERLINK(...) stays text instead of
+// becoming a formula. Spreadsheet programs show the apostrophe as the mark of a text cell.
+QString spreadsheetText(const QString &value);
+
 // The records of a UTF-8 file's bytes (a byte-order mark is skipped). Fails on text that is not
 // UTF-8 and on a quote left open. Blank lines are no records.
 struct Records {

@@ -121,7 +121,7 @@ bool SubjectFileWindow::selectCode(const QString &code) {
   auto row = subjects::ui::selectWithMessages(this, m_dir, code);
   if (!row)
     return false;
-  adoptSubject(code, row->value(schema::field::FName) + QLatin1Char(' ') + row->value(schema::field::LName));
+  adoptSubject(row->value(schema::field::Code), row->value(schema::field::FName) + QLatin1Char(' ') + row->value(schema::field::LName));
   return true;
 }
 

@@ -35,7 +35,8 @@ QLineEdit *valueBox(const QString &name, QWidget *parent) {
   auto *e = new QLineEdit(parent);
   e->setObjectName(name);
   e->setReadOnly(true);
-  e->setFocusPolicy(Qt::ClickFocus);
+  // Read-only, but reached by Tab: a keyboard and screen-reader user reads the scores there.
+  e->setFocusPolicy(Qt::StrongFocus);
   return e;
 }
 

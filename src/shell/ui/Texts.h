@@ -20,6 +20,7 @@ inline constexpr auto BtnUpdate = "بروز رساني";
 inline constexpr auto BtnExit = "خروج";
 inline constexpr auto BtnRegisterNew = "ثبت آزمودني جديد";
 inline constexpr auto BtnEditSubjects = "ويرايش مشخصات آزمودنيها";
+inline constexpr auto BtnCompetence = "فعاليتها و توانمنديها";
 
 inline constexpr auto HintSubjectDetails =
     " شما بايد هر آزمودني را ابتدا ثبت نام کرده و سپس روي دکمه اجراي تست کليک کرده و کد آزمودني را وارد کنيد";
