@@ -1,4 +1,5 @@
 #pragma once
+#include "store/Database.h"
 #include "store/ProgramDir.h"
 #include "store/Result.h"
 
@@ -6,4 +7,9 @@ namespace vorp::store {
 // True while the norms file holds the built-in demonstration tables. A norms file that says nothing
 // about itself (no info table or no kind row) came from elsewhere and counts as the clinic's own.
 Result<bool> normsAreDemonstration(const ProgramDir &dir);
+
+// Records on an open norms file that its tables are now the clinic's own, taken from `source`
+// (within the caller's transaction, if one is open). A norms file from elsewhere that has no info
+// table keeps its schema: it counts as the clinic's own already.
+Status markNormsClinical(Connection &norms, const QString &source);
 } // namespace vorp::store

@@ -30,7 +30,7 @@ void runTest(vorp::ui::MainWindow &main) {
     auto conn = store::Connection::open(main.dir(), schema::file::Subjects);
     const Status made = conn ? ensureAnswerRows(*conn.value(), code) : conn.status();
     if (!made)
-      return reportError(&main, texts::RowsNotCreated, made.error());
+      return reportError(&main, texts::RowsNotCreated, vorp::ui::failureText(made));
   }
   auto window = AdministrationWindow::create(&main, main.dir(), *subject);
   if (!window)
