@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/SqlAccess.h" // until backup and restore speak through store operations of their own
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -103,7 +104,7 @@ Status backupDatabase(const ProgramDir &dir, const QString &target, const CopyPr
   auto conn = store::Connection::open(dir, QString::fromLatin1(schema::file::Subjects));
   if (!conn)
     return conn.status();
-  QSqlDatabase db = (*conn)->db();
+  QSqlDatabase db = store::sqlDatabase(**conn);
   // A read transaction: once the first read has taken the shared lock, no other connection can
   // commit until we end it, and reading first rolls back a journal a crash may have left behind.
   if (auto s = exec(db, QStringLiteral("BEGIN")); !s)
@@ -196,7 +197,7 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
   auto conn = store::Connection::openFile(database);
   if (!conn)
     return fail(F::DatabaseInUse, conn.error());
-  QSqlDatabase db = (*conn)->db();
+  QSqlDatabase db = store::sqlDatabase(**conn);
   // Nobody reads or writes the database between the safety copy and the rename.
   if (auto s = exec(db, QStringLiteral("BEGIN EXCLUSIVE")); !s)
     return fail(F::DatabaseInUse, s.error());

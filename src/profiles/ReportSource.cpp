@@ -42,17 +42,17 @@ Result<QList<CompetencePart>> competenceParts(store::Connection &c, const QStrin
 Result<ProfileOutput> profileOutputFor(const ProgramDir &dir, const QString &code, ProfileKind kind) {
   auto subject = profiles::profileSubject(dir, code);
   if (!subject)
-    return subject.status();
+    return subject.failure();
   // The stored interpretation, as the profile window last read it from the record.
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
-    return conn.status();
+    return conn.failure();
   auto ide = store::firstByCode(*conn.value(), schema::table::IDE, code);
   if (!ide)
-    return ide.status();
+    return ide.failure();
   auto competence = competenceParts(*conn.value(), code);
   if (!competence)
-    return competence.status();
+    return competence.failure();
   const profiles::Profile &profile = kind == ProfileKind::Dsm ? subject->dsm : subject->syndrome;
   ProfileOutput out = profileOutput(
       profile, subject->run.result,

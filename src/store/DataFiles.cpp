@@ -1,12 +1,11 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/SqlAccess.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlError>
 #include <QUuid>
 #include <cmath>
 
@@ -152,9 +151,7 @@ Status createDataFile(const QString &fileName, const QString &path) {
     for (const QString &stmt : schemaStatements(fileName)) {
       if (!result)
         break;
-      QSqlQuery q(c.db());
-      if (!q.exec(stmt))
-        result = Status::failure(q.lastError().text());
+      result = execute(c, stmt);
     }
     if (result)
       result = seed(c, fileName);

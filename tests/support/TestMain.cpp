@@ -1,4 +1,5 @@
 #include "support/TestMain.h"
+#include "support/Cli.h"
 #include "support/Fixtures.h"
 
 #include <QApplication>
@@ -23,6 +24,9 @@ int registerClass(const char *name, Factory f) {
 } // namespace vorp::test
 
 int main(int argc, char **argv) {
+  // Started by startCliProcess(): this run is vorp-cli, in a process of its own.
+  if (!qEnvironmentVariableIsEmpty(vorp::test::CliProcessVariable))
+    return vorp::test::runAsCli(argc, argv);
   QApplication app(argc, argv);
   vorp::test::setupTestApplication(app);
   int failed = 0, ran = 0;

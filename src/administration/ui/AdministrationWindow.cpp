@@ -36,14 +36,14 @@ Result<AdministrationWindow *> AdministrationWindow::create(QWidget *home, const
                                                              const store::Row &subject) {
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
-    return conn.status();
+    return conn.failure();
   const QString code = subject.value(schema::field::Code);
   auto record = AnswerRecord::load(*conn.value(), code);
   if (!record)
-    return record.status();
+    return record.failure();
   auto qus = store::selectAll(*conn.value(), schema::table::QUS);
   if (!qus)
-    return qus.status();
+    return qus.failure();
   QHash<QString, QString> questions;
   for (const store::Row &r : *qus)
     questions.insert(r.value(schema::field::QusCode), r.value(schema::field::QU));

@@ -24,7 +24,7 @@ namespace vorp::administration::ui {
 Result<AnswerSheetWindow *> AnswerSheetWindow::create(QWidget *parent, const ProgramDir &dir) {
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
-    return conn.status();
+    return conn.failure();
   return new AnswerSheetWindow(parent, dir, std::move(conn.value()));
 }
 

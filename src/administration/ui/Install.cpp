@@ -45,7 +45,7 @@ void runTest(vorp::ui::Host &main) {
     auto conn = store::Connection::open(main.dir(), schema::file::Subjects);
     const Status made = conn ? ensureAnswerRows(*conn.value(), code) : conn.status();
     if (!made)
-      return reportError(main.widget(), texts::RowsNotCreated, made.error());
+      return reportError(main.widget(), texts::RowsNotCreated, vorp::ui::failureText(made));
   }
   auto window = AdministrationWindow::create(main.widget(), main.dir(), *subject);
   if (!window)

@@ -189,7 +189,7 @@ void ProfileWindow::refresh() {
   // The stored interpretation may have changed in another window since the last activation.
   auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
   Result<std::optional<store::Row>> row =
-      conn ? store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code) : Result<std::optional<store::Row>>(conn.status());
+      conn ? store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code) : Result<std::optional<store::Row>>(conn.failure());
   if (row && row->has_value()) {
     m_stored = (*row)->value(QLatin1String(interpretationField()));
   } else if (!row && !m_readErrorShown) {
@@ -225,24 +225,20 @@ void ProfileWindow::savedInterpretation() { m_box->setPlainText(toBox(m_stored))
 
 void ProfileWindow::saveInterpretation() {
   const QString title = QString::fromUtf8(texts::ErrorTitle);
-  auto fail = [&](const QString &why) {
-    vorp::ui::error(this, title, QString::fromUtf8(texts::ErrSaveInterpretation).arg(why));
+  auto fail = [&](const Status &why) {
+    vorp::ui::error(this, title, QString::fromUtf8(texts::ErrSaveInterpretation).arg(vorp::ui::failureText(why)));
   };
   auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
   if (!conn)
-    return fail(conn.error());
-  auto row = store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code);
-  if (!row)
-    return fail(row.error());
-  if (!row->has_value())
-    return fail(QString::fromUtf8(texts::ErrSubjectGone).arg(m_subject.code));
+    return fail(conn.status());
   const QString text = fromBox(m_box->toPlainText());
-  if (auto s = store::updateById(*conn.value(), schema::table::IDE, store::rowId(**row),
-                                 {{QLatin1String(interpretationField()), text}});
-      !s)
-    return fail(s.error());
-  auto again = store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code);
-  m_stored = again && again->has_value() ? (*again)->value(QLatin1String(interpretationField())) : text;
+  auto saved = store::updateFirstByCode(*conn.value(), schema::table::IDE, m_subject.code,
+                                        {{QLatin1String(interpretationField()), text}});
+  if (!saved)
+    return fail(saved.status());
+  if (!*saved)
+    return fail(Status::failure(QString::fromUtf8(texts::ErrSubjectGone).arg(m_subject.code)));
+  m_stored = text;
 }
 
 void ProfileWindow::startOutput(Output output) {

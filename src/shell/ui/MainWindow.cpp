@@ -328,7 +328,7 @@ bool MainWindow::tableHasRows(const char *table) const {
   auto conn = store::Connection::open(m_ctx.dir, schema::fileOf(QLatin1String(table)));
   if (!conn)
     return false;
-  return store::rowCount(*conn.value(), table).valueOr(0) > 0;
+  return store::hasRows(*conn.value(), table).valueOr(false);
 }
 
 void MainWindow::onSubjectDetails() {
