@@ -165,7 +165,7 @@ Status save(store::Connection &c, const QString &code, const store::Row &values)
     return tx.begun();
   auto row = store::firstByCode(c, schema::table::Activity, code);
   if (!row)
-    return row.status();
+    return row.failure();
   if (row->has_value()) {
     if (auto s = store::updateById(c, schema::table::Activity, store::rowId(**row), values); !s)
       return s;
@@ -173,7 +173,7 @@ Status save(store::Connection &c, const QString &code, const store::Row &values)
     store::Row fresh = values;
     fresh.insert(schema::field::Code, code);
     if (auto id = store::insertRow(c, schema::table::Activity, fresh); !id)
-      return id.status();
+      return id.failure();
   }
   return tx.commit();
 }

@@ -24,13 +24,13 @@ Result<qint64> exportCompetence(const ProgramDir &dir, const QString &path) {
   using R = Result<qint64>;
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
-    return conn.status();
+    return conn.failure();
   auto subjects = store::selectAll(*conn.value(), schema::table::IDE);
   if (!subjects)
-    return subjects.status();
+    return subjects.failure();
   auto activities = store::selectAll(*conn.value(), schema::table::Activity);
   if (!activities)
-    return activities.status();
+    return activities.failure();
   // A subject's record is its first Activity row, as the competence window shows it.
   QHash<QString, const store::Row *> byCode;
   for (const store::Row &r : *activities)

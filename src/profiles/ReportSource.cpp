@@ -32,7 +32,7 @@ ProfileOutput profileOutput(const profiles::Profile &profile, const scoring::Sco
 Result<QList<CompetencePart>> competenceParts(store::Connection &c, const QString &code) {
   auto row = administration::competence::load(c, code);
   if (!row)
-    return row.status();
+    return row.failure();
   QList<CompetencePart> parts;
   for (const auto &s : administration::competence::summary(row->value_or(store::Row())))
     parts << CompetencePart{s.title, s.lines};

@@ -40,10 +40,10 @@ QComboBox *choiceBox(const competence::Field &f, QWidget *parent) {
 Result<CompetenceWindow *> CompetenceWindow::create(QWidget *parent, const ProgramDir &dir, const store::Row &subject) {
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
-    return conn.status();
+    return conn.failure();
   auto row = competence::load(*conn.value(), subject.value(schema::field::Code));
   if (!row)
-    return row.status();
+    return row.failure();
   return new CompetenceWindow(parent, dir, subject, std::move(conn.value()), row->value_or(store::Row()));
 }
 

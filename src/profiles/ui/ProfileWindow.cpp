@@ -313,7 +313,7 @@ profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) {
   o.picture = picture;
   // The reports carry the competence answers too; one that cannot be read is said, not left out quietly.
   auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
-  auto parts = conn ? competenceParts(*conn.value(), m_subject.code) : Result<QList<CompetencePart>>(conn.status());
+  auto parts = conn ? competenceParts(*conn.value(), m_subject.code) : Result<QList<CompetencePart>>(conn.failure());
   if (parts)
     o.competence = *parts;
   else

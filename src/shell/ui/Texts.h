@@ -9,9 +9,6 @@ inline constexpr auto AlreadyRunningTitle = "Warnnig";
 inline constexpr auto MainCaption = "VORP";
 // Said in place of the reason when a save waited in vain for another program (a second window of
 // the program, or vorp-cli) that was writing the same data file.
-inline constexpr auto OtherProgramWriting =
-    "برنامه ديگري در همين لحظه در حال نوشتن در فايل هاي داده است و كارش تمام نشد؛ "
-    "چيزي ذخيره نشد. چند لحظه ديگر دوباره امتحان كنيد.";
 
 inline constexpr auto BtnSubjectDetails = "مشخصات آزمودني";
 inline constexpr auto BtnRunTest = "اجراي تست";
