@@ -15,9 +15,9 @@ namespace {
 // The T-score columns (the percentile columns end in "D" and are shown as stored).
 QSet<QString> tScoreColumns() {
   QSet<QString> cols;
-  for (auto code : schema::ScaleCodes)
+  for (const scoring::Scale &s : scoring::Scales)
     for (bool older : {false, true})
-      cols.insert(schema::normColumns(QLatin1String(code), older).tScore);
+      cols.insert(s.normColumns(older).tScore);
   return cols;
 }
 

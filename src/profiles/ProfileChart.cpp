@@ -15,12 +15,20 @@ namespace {
 // that they keep their weight on paper.
 constexpr double Px = 15.0;
 
+// Where each scale of the profile puts its vertex, from the scale table.
+QList<int> vertexXOf(ProfileKind kind) {
+  QList<int> x;
+  for (const scoring::Scale *s : profileScales(kind))
+    x << s->chartX;
+  return x;
+}
+
 ChartGeometry makeSyndrome() {
   ChartGeometry g;
+  g.vertexX = vertexXOf(ProfileKind::Syndrome);
   g.window = {13950, 9720};
   g.plot = {810, 855, 11985, 7050};
   g.columnLines = {1965, 3165, 4365, 5565, 6765, 7965, 9165, 10365, 11565};
-  g.vertexX = {1335, 2565, 3705, 4950, 6135, 7320, 8580, 9750, 11010, 12150};
   g.yT50 = 7875;
   g.yT100 = 855;
   g.codesAboveY = 585;
@@ -38,10 +46,10 @@ ChartGeometry makeSyndrome() {
 
 ChartGeometry makeDsm() {
   ChartGeometry g;
+  g.vertexX = vertexXOf(ProfileKind::Dsm);
   g.window = {12525, 10155};
   g.plot = {810, 900, 10635, 7050};
   g.columnLines = {2580, 4350, 6120, 7890, 9660};
-  g.vertexX = {1605, 3420, 5145, 6930, 8745, 10530};
   g.yT50 = 7920;
   g.yT100 = 900;
   g.captionsBelowY = 7980;
@@ -84,7 +92,7 @@ void paintAxes(QPainter &p, const ChartGeometry &g) {
     p.setPen(pen(1, Qt::DotLine));
     p.drawLine(QPointF(left, g.axisY(t)), QPointF(right, g.axisY(t)));
   }
-  for (int t : {65, 70}) {
+  for (int t : {BorderlineFrom, ClinicalFrom}) {
     p.setPen(pen(2));
     p.drawLine(QPointF(left, g.axisY(t)), QPointF(right, g.axisY(t)));
   }
@@ -108,8 +116,8 @@ void paintAxes(QPainter &p, const ChartGeometry &g) {
   p.setFont(fontOf(150, true));
   verticalText(p, 190, (g.axisY(50) + g.axisY(100)) / 2, QString::fromLatin1(texts::SideTScore));
   const double sideX = right + 720;
-  verticalText(p, sideX, (g.axisY(70) + g.axisY(100)) / 2, QString::fromLatin1(texts::SideClinical));
-  verticalText(p, sideX, (g.axisY(50) + g.axisY(65)) / 2, QString::fromLatin1(texts::SideNormal));
+  verticalText(p, sideX, (g.axisY(ClinicalFrom) + g.axisY(100)) / 2, QString::fromLatin1(texts::SideClinical));
+  verticalText(p, sideX, (g.axisY(50) + g.axisY(BorderlineFrom)) / 2, QString::fromLatin1(texts::SideNormal));
   if (g.axisLetterT)
     p.drawText(QRectF(right + 45, g.plot.top() - 330, 400, 300), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("T"));
@@ -117,13 +125,13 @@ void paintAxes(QPainter &p, const ChartGeometry &g) {
 
 void paintCaptions(QPainter &p, const ChartGeometry &g, const Profile &profile) {
   const QList<int> edges = g.columnEdges();
-  const bool dsm = profile.kind == ProfileKind::Dsm;
-  for (qsizetype i = 0; i < profile.scales.size() && i + 1 < edges.size(); ++i) {
+  const QList<const scoring::Scale *> &scales = profileScales(profile.kind);
+  for (qsizetype i = 0; i < profile.scales.size() && i + 1 < edges.size() && i < scales.size(); ++i) {
     const double l = edges[i], r = edges[i + 1];
-    if (dsm) {
+    if (const char *caption = scales[i]->texts.chartCaption) {
       p.setFont(fontOf(135, true));
       p.drawText(QRectF(l + 30, g.captionsBelowY, r - l - 60, g.captionsBelowHeight),
-                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QString::fromLatin1(texts::DsmCaptions[i]));
+                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QString::fromLatin1(caption));
     } else {
       p.setFont(fontOf(150, true));
       const QString code = profile.scales[i].code;
@@ -208,7 +216,7 @@ QList<int> ChartGeometry::columnEdges() const {
 
 double ChartGeometry::axisY(double t) const { return yT50 - (yT50 - yT100) * (t - 50.0) / 50.0; }
 
-double ChartGeometry::vertexY(double t) const { return yT50 - 139.9 * (std::max(t, 50.0) - 50.0); }
+double ChartGeometry::vertexY(double t) const { return yT50 - VertexTwipsPerT * (std::max(t, 50.0) - 50.0); }
 
 const ChartGeometry &chartGeometry(ProfileKind kind) {
   static const ChartGeometry syndrome = makeSyndrome();

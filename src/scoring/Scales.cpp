@@ -4,43 +4,10 @@
 #include <algorithm>
 
 namespace vorp::scoring {
-namespace {
-QStringList fields(std::initializer_list<const char *> names) {
-  QStringList l;
-  for (const char *n : names)
-    l << QString::fromLatin1(n);
-  return l;
-}
-} // namespace
-
-const QList<ScaleItems> &itemScales() {
-  static const QList<ScaleItems> scales{
-      {"AD", fields({"14", "29", "30", "31", "32", "33", "35", "45", "50", "52", "71", "91", "112"})},
-      {"WD", fields({"5", "42", "65", "69", "75", "102", "103", "111"})},
-      {"SC", fields({"47", "49", "51", "54", "56", "56b", "56c", "56d", "56e", "56f", "56g"})},
-      {"SP", fields({"11", "12", "25", "27", "34", "36", "38", "48", "62", "64", "79"})},
-      {"TP", fields({"9", "18", "40", "46", "58", "60", "66", "70", "76", "83", "84", "85", "92", "100"})},
-      {"AP", fields({"1", "4", "8", "10", "13", "17", "41", "61", "78", "80"})},
-      {"RB", fields({"2", "26", "28", "39", "43", "63", "67", "72", "73", "81", "82", "90", "96", "99", "101", "105",
-                     "106"})},
-      {"AG", fields({"3", "16", "19", "20", "21", "22", "23", "37", "57", "68", "86", "87", "88", "89", "94", "95", "97",
-                     "104"})},
-      {"AFP", fields({"5", "14", "18", "24", "35", "52", "54", "76", "77", "91", "100", "102", "103"})},
-      {"ANP", fields({"11", "29", "30", "45", "50", "112"})},
-      {"SOP", fields({"56", "56b", "56c", "56d", "56e", "56f", "56g"})},
-      {"ADH", fields({"4", "8", "10", "41", "78", "93", "104"})},
-      {"OPP", fields({"3", "22", "23", "86", "95"})},
-      {"COP", fields({"15", "16", "21", "26", "28", "37", "39", "43", "57", "67", "72", "81", "82", "90", "97", "101",
-                      "106"})},
-  };
-  return scales;
-}
 
 QStringList itemsOf(const QString &code) {
-  for (const ScaleItems &s : itemScales())
-    if (code == QLatin1String(s.code))
-      return s.fields;
-  return {};
+  const Scale *s = findScale(code);
+  return s ? s->itemFields() : QStringList();
 }
 
 int answerValue(const QString &text) {
@@ -53,33 +20,30 @@ int answerValue(const QString &text) {
 }
 
 int Scores::byCode(const QString &code) const {
-  for (size_t i = 0; i < SyndromeCodes.size(); ++i)
-    if (code == QLatin1String(SyndromeCodes[i]))
-      return syndrome[i];
-  for (size_t i = 0; i < DsmCodes.size(); ++i)
-    if (code == QLatin1String(DsmCodes[i]))
-      return dsm[i];
-  if (code == QLatin1String("Int"))
-    return internalizing;
-  if (code == QLatin1String("Ext"))
-    return externalizing;
-  return -1;
+  const Scale *s = findScale(code);
+  return s ? (*this)[*s] : -1;
+}
+
+int compositeSum(const Scale &composite, const Scores &scores) {
+  int total = 0;
+  for (const char *member : composite.members)
+    total += scores.values[scaleIndex(member)];
+  return total;
 }
 
 Scores compute(const store::Row &answers) {
   Scores s;
-  auto sum = [&](const QString &code) {
+  // The table lists the composites after the scales they add up.
+  for (const Scale &scale : Scales) {
+    if (scale.kind == ScaleKind::Composite) {
+      s[scale] = compositeSum(scale, s);
+      continue;
+    }
     int total = 0;
-    for (const QString &f : itemsOf(code))
+    for (const QString &f : scale.itemFields())
       total += answerValue(answers.value(f));
-    return total;
-  };
-  for (size_t i = 0; i < SyndromeCodes.size(); ++i)
-    s.syndrome[i] = sum(QLatin1String(SyndromeCodes[i]));
-  for (size_t i = 0; i < DsmCodes.size(); ++i)
-    s.dsm[i] = sum(QLatin1String(DsmCodes[i]));
-  s.internalizing = s.syndrome[0] + s.syndrome[1] + s.syndrome[2];
-  s.externalizing = s.syndrome[6] + s.syndrome[7];
+    s[scale] = total;
+  }
   return s;
 }
 
@@ -98,6 +62,20 @@ QString unansweredList(const QList<int> &items) {
   return s;
 }
 
+std::optional<Sex> sexOf(const QString &stored) {
+  if (stored == QString::fromUtf8(texts::SexBoy))
+    return Sex::Boy;
+  if (stored == QString::fromUtf8(texts::SexGirl))
+    return Sex::Girl;
+  return std::nullopt;
+}
+
+std::optional<double> ageInYears(const QString &stored) {
+  bool ok = false;
+  const double years = stored.trimmed().toDouble(&ok);
+  return ok ? std::optional<double>(years) : std::nullopt;
+}
+
 ScoringResult particulars(const store::Row &ide) {
   using namespace schema::field;
   ScoringResult r;
@@ -106,6 +84,8 @@ ScoringResult particulars(const store::Row &ide) {
   r.surname = ide.value(LName);
   r.gender = ide.value(Jens);
   r.age = ide.value(Sen);
+  r.sex = sexOf(r.gender);
+  r.ageYears = ageInYears(r.age);
   r.relation = ide.value(Nesbat);
   r.education = ide.value(Tahsil);
   r.completionDate = ide.value(DateTakmil);

@@ -1,26 +1,19 @@
 #pragma once
-// The sixteen scales: which answer fields each sums, and the scored subject that the scoring
+// Scoring one subject over the scales of the scale table, and the scored subject that the scoring
 // window holds and the profile windows and reports read.
 
+#include "scoring/ScaleTable.h"
 #include "store/Database.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace vorp::scoring {
 
-// Syndrome scales in profile order, then the DSM-oriented scales.
-inline constexpr std::array<const char *, 8> SyndromeCodes = {"AD", "WD", "SC", "SP", "TP", "AP", "RB", "AG"};
-inline constexpr std::array<const char *, 6> DsmCodes = {"AFP", "ANP", "SOP", "ADH", "OPP", "COP"};
-
-struct ScaleItems {
-  const char *code;
-  QStringList fields; // Answer field names summed
-};
-// The fourteen item scales (eight syndrome, six DSM-oriented) with their Answer fields.
-const QList<ScaleItems> &itemScales();
+// The Answer fields a scale sums (empty for a composite or an unknown code).
 QStringList itemsOf(const QString &code);
 
 // An answer's value in a sum: the number at the start of its text; empty or non-numeric is 0.
@@ -28,16 +21,19 @@ QStringList itemsOf(const QString &code);
 inline constexpr int MaxAnswerValue = 1000000;
 int answerValue(const QString &text);
 
+// Raw scores of the sixteen scales, in table order.
 struct Scores {
-  std::array<int, 8> syndrome{}; // AD, WD, SC, SP, TP, AP, RB, AG
-  std::array<int, 6> dsm{};      // AFP, ANP, SOP, ADH, OPP, COP
-  int internalizing = 0;         // AD + WD + SC
-  int externalizing = 0;         // RB + AG
-  // By scale code (the sixteen codes, Int and Ext included); -1 for an unknown code.
+  std::array<int, ScaleCount> values{};
+  int operator[](const Scale &s) const { return values[scaleIndex(s)]; }
+  int &operator[](const Scale &s) { return values[scaleIndex(s)]; }
+  // By scale code; -1 for a code that names no scale.
   int byCode(const QString &code) const;
 };
 
-// Sums the answers of one Answer row (a missing field counts 0).
+// A composite's members added up from `scores` (never a composite value held elsewhere).
+int compositeSum(const Scale &composite, const Scores &scores);
+
+// Sums the answers of one Answer row (a missing field counts 0); composites from their members.
 Scores compute(const store::Row &answers);
 
 // Items 1..112 whose answer is empty, ascending (field "56" stands for item 56).
@@ -45,9 +41,17 @@ QList<int> unansweredItems(const store::Row &answers);
 // " 5  17  " : each number preceded by one blank and followed by two.
 QString unansweredList(const QList<int> &items);
 
+// The subject's sex and age as the norms need them, read from the stored texts; nothing when the
+// text does not say (a sex other than the two, an age that is not a number).
+enum class Sex { Boy, Girl };
+std::optional<Sex> sexOf(const QString &stored);
+std::optional<double> ageInYears(const QString &stored);
+
 // The scored subject.
 struct ScoringResult {
-  QString code, firstName, surname, gender, age, relation, education, completionDate;
+  QString code, firstName, surname, gender, age, relation, education, completionDate; // as stored
+  std::optional<Sex> sex;         // `gender` read
+  std::optional<double> ageYears; // `age` read
   Scores scores;
   int unanswered = 0;
 };

@@ -51,8 +51,9 @@ template <class F> ScoringRun onSubjects(const ProgramDir &dir, const QString &c
 
 store::Row syndromeScoreFields(const Scores &scores) {
   store::Row fields;
-  for (size_t i = 0; i < schema::SyndromeScoreFields.size(); ++i)
-    fields.insert(QLatin1String(schema::SyndromeScoreFields[i]), QString::number(scores.syndrome[i]));
+  for (const Scale &s : Scales)
+    if (s.storedField)
+      fields.insert(QLatin1String(s.storedField), QString::number(scores[s]));
   return fields;
 }
 
@@ -109,8 +110,8 @@ QJsonObject subjectJson(const ScoringRun &run) {
   for (int i : run.unansweredItems)
     items.append(i);
   QJsonObject raw;
-  for (const char *c : schema::ScaleCodes)
-    raw.insert(QLatin1String(c), r.scores.byCode(QLatin1String(c)));
+  for (const Scale &s : Scales)
+    raw.insert(QLatin1String(s.code), r.scores[s]);
   return QJsonObject{{QStringLiteral("code"), r.code},
                      {QStringLiteral("firstName"), r.firstName},
                      {QStringLiteral("lastName"), r.surname},

@@ -1,4 +1,5 @@
 #include "scoring/Scales.h"
+#include "store/DataFiles.h"
 #include "store/Schema.h"
 #include "support/TestMain.h"
 
@@ -68,22 +69,35 @@ private slots:
 
   void syndromeListsAreDisjointAndCoverTheRightItems() {
     QSet<QString> seen;
-    for (const char *c : SyndromeCodes)
-      for (const QString &f : itemsOf(c)) {
+    for (const Scale *s : scalesOf(ScaleKind::Syndrome))
+      for (const QString &f : s->itemFields()) {
         QVERIFY2(!seen.contains(f), qPrintable(f));
         seen.insert(f);
       }
     QSet<QString> dsm;
-    for (const char *c : DsmCodes)
-      for (const QString &f : itemsOf(c))
+    for (const Scale *s : scalesOf(ScaleKind::Dsm))
+      for (const QString &f : s->itemFields())
         dsm.insert(f);
     for (const char *none : {"6", "7", "44", "53", "55", "59", "74", "98", "107", "108", "109", "110", "113"})
       QVERIFY2(!seen.contains(none) && !dsm.contains(none), none);
     for (const char *dsmOnly : {"15", "24", "77", "93"})
       QVERIFY2(!seen.contains(dsmOnly) && dsm.contains(dsmOnly), dsmOnly);
     const QList<int> counts{13, 8, 11, 11, 14, 10, 17, 18, 13, 6, 7, 7, 5, 17};
-    for (int i = 0; i < itemScales().size(); ++i)
-      QCOMPARE(itemScales()[i].fields.size(), counts[i]);
+    const QList<const Scale *> itemScales = scalesOf(ScaleKind::Syndrome) + scalesOf(ScaleKind::Dsm);
+    QCOMPARE(itemScales.size(), counts.size());
+    for (int i = 0; i < itemScales.size(); ++i)
+      QCOMPARE(itemScales[i]->itemFields().size(), counts[i]);
+  }
+
+  // The demonstration norms are made in the store, which cannot read the scale table: its idea of
+  // each scale's highest raw score must be the table's.
+  void demonstrationNormsKnowEachScalesTop() {
+    for (const Scale &s : Scales) {
+      int top = 2 * static_cast<int>(s.items.size());
+      for (const char *m : s.members)
+        top += 2 * static_cast<int>(Scales[scaleIndex(m)].items.size());
+      QVERIFY2(store::maxRawScore(QLatin1String(s.code)) == top, s.code);
+    }
   }
 
   void unanswered() {

@@ -50,7 +50,7 @@ private slots:
     QCOMPARE(run.result.code, QStringLiteral("12"));
     QCOMPARE(run.result.firstName, QStringLiteral("سارا"));
     QCOMPARE(run.result.gender, QStringLiteral("دختر"));
-    QCOMPARE(run.result.scores.internalizing, 64);
+    QCOMPARE(run.result.scores[scale("Int")], 64);
     QCOMPARE(run.result.unanswered, 0);
 
     store::Row after = fx.ideRow("12");
@@ -124,7 +124,7 @@ private slots:
     QCOMPARE(run.outcome, RunOutcome::NotStored);
     QVERIFY(run.hasResult());
     QVERIFY2(run.error.contains("read-only"), qPrintable(run.error));
-    QCOMPARE(run.result.scores.syndrome[7], 36);
+    QCOMPARE(run.result.scores[scale("AG")], 36);
     QCOMPARE(test::storedScores(fx.ideRow("3")), QStringList(8, ""));
   }
 
@@ -143,7 +143,7 @@ private slots:
     fx.answerAll("4", "2");
     const ScoringRun run = computeSubject(fx.dir(), "4");
     QCOMPARE(run.outcome, RunOutcome::Scored);
-    QCOMPARE(run.result.scores.externalizing, 70);
+    QCOMPARE(run.result.scores[scale("Ext")], 70);
     QCOMPARE(test::storedScores(fx.ideRow("4")), QStringList(8, ""));
   }
 

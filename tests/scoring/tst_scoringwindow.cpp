@@ -224,8 +224,8 @@ private slots:
     QCOMPARE(h.child<QLineEdit>("headerSex")->text(), QStringLiteral("دختر"));
     QCOMPARE(h.child<QLineEdit>("headerAge")->text(), QStringLiteral("11"));
     QStringList shown;
-    for (const char *c : SyndromeCodes)
-      shown << h.box(c);
+    for (const Scale *s : scalesOf(ScaleKind::Syndrome))
+      shown << h.box(s->code);
     QCOMPARE(test::storedScores(h.fx.ideRow("40")), shown);
   }
 
@@ -303,7 +303,7 @@ private slots:
     QCOMPARE(h.opened.size(), 1);
     QCOMPARE(h.opened[0].first, 1);
     QCOMPARE(h.opened[0].second.code, QStringLiteral("9"));
-    QCOMPARE(h.opened[0].second.scores.syndrome[0], 26);
+    QCOMPARE(h.opened[0].second.scores[scale("AD")], 26);
   }
 
   void answersSavedMeanwhileAreSeen() {

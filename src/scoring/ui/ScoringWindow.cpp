@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
 
 namespace vorp::scoring::ui {
 namespace {
@@ -105,19 +106,22 @@ void ScoringWindow::buildUi() {
   auto *grid = new QGridLayout(m_scores);
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(6);
-  int i = 0;
-  for (const texts::ScaleCaption &s : texts::ScaleCaptions) {
-    const QString code = QLatin1String(s.code);
+  // Boxes are made in the order of their places, so that the tab order reads the columns top down.
+  std::array<const Scale *, ScaleCount> bySlot{};
+  for (const Scale &s : Scales)
+    bySlot[s.windowSlot] = &s;
+  constexpr int Rows = ScaleCount / 2;
+  for (const Scale *s : bySlot) {
+    const QString code = QLatin1String(s->code);
     QLineEdit *box = valueBox(QStringLiteral("score_") + code, m_scores);
     box->setFixedWidth(twips::toPx(750));
     box->setAlignment(Qt::AlignCenter);
-    auto *label = new QLabel(t(s.caption), m_scores);
+    auto *label = new QLabel(t(s->texts.boxCaption), m_scores);
     label->setBuddy(box);
-    const int column = i < 8 ? 0 : 3;
-    grid->addWidget(label, i % 8, column);
-    grid->addWidget(box, i % 8, column + 1);
+    const int column = s->windowSlot < Rows ? 0 : 3;
+    grid->addWidget(label, s->windowSlot % Rows, column);
+    grid->addWidget(box, s->windowSlot % Rows, column + 1);
     m_scoreBoxes.insert(code, box);
-    ++i;
   }
   // The two groups keep to their captions' width; the room left over goes between them.
   grid->setColumnMinimumWidth(2, twips::toPx(600));
