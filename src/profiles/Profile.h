@@ -75,6 +75,7 @@ struct Profile {
   ProfileKind kind = ProfileKind::Syndrome;
   QList<ScaleLine> scales; // in chart order
   bool demonstrationNorms = false;
+  QStringList answerNotices; // what the subject's answers call for saying under the table
 };
 
 // The scales of a profile in chart order (syndrome: AD ... AG, Ext, Int; DSM: AFP ... COP).

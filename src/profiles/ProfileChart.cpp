@@ -2,6 +2,7 @@
 #include "profiles/Texts.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +15,9 @@ namespace {
 // One screen pixel at 96 dots per inch; pen widths given in pixels are drawn this wide in twips so
 // that they keep their weight on paper.
 constexpr double Px = 15.0;
+
+// The red of what the chart warns about.
+const QColor NoticeColour(190, 0, 0);
 
 // Where each scale of the profile puts its vertex, from the scale table.
 QList<int> vertexXOf(ProfileKind kind) {
@@ -37,8 +41,10 @@ ChartGeometry makeSyndrome() {
   g.tableTop = 8190;
   g.tableRight = g.plot.x() + g.plot.width();
   g.rowHeight = 270;
-  g.commandsTop = 9090;
-  g.commandsHeight = 480;
+  g.noticeTop = 9015;
+  g.noticeHeight = 240;
+  g.commandsTop = 9285;
+  g.commandsHeight = 405;
   g.plotFill = QColor(255, 192, 128);
   g.axisLetterT = true;
   return g;
@@ -57,7 +63,9 @@ ChartGeometry makeDsm() {
   g.tableTop = 8490;
   g.tableRight = 11430;
   g.rowHeight = 270;
-  g.commandsTop = 9450;
+  g.noticeTop = 9315;
+  g.noticeHeight = 240;
+  g.commandsTop = 9585;
   g.commandsHeight = 480;
   g.plotFill = QColor(216, 197, 61);
   return g;
@@ -180,6 +188,25 @@ void paintTable(QPainter &p, const ChartGeometry &g, const Profile &profile) {
   p.setPen(Qt::black);
 }
 
+// The answers' notices on one line under the table, in the demonstration banner's red; a long line
+// is set smaller, and what still does not fit is cut off with an ellipsis.
+void paintAnswerNotices(QPainter &p, const ChartGeometry &g, const Profile &profile) {
+  if (profile.answerNotices.isEmpty())
+    return;
+  const QString text = profile.answerNotices.join(QStringLiteral("   "));
+  const QRectF box(g.plot.left(), g.noticeTop, g.window.width() - 60 - g.plot.left(), g.noticeHeight);
+  int size = 150;
+  QFont font = fontOf(size, true);
+  while (size > 105 && QFontMetricsF(font).horizontalAdvance(text) > box.width())
+    font = fontOf(size -= 5, true);
+  p.save();
+  p.setFont(font);
+  p.setPen(NoticeColour);
+  p.setLayoutDirection(Qt::RightToLeft);
+  p.drawText(box, Qt::AlignCenter, QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
+  p.restore();
+}
+
 void paintLine(QPainter &p, const ChartGeometry &g, const Profile &profile) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -239,7 +266,7 @@ void paintProfile(QPainter &p, const Profile &profile, bool onWhite) {
   const double titleTop = profile.kind == ProfileKind::Syndrome ? 30 : 120;
   p.drawText(QRectF(g.plot.left(), titleTop, g.plot.width(), 300), Qt::AlignCenter, profileTitle(profile.kind));
   if (profile.demonstrationNorms) {
-    p.setPen(QColor(190, 0, 0));
+    p.setPen(NoticeColour);
     p.setFont(fontOf(150, true));
     p.setLayoutDirection(Qt::RightToLeft);
     p.drawText(QRectF(g.plot.left(), titleTop + 285, g.plot.width(), 255), Qt::AlignCenter,
@@ -262,6 +289,7 @@ void paintProfile(QPainter &p, const Profile &profile, bool onWhite) {
 
   paintCaptions(p, g, profile);
   paintTable(p, g, profile);
+  paintAnswerNotices(p, g, profile);
   paintLine(p, g, profile);
   p.restore();
 }

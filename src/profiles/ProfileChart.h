@@ -32,7 +32,9 @@ struct ChartGeometry {
   int tableTop = 0;          // the three-row table
   int tableRight = 0;
   int rowHeight = 0;
-  int commandsTop = 0;       // the row of window commands under the table
+  int noticeTop = 0;         // the line under the table that says what the answers call for
+  int noticeHeight = 0;
+  int commandsTop = 0;       // the row of window commands under that line
   int commandsHeight = 0;
   QColor plotFill;
   bool axisLetterT = false;  // "T" above the right axis

@@ -40,6 +40,7 @@ Result<SubjectProfiles> profilesOf(const scoring::ScoringRun &run, store::Connec
   out.syndrome = buildProfile(ProfileKind::Syndrome, run.result.scores, n->table, n->twelveOrOver);
   out.dsm = buildProfile(ProfileKind::Dsm, run.result.scores, n->table, n->twelveOrOver);
   out.syndrome.demonstrationNorms = out.dsm.demonstrationNorms = demonstration;
+  out.syndrome.answerNotices = out.dsm.answerNotices = scoring::answerNotices(run.result);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/DataReport.h"
 #include "reports/Page.h"
 #include "reports/Texts.h"
+#include "scoring/Texts.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -40,7 +41,7 @@ page::TextStyle styleOf(const ReportElement &e) {
     s.minPoints = 9;
     s.bold = true;
     s.align = Qt::AlignCenter;
-  } else if (e.name == QLatin1String("demoNotice")) {
+  } else if (e.name == QLatin1String("demoNotice") || e.name == QLatin1String("validityNotice")) {
     s.points = 10;
     s.minPoints = 7;
     s.bold = true;
@@ -105,6 +106,9 @@ QList<ReportElement> dataReportElements(const ProfileOutput &profile, const clin
   // sits between the title and the rules, where the design leaves room.
   if (profile.demonstrationNorms)
     e.append(text("demoNotice", 322, 1455, 10425, 330, t(texts::DemoNormsNotice)));
+  // And when too many items are unanswered or invalid, under the profile they make unreliable.
+  if (s.tooManyUnanswered())
+    e.append(text("validityNotice", 322, 9644, 10425, 188, t(scoring::texts::TooManyUnanswered)));
   return e;
 }
 

@@ -1,8 +1,6 @@
 #include "scoring/Scales.h"
 #include "store/Schema.h"
 
-#include <algorithm>
-
 namespace vorp::scoring {
 
 QStringList itemsOf(const QString &code) {
@@ -10,14 +8,24 @@ QStringList itemsOf(const QString &code) {
   return s ? s->itemFields() : QStringList();
 }
 
-int answerValue(const QString &text) {
-  // Stored answers are 0, 1 or 2. A longer number can only come from a damaged row; it is held at
-  // MaxAnswerValue so that no sum of such values can overflow.
-  int v = 0;
-  for (qsizetype i = 0; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
-    v = std::min(MaxAnswerValue, v * 10 + (text[i].unicode() - '0'));
-  return v;
+AnswerReading readAnswer(const QString &text) {
+  if (text.isEmpty())
+    return {AnswerState::Empty, 0};
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && text[begin].isSpace())
+    ++begin;
+  while (end > begin && text[end - 1].isSpace())
+    --end;
+  if (end - begin == 1) {
+    const char16_t c = text[begin].unicode();
+    for (char16_t zero : {u'0', u'\u06F0', u'\u0660'}) // Latin, Persian, Arabic-Indic
+      if (c >= zero && c <= zero + 2)
+        return {AnswerState::Valid, c - zero};
+  }
+  return {AnswerState::Invalid, 0};
 }
+
+int answerValue(const QString &text) { return readAnswer(text).value; }
 
 int Scores::byCode(const QString &code) const {
   const Scale *s = findScale(code);
@@ -76,6 +84,53 @@ std::optional<double> ageInYears(const QString &stored) {
   return ok ? std::optional<double>(years) : std::nullopt;
 }
 
+const QStringList &problemItemFields() {
+  static const QStringList fields = [] {
+    QStringList f;
+    for (int i = 1; i <= schema::ItemCount; ++i) {
+      f << schema::answerField(i);
+      if (i == 56)
+        for (const char *part : schema::Item56SubFields)
+          f << QLatin1String(part);
+    }
+    return f;
+  }();
+  return fields;
+}
+
+QStringList invalidItems(const store::Row &answers) {
+  QStringList items;
+  for (const QString &f : problemItemFields())
+    if (readAnswer(answers.value(f)).state == AnswerState::Invalid)
+      items << f;
+  return items;
+}
+
+int missingItemCount(const store::Row &answers) {
+  int missing = 0;
+  for (int i = 1; i <= 112; ++i) {
+    bool counts = readAnswer(answers.value(schema::answerField(i))).state != AnswerState::Valid;
+    if (i == 56)
+      for (const char *part : schema::Item56SubFields)
+        counts = counts || readAnswer(answers.value(QLatin1String(part))).state == AnswerState::Invalid;
+    missing += counts ? 1 : 0;
+  }
+  return missing;
+}
+
+QString invalidItemsLine(const QStringList &items) {
+  return QString::fromUtf8(texts::InvalidItemsHead) + items.join(QString::fromUtf8(texts::InvalidItemsJoin));
+}
+
+QStringList answerNotices(const ScoringResult &subject) {
+  QStringList notices;
+  if (subject.tooManyUnanswered())
+    notices << QString::fromUtf8(texts::TooManyUnanswered);
+  if (!subject.invalidItems.isEmpty())
+    notices << invalidItemsLine(subject.invalidItems);
+  return notices;
+}
+
 ScoringResult particulars(const store::Row &ide) {
   using namespace schema::field;
   ScoringResult r;
@@ -96,6 +151,8 @@ ScoringResult score(const store::Row &ide, const store::Row &answers) {
   ScoringResult r = particulars(ide);
   r.scores = compute(answers);
   r.unanswered = static_cast<int>(unansweredItems(answers).size());
+  r.invalidItems = invalidItems(answers);
+  r.missingItems = missingItemCount(answers);
   return r;
 }
 

@@ -109,6 +109,9 @@ QJsonObject subjectJson(const ScoringRun &run) {
   QJsonArray items;
   for (int i : run.unansweredItems)
     items.append(i);
+  QJsonArray invalid;
+  for (const QString &f : r.invalidItems)
+    invalid.append(f);
   QJsonObject raw;
   for (const Scale &s : Scales)
     raw.insert(QLatin1String(s.code), r.scores[s]);
@@ -122,6 +125,7 @@ QJsonObject subjectJson(const ScoringRun &run) {
                      {QStringLiteral("date"), r.completionDate},
                      {QStringLiteral("unanswered"), r.unanswered},
                      {QStringLiteral("unansweredItems"), items},
+                     {QStringLiteral("invalidItems"), invalid},
                      {QStringLiteral("raw"), raw}};
 }
 

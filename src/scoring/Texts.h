@@ -36,4 +36,12 @@ inline constexpr ScaleTexts COP{"مشكلات سلوك", "مشكلات سلوك:
 inline constexpr auto SexBoy = "پسر";
 inline constexpr auto SexGirl = "دختر";
 
+// Said wherever a subject's scores are shown (scoring window, profile windows, every report) when
+// too many problem items are unanswered or hold an answer that is not 0, 1 or 2.
+inline constexpr auto TooManyUnanswered =
+    "بيش از هشت سوال بدون پاسخ يا با پاسخ نامعتبر است؛ نيمرخ اين آزمودني قابل اعتماد نيست.";
+// Followed by the answer fields whose stored answer is not 0, 1 or 2, joined by InvalidItemsJoin.
+inline constexpr auto InvalidItemsHead = "پاسخ اين سوالات نامعتبر است و صفر شمرده شد: ";
+inline constexpr auto InvalidItemsJoin = "، ";
+
 } // namespace vorp::scoring::texts

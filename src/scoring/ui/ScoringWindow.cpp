@@ -1,5 +1,6 @@
 #include "scoring/ui/ScoringWindow.h"
 #include "profiles/ui/ProfileWindows.h"
+#include "scoring/Texts.h"
 #include "scoring/ui/Texts.h"
 #include "shell/Twips.h"
 #include "shell/ui/MainWindow.h"
@@ -127,6 +128,20 @@ void ScoringWindow::buildUi() {
   grid->setColumnMinimumWidth(2, twips::toPx(600));
   grid->setColumnStretch(2, 1);
   root->addWidget(m_scores);
+
+  // What the answers call for saying beside the scores; shown only when it applies.
+  auto notice = [this](const char *name) {
+    auto *l = new QLabel(this);
+    l->setObjectName(QLatin1String(name));
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+    return l;
+  };
+  m_tooManyUnanswered = notice("tooManyUnansweredLine");
+  m_tooManyUnanswered->setText(t(texts::TooManyUnanswered));
+  m_invalidItems = notice("invalidItemsLine");
+  root->addWidget(m_tooManyUnanswered);
+  root->addWidget(m_invalidItems);
   root->addStretch(1);
 
   auto *buttons = new QHBoxLayout;
@@ -191,6 +206,9 @@ void ScoringWindow::display(const ScoringRun &run) {
   m_age->setText(r.age);
   for (auto it = m_scoreBoxes.cbegin(); it != m_scoreBoxes.cend(); ++it)
     it.value()->setText(QString::number(r.scores.byCode(it.key())));
+  m_tooManyUnanswered->setVisible(r.tooManyUnanswered());
+  m_invalidItems->setText(invalidItemsLine(r.invalidItems));
+  m_invalidItems->setVisible(!r.invalidItems.isEmpty());
   m_header->setVisible(true);
   m_scores->setVisible(true);
   m_chart1->setEnabled(true);
@@ -203,6 +221,9 @@ void ScoringWindow::clearSubject() {
     e->clear();
   for (QLineEdit *e : std::as_const(m_scoreBoxes))
     e->clear();
+  m_invalidItems->clear();
+  m_tooManyUnanswered->setVisible(false);
+  m_invalidItems->setVisible(false);
   m_header->setVisible(false);
   m_scores->setVisible(false);
   m_chart1->setEnabled(false);
