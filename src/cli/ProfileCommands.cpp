@@ -28,6 +28,7 @@ int profileCommand(cli::Context &ctx, const QStringList &args) {
   o.insert(QStringLiteral("syndrome"), profileJson(p->syndrome));
   o.insert(QStringLiteral("dsm"), profileJson(p->dsm));
   o.insert(QStringLiteral("demoNorms"), p->syndrome.demonstrationNorms);
+  o.insert(QStringLiteral("tooManyUnanswered"), p->run.result.tooManyUnanswered());
   ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
   return 0;
 }

@@ -19,6 +19,10 @@ namespace vorp::profiles {
 
 // The range a T-score falls in; None when the raw score has no norm.
 enum class Range { Normal, Borderline, Clinical, None };
+// Where the borderline and the clinical ranges begin (the chart's two solid lines). T-scores are
+// whole numbers; a decimal one above 69 counts clinical.
+inline constexpr int BorderlineFrom = 65;
+inline constexpr int ClinicalFrom = 70;
 Range rangeOf(double t);
 // "normal", "borderline", "clinical", "none" (the words scripts read).
 QString rangeName(Range r);
@@ -33,10 +37,10 @@ QString numberText(double v);
 // number counts, so marking a marked text gives the same text. A text without a number is kept.
 QString markedTScore(const QString &tText);
 
-// The norm table of a sex text ("پسر" boys, "دختر" girls); nothing for any other text.
-std::optional<QString> normTableFor(const QString &sex);
-// Whether an age text selects the columns for 12 and over; nothing when the age is not a number.
-std::optional<bool> twelveOrOverFor(const QString &age);
+// The norm table of a sex (TTT boys, TTT2 girls).
+QString normTableFor(scoring::Sex sex);
+// Whether an age selects the norm columns for 12 and over.
+bool twelveOrOver(double ageYears);
 
 // Rows of one norm table, by their code text; the first row wins when a code repeats.
 class NormTable {
@@ -71,11 +75,14 @@ struct Profile {
   ProfileKind kind = ProfileKind::Syndrome;
   QList<ScaleLine> scales; // in chart order
   bool demonstrationNorms = false;
+  QStringList answerNotices; // what the subject's answers call for saying under the table
 };
 
-// The scale codes of a profile in chart order (syndrome: AD ... AG, Ext, Int; DSM: AFP ... COP).
+// The scales of a profile in chart order (syndrome: AD ... AG, Ext, Int; DSM: AFP ... COP).
+const QList<const scoring::Scale *> &profileScales(ProfileKind kind);
+// Their codes.
 QStringList profileCodes(ProfileKind kind);
-// The raw scores a profile shows, Ext and Int summed from the syndrome scores.
+// The raw scores a profile shows, the composites summed from the syndrome scores.
 QList<int> profileRaws(ProfileKind kind, const scoring::Scores &scores);
 // Codes of the norm rows a subject's profiles read (their raw scores as text, no repeats).
 QStringList neededNormCodes(const scoring::Scores &scores);

@@ -22,10 +22,10 @@ QStringList exportHeader() {
   QStringList h{QStringLiteral("code"),      QStringLiteral("firstName"), QStringLiteral("lastName"),
                 QStringLiteral("sex"),       QStringLiteral("age"),       QStringLiteral("date"),
                 QStringLiteral("unanswered")};
-  for (auto code : schema::ScaleCodes)
-    h << QLatin1String(code);
-  for (auto code : schema::ScaleCodes)
-    h << QLatin1String(code) + QStringLiteral("_t") << QLatin1String(code) + QStringLiteral("_percentile");
+  for (const scoring::Scale &s : scoring::Scales)
+    h << QLatin1String(s.code);
+  for (const scoring::Scale &s : scoring::Scales)
+    h << QLatin1String(s.code) + QStringLiteral("_t") << QLatin1String(s.code) + QStringLiteral("_percentile");
   return h;
 }
 
@@ -56,7 +56,6 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
     buffer.clear();
   };
 
-  const QStringList codes(schema::ScaleCodes.begin(), schema::ScaleCodes.end());
   qint64 count = 0;
   const QStringList &fields = subjectFields();
   store::Row ide;
@@ -75,16 +74,14 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
     QStringList cells{subject.code,   subject.firstName,      subject.surname,
                       subject.gender, subject.age,            subject.completionDate,
                       QString::number(subject.unanswered)};
-    for (const QString &c : codes)
-      cells << QString::number(subject.scores.byCode(c));
+    for (const scoring::Scale &sc : scoring::Scales)
+      cells << QString::number(subject.scores[sc]);
     // T-score and percentile by scale code; empty where there is none.
     QHash<QString, const ScaleLine *> lines;
     Profile profiles[2];
     if (problemOf(subject) == ProfileProblem::None) {
-      const NormTable &table = *normTableFor(subject.gender) == QLatin1String(schema::table::BoysNorms)
-                                   ? boys.value()
-                                   : girls.value();
-      const bool older = *twelveOrOverFor(subject.age);
+      const NormTable &table = *subject.sex == scoring::Sex::Boy ? boys.value() : girls.value();
+      const bool older = twelveOrOver(*subject.ageYears);
       profiles[0] = buildProfile(ProfileKind::Syndrome, subject.scores, table, older);
       profiles[1] = buildProfile(ProfileKind::Dsm, subject.scores, table, older);
       for (const Profile &p : profiles)
@@ -92,8 +89,8 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
           if (l.hasNorm)
             lines.insert(l.code, &l);
     }
-    for (const QString &c : codes) {
-      const ScaleLine *l = lines.value(c);
+    for (const scoring::Scale &sc : scoring::Scales) {
+      const ScaleLine *l = lines.value(QLatin1String(sc.code));
       cells << (l ? l->tText : QString()) << (l ? l->percentileText : QString());
     }
     buffer += csv::record(cells).toUtf8();

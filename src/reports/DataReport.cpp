@@ -1,6 +1,7 @@
 #include "reports/DataReport.h"
 #include "reports/Page.h"
 #include "reports/Texts.h"
+#include "scoring/Texts.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -40,7 +41,7 @@ page::TextStyle styleOf(const ReportElement &e) {
     s.minPoints = 9;
     s.bold = true;
     s.align = Qt::AlignCenter;
-  } else if (e.name == QLatin1String("demoNotice")) {
+  } else if (e.name == QLatin1String("demoNotice") || e.name == QLatin1String("validityNotice")) {
     s.points = 10;
     s.minPoints = 7;
     s.bold = true;
@@ -122,6 +123,9 @@ QList<ReportElement> dataReportElements(const ProfileOutput &profile, const clin
   if (!competence.isEmpty())
     e.append(text("competence", 320, 9832 + interpretationHeight + 60, 10395, 3540 - interpretationHeight - 60,
                   competence));
+  // And when too many items are unanswered or invalid, under the profile they make unreliable.
+  if (s.tooManyUnanswered())
+    e.append(text("validityNotice", 322, 9644, 10425, 188, t(scoring::texts::TooManyUnanswered)));
   return e;
 }
 

@@ -90,6 +90,8 @@ QString placeholderQuestion(int item) {
 }
 
 int maxRawScore(const QString &scale) {
+  // Item counts of the scale table, which lives above the store; the scoring tests hold the two
+  // to each other.
   static const QHash<QString, int> items{{"AD", 13}, {"WD", 8},  {"SC", 11},  {"SP", 11},  {"TP", 14}, {"AP", 10},
                                          {"RB", 17}, {"AG", 18}, {"AFP", 13}, {"ANP", 6},  {"SOP", 7}, {"ADH", 7},
                                          {"OPP", 5}, {"COP", 17}};

@@ -110,6 +110,33 @@ private slots:
     QCOMPARE(fx.ideRow("5"), before);
   }
 
+  // More than eight of items 1..112 unanswered or invalid: the profile says it is unreliable.
+  void profileSaysWhenTooManyItemsAreMissing_data() {
+    QTest::addColumn<store::Row>("changes");
+    QTest::addColumn<QJsonArray>("invalid");
+    QTest::addColumn<bool>("tooMany");
+    store::Row eightAndOne = test::emptyItems(1, 8);
+    eightAndOne.insert("30", "12");
+    QTest::newRow("eight unanswered") << test::emptyItems(1, 8) << QJsonArray() << false;
+    QTest::newRow("nine unanswered") << test::emptyItems(1, 9) << QJsonArray() << true;
+    QTest::newRow("eight unanswered and one invalid") << eightAndOne << QJsonArray{"30"} << true;
+  }
+  void profileSaysWhenTooManyItemsAreMissing() {
+    QFETCH(store::Row, changes);
+    QFETCH(QJsonArray, invalid);
+    QFETCH(bool, tooMany);
+    test::ProgramDirFixture fx;
+    fx.addSubject("8");
+    fx.answerAll("8", "1");
+    fx.setAnswers("8", changes);
+    auto r = runCli(fx, {"profile", "8"});
+    QCOMPARE(r.code, 0);
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QVERIFY(o.value("tooManyUnanswered").isBool());
+    QCOMPARE(o.value("tooManyUnanswered").toBool(), tooMany);
+    QCOMPARE(o.value("invalidItems").toArray(), invalid);
+  }
+
   void profileWithoutANormRowSaysNone() {
     test::ProgramDirFixture fx;
     fx.addSubject("6");

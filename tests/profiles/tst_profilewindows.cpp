@@ -4,6 +4,7 @@
 #include "profiles/ui/ProfileWindows.h"
 #include "reports/ui/ReportActions.h"
 #include "store/Schema.h"
+#include "support/Documents.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -143,6 +144,41 @@ private slots:
     QCOMPARE(designer->accessibleName(), QString::fromUtf8(texts::PrintTemplateReportName));
     QCOMPARE(designer->toolTip(), QString::fromUtf8(texts::PrintTemplateReportName));
     QVERIFY(QString::fromUtf8(texts::PrintTemplateReportName) != QString::fromUtf8(texts::PrintDataReportName));
+  // More than eight items unanswered: a red line under the table says the profile is unreliable.
+  void saysWhenTooManyItemsAreMissing_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("unanswered");
+    for (auto [name, kind] : {std::pair{"syndrome", ProfileKind::Syndrome}, {"dsm", ProfileKind::Dsm}})
+      for (int n : {8, 9})
+        QTest::addRow("%s, %d unanswered", name, n) << int(kind) << n;
+  }
+  void saysWhenTooManyItemsAreMissing() {
+    QFETCH(int, kind);
+    QFETCH(int, unanswered);
+    Opened o;
+    o.fx.addSubject("7");
+    o.fx.answerAll("7", "1");
+    o.fx.setAnswers("7", test::emptyItems(1, unanswered));
+    vorp::ui::AppContext ctx;
+    ctx.dir = o.fx.dir();
+    o.window = profiles::ui::openProfile(ProfileKind(kind), ctx, scored(o.fx, "7"), nullptr);
+    QVERIFY(o.window);
+    const bool tooMany = unanswered > 8;
+    QCOMPARE(o.window->profile().answerNotices,
+             tooMany ? QStringList{QString::fromUtf8(scoring::texts::TooManyUnanswered)} : QStringList());
+    // On the window: red writing in the line under the table only when the warning applies.
+    QImage shown(o.window->size(), QImage::Format_RGB32);
+    o.window->render(&shown);
+    test::keepForLooking(QStringLiteral("profile-notice%1.png"), [&](const QString &path) { shown.save(path); });
+    const ChartGeometry &g = chartGeometry(ProfileKind(kind));
+    const double px = double(shown.width()) / g.window.width();
+    int red = 0;
+    for (int y = int(g.noticeTop * px); y < int((g.noticeTop + g.noticeHeight) * px); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        red += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+      }
+    QCOMPARE(red > 20, tooMany);
   }
 
   // Instead of an empty profile, the user hears what is wrong with the subject's record.

@@ -3,6 +3,7 @@
 
 #include "reports/DataReport.h"
 #include "reports/Texts.h"
+#include "scoring/Texts.h"
 #include "reports/ui/ReportActions.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
@@ -150,6 +151,15 @@ private slots:
     if (text.isNull())
       QSKIP("pdftotext is not installed");
     QVERIFY2(text.contains("Swimming") && text.contains("Line-One"), qPrintable(text));
+  }
+
+  void tooManyMissingItemsSaySo() {
+    ProfileOutput p = test::sampleProfile();
+    p.subject.missingItems = 8;
+    QVERIFY(!byName(dataReportElements(p, sampleClinic(false, false))).contains("validityNotice"));
+    p.subject.missingItems = 9;
+    QCOMPARE(byName(dataReportElements(p, sampleClinic(false, false))).value("validityNotice").text,
+             QString::fromUtf8(scoring::texts::TooManyUnanswered));
   }
 
   void pdfHasVectorTextAndTheProfileAtItsResolution() {

@@ -54,6 +54,14 @@ private:
   ProgramDir m_dir;
 };
 
+// Answer fields of items first .. first + count - 1, all empty (for ProgramDirFixture::setAnswers).
+inline store::Row emptyItems(int first, int count) {
+  store::Row r;
+  for (int i = first; i < first + count; ++i)
+    r.insert(QString::number(i), QString());
+  return r;
+}
+
 struct RecordedMessage {
   QString kind; // "timed", "show", "ask"
   QString title;

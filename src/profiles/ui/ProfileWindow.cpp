@@ -202,6 +202,7 @@ void ProfileWindow::refresh() {
   }
   m_profile = buildProfile(m_profile.kind, m_subject.scores, m_norms, m_twelveOrOver);
   m_profile.demonstrationNorms = m_demonstration;
+  m_profile.answerNotices = scoring::answerNotices(m_subject);
   m_table->setProfile(m_profile);
   m_notice->setVisible(m_demonstration);
   m_subjectLine = profiles::subjectLine(m_subject);

@@ -13,9 +13,12 @@ namespace {
 // A boy of 8 whose answers put the scales in all three ranges of the demonstration norms:
 // normal (AD, SP, RB, Ext), borderline (WD, TP, AG) and clinical (SC, AP, Int).
 scoring::ScoringResult mixedSubject() {
-  const QList<std::pair<const char *, int>> targets{{"AD", 4}, {"WD", 5},  {"SC", 12}, {"SP", 2},
-                                                    {"TP", 8}, {"AP", 10}, {"RB", 3},  {"AG", 10}};
+  const QList<std::pair<const char *, int>> targets{{"AD", 4}, {"WD", 5}, {"SC", 12}, {"SP", 2},
+                                                    {"TP", 8}, {"AP", 10}, {"RB", 3}, {"AG", 10}};
+  // Every item answered, so that the picture shows a profile that can be trusted.
   store::Row answers;
+  for (const QString &f : scoring::problemItemFields())
+    answers.insert(f, QStringLiteral("0"));
   for (auto [code, raw] : targets) {
     const QStringList items = scoring::itemsOf(QLatin1String(code));
     for (qsizetype i = 0; i < items.size(); ++i) {

@@ -1,4 +1,5 @@
 #include "scoring/ui/ScoringWindow.h"
+#include "scoring/Texts.h"
 #include "scoring/ui/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/Host.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
 
 namespace vorp::scoring::ui {
 namespace {
@@ -115,24 +117,41 @@ void ScoringWindow::buildUi() {
   auto *grid = new QGridLayout(m_scores);
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(6);
-  int i = 0;
-  for (const texts::ScaleCaption &s : texts::ScaleCaptions) {
-    const QString code = QLatin1String(s.code);
+  // Boxes are made in the order of their places, so that the tab order reads the columns top down.
+  std::array<const Scale *, ScaleCount> bySlot{};
+  for (const Scale &s : Scales)
+    bySlot[s.windowSlot] = &s;
+  constexpr int Rows = ScaleCount / 2;
+  for (const Scale *s : bySlot) {
+    const QString code = QLatin1String(s->code);
     QLineEdit *box = valueBox(QStringLiteral("score_") + code, m_scores);
     box->setFixedWidth(twips::toPx(750));
     box->setAlignment(Qt::AlignCenter);
-    auto *label = new QLabel(t(s.caption), m_scores);
+    auto *label = new QLabel(t(s->texts.boxCaption), m_scores);
     label->setBuddy(box);
-    const int column = i < 8 ? 0 : 3;
-    grid->addWidget(label, i % 8, column);
-    grid->addWidget(box, i % 8, column + 1);
+    const int column = s->windowSlot < Rows ? 0 : 3;
+    grid->addWidget(label, s->windowSlot % Rows, column);
+    grid->addWidget(box, s->windowSlot % Rows, column + 1);
     m_scoreBoxes.insert(code, box);
-    ++i;
   }
   // The two groups keep to their captions' width; the room left over goes between them.
   grid->setColumnMinimumWidth(2, twips::toPx(600));
   grid->setColumnStretch(2, 1);
   root->addWidget(m_scores);
+
+  // What the answers call for saying beside the scores; shown only when it applies.
+  auto notice = [this](const char *name) {
+    auto *l = new QLabel(this);
+    l->setObjectName(QLatin1String(name));
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+    return l;
+  };
+  m_tooManyUnanswered = notice("tooManyUnansweredLine");
+  m_tooManyUnanswered->setText(t(texts::TooManyUnanswered));
+  m_invalidItems = notice("invalidItemsLine");
+  root->addWidget(m_tooManyUnanswered);
+  root->addWidget(m_invalidItems);
   root->addStretch(1);
 
   auto *buttons = new QHBoxLayout;
@@ -198,6 +217,9 @@ void ScoringWindow::display(const ScoringRun &run) {
   m_age->setText(r.age);
   for (auto it = m_scoreBoxes.cbegin(); it != m_scoreBoxes.cend(); ++it)
     it.value()->setText(QString::number(r.scores.byCode(it.key())));
+  m_tooManyUnanswered->setVisible(r.tooManyUnanswered());
+  m_invalidItems->setText(invalidItemsLine(r.invalidItems));
+  m_invalidItems->setVisible(!r.invalidItems.isEmpty());
   m_header->setVisible(true);
   m_scores->setVisible(true);
   m_chart1->setEnabled(true);
@@ -210,6 +232,9 @@ void ScoringWindow::clearSubject() {
     e->clear();
   for (QLineEdit *e : std::as_const(m_scoreBoxes))
     e->clear();
+  m_invalidItems->clear();
+  m_tooManyUnanswered->setVisible(false);
+  m_invalidItems->setVisible(false);
   m_header->setVisible(false);
   m_scores->setVisible(false);
   m_chart1->setEnabled(false);

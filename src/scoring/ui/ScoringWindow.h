@@ -13,6 +13,7 @@
 #include <optional>
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -61,6 +62,8 @@ private:
   QFrame *m_scores = nullptr;
   QLineEdit *m_code = nullptr, *m_firstName = nullptr, *m_lastName = nullptr, *m_sex = nullptr, *m_age = nullptr;
   QHash<QString, QLineEdit *> m_scoreBoxes; // by scale code
+  QLabel *m_tooManyUnanswered = nullptr;    // the subject's profile is unreliable
+  QLabel *m_invalidItems = nullptr;         // the answers that are not 0, 1 or 2
   QPushButton *m_select = nullptr, *m_chart1 = nullptr, *m_chart2 = nullptr, *m_exit = nullptr;
 };
 
