@@ -8,7 +8,7 @@ QStringList itemsOf(const QString &code) {
   return s ? s->itemFields() : QStringList();
 }
 
-AnswerReading readAnswer(const QString &text) {
+AnswerReading readAnswer(QStringView text) {
   if (text.isEmpty())
     return {AnswerState::Empty, 0};
   qsizetype begin = 0, end = text.size();
@@ -25,7 +25,7 @@ AnswerReading readAnswer(const QString &text) {
   return {AnswerState::Invalid, 0};
 }
 
-int answerValue(const QString &text) { return readAnswer(text).value; }
+int answerValue(QStringView text) { return readAnswer(text).value; }
 
 int Scores::byCode(const QString &code) const {
   const Scale *s = findScale(code);

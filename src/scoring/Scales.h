@@ -26,9 +26,9 @@ struct AnswerReading {
   AnswerState state = AnswerState::Empty;
   int value = 0; // 0, 1 or 2; 0 unless valid
 };
-AnswerReading readAnswer(const QString &text);
+AnswerReading readAnswer(QStringView text);
 // An answer's value in a sum: 0, 1 or 2 for a valid answer, 0 for anything else.
-int answerValue(const QString &text);
+int answerValue(QStringView text);
 
 // Raw scores of the sixteen scales, in table order.
 struct Scores {
