@@ -166,9 +166,10 @@ QString tableRowCaption(int row) {
 QString tableColumnHeading(const Profile &profile, int column) {
   if (column < 0 || column >= profile.scales.size())
     return QString();
-  if (profile.kind == ProfileKind::Dsm)
-    return column < qsizetype(std::size(texts::DsmCaptions)) ? QString::fromLatin1(texts::DsmCaptions[column])
-                                                             : QString();
+  // The chart's caption under the column where it has one (the DSM-oriented scales), else the code.
+  const QList<const scoring::Scale *> &scales = profileScales(profile.kind);
+  if (column < scales.size() && scales[column]->texts.chartCaption)
+    return QString::fromLatin1(scales[column]->texts.chartCaption);
   return profile.scales[column].code;
 }
 

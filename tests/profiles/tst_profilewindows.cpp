@@ -115,7 +115,9 @@ private slots:
       QCOMPARE(cells->rowDescription(r), rows[r]);
     for (int c = 0; c < p.scales.size(); ++c) {
       const ScaleLine &s = p.scales[c];
-      const QString heading = kind == int(ProfileKind::Syndrome) ? s.code : QString::fromLatin1(texts::DsmCaptions[c]);
+      const char *caption = scoring::findScale(s.code)->texts.chartCaption;
+      const QString heading = caption ? QString::fromLatin1(caption) : s.code;
+      QCOMPARE(heading != s.code, kind == int(ProfileKind::Dsm)); // the DSM columns are named in full
       QCOMPARE(cells->columnDescription(c), heading);
       const QString painted[] = {QString::number(s.raw), s.tText, s.percentileText};
       for (int r = 0; r < 3; ++r) {
@@ -144,6 +146,8 @@ private slots:
     QCOMPARE(designer->accessibleName(), QString::fromUtf8(texts::PrintTemplateReportName));
     QCOMPARE(designer->toolTip(), QString::fromUtf8(texts::PrintTemplateReportName));
     QVERIFY(QString::fromUtf8(texts::PrintTemplateReportName) != QString::fromUtf8(texts::PrintDataReportName));
+  }
+
   // More than eight items unanswered: a red line under the table says the profile is unreliable.
   void saysWhenTooManyItemsAreMissing_data() {
     QTest::addColumn<int>("kind");
