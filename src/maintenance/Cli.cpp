@@ -47,6 +47,9 @@ void addCliCommands(QList<cli::Command> &commands) {
            if (!r.safetyCopy.isEmpty())
              ctx.out << "the previous database was kept as " << r.safetyCopy << "\n";
            return 0;
+         case F::FolderInUse:
+           ctx.err << "vorp-cli restore: refused, " << r.error << "\n";
+           break;
          case F::NotSubjectDatabase:
            ctx.err << "vorp-cli restore: refused, not a subject database: " << r.error << "\n";
            break;
@@ -55,6 +58,11 @@ void addCliCommands(QList<cli::Command> &commands) {
            break;
          case F::CopyFailed:
            ctx.err << "vorp-cli restore: " << r.error << "\n";
+           break;
+         case F::SafetyCopyFailed:
+           ctx.err << "vorp-cli restore: the current database could not be kept as a safety copy, so it was not "
+                      "replaced: "
+                   << r.error << "\n";
            break;
          }
          ctx.err << "vorp-cli restore: nothing was changed\n";

@@ -2,9 +2,9 @@
 #include "profiles/Csv.h"
 #include "profiles/Profile.h"
 #include "store/Database.h"
+#include "store/SafeFile.h"
 #include "store/Schema.h"
 
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -85,7 +85,7 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
       !s)
     return s;
 
-  QSaveFile file(path);
+  store::SafeFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return R::failure(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
   QByteArray buffer("\xEF\xBB\xBF");

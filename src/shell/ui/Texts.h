@@ -8,6 +8,9 @@ inline constexpr auto No = "خير";
 inline constexpr auto MustEnterNumber = "شما بايد عدد وارد كنيد";
 inline constexpr auto AlreadyRunning = "برنامه در حال اجراست";
 inline constexpr auto AlreadyRunningTitle = "Warnnig";
+// Ours: a restore, a norms import or a conversion is replacing the data files of this folder.
+inline constexpr auto DataFilesBusy =
+    "اطلاعات برنامه در حال بازيابي يا انتقال است؛ پس از پايان آن، برنامه را دوباره اجرا کنيد";
 inline constexpr auto MainCaption = "VORP";
 
 inline constexpr auto BtnSubjectDetails = "مشخصات آزمودني";
