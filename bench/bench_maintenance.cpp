@@ -120,8 +120,14 @@ int main(int argc, char **argv) {
   std::fprintf(stderr, "register: %.1f MB\n", double(size) / (1024.0 * 1024.0));
   bench::TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double copy = reporter.seconds["BM_PlainCopy"], synced = reporter.seconds["BM_PlainCopySync"],
-               backup = reporter.seconds["BM_Backup"];
+  // The names carry their minimum time ("BM_Backup/min_time:2.000").
+  const auto seconds = [&](const std::string &name) {
+    for (const auto &[key, value] : reporter.seconds)
+      if (key == name || key.rfind(name + "/", 0) == 0)
+        return value;
+    return 0.0;
+  };
+  const double copy = seconds("BM_PlainCopy"), synced = seconds("BM_PlainCopySync"), backup = seconds("BM_Backup");
   if (copy > 0 && synced > 0 && backup > 0) {
     std::printf("\nbackup %.1f ms, plain copy %.1f ms, plain copy and sync %.1f ms\n", backup * 1e3, copy * 1e3,
                 synced * 1e3);

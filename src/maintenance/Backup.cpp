@@ -165,13 +165,13 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
     return fail(F::NotSubjectDatabase, s.error());
 
   QString safety;
-  const store::ReplaceOutcome replaced = store::replaceRegister(database, staged, [&]() -> Status {
+  if (QFileInfo::exists(database)) {
     auto reserved = reserveSafetyCopy(dir, Clock::now());
     if (!reserved)
-      return reserved.status();
+      return fail(F::SafetyCopyFailed, reserved.error());
     safety = *reserved;
-    return store::copyWholeFile(database, safety);
-  });
+  }
+  const store::ReplaceOutcome replaced = store::replaceRegister(database, staged, safety);
   if (!replaced.ok() && !safety.isEmpty())
     QFile::remove(safety); // the database is unchanged: its copy is not needed
   using RF = store::ReplaceOutcome::Failure;

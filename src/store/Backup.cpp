@@ -55,12 +55,28 @@ struct Fingerprint {
   QByteArray header;
   bool operator==(const Fingerprint &) const = default;
 };
+Fingerprint fingerprint(QFile &f) {
+  if (!f.isOpen() || !f.seek(0))
+    return {};
+  return {f.size(), f.read(100)};
+}
 Fingerprint fingerprint(const QString &path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
     return {};
-  return {f.size(), f.read(100)};
+  return fingerprint(f);
 }
+
+// The register opened for reading before its SQLite lock is taken, and closed only after the lock
+// is given up: the system drops all of a process's locks on a file when any of its descriptors of
+// that file is closed, so a file opened and closed inside the transaction would let writers in.
+struct RegisterBytes {
+  QFile file;
+  explicit RegisterBytes(const QString &path) : file(path) { file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+  Status status() const {
+    return file.isOpen() ? Status::success() : Status::failure(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+  }
+};
 
 // A read-only connection of its own, removed again when it goes out of scope.
 class ReadOnlyConnection {
@@ -104,9 +120,16 @@ Result<QStringList> columnsOf(QSqlDatabase db, const char *table) {
 } // namespace
 
 Status copyRegister(const QString &database, const QString &target, const CopyProgress &progress) {
+  // Copying the register onto itself would swap the file out from under every program that has it
+  // open: their later writes would go to a file no longer there.
+  if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == QFileInfo(database).canonicalFilePath())
+    return Status::failure(QStringLiteral("%1 is the register itself").arg(target));
   auto conn = Connection::openFile(database);
   if (!conn)
     return conn.status();
+  RegisterBytes bytes(database); // closed after the transaction below has ended
+  if (auto s = bytes.status(); !s)
+    return s;
   QSqlDatabase db = (*conn)->db();
   // A read transaction: once the first read has taken the shared lock, no other connection can
   // commit until we end it, and reading first rolls back a journal a crash may have left behind.
@@ -118,12 +141,12 @@ Status copyRegister(const QString &database, const QString &target, const CopyPr
   } endTransaction{db};
   if (auto s = readSomething(db); !s)
     return s;
-  const Fingerprint before = fingerprint(database);
-  if (auto s = copyWholeFile(database, target, progress); !s)
+  const Fingerprint before = fingerprint(bytes.file);
+  if (auto s = copyOpenFile(bytes.file, target, progress); !s)
     return s;
-  // A program that writes without taking SQLite's locks would still have changed the header's
-  // change counter or the length; and the copy must be what was read.
-  if (fingerprint(database) != before)
+  // A program that writes without taking SQLite's locks would still have moved the header's
+  // change counter or the length on; and the copy must be what was read.
+  if (fingerprint(bytes.file) != before)
     return Status::failure(QStringLiteral("%1 changed while it was copied; %2 is not a usable backup")
                                .arg(database, target));
   if (fingerprint(target) != before)
@@ -174,8 +197,7 @@ Status checkRegister(const QString &path) {
   return Status::success();
 }
 
-ReplaceOutcome replaceRegister(const QString &database, const QString &replacement,
-                               const std::function<Status()> &keepCurrent) {
+ReplaceOutcome replaceRegister(const QString &database, const QString &replacement, const QString &keepCurrentAs) {
   using F = ReplaceOutcome::Failure;
   auto fail = [](F f, const QString &e) { return ReplaceOutcome{f, e}; };
   if (!QFileInfo::exists(database)) {
@@ -186,6 +208,9 @@ ReplaceOutcome replaceRegister(const QString &database, const QString &replaceme
   auto conn = Connection::openFile(database);
   if (!conn)
     return fail(F::InUse, conn.error());
+  RegisterBytes bytes(database); // closed after the transaction below has ended
+  if (auto s = bytes.status(); !s)
+    return fail(F::KeepFailed, s.error());
   QSqlDatabase db = (*conn)->db();
   // Nobody reads or writes the register between the copy kept aside and the rename.
   if (auto s = exec(db, QStringLiteral("BEGIN EXCLUSIVE")); !s)
@@ -196,8 +221,9 @@ ReplaceOutcome replaceRegister(const QString &database, const QString &replaceme
   } endTransaction{db};
   if (auto s = readSomething(db); !s)
     return fail(F::InUse, s.error());
-  if (auto s = keepCurrent(); !s)
-    return fail(F::KeepFailed, s.error());
+  if (!keepCurrentAs.isEmpty())
+    if (auto s = copyOpenFile(bytes.file, keepCurrentAs); !s)
+      return fail(F::KeepFailed, s.error());
   if (auto s = renameOver(replacement, database); !s)
     return fail(F::ReplaceFailed, s.error());
   return {};

@@ -6,7 +6,6 @@
 #include "store/SafeFile.h"
 
 #include <QString>
-#include <functional>
 
 namespace vorp::store {
 
@@ -27,7 +26,7 @@ struct ReplaceOutcome {
   enum class Failure {
     None,
     InUse,         // another connection is reading or writing; nothing changed
-    KeepFailed,    // `keepCurrent` failed; nothing changed
+    KeepFailed,    // the current register could not be copied to `keepCurrentAs`; nothing changed
     ReplaceFailed, // the rename failed; the register is as it was
   };
   Failure failure = Failure::None;
@@ -36,10 +35,9 @@ struct ReplaceOutcome {
 };
 
 // Replaces the register at `database` with the file `replacement` (beside it, on the same disk) by
-// one rename. Every other connection is held off from before `keepCurrent` runs (the caller keeps a
-// copy of the current register there) until the rename is done, and the rename follows only when
-// `keepCurrent` succeeded. A missing register is simply put in place.
-ReplaceOutcome replaceRegister(const QString &database, const QString &replacement,
-                               const std::function<Status()> &keepCurrent);
+// one rename. Every other connection is held off from before the current register is copied to
+// `keepCurrentAs` (unless that is empty) until the rename is done, and the rename follows only when
+// that copy succeeded. A missing register is simply put in place.
+ReplaceOutcome replaceRegister(const QString &database, const QString &replacement, const QString &keepCurrentAs);
 
 } // namespace vorp::store

@@ -110,16 +110,63 @@ Status copyWholeFile(const QString &source, const QString &target, const CopyPro
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     return Status::failure(QStringLiteral("%1: %2").arg(source, in.errorString()));
+  return copyOpenFile(in, target, progress);
+}
+
+Status copyOpenFile(QFile &in, const QString &target, const CopyProgress &progress) {
+  const QString source = in.fileName();
+  if (!in.seek(0))
+    return Status::failure(QStringLiteral("%1: %2").arg(source, in.errorString()));
   SafeFile out(target);
   if (!out.open())
     return Status::failure(QStringLiteral("%1: %2").arg(target, out.errorString()));
 
   const qint64 total = in.size();
   const qint64 blockSize = copyBlockSizeFor(total);
-  QByteArray block(static_cast<qsizetype>(blockSize), Qt::Uninitialized);
+  QByteArray block;
   qint64 done = 0;
+#ifdef Q_OS_LINUX
+  // The system copies each block itself, without passing the bytes through the program; where it
+  // cannot (another kind of file system, an older system), the first block says so and the copy
+  // reads and writes instead.
+  bool bySystem = true;
+#endif
   while (done < total) {
     const qint64 want = qMin(blockSize, total - done);
+#ifdef Q_OS_LINUX
+    if (bySystem) {
+      qint64 got = 0;
+      while (got < want) {
+        loff_t from = done + got; // the source's own position is left alone
+        const ssize_t n = ::copy_file_range(in.handle(), &from, out.handle(), nullptr, size_t(want - got), 0);
+        if (n < 0 && errno == EINTR)
+          continue;
+        if (n < 0 && done == 0 && got == 0 &&
+            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) {
+          bySystem = false;
+          break;
+        }
+        if (n < 0) {
+          const int e = errno;
+          out.cancelWriting();
+          const bool targetSide = e == ENOSPC || e == EDQUOT || e == EFBIG;
+          return Status::failure(QStringLiteral("%1: %2").arg(targetSide ? target : source,
+                                                              QString::fromLocal8Bit(std::strerror(e))));
+        }
+        if (n == 0)
+          return Status::failure(QStringLiteral("%1: the file became shorter while it was copied").arg(source));
+        got += n;
+      }
+      if (bySystem) {
+        done += got;
+        if (progress)
+          progress(done, total);
+        continue;
+      }
+    }
+#endif
+    if (block.isEmpty())
+      block.resize(static_cast<qsizetype>(blockSize));
     qint64 got = 0;
     while (got < want) { // a read may return less than asked for; a block is always completed
       const qint64 n = in.read(block.data() + got, want - got);

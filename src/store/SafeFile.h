@@ -11,6 +11,7 @@
 #include "store/Result.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileDevice>
 #include <QSaveFile>
 #include <QString>
@@ -36,6 +37,8 @@ public:
   void cancelWriting();
 
   QString fileName() const { return m_file.fileName(); }
+  // The open temporary file's descriptor, for a copy the system makes itself (copyWholeFile).
+  int handle() const { return m_file.handle(); }
   QString errorString() const;
   QFileDevice::FileError error() const;
 
@@ -65,5 +68,9 @@ using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 // or, on any failure, stays as it was (a missing target stays missing). The error names the file
 // and gives the system's description of what failed.
 Status copyWholeFile(const QString &source, const QString &target, const CopyProgress &progress = {});
+// The same from a file the caller has open for reading; it is read from its start and stays open.
+// A caller that holds a SQLite lock on the file copies it this way: closing any descriptor of a
+// file drops every lock the process holds on it, SQLite's included.
+Status copyOpenFile(QFile &source, const QString &target, const CopyProgress &progress = {});
 
 } // namespace vorp::store

@@ -1,5 +1,10 @@
 #pragma once
-// Helpers shared by the maintenance tests: file bytes, a small disk that can be filled.
+// Helpers shared by the maintenance tests: file bytes, a register of many subjects, a small disk
+// that can be filled.
+
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "support/Fixtures.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -7,6 +12,7 @@
 #include <QProcess>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QString>
 #include <QStringList>
 #ifdef Q_OS_LINUX
@@ -31,6 +37,19 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes) {
 inline QByteArray readBytes(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Subjects `from` to `to` (IDE and Answer rows) in one transaction: quick to write, and large
+// enough to be copied in many blocks.
+inline void fillRegister(const ProgramDirFixture &fx, int from, int to) {
+  auto c = fx.subjects();
+  store::Transaction tx(*c);
+  for (int i = from; i <= to; ++i) {
+    const QString code = QString::number(i);
+    QVERIFY(store::insertRow(*c, schema::table::IDE, {{schema::field::Code, code}, {schema::field::FName, "نام"}}));
+    QVERIFY(store::insertRow(*c, schema::table::Answer, {{schema::field::Code, code}}));
+  }
+  QVERIFY(tx.commit().ok());
 }
 
 inline QStringList filesIn(const QString &dir) {

@@ -16,6 +16,8 @@ using maintenance::RestoreOutcome;
 namespace {
 QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(schema::file::Subjects); }
 
+using test::fillRegister;
+
 QStringList codesIn(const QString &databasePath) {
   auto c = store::Connection::openFile(databasePath);
   if (!c)
@@ -26,17 +28,6 @@ QStringList codesIn(const QString &databasePath) {
   return codes;
 }
 
-// A subject database large enough to be copied in many blocks (one transaction: quick to write).
-void fillRegister(const test::ProgramDirFixture &fx, int from, int to) {
-  auto c = fx.subjects();
-  store::Transaction tx(*c);
-  for (int i = from; i <= to; ++i) {
-    const QString code = QString::number(i);
-    QVERIFY(store::insertRow(*c, schema::table::IDE, {{schema::field::Code, code}, {schema::field::FName, "نام"}}));
-    QVERIFY(store::insertRow(*c, schema::table::Answer, {{schema::field::Code, code}}));
-  }
-  QVERIFY(tx.commit().ok());
-}
 // A backup of the program directory's database in `out`.
 QString backupInto(const test::ProgramDirFixture &fx, const QTemporaryDir &out) {
   const QString backup = out.filePath("b.VORP_121");

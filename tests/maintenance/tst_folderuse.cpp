@@ -15,6 +15,8 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <cstdio>
 
@@ -22,11 +24,12 @@ using namespace vorp;
 
 namespace {
 
-// Restores SOURCE into FOLDER, stopping after the first copied block until a line arrives on stdin:
-// a restore caught in the middle. Says "copying" when it stops.
-int pausedRestore(const QStringList &args) {
+// Backs FOLDER up to FILE ("backup") or restores FOLDER from FILE ("restore"), stopping after the
+// first copied block until a line arrives on stdin: the work caught in the middle. Says "copying"
+// when it stops.
+int pausedCopy(const QStringList &args) {
   bool paused = false;
-  const auto r = maintenance::restoreDatabase(ProgramDir(args.value(0)), args.value(1), [&](qint64, qint64) {
+  const auto pause = [&](qint64, qint64) {
     if (paused)
       return;
     paused = true;
@@ -35,12 +38,20 @@ int pausedRestore(const QStringList &args) {
     char line[16];
     if (!std::fgets(line, sizeof line, stdin)) {
     }
-  });
-  if (!r.ok())
-    std::fprintf(stderr, "restore failed: %s\n", qPrintable(r.error));
-  return r.ok() ? 0 : 1;
+  };
+  const ProgramDir dir(args.value(1));
+  QString error;
+  if (args.value(0) == "backup") {
+    error = maintenance::backupDatabase(dir, args.value(2), pause).error();
+  } else {
+    const auto r = maintenance::restoreDatabase(dir, args.value(2), pause);
+    error = r.error;
+  }
+  if (!error.isEmpty())
+    std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.value(0)), qPrintable(error));
+  return error.isEmpty() ? 0 : 1;
 }
-VORP_TEST_CHILD("paused-restore", pausedRestore)
+VORP_TEST_CHILD("paused-copy", pausedCopy)
 
 // Backs FOLDER up into OUT again and again until a file "stop" appears in OUT; says "started"
 // after the first backup and ends with the number of backups made, failing at the first that fails.
@@ -143,7 +154,7 @@ private slots:
     const QString backup = out.filePath("b.VORP_121");
     QVERIFY(maintenance::backupDatabase(fx.dir(), backup).ok());
     fx.addSubject("2");
-    auto restore = test::startChild("paused-restore", {fx.path(), backup});
+    auto restore = test::startChild("paused-copy", {"restore", fx.path(), backup});
     QVERIFY(test::readLineFrom(*restore, "copying"));
     {
       // A start now is refused, with the reason the restore gives, not "already running".
@@ -159,13 +170,39 @@ private slots:
     QVERIFY(SingleInstance(fx.path()).acquired());
   }
 
+  void backupHoldsOtherProgramsWritesOff() {
+    // While a backup copies, another program's write waits: a commit half-way through the copy
+    // would leave a backup whose pages come from two states of the register.
+    test::ProgramDirFixture fx;
+    test::fillRegister(fx, 1, 300);
+    const QByteArray before = test::readBytes(subjectsFile(fx));
+    QTemporaryDir out;
+    const QString target = out.filePath("b.VORP_121");
+    auto backup = test::startChild("paused-copy", {"backup", fx.path(), target});
+    QVERIFY(test::readLineFrom(*backup, "copying"));
+    {
+      QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "tst-other-program");
+      writer.setDatabaseName(subjectsFile(fx));
+      writer.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+      QVERIFY(writer.open());
+      QSqlQuery q(writer);
+      QVERIFY2(!q.exec("INSERT INTO IDE (Code) VALUES ('999')"), "another program wrote during the backup");
+      q.finish();
+      writer.close();
+    }
+    QSqlDatabase::removeDatabase("tst-other-program");
+    backup->write("go\n");
+    QVERIFY(backup->waitForFinished(20000));
+    QCOMPARE(backup->exitCode(), 0);
+    QCOMPARE(test::readBytes(target), before);
+  }
+
   void windowCommitsWhileBackupsRun() {
     // The program holds its folder and the administration window commits page after page, while
     // another process backs the register up again and again: every commit goes through, and every
     // backup is a readable register.
     test::ProgramDirFixture fx;
-    for (int i = 1; i <= 200; ++i)
-      fx.addSubject(QString::number(i));
+    test::fillRegister(fx, 1, 200);
     SingleInstance program(fx.path());
     QVERIFY(program.acquired());
     QTemporaryDir out;

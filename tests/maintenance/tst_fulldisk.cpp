@@ -138,8 +138,7 @@ private slots:
     if (!disk.ok())
       QSKIP(qPrintable(disk.why()));
     test::ProgramDirFixture fx;
-    for (int i = 1; i <= 40; ++i)
-      fx.addSubject(QString::number(i));
+    test::fillRegister(fx, 1, 40);
     const QString source = disk.filePath("source.VORP_121");
     QVERIFY(maintenance::backupDatabase(fx.dir(), source).ok());
     fx.addSubject("41");

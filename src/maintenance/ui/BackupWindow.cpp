@@ -172,6 +172,7 @@ void BackupWindow::buildSafetyPanel() {
   m_safetyList->setObjectName(QStringLiteral("safetyList"));
   m_safetyList->setAccessibleName(t(texts::SafetyCopiesList));
   m_safetyList->setRootIsDecorated(false);
+  m_safetyList->setTextElideMode(Qt::ElideMiddle); // a long file name keeps its start and its end
   m_safetyList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_safetyList->setHeaderLabels({t(texts::ColumnDate), t(texts::ColumnTime), t(texts::ColumnSize), t(texts::ColumnFile)});
   m_safetyList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
