@@ -1,4 +1,4 @@
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 
 #include <QGuiApplication>
 #include <QTextStream>

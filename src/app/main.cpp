@@ -1,4 +1,4 @@
-#include "shell/Addresses.h"
+#include "base/Addresses.h"
 #include "shell/ui/Application.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "maintenance/Backup.h"
 #include "calendar/PersianDate.h"
 #include "maintenance/Texts.h"
-#include "shell/Clock.h"
+#include "base/Clock.h"
 #include "store/Backup.h"
 #include "store/FolderLock.h"
 #include "store/Schema.h"
@@ -158,7 +158,7 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
     QString path;
     ~RemoveStaged() { QFile::remove(path); }
   } removeStaged{staged};
-  if (auto s = store::copyWholeFile(source, staged, progress); !s)
+  if (auto s = copyWholeFile(source, staged, progress); !s)
     return fail(F::CopyFailed, s.error());
   // What lies beside the database now is what will replace it: check those bytes, not the source's.
   if (auto s = checkSubjectDatabase(staged); !s)

@@ -1,6 +1,6 @@
 #include "maintenance/FileDownloader.h"
 #include "maintenance/Texts.h"
-#include "store/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <QAuthenticator>
 #include <QDir>
@@ -222,7 +222,7 @@ bool FileDownloader::takeResponse() {
     failWrite(QStringLiteral("cannot create the folder %1").arg(folder), QFileDevice::OpenError);
     return false;
   }
-  m_file = std::make_unique<store::SafeFile>(m_target);
+  m_file = std::make_unique<SafeFile>(m_target);
   if (!m_file->open(QIODevice::WriteOnly)) {
     const QString why = m_file->errorString();
     const int number = m_file->error();

@@ -15,7 +15,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-namespace vorp::store {
+namespace vorp {
 class SafeFile;
 }
 
@@ -71,7 +71,7 @@ private:
 
   QNetworkAccessManager *m_net;
   QPointer<QNetworkReply> m_reply;
-  std::unique_ptr<store::SafeFile> m_file;
+  std::unique_ptr<SafeFile> m_file;
   QString m_address;
   QString m_target;
   QString m_user;

@@ -3,7 +3,7 @@
 // and percentile looked up in the norm table of the subject's sex and age group, the range of each
 // T-score, and the texts built from them (subject line, automatic interpretation).
 
-#include "reports/ProfileOutput.h"
+#include "profiles/ProfileOutput.h"
 #include "scoring/Scales.h"
 #include "store/Database.h"
 
@@ -15,7 +15,7 @@
 
 namespace vorp::profiles {
 
-using reports::ProfileKind;
+
 
 // The range a T-score falls in; None when the raw score has no norm.
 enum class Range { Normal, Borderline, Clinical, None };

@@ -1,8 +1,8 @@
 #include "profiles/ScoreExport.h"
 #include "profiles/Csv.h"
 #include "profiles/Profile.h"
+#include "base/SafeFile.h"
 #include "store/Database.h"
-#include "store/SafeFile.h"
 #include "store/Schema.h"
 
 #include <QSqlError>
@@ -85,7 +85,7 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
       !s)
     return s;
 
-  store::SafeFile file(path);
+  SafeFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return R::failure(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
   QByteArray buffer("\xEF\xBB\xBF");

@@ -1,5 +1,5 @@
 #include "reports/Page.h"
-#include "store/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -288,7 +288,7 @@ Status fileFailure(const QString &path, const QString &reason) {
 }
 
 Status writeFile(const QString &path, const QByteArray &bytes) {
-  store::SafeFile f(path);
+  SafeFile f(path);
   if (!f.open() || f.write(bytes) != bytes.size() || !f.commit())
     return fileFailure(path, f.errorString());
   return Status::success();

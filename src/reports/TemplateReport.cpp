@@ -1,6 +1,6 @@
 #include "reports/TemplateReport.h"
 #include "reports/Texts.h"
-#include "shell/Clinic.h"
+#include "store/Clinic.h"
 #include "store/Schema.h"
 
 #include <QDir>

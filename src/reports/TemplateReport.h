@@ -38,10 +38,10 @@
 // must be in the template. An optional memo "DemoNotice" receives the demonstration-norms notice;
 // without it the notice is printed across the top margin.
 
-#include "reports/ProfileOutput.h"
+#include "reports/ProfileHandOver.h"
 #include "reports/Page.h"
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 #include <QColor>
 #include <QImage>

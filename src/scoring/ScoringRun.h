@@ -5,7 +5,7 @@
 
 #include "scoring/Scales.h"
 #include "store/Database.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QJsonObject>
 

@@ -1,5 +1,5 @@
 #include "shell/Logo.h"
-#include "store/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -33,7 +33,7 @@ Status save(const ProgramDir &dir, const QImage &picture) {
   QBuffer buffer(&jpeg);
   if (!buffer.open(QIODevice::WriteOnly) || !flat.save(&buffer, "JPEG", 92))
     return Status::failure(QStringLiteral("cannot encode the picture as JPEG for %1").arg(dir.logoFile()));
-  if (auto s = store::writeWholeFile(dir.logoFile(), jpeg); !s)
+  if (auto s = writeWholeFile(dir.logoFile(), jpeg); !s)
     return Status::failure(QStringLiteral("cannot write ") + s.error());
   return Status::success();
 }

@@ -2,8 +2,8 @@
 // The subject register as one whole file: copied out while another program may be writing to it,
 // checked before it is trusted, and replaced in one step.
 
-#include "store/Result.h"
-#include "store/SafeFile.h"
+#include "base/Result.h"
+#include "base/SafeFile.h"
 
 #include <QString>
 

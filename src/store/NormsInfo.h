@@ -1,6 +1,6 @@
 #pragma once
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 namespace vorp::store {
 // True while the norms file holds the built-in demonstration tables. A norms file that says nothing

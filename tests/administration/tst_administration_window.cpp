@@ -1,7 +1,7 @@
 #include "Session.h"
 #include "administration/ui/AdministrationWindow.h"
 #include "administration/ui/StartScreen.h"
-#include "shell/Twips.h"
+#include "base/Twips.h"
 #include "store/Schema.h"
 #include "support/TestMain.h"
 

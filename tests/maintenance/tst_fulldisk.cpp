@@ -2,9 +2,9 @@
 // why, and the file it would have replaced stays exactly as it was, with no temporary file left.
 
 #include "MaintenanceTestSupport.h"
+#include "base/Skins.h"
 #include "maintenance/Backup.h"
 #include "shell/Logo.h"
-#include "shell/Skins.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"

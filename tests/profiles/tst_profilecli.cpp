@@ -1,7 +1,7 @@
 #include "profiles/Csv.h"
 #include "profiles/ScoreExport.h"
 #include "profiles/Texts.h"
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 #include "store/DataFiles.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"

@@ -223,7 +223,7 @@ private slots:
     for (int x = commands.left(); x <= commands.right(); x += 5)
       QCOMPARE(picture.pixel(x, commands.center().y()), qRgb(255, 255, 255));
 
-    const reports::ProfileOutput &out = o.window->lastOutput();
+    const profiles::ProfileOutput &out = o.window->lastOutput();
     QVERIFY(out.picture == picture);
     QCOMPARE(out.subjectLine, o.window->subjectLine());
     QCOMPARE(out.title, profileTitle(ProfileKind(kind)));

@@ -5,7 +5,7 @@
 #include "reports/Texts.h"
 #include "reports/WordReport.h"
 #include "reports/ui/ReportActions.h"
-#include "shell/ui/Desktop.h"
+#include "base/ui/Desktop.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "tst_report_support.h"

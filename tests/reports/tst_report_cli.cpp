@@ -3,7 +3,7 @@
 
 #include "reports/Docx.h"
 #include "reports/TemplateReport.h"
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"

@@ -1,6 +1,6 @@
 #include "scoring/ScoringRun.h"
 #include "scoring/ScoringTestHelpers.h"
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"

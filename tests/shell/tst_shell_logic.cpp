@@ -1,7 +1,7 @@
-#include "shell/Clinic.h"
+#include "store/Clinic.h"
 #include "shell/SingleInstance.h"
-#include "shell/Skins.h"
-#include "shell/Version.h"
+#include "base/Skins.h"
+#include "base/Version.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // vorp-cli run in the test's own process, with what it printed and its exit code.
 
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QDir>
 #include <QString>

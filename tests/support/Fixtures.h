@@ -2,10 +2,10 @@
 // Shared test helpers: a fresh program directory, the message and prompt recorders, a subject
 // factory, the program's end observed and a fixed clock.
 
-#include "shell/ui/Messages.h"
-#include "shell/ui/Prompts.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
 #include "store/Database.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QDateTime>
 #include <QList>

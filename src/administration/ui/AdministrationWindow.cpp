@@ -2,10 +2,10 @@
 #include "administration/Texts.h"
 #include "administration/ui/Committing.h"
 #include "administration/ui/Widgets.h"
-#include "shell/Twips.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/NumericKeyFilter.h"
-#include "shell/ui/Skinning.h"
+#include "base/Twips.h"
+#include "base/ui/Messages.h"
+#include "base/ui/NumericKeyFilter.h"
+#include "base/ui/Skinning.h"
 #include "store/Schema.h"
 
 #include <QApplication>

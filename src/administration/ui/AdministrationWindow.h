@@ -5,7 +5,7 @@
 
 #include "administration/AnswerRecord.h"
 #include "administration/ItemPages.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QHash>
 #include <QPointer>

@@ -2,9 +2,9 @@
 #include "administration/Texts.h"
 #include "administration/ui/Committing.h"
 #include "administration/ui/Widgets.h"
-#include "shell/Twips.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Skinning.h"
+#include "base/Twips.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Skinning.h"
 #include "store/Schema.h"
 #include "subjects/ui/SelectSubject.h"
 

@@ -5,7 +5,7 @@
 
 #include "administration/AnswerRecord.h"
 #include "administration/AnswerSheet.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QWidget>
 #include <array>

@@ -1,12 +1,13 @@
+#include "administration/ui/Install.h"
 #include "administration/AnswerRecord.h"
 #include "administration/Texts.h"
 #include "administration/ui/AdministrationWindow.h"
 #include "administration/ui/AnswerSheetWindow.h"
 #include "administration/ui/StartScreen.h"
 #include "administration/ui/Widgets.h"
-#include "shell/ui/Features.h"
-#include "shell/ui/MainWindow.h"
-#include "shell/ui/Messages.h"
+#include "base/ui/Features.h"
+#include "base/ui/Host.h"
+#include "base/ui/Messages.h"
 #include "store/Schema.h"
 #include "subjects/ui/SelectSubject.h"
 
@@ -20,9 +21,9 @@ void reportError(QWidget *owner, const char *message, const QString &reason) {
 
 // "اجراي تست": select the subject, make sure its answer rows exist, then the start screen, whose
 // "شروع" shows the administration window loaded here.
-void runTest(vorp::ui::MainWindow &main) {
+void runTest(vorp::ui::Host &main) {
   main.panelReset();
-  const auto subject = subjects::ui::promptAndSelect(&main, main.dir());
+  const auto subject = subjects::ui::promptAndSelect(main.widget(), main.dir());
   if (!subject)
     return;
   const QString code = subject->value(schema::field::Code);
@@ -30,16 +31,16 @@ void runTest(vorp::ui::MainWindow &main) {
     auto conn = store::Connection::open(main.dir(), schema::file::Subjects);
     const Status made = conn ? ensureAnswerRows(*conn.value(), code) : conn.status();
     if (!made)
-      return reportError(&main, texts::RowsNotCreated, made.error());
+      return reportError(main.widget(), texts::RowsNotCreated, made.error());
   }
-  auto window = AdministrationWindow::create(&main, main.dir(), *subject);
+  auto window = AdministrationWindow::create(main.widget(), main.dir(), *subject);
   if (!window)
-    return reportError(&main, texts::AnswersNotRead, window.error());
+    return reportError(main.widget(), texts::AnswersNotRead, window.error());
   // One start screen at a time: a new run replaces one left open (closing it changes nothing).
   static QPointer<StartScreen> open;
   if (open)
     open->close();
-  auto *start = new StartScreen(&main, main.dir());
+  auto *start = new StartScreen(main.widget(), main.dir());
   open = start;
   AdministrationWindow *administration = *window;
   QObject::connect(start, &StartScreen::started, administration, &AdministrationWindow::begin);
@@ -47,10 +48,10 @@ void runTest(vorp::ui::MainWindow &main) {
   start->show();
 }
 
-void answerSheet(vorp::ui::MainWindow &main) {
-  auto window = AnswerSheetWindow::create(&main, main.dir());
+void answerSheet(vorp::ui::Host &main) {
+  auto window = AnswerSheetWindow::create(main.widget(), main.dir());
   if (!window)
-    return reportError(&main, texts::AnswersNotRead, window.error());
+    return reportError(main.widget(), texts::AnswersNotRead, window.error());
   (*window)->show();
 }
 } // namespace

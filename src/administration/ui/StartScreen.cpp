@@ -1,7 +1,7 @@
 #include "administration/ui/StartScreen.h"
 #include "administration/Texts.h"
 #include "administration/ui/Widgets.h"
-#include "shell/ui/Skinning.h"
+#include "base/ui/Skinning.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

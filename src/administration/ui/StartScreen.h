@@ -2,7 +2,7 @@
 // The questionnaire's start screen: heading, the informant's instructions, "شروع" and "خروج".
 // Modeless; the main window stays usable behind it.
 
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 #include "administration/ui/Widgets.h"
-#include "shell/Twips.h"
+#include "base/Twips.h"
 
 #include <QPushButton>
 #include <QWidget>

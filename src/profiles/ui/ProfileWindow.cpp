@@ -2,11 +2,10 @@
 #include "profiles/ProfileChart.h"
 #include "profiles/SubjectProfiles.h"
 #include "profiles/Texts.h"
-#include "reports/ReportSource.h"
-#include "reports/ui/ReportActions.h"
-#include "shell/Twips.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Skinning.h"
+#include "profiles/ReportSource.h"
+#include "base/Twips.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Skinning.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
 
@@ -26,6 +25,17 @@
 
 namespace vorp::profiles::ui {
 namespace {
+
+ProfileWindow::Outputs &outputs() {
+  static ProfileWindow::Outputs o;
+  return o;
+}
+
+void run(const ProfileWindow::OutputRunner &runner, QWidget *owner, const vorp::ui::AppContext &ctx,
+         const ProfileOutput &out) {
+  if (runner)
+    runner(owner, ctx, out);
+}
 
 QString fromBox(const QString &boxText) {
   // The stored interpretation keeps the line breaks the reports and older records use.
@@ -249,19 +259,19 @@ void ProfileWindow::finishOutput(Output output) {
   render(&picture);
   m_lastPicture = picture;
   m_lastOutput = makeOutput(picture);
-  const reports::ProfileOutput out = m_lastOutput;
+  const profiles::ProfileOutput out = m_lastOutput;
   switch (output) {
   case Output::Word:
     // The window is back before the document is made; the closing message waits over it.
     restoreAfterPicture();
-    reports::ui::exportWord(this, m_ctx, out);
+    run(outputs().word, this, m_ctx, out);
     break;
   case Output::DataReport: {
     // The printed profile is previewed over the prepared window, which comes back once the preview
     // is closed; the preview waits for the user, so the busy pointer ends first.
     endBusy();
     const QPointer<ProfileWindow> self(this);
-    reports::ui::showDataReport(this, m_ctx, out);
+    run(outputs().dataReport, this, m_ctx, out);
     if (self)
       restoreAfterPicture();
     break;
@@ -269,14 +279,16 @@ void ProfileWindow::finishOutput(Output output) {
   case Output::TemplateReport:
     // The window comes back, hands over and closes: the template report takes over.
     restoreAfterPicture();
-    reports::ui::showTemplateReport(this, m_ctx, out);
+    run(outputs().templateReport, this, m_ctx, out);
     close();
     break;
   }
 }
 
-reports::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) const {
-  reports::ProfileOutput o = reports::profileOutput(m_profile, m_subject, m_stored);
+void ProfileWindow::setOutputs(Outputs o) { outputs() = std::move(o); }
+
+profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) const {
+  profiles::ProfileOutput o = profiles::profileOutput(m_profile, m_subject, m_stored);
   o.picture = picture;
   return o;
 }

@@ -1,11 +1,10 @@
 #include "scoring/ui/ScoringWindow.h"
-#include "profiles/ui/ProfileWindows.h"
 #include "scoring/ui/Texts.h"
-#include "shell/Twips.h"
-#include "shell/ui/MainWindow.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Prompts.h"
-#include "shell/ui/Skinning.h"
+#include "base/Twips.h"
+#include "base/ui/Host.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
+#include "base/ui/Skinning.h"
 #include "subjects/Texts.h"
 
 #include <QCloseEvent>
@@ -46,11 +45,21 @@ QPushButton *button(const char *text, const char *name, QWidget *parent) {
   b->setMinimumHeight(twips::toPx(480));
   return b;
 }
+
+ScoringWindow::ChartOpener &defaultOpener(bool dsm) {
+  static ScoringWindow::ChartOpener syndrome, dsmOpener;
+  return dsm ? dsmOpener : syndrome;
+}
 } // namespace
+
+void ScoringWindow::setDefaultChartOpeners(ChartOpener syndrome, ChartOpener dsm) {
+  defaultOpener(false) = std::move(syndrome);
+  defaultOpener(true) = std::move(dsm);
+}
 
 ScoringWindow::ScoringWindow(vorp::ui::AppContext ctx, QWidget *returnTo)
     : QWidget(nullptr), m_ctx(std::move(ctx)), m_returnTo(returnTo),
-      m_openSyndrome(&profiles::ui::openSyndromeProfile), m_openDsm(&profiles::ui::openDsmProfile) {
+      m_openSyndrome(defaultOpener(false)), m_openDsm(defaultOpener(true)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("FrmkLID"));
   setWindowTitle(t(texts::WindowTitle));
@@ -228,10 +237,10 @@ void ScoringWindow::keyPressEvent(QKeyEvent *e) {
   QWidget::keyPressEvent(e);
 }
 
-ScoringWindow *openScoringWindow(vorp::ui::MainWindow &main) {
-  auto *w = new ScoringWindow(main.context(), &main);
+ScoringWindow *openScoringWindow(vorp::ui::Host &main) {
+  auto *w = new ScoringWindow(main.context(), main.widget());
   w->show();
-  main.hide();
+  main.widget()->hide();
   return w;
 }
 

@@ -4,7 +4,7 @@
 // main window, which it hides while open and shows again when it closes.
 
 #include "scoring/ScoringRun.h"
-#include "shell/ui/AppContext.h"
+#include "base/ui/AppContext.h"
 
 #include <QHash>
 #include <QPointer>
@@ -17,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace vorp::ui {
-class MainWindow;
+class Host;
 }
 
 namespace vorp::scoring::ui {
@@ -35,9 +35,11 @@ public:
   // The select-subject command: prompt, read, check, compute, store, show.
   void selectSubject();
 
-  // Opens a profile for a subject. The defaults open the real profile windows; tests replace them.
+  // Opens a profile for a subject. The profile windows sit above this layer, so the program hands
+  // their openers in once at start (setDefaultChartOpeners); tests may replace them per window.
   using ChartOpener = std::function<QWidget *(const vorp::ui::AppContext &, const ScoringResult &, QWidget *)>;
   void setChartOpeners(ChartOpener syndrome, ChartOpener dsm);
+  static void setDefaultChartOpeners(ChartOpener syndrome, ChartOpener dsm);
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -63,6 +65,6 @@ private:
 };
 
 // Opens the scoring window over the main window and hides the main window (the menu's command).
-ScoringWindow *openScoringWindow(vorp::ui::MainWindow &main);
+ScoringWindow *openScoringWindow(vorp::ui::Host &main);
 
 } // namespace vorp::scoring::ui

@@ -1,12 +1,12 @@
 #include "shell/ui/MainWindow.h"
-#include "shell/Addresses.h"
-#include "shell/Skins.h"
-#include "shell/Twips.h"
-#include "shell/UpdateCheck.h"
-#include "shell/Version.h"
-#include "shell/ui/Desktop.h"
+#include "base/Addresses.h"
+#include "base/Skins.h"
+#include "base/Twips.h"
+#include "maintenance/UpdateCheck.h"
+#include "base/Version.h"
+#include "base/ui/Desktop.h"
 #include "shell/ui/Features.h"
-#include "shell/ui/Skinning.h"
+#include "base/ui/Skinning.h"
 #include "shell/ui/Texts.h"
 #include "store/Database.h"
 #include "store/NormsInfo.h"
@@ -237,15 +237,22 @@ void MainWindow::buildUi() {
   un->addWidget(uw);
   un->addWidget(uc, 0, Qt::AlignCenter);
   m_updateNotice->hide();
+}
 
-  if (features().registrationPanel)
+QWidget *MainWindow::registrationPanel() {
+  if (!m_registrationPanel && features().registrationPanel) {
     m_registrationPanel = features().registrationPanel(*this);
-  if (features().settingsPanel)
-    m_settingsPanel = features().settingsPanel(*this);
-  if (m_registrationPanel)
     addPanel(m_registrationPanel);
-  if (m_settingsPanel)
+  }
+  return m_registrationPanel;
+}
+
+QWidget *MainWindow::settingsPanel() {
+  if (!m_settingsPanel && features().settingsPanel) {
+    m_settingsPanel = features().settingsPanel(*this);
     addPanel(m_settingsPanel);
+  }
+  return m_settingsPanel;
 }
 
 QPushButton *MainWindow::addMenuButton(const char *caption, const char *hint, void (MainWindow::*slot)()) {

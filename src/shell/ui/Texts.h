@@ -1,11 +1,9 @@
 #pragma once
 // The user-facing texts of the main window and the shared services, exactly as the program shows them.
 
+#include "base/ui/Texts.h"
+
 namespace vorp::texts {
-inline constexpr auto MessageTitle = "پيام";
-inline constexpr auto Yes = "بله";
-inline constexpr auto No = "خير";
-inline constexpr auto MustEnterNumber = "شما بايد عدد وارد كنيد";
 inline constexpr auto AlreadyRunning = "برنامه در حال اجراست";
 inline constexpr auto AlreadyRunningTitle = "Warnnig";
 // Ours: a restore, a norms import or a conversion is replacing the data files of this folder.

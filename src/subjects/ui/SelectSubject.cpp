@@ -1,6 +1,6 @@
 #include "subjects/ui/SelectSubject.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Prompts.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
 #include "subjects/SubjectSelection.h"
 #include "subjects/Texts.h"
 
