@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -93,7 +94,7 @@ bool lockNative(const QString &path, const QString &holder, qintptr &handle, boo
   return true;
 }
 
-void unlockNative(qintptr handle) {
+void unlockNative(const QString &, qintptr handle) {
   HANDLE h = reinterpret_cast<HANDLE>(handle);
   SetFilePointer(h, 0, nullptr, FILE_BEGIN);
   SetEndOfFile(h);
@@ -102,39 +103,52 @@ void unlockNative(qintptr handle) {
 #else
 bool lockNative(const QString &path, const QString &holder, qintptr &handle, bool &busy, QString &error) {
   const QByteArray name = QFile::encodeName(path);
-  bool writable = true;
-  int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0 && errno == EACCES) { // another user's lock file: it can still be locked, not written
-    writable = false;
-    fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  // The holder removes the file when it lets go. A file locked just as it was removed is no hold:
+  // it is only one when the name still leads to the locked file, else the lock is taken again.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    bool writable = true;
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EACCES) { // another user's lock file: it can still be locked, not written
+      writable = false;
+      fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+      error = systemError();
+      return false;
+    }
+    int rc;
+    do
+      rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+      busy = errno == EWOULDBLOCK;
+      error = systemError();
+      ::close(fd);
+      return false;
+    }
+    struct stat locked, named;
+    if (::fstat(fd, &locked) != 0 || ::stat(name.constData(), &named) != 0 || locked.st_dev != named.st_dev ||
+        locked.st_ino != named.st_ino) {
+      ::close(fd);
+      continue;
+    }
+    if (writable) { // only informative: a failure here changes nothing about the hold
+      const QByteArray text = holderText(holder);
+      [[maybe_unused]] const bool written =
+          ::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.constData(), size_t(text.size()), 0) == ssize_t(text.size());
+    }
+    handle = fd;
+    return true;
   }
-  if (fd < 0) {
-    error = systemError();
-    return false;
-  }
-  int rc;
-  do
-    rc = ::flock(fd, LOCK_EX | LOCK_NB);
-  while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    busy = errno == EWOULDBLOCK;
-    error = systemError();
-    ::close(fd);
-    return false;
-  }
-  if (writable) { // only informative: a failure here changes nothing about the hold
-    const QByteArray text = holderText(holder);
-    [[maybe_unused]] const bool written =
-        ::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.constData(), size_t(text.size()), 0) == ssize_t(text.size());
-  }
-  handle = fd;
-  return true;
+  error = QStringLiteral("the lock file kept being replaced");
+  return false;
 }
 
-void unlockNative(qintptr handle) {
-  const int fd = int(handle);
-  [[maybe_unused]] const bool emptied = ::ftruncate(fd, 0) == 0;
-  ::close(fd); // drops the lock; the file stays, so that no one ever locks a file already unlinked
+void unlockNative(const QString &path, qintptr handle) {
+  // Removed while still locked, so that whoever opened it meanwhile sees that it is gone; a holder
+  // that is killed leaves the file, and the next one simply locks it.
+  ::unlink(QFile::encodeName(path).constData());
+  ::close(int(handle)); // drops the lock
 }
 #endif
 
@@ -190,7 +204,7 @@ FolderLock::~FolderLock() {
   auto it = held().find(m_path);
   if (it == held().end() || --it->count > 0)
     return;
-  unlockNative(it->handle);
+  unlockNative(m_path, it->handle);
   held().erase(it);
 }
 
