@@ -1,5 +1,6 @@
 // bench_administration: what a parent's page change costs on a register of 100,000 subjects.
-//   BM_BareUpdate      one prepared single-row UPDATE of every answer field (the baseline)
+//   BM_BareUpdate      one single-row UPDATE of every answer field through the SQLite C interface,
+//                      prepared once (the baseline)
 //   BM_Commit          the administration's commit of a full Answer row (all 120 answer fields changed)
 //   BM_PageChange      one choice and "بعدي" in the administration window, commit included
 // The figure is the ratio BM_Commit / BM_BareUpdate, printed at the end (goal: at most 3).
@@ -15,11 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include "TimesReporter.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <cstdio>
 #include <map>
 
@@ -33,6 +34,7 @@ struct Register {
   QTemporaryDir tmp;
   ProgramDir dir{tmp.path()};
   std::unique_ptr<store::Connection> conn;
+  sqlite3 *raw = nullptr; // the same register through the SQLite C interface
   QStringList fields; // every answer field the windows write
 
   Register() {
@@ -44,24 +46,32 @@ struct Register {
     for (auto s : schema::Item56SubFields)
       fields << QLatin1String(s);
     fields << QLatin1String(schema::field::Item56Description);
-    store::Transaction tx(*conn);
-    QSqlQuery ide(conn->db()), answer(conn->db());
-    ide.prepare(R"(INSERT INTO "IDE" ("Code","FName","LName","Jens","Sen","Tahsil") VALUES (?,?,?,?,?,?))");
-    answer.prepare(R"(INSERT INTO "Answer" ("Code","1","2","3") VALUES (?,?,?,?))");
+    if (sqlite3_open_v2(qPrintable(dir.file(schema::file::Subjects)), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      qFatal("cannot open the register with SQLite");
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *ide = nullptr, *answer = nullptr;
+    sqlite3_prepare_v2(raw, R"(INSERT INTO "IDE" ("Code","FName","LName","Jens","Sen","Tahsil") VALUES (?,?,?,?,?,?))",
+                       -1, &ide, nullptr);
+    sqlite3_prepare_v2(raw, R"(INSERT INTO "Answer" ("Code","1","2","3") VALUES (?,?,?,?))", -1, &answer, nullptr);
     for (int i = 1; i <= Subjects; ++i) {
-      const QString code = QString::number(i);
-      for (const QVariant &v : {QVariant(code), QVariant("نام"), QVariant("خانواده"), QVariant("پسر"),
-                                QVariant(QString::number(6 + i % 12)), QVariant("سوم")})
-        ide.addBindValue(v);
-      answer.addBindValue(code);
+      const QByteArray code = QByteArray::number(i);
+      const QByteArray ideValues[] = {code, "نام", "خانواده", "پسر", QByteArray::number(6 + i % 12), "سوم"};
+      for (int k = 0; k < 6; ++k)
+        sqlite3_bind_text(ide, k + 1, ideValues[k].constData(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(answer, 1, code.constData(), -1, SQLITE_TRANSIENT);
       for (int k = 0; k < 3; ++k)
-        answer.addBindValue(QString::number((i + k) % 3));
-      if (!ide.exec() || !answer.exec())
+        sqlite3_bind_text(answer, k + 2, QByteArray::number((i + k) % 3).constData(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(ide) != SQLITE_DONE || sqlite3_step(answer) != SQLITE_DONE)
         qFatal("cannot fill the register");
+      sqlite3_reset(ide);
+      sqlite3_reset(answer);
     }
-    if (!tx.commit())
+    sqlite3_finalize(ide);
+    sqlite3_finalize(answer);
+    if (sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
       qFatal("cannot fill the register");
   }
+  ~Register() { sqlite3_close(raw); }
 };
 
 Register &reg() {
@@ -75,17 +85,24 @@ void BM_BareUpdate(benchmark::State &state) {
   QStringList sets;
   for (const QString &f : r.fields)
     sets << QLatin1Char('"') + f + QStringLiteral("\" = ?");
-  QSqlQuery q(r.conn->db());
-  q.prepare(QStringLiteral("UPDATE \"Answer\" SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE \"ID\" = ?"));
+  const QByteArray sql =
+      (QStringLiteral("UPDATE \"Answer\" SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE \"ID\" = ?")).toUtf8();
+  sqlite3_stmt *q = nullptr;
+  if (sqlite3_prepare_v2(r.raw, sql.constData(), -1, &q, nullptr) != SQLITE_OK) {
+    state.SkipWithError("cannot prepare the bare update");
+    return;
+  }
   int round = 0;
   for (auto _ : state) {
-    const QString v = QString::number(++round % 3);
+    const QByteArray v = QByteArray::number(++round % 3);
     for (int i = 0; i < r.fields.size(); ++i)
-      q.bindValue(i, v);
-    q.bindValue(r.fields.size(), id);
-    if (!q.exec())
+      sqlite3_bind_text(q, i + 1, v.constData(), static_cast<int>(v.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(q, static_cast<int>(r.fields.size()) + 1, id);
+    if (sqlite3_step(q) != SQLITE_DONE)
       state.SkipWithError("bare update failed");
+    sqlite3_reset(q);
   }
+  sqlite3_finalize(q);
 }
 BENCHMARK(BM_BareUpdate)->Unit(benchmark::kMicrosecond);
 

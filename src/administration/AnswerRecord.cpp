@@ -6,7 +6,7 @@ namespace vorp::administration {
 Result<AnswerRecord> AnswerRecord::load(store::Connection &c, const QString &code) {
   auto row = store::firstByCode(c, schema::table::Answer, code);
   if (!row)
-    return row.status();
+    return row.failure();
   AnswerRecord r;
   r.m_code = code;
   if (row->has_value()) {

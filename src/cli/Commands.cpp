@@ -18,7 +18,8 @@ QList<Command> allCommands() {
 namespace {
 void usage(QTextStream &s, const QList<Command> &commands) {
   s << "usage: vorp-cli [--dir DIR] COMMAND [ARGS]\n"
-       "  --dir DIR   the program directory (default: the folder of the executable)\n"
+       "  --dir DIR   the program directory (default: the folder of the executable when it is\n"
+       "              writable and not installed, else the machine's data folder)\n"
        "commands:\n";
   for (const Command &c : commands)
     s << "  " << c.name << " " << c.usage << "\n";

@@ -1,4 +1,5 @@
 #include "cli/CommandList.h"
+#include "profiles/CompetenceExport.h"
 #include "profiles/NormsImport.h"
 #include "profiles/ProfileJson.h"
 #include "profiles/ScoreExport.h"
@@ -31,7 +32,17 @@ int profileCommand(cli::Context &ctx, const QStringList &args) {
   return 0;
 }
 
-int exportCommand(cli::Context &ctx, const QStringList &args) {
+int exportCommand(cli::Context &ctx, const QStringList &argsIn) {
+  QStringList args = argsIn;
+  QString competence;
+  if (const qsizetype at = args.indexOf(QStringLiteral("--competence")); at >= 0) {
+    if (at + 1 >= args.size() || args[at + 1].isEmpty()) {
+      ctx.err << "vorp-cli export-scores: --competence needs the CSV file to write\n";
+      return 2;
+    }
+    competence = args[at + 1];
+    args.remove(at, 2);
+  }
   if (args.size() != 1 || args.first().isEmpty()) {
     ctx.err << "vorp-cli export-scores: needs the CSV file to write\n";
     return 2;
@@ -42,6 +53,14 @@ int exportCommand(cli::Context &ctx, const QStringList &args) {
     return 1;
   }
   ctx.out << "wrote " << *n << " subjects to " << args.first() << "\n";
+  if (!competence.isEmpty()) {
+    auto c = exportCompetence(ctx.dir, competence);
+    if (!c) {
+      ctx.err << "vorp-cli export-scores: " << c.error() << "\n";
+      return 1;
+    }
+    ctx.out << "wrote the competence records of " << *c << " subjects to " << competence << "\n";
+  }
   // The file itself keeps its columns; the one reading it is told where the T-scores came from.
   if (store::normsAreDemonstration(ctx.dir).valueOr(true))
     ctx.err << "vorp-cli export-scores: the T-scores and percentiles come from the demonstration norm table, "
@@ -82,7 +101,8 @@ void addProfileCommands(QList<Command> &commands) {
   commands.append({QStringLiteral("profile"),
                    QStringLiteral("CODE    both profiles of a subject as JSON (stores nothing)"), profileCommand});
   commands.append({QStringLiteral("export-scores"),
-                   QStringLiteral("FILE.csv  every subject's raw scores, T-scores and percentiles"), exportCommand});
+                   QStringLiteral("FILE.csv [--competence FILE.csv]  every subject's raw scores, T-scores and "
+                                  "percentiles; the competence records in a second file"), exportCommand});
   commands.append({QStringLiteral("norms-import"),
                    QStringLiteral("--boys FILE --girls FILE  replace the norm tables with the clinic's own"),
                    importCommand});

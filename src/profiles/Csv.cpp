@@ -1,5 +1,7 @@
 #include "profiles/Csv.h"
 
+#include <QBuffer>
+#include <QIODevice>
 #include <QStringDecoder>
 
 namespace vorp::csv {
@@ -28,71 +30,178 @@ QString record(const QStringList &values) {
   return line + QStringLiteral("\r\n");
 }
 
-Result<Records> parse(const QByteArray &utf8) {
-  QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = decode(utf8);
-  if (decode.hasError())
-    return Result<Records>::failure(QStringLiteral("the file is not UTF-8 text"));
-  if (text.startsWith(QChar(0xFEFF)))
-    text.remove(0, 1);
+namespace {
+bool isDroppedControl(char16_t c) {
+  return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
+}
+} // namespace
 
+QString spreadsheetText(const QString &value) {
+  QString v = value;
+  bool clean = true;
+  for (QChar c : value)
+    if (isDroppedControl(c.unicode())) {
+      clean = false;
+      break;
+    }
+  if (!clean)
+    v.removeIf([](QChar c) { return isDroppedControl(c.unicode()); });
+  if (!v.isEmpty()) {
+    const char16_t first = v.front().unicode();
+    if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r')
+      v.prepend(QLatin1Char('\''));
+  }
+  return v;
+}
+
+RecordReader::RecordReader(QIODevice &in, qint64 maxBytes) : m_in(in), m_maxBytes(maxBytes) {}
+
+RecordReader::~RecordReader() = default;
+
+void RecordReader::endRow() {
+  // A blank line is no record.
+  if (!m_row.isEmpty() || !m_cell.isEmpty()) {
+    m_row << m_cell;
+    m_ready << m_row;
+    m_readyLines << m_rowLine;
+  }
+  m_row.clear();
+  m_cell.clear();
+  m_rowStarted = false;
+}
+
+void RecordReader::take(QChar c) {
+  if (m_crPending) {
+    m_crPending = false;
+    if (c == QLatin1Char('\n'))
+      return;
+  }
+  if (m_quotePending) {
+    m_quotePending = false;
+    if (c == QLatin1Char('"')) {
+      m_cell += c; // a doubled quote is one quote of the value
+      return;
+    }
+    m_quoted = false; // the quote closed the field; this character follows it
+  }
+  if (!m_rowStarted) {
+    m_rowStarted = true;
+    m_rowLine = m_line;
+  }
+  if (m_quoted) {
+    if (c == QLatin1Char('"')) {
+      m_quotePending = true;
+    } else {
+      if (c == QLatin1Char('\n'))
+        ++m_line;
+      m_cell += c;
+    }
+    return;
+  }
+  if (c == QLatin1Char('"') && m_cell.isEmpty()) {
+    m_quoted = true;
+  } else if (c == QLatin1Char(',')) {
+    m_row << m_cell;
+    m_cell.clear();
+  } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+    endRow();
+    ++m_line;
+    m_crPending = c == QLatin1Char('\r');
+  } else {
+    m_cell += c;
+  }
+}
+
+// Reads and takes one more piece of the input; false once the input is done (or failed).
+bool RecordReader::fill() {
+  if (m_atEnd)
+    return false;
+  constexpr qint64 Piece = 64 * 1024;
+  QByteArray piece(Piece, Qt::Uninitialized);
+  const qint64 fresh = m_in.read(piece.data(), Piece);
+  if (fresh < 0) {
+    m_error = QStringLiteral("the file cannot be read: %1").arg(m_in.errorString());
+    m_atEnd = true;
+    return false;
+  }
+  piece.truncate(fresh);
+  QByteArray bytes = m_carry + piece;
+  m_carry.clear();
+  m_read += fresh;
+  if (m_read > m_maxBytes) {
+    m_error = QStringLiteral("the file is larger than %1 bytes").arg(m_maxBytes);
+    m_tooLarge = true;
+    m_atEnd = true;
+    return false;
+  }
+  const bool last = fresh == 0;
+  if (!last) {
+    // Keep back a UTF-8 sequence cut off at the end of the piece for the next one.
+    qsizetype cut = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+      const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+      if ((b & 0xC0) == 0x80)
+        continue; // a continuation byte: look further back for its start
+      const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      if (length > back)
+        cut = bytes.size() - back;
+      break;
+    }
+    m_carry = bytes.mid(cut);
+    bytes.truncate(cut);
+  }
+  QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decode(bytes);
+  if (decode.hasError()) {
+    m_error = QStringLiteral("the file is not UTF-8 text");
+    m_atEnd = true;
+    return false;
+  }
+  qsizetype from = 0;
+  if (!m_started && !text.isEmpty()) {
+    m_started = true;
+    if (text.front() == QChar(0xFEFF))
+      from = 1;
+  }
+  for (qsizetype i = from; i < text.size(); ++i)
+    take(text[i]);
+  if (last) {
+    m_atEnd = true;
+    if (m_quotePending)
+      m_quoted = false;
+    if (m_quoted) {
+      m_error = QStringLiteral("a quoted field that starts on line %1 is never closed").arg(m_rowLine);
+      return false;
+    }
+    if (m_rowStarted)
+      endRow();
+  }
+  return true;
+}
+
+bool RecordReader::next(QStringList &record, int &line) {
+  while (m_ready.isEmpty())
+    if (!fill())
+      return false;
+  record = m_ready.takeFirst();
+  line = m_readyLines.takeFirst();
+  return true;
+}
+
+Result<Records> parse(const QByteArray &utf8) {
+  QByteArray bytes = utf8;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  RecordReader reader(buffer, bytes.size());
   Records out;
   QStringList row;
-  QString cell;
-  bool quoted = false;    // inside a quoted field
-  bool rowStarted = false;
-  int line = 1, rowLine = 1;
-  auto endRow = [&] {
-    // A blank line is no record.
-    if (!row.isEmpty() || !cell.isEmpty()) {
-      row << cell;
-      out.rows << row;
-      out.lines << rowLine;
-    }
-    row.clear();
-    cell.clear();
-    rowStarted = false;
-  };
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (!rowStarted) {
-      rowStarted = true;
-      rowLine = line;
-    }
-    if (quoted) {
-      if (c == QLatin1Char('"')) {
-        if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-          cell += c;
-          ++i;
-        } else {
-          quoted = false;
-        }
-      } else {
-        if (c == QLatin1Char('\n'))
-          ++line;
-        cell += c;
-      }
-      continue;
-    }
-    if (c == QLatin1Char('"') && cell.isEmpty()) {
-      quoted = true;
-    } else if (c == QLatin1Char(',')) {
-      row << cell;
-      cell.clear();
-    } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-      if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-        ++i;
-      endRow();
-      ++line;
-    } else {
-      cell += c;
-    }
+  int line = 0;
+  while (reader.next(row, line)) {
+    out.rows << row;
+    out.lines << line;
   }
-  if (quoted)
-    return Result<Records>::failure(QStringLiteral("a quoted field that starts on line %1 is never closed").arg(rowLine));
-  if (rowStarted)
-    endRow();
+  if (!reader.error().isEmpty())
+    return Result<Records>::failure(reader.error());
   return out;
 }
 

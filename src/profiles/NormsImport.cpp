@@ -1,47 +1,90 @@
 #include "profiles/NormsImport.h"
 #include "profiles/Csv.h"
-#include "profiles/Profile.h"
 #include "store/FolderLock.h"
+#include "store/NormsInfo.h"
 #include "store/Schema.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace vorp::profiles {
 namespace {
 
-// The T-score columns (the percentile columns end in "D" and are shown as stored).
-QSet<QString> tScoreColumns() {
-  QSet<QString> cols;
+// A norm table has one row per raw score (a few dozen, a few hundred at the very most) of 65 short
+// numbers: some tens of kilobytes. Four megabytes leaves room for any padding, quoting or habit of
+// the spreadsheet that wrote it, and keeps a wrong file (a register export, a picture, a disk image)
+// from being read into memory.
+constexpr qint64 MaxNormFileBytes = 4 * 1024 * 1024;
+
+// The codes the lookup can ask for: a raw score written as a plain whole number ("0", "7", "64";
+// never "07", "7.0", "-1" or "7e0"). No scale of 113 items reaches 999.
+constexpr int MaxCode = 999;
+// T-scores have a mean of 50 and a standard deviation of 10; published tables run from about 20 to
+// 100, and a clinic's own table may go a little higher at the top (the chart draws those points
+// above its frame). A number outside 0..120 is a typing or export error, not a T-score.
+constexpr int MaxTScore = 120;
+
+enum class ColumnKind { Code, TScore, Percentile };
+
+QHash<QString, ColumnKind> columnKinds() {
+  QHash<QString, ColumnKind> kinds{{QLatin1String(schema::field::NormCode), ColumnKind::Code}};
   for (auto code : schema::ScaleCodes)
-    for (bool older : {false, true})
-      cols.insert(schema::normColumns(QLatin1String(code), older).tScore);
-  return cols;
+    for (bool older : {false, true}) {
+      const auto cols = schema::normColumns(QLatin1String(code), older);
+      kinds.insert(cols.tScore, ColumnKind::TScore);
+      kinds.insert(cols.percentile, ColumnKind::Percentile);
+    }
+  return kinds;
 }
 
-Status execSql(store::Connection &c, const QString &sql, const QVariantList &binds = {}) {
-  QSqlQuery q(c.db());
-  if (!q.prepare(sql))
-    return Status::failure(q.lastError().text());
-  for (const QVariant &b : binds)
-    q.addBindValue(b);
-  if (!q.exec())
-    return Status::failure(q.lastError().text());
-  return Status::success();
+bool allDigits(QStringView s) {
+  for (QChar c : s)
+    if (c.unicode() < '0' || c.unicode() > '9')
+      return false;
+  return !s.isEmpty();
 }
 
-QString quotedName(const char *name) { return QStringLiteral("\"%1\"").arg(QLatin1String(name)); }
+// The code as the lookup writes it, or nothing.
+std::optional<int> codeOf(QStringView text) {
+  if (!allDigits(text) || text.size() > 3 || (text.size() > 1 && text.front() == QLatin1Char('0')))
+    return std::nullopt;
+  const int v = text.toInt();
+  return v <= MaxCode ? std::optional<int>(v) : std::nullopt;
+}
 
-Status replaceTable(store::Connection &c, const char *table, const QList<store::Row> &rows) {
-  if (auto s = execSql(c, QStringLiteral("DELETE FROM ") + quotedName(table)); !s)
-    return Status::failure(QStringLiteral("cannot empty %1: %2").arg(QLatin1String(table), s.error()));
-  for (const store::Row &r : rows)
-    if (auto id = store::insertRow(c, table, r); !id)
-      return Status::failure(QStringLiteral("cannot write %1: %2").arg(QLatin1String(table), id.error()));
-  return Status::success();
+// A T-score: a whole number in range (blanks around it allowed), or nothing.
+std::optional<int> tScoreOf(QStringView text) {
+  const QStringView t = text.trimmed();
+  if (!allDigits(t) || t.size() > 3)
+    return std::nullopt;
+  const int v = t.toInt();
+  return v <= MaxTScore ? std::optional<int>(v) : std::nullopt;
+}
+
+// A percentile is shown as stored, so tables write it their own way: "98", "97.5", "<=50", ">97",
+// "≤50". What is checked is that it is one of those: a percentage from 0 to 100, optionally after a
+// comparison sign, or nothing at all.
+bool isPercentile(QStringView text) {
+  QStringView t = text.trimmed();
+  if (t.isEmpty())
+    return true;
+  for (QStringView sign : {u"<=", u">=", u"<", u">", u"\u2264", u"\u2265"})
+    if (t.startsWith(sign)) {
+      t = t.mid(sign.size()).trimmed();
+      break;
+    }
+  const qsizetype dot = t.indexOf(QLatin1Char('.'));
+  const QStringView whole = dot < 0 ? t : t.left(dot);
+  const QStringView fraction = dot < 0 ? QStringView() : t.mid(dot + 1);
+  if (!allDigits(whole) || whole.size() > 3 || (dot >= 0 && !allDigits(fraction)) || fraction.size() > 6)
+    return false;
+  const int w = whole.toInt();
+  return w < 100 || (w == 100 && fraction.count(QLatin1Char('0')) == fraction.size());
+}
+
+QString where(const QString &name, int line, qsizetype column, const QString &header) {
+  return QStringLiteral("%1: line %2, column %3 (%4)").arg(name).arg(line).arg(column + 1).arg(header);
 }
 
 } // namespace
@@ -52,36 +95,42 @@ Result<QList<store::Row>> readNormFile(const QString &path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
     return R::failure(QStringLiteral("%1: cannot be read: %2").arg(path, f.errorString()));
-  auto parsed = csv::parse(f.readAll());
-  if (!parsed)
-    return R::failure(QStringLiteral("%1: %2").arg(name, parsed.error()));
-  const QList<QStringList> &records = parsed->rows;
-  if (records.isEmpty())
-    return R::failure(QStringLiteral("%1: the file is empty").arg(name));
+  const QString tooLarge = QStringLiteral("%1: the file is larger than %2 MB, more than any norm table could be")
+                               .arg(name)
+                               .arg(MaxNormFileBytes / (1024 * 1024));
+  if (!f.isSequential() && f.size() > MaxNormFileBytes)
+    return R::failure(tooLarge);
 
-  const QStringList expected = schema::normFields();
-  const QStringList header = records.first();
+  csv::RecordReader reader(f, MaxNormFileBytes);
+  auto readFailure = [&] {
+    return R::failure(reader.tooLarge() ? tooLarge : QStringLiteral("%1: %2").arg(name, reader.error()));
+  };
+  QStringList header;
+  int headerLine = 1;
+  if (!reader.next(header, headerLine))
+    return reader.error().isEmpty() ? R::failure(QStringLiteral("%1: the file is empty").arg(name)) : readFailure();
+
+  const QHash<QString, ColumnKind> kinds = columnKinds();
   QSet<QString> seen;
   for (const QString &h : header) {
-    if (!expected.contains(h))
-      return R::failure(QStringLiteral("%1: line 1: \"%2\" is not a norm column").arg(name, h));
+    if (!kinds.contains(h))
+      return R::failure(QStringLiteral("%1: line %2: \"%3\" is not a norm column").arg(name).arg(headerLine).arg(h));
     if (seen.contains(h))
-      return R::failure(QStringLiteral("%1: line 1: the column %2 appears twice").arg(name, h));
+      return R::failure(QStringLiteral("%1: line %2: the column %3 appears twice").arg(name).arg(headerLine).arg(h));
     seen.insert(h);
   }
-  for (const QString &e : expected)
+  for (const QString &e : schema::normFields())
     if (!seen.contains(e))
-      return R::failure(QStringLiteral("%1: line 1: the column %2 is missing").arg(name, e));
-  if (records.size() < 2)
-    return R::failure(QStringLiteral("%1: the file has no norm rows").arg(name));
+      return R::failure(QStringLiteral("%1: line %2: the column %3 is missing").arg(name).arg(headerLine).arg(e));
+  QList<ColumnKind> kindOf;
+  for (const QString &h : header)
+    kindOf << kinds.value(h);
 
-  const QSet<QString> tCols = tScoreColumns();
-  const QString codeField = QLatin1String(schema::field::NormCode);
   QSet<QString> codes;
   QList<store::Row> rows;
-  for (qsizetype r = 1; r < records.size(); ++r) {
-    const QStringList &cells = records[r];
-    const int line = parsed->lines[r];
+  QStringList cells;
+  int line = 0;
+  while (reader.next(cells, line)) {
     if (cells.size() != header.size())
       return R::failure(QStringLiteral("%1: line %2: %3 fields where the header has %4")
                             .arg(name)
@@ -89,33 +138,48 @@ Result<QList<store::Row>> readNormFile(const QString &path) {
                             .arg(cells.size())
                             .arg(header.size()));
     store::Row row;
-    for (qsizetype c = 0; c < header.size(); ++c)
-      row.insert(header[c], cells[c]);
-    // Lookups compare the raw score written as a number with `code` as text, so any other
-    // spelling ("07", " 7") could never be found.
-    const QString code = row.value(codeField);
-    const auto value = leadingNumber(code);
-    if (!value || numberText(*value) != code)
-      return R::failure(QStringLiteral("%1: line %2: the code \"%3\" is not a raw score written as a number")
-                            .arg(name)
-                            .arg(line)
-                            .arg(code));
-    if (codes.contains(code))
-      return R::failure(QStringLiteral("%1: line %2: the code %3 appears twice").arg(name).arg(line).arg(code));
-    codes.insert(code);
-    for (const QString &col : header) {
-      if (!tCols.contains(col))
-        continue;
-      bool ok = false;
-      row.value(col).trimmed().toDouble(&ok);
-      if (!ok)
-        return R::failure(QStringLiteral("%1: line %2: the T-score %3 \"%4\" is not a number")
-                              .arg(name)
-                              .arg(line)
-                              .arg(col, row.value(col)));
+    for (qsizetype c = 0; c < header.size(); ++c) {
+      const QString &cell = cells[c];
+      switch (kindOf[c]) {
+      case ColumnKind::Code:
+        // Lookups compare the raw score written as a number with `code` as text, so any other
+        // spelling ("07", " 7", "7.0") could never be found.
+        if (!codeOf(cell))
+          return R::failure(where(name, line, c, header[c]) +
+                            QStringLiteral(": the code \"%1\" is not a raw score written as a whole number from 0 to %2")
+                                .arg(cell)
+                                .arg(MaxCode));
+        if (codes.contains(cell))
+          return R::failure(where(name, line, c, header[c]) + QStringLiteral(": the code %1 appears twice").arg(cell));
+        codes.insert(cell);
+        row.insert(header[c], cell);
+        break;
+      case ColumnKind::TScore: {
+        // Profiles read the number a T-score starts with, so "7e1" would be read as 7 and a
+        // clinical score called normal: only plain whole numbers are taken.
+        const auto t = tScoreOf(cell);
+        if (!t)
+          return R::failure(where(name, line, c, header[c]) +
+                            QStringLiteral(": the T-score \"%1\" is not a number a T-score can be (a whole number from 0 to %2)")
+                                .arg(cell)
+                                .arg(MaxTScore));
+        row.insert(header[c], QString::number(*t));
+        break;
+      }
+      case ColumnKind::Percentile:
+        if (!isPercentile(cell))
+          return R::failure(where(name, line, c, header[c]) +
+                            QStringLiteral(": the percentile \"%1\" is not a percentage from 0 to 100").arg(cell));
+        row.insert(header[c], cell.trimmed());
+        break;
+      }
     }
     rows << row;
   }
+  if (!reader.error().isEmpty())
+    return readFailure();
+  if (rows.isEmpty())
+    return R::failure(QStringLiteral("%1: the file has no norm rows").arg(name));
   return rows;
 }
 
@@ -135,36 +199,17 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
   if (!conn)
     return conn.status();
   store::Connection &c = *conn.value();
-  // A norms file from elsewhere may lack our info table; it is then taken as clinical already and
-  // its schema is left as it is.
-  const bool hasInfo = c.db().tables().contains(QLatin1String(schema::table::NormsInfo));
-
   store::Transaction tx(c);
   if (!tx.begun())
     return tx.begun();
-  if (auto s = replaceTable(c, schema::table::BoysNorms, *boys); !s)
+  if (auto s = store::replaceRows(c, schema::table::BoysNorms, *boys); !s)
     return s;
-  if (auto s = replaceTable(c, schema::table::GirlsNorms, *girls); !s)
+  if (auto s = store::replaceRows(c, schema::table::GirlsNorms, *girls); !s)
     return s;
-  if (hasInfo) {
-    const QString keyField = QLatin1String(schema::field::InfoKey);
-    for (const char *key : {schema::normsinfo::KindKey, schema::normsinfo::SourceKey})
-      if (auto s = execSql(c,
-                           QStringLiteral("DELETE FROM ") + quotedName(schema::table::NormsInfo) +
-                               QStringLiteral(" WHERE \"%1\" = ?").arg(keyField),
-                           {QString::fromLatin1(key)});
-          !s)
-        return s;
-    const QString source = QStringLiteral("imported from %1 (boys) and %2 (girls)")
-                               .arg(QFileInfo(boysPath).fileName(), QFileInfo(girlsPath).fileName());
-    for (auto [k, v] : {std::pair{QString::fromLatin1(schema::normsinfo::KindKey),
-                                  QString::fromLatin1(schema::normsinfo::KindClinical)},
-                        std::pair{QString::fromLatin1(schema::normsinfo::SourceKey), source}})
-      if (auto id = store::insertRow(c, schema::table::NormsInfo,
-                                     {{schema::field::InfoKey, k}, {schema::field::InfoValue, v}});
-          !id)
-        return id.status();
-  }
+  const QString source = QStringLiteral("imported from %1 (boys) and %2 (girls)")
+                             .arg(QFileInfo(boysPath).fileName(), QFileInfo(girlsPath).fileName());
+  if (auto s = store::markNormsClinical(c, source); !s)
+    return s;
   return tx.commit();
 }
 

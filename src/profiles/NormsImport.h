@@ -12,7 +12,9 @@ namespace vorp::profiles {
 
 // The rows of one norm file (CSV, UTF-8, a header row of `code` and the 64 norm column names in any
 // order). Fails, naming the file, line and column, when a column is missing, unknown or repeated, a
-// code is empty, not written as a number or repeated, or a T-score is not a number.
+// code is not a raw score as the lookup writes it (0 to 999) or is repeated, a T-score is not a whole
+// number from 0 to 120, or a percentile is not a percentage (optionally after <, >, <=, >=). A file
+// larger than any norm table could be is refused before it is read.
 Result<QList<store::Row>> readNormFile(const QString &path);
 
 // Reads and checks both files, then replaces TTT (boys) and TTT2 (girls) and marks the norms as the

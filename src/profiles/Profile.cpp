@@ -2,10 +2,6 @@
 #include "profiles/Texts.h"
 #include "store/Schema.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 namespace vorp::profiles {
 
 Range rangeOf(double t) {
@@ -123,7 +119,7 @@ const store::Row *NormTable::row(const QString &code) const {
 Result<NormTable> NormTable::load(store::Connection &norms, const QString &table) {
   auto rows = store::selectAll(norms, table);
   if (!rows)
-    return rows.status();
+    return rows.failure();
   NormTable t;
   t.m_table = table;
   for (store::Row &r : rows.value())
@@ -149,32 +145,11 @@ Result<NormTable> NormTable::load(store::Connection &norms, const QString &table
       columns << cols.tScore << cols.percentile;
     }
   columns.removeDuplicates();
-  QStringList marks;
-  for (qsizetype i = 0; i < codes.size(); ++i)
-    marks << QStringLiteral("?");
-  QSqlQuery q(norms.db());
-  q.setForwardOnly(true);
-  const QString sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" IN (%4) ORDER BY rowid")
-                          .arg(columns.join(QStringLiteral("\",\"")), table,
-                               QLatin1String(schema::field::NormCode), marks.join(QLatin1Char(',')));
-  if (!q.prepare(sql))
-    return Result<NormTable>::failure(q.lastError().text());
-  for (const QString &c : codes)
-    q.addBindValue(c);
-  if (!q.exec())
-    return Result<NormTable>::failure(q.lastError().text());
-  const int n = static_cast<int>(columns.size());
-  while (q.next()) {
-    store::Row r;
-    r.reserve(n);
-    for (int i = 0; i < n; ++i) {
-      const QVariant v = q.value(i);
-      r.insert(columns[i], v.isNull() ? QString() : v.toString());
-    }
+  auto rows = store::selectByCodes(norms, table, columns, codes);
+  if (!rows)
+    return rows.failure();
+  for (store::Row &r : rows.value())
     t.add(std::move(r));
-  }
-  if (q.lastError().isValid())
-    return Result<NormTable>::failure(q.lastError().text());
   return t;
 }
 

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <iterator>
 
 namespace vorp::profiles {
 namespace {
@@ -133,6 +134,43 @@ void paintCaptions(QPainter &p, const ChartGeometry &g, const Profile &profile) 
   }
 }
 
+double titleTopOf(ProfileKind kind) { return kind == ProfileKind::Syndrome ? 30 : 120; }
+} // namespace
+
+QRectF demonstrationNoticeBox(ProfileKind kind) {
+  const QRect plot = chartGeometry(kind).plot;
+  return QRectF(plot.left(), titleTopOf(kind) + 285, plot.width(), 255);
+}
+
+QString tableRowCaption(int row) {
+  const char *captions[TableRows] = {texts::RowRaw, texts::RowT, texts::RowPercentile};
+  return row >= 0 && row < TableRows ? QString::fromUtf8(captions[row]) : QString();
+}
+
+QString tableColumnHeading(const Profile &profile, int column) {
+  if (column < 0 || column >= profile.scales.size())
+    return QString();
+  if (profile.kind == ProfileKind::Dsm)
+    return column < qsizetype(std::size(texts::DsmCaptions)) ? QString::fromLatin1(texts::DsmCaptions[column])
+                                                             : QString();
+  return profile.scales[column].code;
+}
+
+QString tableCell(const ScaleLine &scale, int row) {
+  switch (row) {
+  case 0:
+    return QString::number(scale.raw);
+  case 1:
+    return scale.tText;
+  case 2:
+    return scale.percentileText;
+  default:
+    return QString();
+  }
+}
+
+namespace {
+
 void paintTable(QPainter &p, const ChartGeometry &g, const Profile &profile) {
   QList<int> edges = g.columnEdges();
   edges.last() = g.tableRight;
@@ -152,10 +190,9 @@ void paintTable(QPainter &p, const ChartGeometry &g, const Profile &profile) {
   // The row captions read right to left; the cells hold numbers such as "67-B", which keep their
   // order left to right (a Persian text in a cell still runs right to left within itself).
   p.setLayoutDirection(Qt::RightToLeft);
-  const char *captions[3] = {texts::RowRaw, texts::RowT, texts::RowPercentile};
   p.setFont(fontOf(135, true));
-  for (int r = 0; r < 3; ++r)
-    p.drawText(QRectF(right, top + r * h, captionRight - right, h), Qt::AlignCenter, QString::fromUtf8(captions[r]));
+  for (int r = 0; r < TableRows; ++r)
+    p.drawText(QRectF(right, top + r * h, captionRight - right, h), Qt::AlignCenter, tableRowCaption(r));
   p.setLayoutDirection(Qt::LeftToRight);
 
   p.setFont(fontOf(140));
@@ -163,11 +200,11 @@ void paintTable(QPainter &p, const ChartGeometry &g, const Profile &profile) {
     const ScaleLine &s = profile.scales[i];
     const double l = edges[i], w = edges[i + 1] - edges[i];
     p.setPen(Qt::black);
-    p.drawText(QRectF(l, top, w, h), Qt::AlignCenter, QString::number(s.raw));
+    p.drawText(QRectF(l, top, w, h), Qt::AlignCenter, tableCell(s, 0));
     if (!s.hasNorm)
       p.setPen(QColor(170, 0, 0));
-    p.drawText(QRectF(l, top + h, w, h), Qt::AlignCenter, s.tText);
-    p.drawText(QRectF(l, top + 2 * h, w, h), Qt::AlignCenter, s.percentileText);
+    p.drawText(QRectF(l, top + h, w, h), Qt::AlignCenter, tableCell(s, 1));
+    p.drawText(QRectF(l, top + 2 * h, w, h), Qt::AlignCenter, tableCell(s, 2));
   }
   p.setPen(Qt::black);
 }
@@ -228,14 +265,13 @@ void paintProfile(QPainter &p, const Profile &profile, bool onWhite) {
   // Title, and the demonstration warning under it while the norms are not clinical ones.
   p.setPen(Qt::black);
   p.setFont(fontOf(195, true));
-  const double titleTop = profile.kind == ProfileKind::Syndrome ? 30 : 120;
+  const double titleTop = titleTopOf(profile.kind);
   p.drawText(QRectF(g.plot.left(), titleTop, g.plot.width(), 300), Qt::AlignCenter, profileTitle(profile.kind));
   if (profile.demonstrationNorms) {
     p.setPen(QColor(190, 0, 0));
     p.setFont(fontOf(150, true));
     p.setLayoutDirection(Qt::RightToLeft);
-    p.drawText(QRectF(g.plot.left(), titleTop + 285, g.plot.width(), 255), Qt::AlignCenter,
-               QString::fromUtf8(texts::DemoNormsBanner));
+    p.drawText(demonstrationNoticeBox(profile.kind), Qt::AlignCenter, QString::fromUtf8(texts::DemoNormsBanner));
     p.setLayoutDirection(Qt::LeftToRight);
     p.setPen(Qt::black);
   }

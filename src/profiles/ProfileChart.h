@@ -48,6 +48,16 @@ QColor windowBackground();
 // device). `onWhite` paints the background and the plot white, as the window picture shows them.
 void paintProfile(QPainter &p, const Profile &profile, bool onWhite);
 
+// The texts of the three-row table under the chart, as painted: the row captions (raw score, T-score,
+// percentile), the heading of each scale's column (its code, or the DSM scale's caption) and the
+// cells. A screen reader is given the same texts.
+inline constexpr int TableRows = 3;
+// Where the demonstration-norms warning stands under the title, in twips.
+QRectF demonstrationNoticeBox(ProfileKind kind);
+QString tableRowCaption(int row);
+QString tableColumnHeading(const Profile &profile, int column);
+QString tableCell(const ScaleLine &scale, int row);
+
 // Paints the whole window content into `target` through one transform, keeping its proportions.
 void paintProfileInto(QPainter &p, const Profile &profile, const QRectF &target, bool onWhite);
 

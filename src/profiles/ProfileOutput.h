@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vorp::profiles {
@@ -21,6 +22,12 @@ struct ScaleRow {
   QString percentile; // as stored in the norm table
 };
 
+// A part of the competence record (sports, hobbies, ...) with a line for each answer given.
+struct CompetencePart {
+  QString title;
+  QStringList lines;
+};
+
 struct ProfileOutput {
   ProfileKind kind = ProfileKind::Syndrome;
   QImage picture;         // the window picture: chart and table on white
@@ -30,6 +37,7 @@ struct ProfileOutput {
   scoring::ScoringResult subject;
   QList<ScaleRow> scales;         // in the profile's order
   bool demonstrationNorms = false; // the norms in use are the built-in demonstration table
+  QList<CompetencePart> competence; // the answers of the competence record; empty when none is given
   // Paints the window picture's content (chart and table on white) into `target` on any device,
   // at that device's resolution; printed pages and PDFs use this rather than stretching `picture`.
   std::function<void(QPainter &, const QRectF &target)> paintPicture;

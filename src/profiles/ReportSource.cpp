@@ -1,4 +1,5 @@
 #include "profiles/ReportSource.h"
+#include "administration/Competence.h"
 #include "profiles/ProfileChart.h"
 #include "profiles/SubjectProfiles.h"
 #include "store/Database.h"
@@ -28,21 +29,35 @@ ProfileOutput profileOutput(const profiles::Profile &profile, const scoring::Sco
   return out;
 }
 
+Result<QList<CompetencePart>> competenceParts(store::Connection &c, const QString &code) {
+  auto row = administration::competence::load(c, code);
+  if (!row)
+    return row.failure();
+  QList<CompetencePart> parts;
+  for (const auto &s : administration::competence::summary(row->value_or(store::Row())))
+    parts << CompetencePart{s.title, s.lines};
+  return parts;
+}
+
 Result<ProfileOutput> profileOutputFor(const ProgramDir &dir, const QString &code, ProfileKind kind) {
   auto subject = profiles::profileSubject(dir, code);
   if (!subject)
-    return subject.status();
+    return subject.failure();
   // The stored interpretation, as the profile window last read it from the record.
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
-    return conn.status();
+    return conn.failure();
   auto ide = store::firstByCode(*conn.value(), schema::table::IDE, code);
   if (!ide)
-    return ide.status();
+    return ide.failure();
+  auto competence = competenceParts(*conn.value(), code);
+  if (!competence)
+    return competence.failure();
   const profiles::Profile &profile = kind == ProfileKind::Dsm ? subject->dsm : subject->syndrome;
   ProfileOutput out = profileOutput(
       profile, subject->run.result,
       ide->value_or(store::Row()).value(kind == ProfileKind::Dsm ? schema::field::Taf2 : schema::field::Taf));
+  out.competence = *competence;
   // The window picture at the window's size on a 96 dpi screen (15 twips to the pixel).
   const QSize window = profiles::chartGeometry(kind).window / 15;
   out.picture = QImage(window, QImage::Format_RGB32);

@@ -7,6 +7,7 @@
 #include "profiles/ProfileOutput.h"
 #include "base/ProgramDir.h"
 #include "base/Result.h"
+#include "store/Database.h"
 
 namespace vorp::profiles {
 
@@ -15,6 +16,9 @@ namespace vorp::profiles {
 // resolution.
 ProfileOutput profileOutput(const profiles::Profile &profile, const scoring::ScoringResult &subject,
                             const QString &interpretation);
+
+// The answers given in the subject's competence record, by part; none when nothing is filled.
+Result<QList<CompetencePart>> competenceParts(store::Connection &c, const QString &code);
 
 // The subject `code` profiled as the profile window shows it, with the interpretation stored in the
 // subject's record (Taf or Taf2) and the window picture rendered off-screen on white.

@@ -5,43 +5,15 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <functional>
-
 namespace vorp::profiles {
 namespace {
 
-// Reads a table row by row in register order without holding it all: a register of many thousands
-// of subjects with 124 answer fields each would not fit comfortably in memory.
-Status streamRows(store::Connection &c, const char *table, const std::function<void(const store::Row &)> &fn) {
-  QSqlQuery q(c.db());
-  q.setForwardOnly(true);
-  if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"%2\"")
-                  .arg(QLatin1String(table), QLatin1String(schema::field::ID))))
-    return Status::failure(QStringLiteral("%1 cannot be read: %2").arg(QLatin1String(table), q.lastError().text()));
-  const QSqlRecord rec = q.record();
-  QStringList names;
-  for (int i = 0; i < rec.count(); ++i)
-    names << rec.fieldName(i);
-  store::Row row;
-  while (q.next()) {
-    for (int i = 0; i < names.size(); ++i) {
-      const QVariant v = q.value(i);
-      row[names[i]] = v.isNull() ? QString() : v.toString();
-    }
-    fn(row);
-  }
-  if (q.lastError().isValid())
-    return Status::failure(QStringLiteral("%1 cannot be read: %2").arg(QLatin1String(table), q.lastError().text()));
-  return Status::success();
+// The particulars the export shows, read from each subject's IDE row.
+const QStringList &subjectFields() {
+  using namespace schema::field;
+  static const QStringList fields{Code, FName, LName, Jens, Sen, Nesbat, Tahsil, DateTakmil};
+  return fields;
 }
-
-struct AnswerSummary {
-  scoring::Scores scores;
-  int unanswered = 0;
-};
 
 } // namespace
 
@@ -60,30 +32,16 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
   using R = Result<qint64>;
   auto subjects = store::Connection::open(dir, schema::file::Subjects);
   if (!subjects)
-    return subjects.status();
+    return subjects.failure();
   auto normsConn = store::Connection::open(dir, schema::file::Norms);
   if (!normsConn)
-    return normsConn.status();
+    return normsConn.failure();
   auto boys = NormTable::load(*normsConn.value(), schema::table::BoysNorms);
   if (!boys)
-    return boys.status();
+    return boys.failure();
   auto girls = NormTable::load(*normsConn.value(), schema::table::GirlsNorms);
   if (!girls)
-    return girls.status();
-
-  // A subject's answers are its first Answer row, as in the scoring window.
-  QHash<QString, AnswerSummary> answers;
-  const QString codeField = QLatin1String(schema::field::Code);
-  if (auto s = streamRows(*subjects.value(), schema::table::Answer,
-                          [&](const store::Row &r) {
-                            const QString code = r.value(codeField);
-                            if (answers.contains(code))
-                              return;
-                            answers.insert(code, {scoring::compute(r),
-                                                  static_cast<int>(scoring::unansweredItems(r).size())});
-                          });
-      !s)
-    return s;
+    return girls.failure();
 
   SafeFile file(path);
   if (!file.open(QIODevice::WriteOnly))
@@ -99,12 +57,19 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
 
   const QStringList codes(schema::ScaleCodes.begin(), schema::ScaleCodes.end());
   qint64 count = 0;
-  const AnswerSummary noAnswers{{}, 112};
-  auto s = streamRows(*subjects.value(), schema::table::IDE, [&](const store::Row &ide) {
+  const QStringList &fields = subjectFields();
+  store::Row ide;
+  scoring::AnswerTexts answers;
+  // A subject's answers are its first Answer row, as in the scoring window; read in the same pass
+  // as its particulars, one subject at a time, so that no register of many thousands is ever held.
+  auto s = store::forEachSubject(*subjects.value(), fields, scoring::scoredFields(), [&](const store::SubjectView &v) {
+    for (int i = 0; i < fields.size(); ++i)
+      ide[fields[i]] = v.subject(i).toString();
+    for (int i = 0; i < scoring::ScoredFieldCount; ++i)
+      answers[i] = v.answer(i);
     scoring::ScoringResult subject = scoring::particulars(ide);
-    const AnswerSummary a = answers.value(subject.code, noAnswers);
-    subject.scores = a.scores;
-    subject.unanswered = a.unanswered;
+    subject.scores = scoring::compute(answers);
+    subject.unanswered = static_cast<int>(scoring::unansweredItems(answers).size());
 
     QStringList cells{subject.code,   subject.firstName,      subject.surname,
                       subject.gender, subject.age,            subject.completionDate,
@@ -137,7 +102,7 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
   });
   if (!s) {
     file.cancelWriting();
-    return s;
+    return s.failure();
   }
   flush();
   if (writeFailed) {

@@ -34,7 +34,7 @@ Result<SubjectProfiles> profilesOf(const scoring::ScoringRun &run, store::Connec
     return Result<SubjectProfiles>::failure(scoring::failureText(run, run.result.code));
   auto n = loadNormsFor(norms, run.result);
   if (!n)
-    return n.status();
+    return n.failure();
   SubjectProfiles out;
   out.run = run;
   out.syndrome = buildProfile(ProfileKind::Syndrome, run.result.scores, n->table, n->twelveOrOver);
@@ -54,13 +54,13 @@ Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Conne
 Result<SubjectProfiles> profileSubject(const ProgramDir &dir, const QString &code) {
   auto subjects = store::Connection::open(dir, schema::file::Subjects);
   if (!subjects)
-    return subjects.status();
+    return subjects.failure();
   auto norms = store::Connection::open(dir, schema::file::Norms);
   if (!norms)
-    return norms.status();
+    return norms.failure();
   auto demo = store::normsAreDemonstration(dir);
   if (!demo)
-    return demo.status();
+    return demo.failure();
   return profileSubject(*subjects.value(), *norms.value(), code, *demo);
 }
 

@@ -27,6 +27,12 @@ inline constexpr auto BtnNewInterpretation = "تفسير جديد";
 inline constexpr auto BtnSavedInterpretation = "تفسير ذخيره شده";
 inline constexpr auto BtnSaveInterpretation = "ذخيره تفسير";
 inline constexpr auto BtnClose = "بستن";
+// What the two "پرينت" commands print, for screen readers and tooltips.
+inline constexpr auto PrintDataReportName = "پرينت نيمرخ با مشخصات مرکز";
+inline constexpr auto PrintTemplateReportName = "پرينت گزارش طراحي شده";
+// The painted table under the chart, for screen readers.
+inline constexpr auto TableName = "جدول نمره ها";
+inline constexpr auto ErrCompetenceRead = "فعاليتها و توانمنديهاي آزمودني خوانده نشد و در گزارش نمي آيد:\n%1";
 
 // Chart.
 inline constexpr auto AxisBottomLeft = "<= 50";

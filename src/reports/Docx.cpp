@@ -480,7 +480,7 @@ Result<QByteArray> build(const Document &doc) {
 Result<QByteArray> readPart(const QByteArray &package, const QString &name) {
   auto za = openPackage(package);
   if (!za)
-    return za.status();
+    return za.failure();
   zip_t *z = za.value().get();
   zip_stat_t st;
   zip_stat_init(&st);
@@ -500,7 +500,7 @@ Result<QByteArray> readPart(const QByteArray &package, const QString &name) {
 Result<QStringList> partNames(const QByteArray &package) {
   auto za = openPackage(package);
   if (!za)
-    return za.status();
+    return za.failure();
   QStringList names;
   const zip_int64_t n = zip_get_num_entries(za.value().get(), 0);
   for (zip_int64_t i = 0; i < n; ++i)

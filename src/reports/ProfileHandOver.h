@@ -7,5 +7,6 @@
 namespace vorp::reports {
 using profiles::ProfileKind;
 using profiles::ProfileOutput;
+using profiles::CompetencePart;
 using profiles::ScaleRow;
 } // namespace vorp::reports

@@ -52,6 +52,26 @@ docx::Document wordDocument(const ProfileOutput &profile, const QDateTime &creat
     p.text = line;
     doc.paragraphs.append(p);
   }
+  // The competence answers after the interpretation, only when the record holds any.
+  if (!profile.competence.isEmpty()) {
+    doc.paragraphs.append(docx::Paragraph{});
+    docx::Paragraph heading;
+    heading.text = QString::fromUtf8(texts::CompetenceHeading);
+    heading.bold = true;
+    heading.halfPoints = 26;
+    doc.paragraphs.append(heading);
+    for (const CompetencePart &part : profile.competence) {
+      docx::Paragraph title;
+      title.text = part.title;
+      title.bold = true;
+      doc.paragraphs.append(title);
+      for (const QString &line : part.lines) {
+        docx::Paragraph p;
+        p.text = line;
+        doc.paragraphs.append(p);
+      }
+    }
+  }
   return doc;
 }
 

@@ -43,7 +43,7 @@ QStringList itemsOf(const QString &code) {
   return {};
 }
 
-int answerValue(const QString &text) {
+int answerValue(QStringView text) {
   // Stored answers are 0, 1 or 2. A longer number can only come from a damaged row; it is held at
   // MaxAnswerValue so that no sum of such values can overflow.
   int v = 0;
@@ -66,30 +66,75 @@ int Scores::byCode(const QString &code) const {
   return -1;
 }
 
-Scores compute(const store::Row &answers) {
+const QStringList &scoredFields() {
+  static const QStringList fields = [] {
+    QStringList f;
+    for (int i = 1; i <= schema::ItemCount; ++i)
+      f << schema::answerField(i);
+    for (auto sub : schema::Item56SubFields)
+      f << QLatin1String(sub);
+    Q_ASSERT(f.size() == ScoredFieldCount);
+    return f;
+  }();
+  return fields;
+}
+
+namespace {
+// The fields of the scale `code` as positions in scoredFields(), worked out once per scale.
+QList<int> positionsOf(const char *code) {
+  QList<int> p;
+  for (const QString &f : itemsOf(QLatin1String(code)))
+    p << static_cast<int>(scoredFields().indexOf(f));
+  return p;
+}
+template <size_t N> std::array<QList<int>, N> positionsOf(const std::array<const char *, N> &codes) {
+  std::array<QList<int>, N> all;
+  for (size_t i = 0; i < N; ++i)
+    all[i] = positionsOf(codes[i]);
+  return all;
+}
+int sumAt(const AnswerTexts &answers, const QList<int> &positions) {
+  int total = 0;
+  for (int p : positions)
+    total += answerValue(answers[p]);
+  return total;
+}
+} // namespace
+
+AnswerTexts answerTexts(const store::Row &answers) {
+  AnswerTexts texts;
+  const QStringList &fields = scoredFields();
+  for (int i = 0; i < ScoredFieldCount; ++i)
+    if (auto it = answers.constFind(fields[i]); it != answers.constEnd())
+      texts[i] = *it;
+  return texts;
+}
+
+Scores compute(const AnswerTexts &answers) {
+  static const auto syndrome = positionsOf(SyndromeCodes);
+  static const auto dsm = positionsOf(DsmCodes);
   Scores s;
-  auto sum = [&](const QString &code) {
-    int total = 0;
-    for (const QString &f : itemsOf(code))
-      total += answerValue(answers.value(f));
-    return total;
-  };
   for (size_t i = 0; i < SyndromeCodes.size(); ++i)
-    s.syndrome[i] = sum(QLatin1String(SyndromeCodes[i]));
+    s.syndrome[i] = sumAt(answers, syndrome[i]);
   for (size_t i = 0; i < DsmCodes.size(); ++i)
-    s.dsm[i] = sum(QLatin1String(DsmCodes[i]));
+    s.dsm[i] = sumAt(answers, dsm[i]);
   s.internalizing = s.syndrome[0] + s.syndrome[1] + s.syndrome[2];
   s.externalizing = s.syndrome[6] + s.syndrome[7];
   return s;
 }
 
-QList<int> unansweredItems(const store::Row &answers) {
+Scores compute(const store::Row &answers) { return compute(answerTexts(answers)); }
+
+QList<int> unansweredItems(const AnswerTexts &answers) {
+  // Items are numbered from 1 and stand at position item - 1 (item 56 by its first part).
   QList<int> items;
   for (int i = 1; i <= 112; ++i)
-    if (answers.value(schema::answerField(i)).isEmpty())
+    if (answers[i - 1].isEmpty())
       items << i;
   return items;
 }
+
+QList<int> unansweredItems(const store::Row &answers) { return unansweredItems(answerTexts(answers)); }
 
 QString unansweredList(const QList<int> &items) {
   QString s;

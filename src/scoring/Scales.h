@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 
 namespace vorp::scoring {
@@ -26,7 +27,7 @@ QStringList itemsOf(const QString &code);
 // An answer's value in a sum: the number at the start of its text; empty or non-numeric is 0.
 // Values above MaxAnswerValue count as MaxAnswerValue.
 inline constexpr int MaxAnswerValue = 1000000;
-int answerValue(const QString &text);
+int answerValue(QStringView text);
 
 struct Scores {
   std::array<int, 8> syndrome{}; // AD, WD, SC, SP, TP, AP, RB, AG
@@ -42,6 +43,17 @@ Scores compute(const store::Row &answers);
 
 // Items 1..112 whose answer is empty, ascending (field "56" stands for item 56).
 QList<int> unansweredItems(const store::Row &answers);
+
+// The same over an answer row given as its texts in one fixed field order, for work on many rows
+// (the score export) that should not build a row of named fields per subject. The order is that of
+// scoredFields(): items 1..113 (item 56's first part as "56"), then 56b..56g.
+inline constexpr int ScoredFieldCount = 113 + 6;
+const QStringList &scoredFields();
+using AnswerTexts = std::array<QStringView, ScoredFieldCount>;
+Scores compute(const AnswerTexts &answers);
+QList<int> unansweredItems(const AnswerTexts &answers);
+// Views of a row's texts in that order (empty for a missing field), valid while the row is.
+AnswerTexts answerTexts(const store::Row &answers);
 // " 5  17  " : each number preceded by one blank and followed by two.
 QString unansweredList(const QList<int> &items);
 

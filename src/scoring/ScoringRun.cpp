@@ -63,8 +63,11 @@ ScoringRun scoreSubject(store::Connection &c, const QString &code) {
     return {};
   // Read and write in one transaction, so the stored scores belong to exactly the answers read.
   store::Transaction tx(c);
-  if (!tx.begun())
-    return failed(RunOutcome::Failed, tx.begun().error());
+  if (!tx.begun()) {
+    ScoringRun run = failed(RunOutcome::Failed, tx.begun().error());
+    run.busy = tx.begun().busy();
+    return run;
+  }
   qint64 id = 0;
   ScoringRun run = readAndCompute(c, code, &id);
   if (run.outcome != RunOutcome::Scored)
@@ -75,6 +78,7 @@ ScoringRun scoreSubject(store::Connection &c, const QString &code) {
   if (!stored) {
     run.outcome = RunOutcome::NotStored;
     run.error = stored.error();
+    run.busy = stored.busy();
   }
   return run;
 }

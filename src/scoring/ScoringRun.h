@@ -24,6 +24,7 @@ struct ScoringRun {
   ScoringResult result;       // the subject, when hasResult()
   QList<int> unansweredItems; // items 1..112 left empty, ascending
   QString error;              // Failed, NotStored
+  bool busy = false;          // Failed or NotStored because another program held the register
   // True when `result` holds the subject that was asked for (it may still be unstored).
   bool hasResult() const { return outcome == RunOutcome::Scored || outcome == RunOutcome::NotStored; }
 };

@@ -9,10 +9,10 @@ bool isEditable(int item) { return item != FixedItem; }
 Result<QString> readText(const ProgramDir &dir, int item) {
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
-    return conn.status();
+    return conn.failure();
   auto row = store::firstByCode(*conn.value(), schema::table::QUS, QString::number(item));
   if (!row)
-    return row.status();
+    return row.failure();
   return row->has_value() ? (*row)->value(schema::field::QU) : QString();
 }
 

@@ -1,6 +1,7 @@
 #include "store/Backup.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/SqlAccess.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -130,7 +131,7 @@ Status copyRegister(const QString &database, const QString &target, const CopyPr
   RegisterBytes bytes(database); // closed after the transaction below has ended
   if (auto s = bytes.status(); !s)
     return s;
-  QSqlDatabase db = (*conn)->db();
+  QSqlDatabase db = sqlDatabase(**conn);
   // A read transaction: once the first read has taken the shared lock, no other connection can
   // commit until we end it, and reading first rolls back a journal a crash may have left behind.
   if (auto s = exec(db, QStringLiteral("BEGIN")); !s)
@@ -211,7 +212,7 @@ ReplaceOutcome replaceRegister(const QString &database, const QString &replaceme
   RegisterBytes bytes(database); // closed after the transaction below has ended
   if (auto s = bytes.status(); !s)
     return fail(F::KeepFailed, s.error());
-  QSqlDatabase db = (*conn)->db();
+  QSqlDatabase db = sqlDatabase(**conn);
   // Nobody reads or writes the register between the copy kept aside and the rename.
   if (auto s = exec(db, QStringLiteral("BEGIN EXCLUSIVE")); !s)
     return fail(F::InUse, s.error());

@@ -20,10 +20,10 @@ QString contactBlock(const store::Row &row) {
 Result<store::Row> readThemeRow(const ProgramDir &dir) {
   auto conn = store::Connection::open(dir, schema::file::Settings);
   if (!conn)
-    return conn.status();
+    return conn.failure();
   auto rows = store::selectAll(*conn.value(), schema::table::Theme);
   if (!rows)
-    return rows.status();
+    return rows.failure();
   return rows->isEmpty() ? store::Row() : rows->first();
 }
 

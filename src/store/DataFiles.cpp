@@ -1,11 +1,11 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/SqlAccess.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlError>
 #include <QUuid>
 #include <cmath>
 
@@ -42,7 +42,7 @@ Status seed(Connection &c, const QString &fileName) {
       auto r = insertRow(c, schema::table::QUS,
                          {{schema::field::QusCode, QString::number(i)}, {schema::field::QU, placeholderQuestion(i)}});
       if (!r)
-        return r.status();
+        return r.failure();
     }
   } else if (fileName == QLatin1String(schema::file::Settings)) {
     Row theme;
@@ -51,7 +51,7 @@ Status seed(Connection &c, const QString &fileName) {
         theme.insert(f, QString());
     theme.insert(schema::field::Check1, QStringLiteral("0"));
     if (auto r = insertRow(c, schema::table::Theme, theme); !r)
-      return r.status();
+      return r.failure();
   } else if (fileName == QLatin1String(schema::file::Norms)) {
     int top = 0;
     for (auto code : schema::ScaleCodes)
@@ -69,7 +69,7 @@ Status seed(Connection &c, const QString &fileName) {
           }
         }
         if (auto r = insertRow(c, table, row); !r)
-          return r.status();
+          return r.failure();
       }
     }
     for (auto [k, v] : {std::pair{schema::normsinfo::KindKey, schema::normsinfo::KindDemonstration},
@@ -77,7 +77,7 @@ Status seed(Connection &c, const QString &fileName) {
       if (auto r = insertRow(c, schema::table::NormsInfo,
                              {{schema::field::InfoKey, QString::fromLatin1(k)}, {schema::field::InfoValue, QString::fromLatin1(v)}});
           !r)
-        return r.status();
+        return r.failure();
     }
   }
   return Status::success();
@@ -142,7 +142,7 @@ Status createDataFile(const QString &fileName, const QString &path) {
     auto conn = Connection::openFile(tmp);
     if (!conn) {
       QFile::remove(tmp);
-      return conn.status();
+      return conn.failure();
     }
     Connection &c = *conn.value();
     Transaction tx(c);
@@ -151,9 +151,7 @@ Status createDataFile(const QString &fileName, const QString &path) {
     for (const QString &stmt : schemaStatements(fileName)) {
       if (!result)
         break;
-      QSqlQuery q(c.db());
-      if (!q.exec(stmt))
-        result = Status::failure(q.lastError().text());
+      result = execute(c, stmt);
     }
     if (result)
       result = seed(c, fileName);
@@ -169,6 +167,9 @@ Status createDataFile(const QString &fileName, const QString &path) {
 
 Result<QStringList> ensureDataFiles(const ProgramDir &dir) {
   QStringList created;
+  // An installed program's data folder does not exist before its first start.
+  if (!QDir().mkpath(dir.path()))
+    return Result<QStringList>::failure(QStringLiteral("cannot create the folder %1").arg(dir.path()));
   for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
     const QString path = dir.file(name);
     if (QFileInfo::exists(path))

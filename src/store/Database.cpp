@@ -1,13 +1,33 @@
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/SqlAccess.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <optional>
+#include <sqlite3.h>
 
 namespace vorp::store {
+
+namespace detail {
+ConnectionState::~ConnectionState() {
+  // Every statement goes before the file is closed; a statement left behind would keep it open.
+  for (const auto &s : std::as_const(statements))
+    sqlite3_finalize(s->stmt);
+  statements.clear();
+  {
+    QSqlDatabase d = QSqlDatabase::database(name, false);
+    if (d.isOpen())
+      d.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+} // namespace detail
+
 namespace {
 
 QAtomicInteger<quint64> s_counter;
@@ -42,31 +62,175 @@ Status checkNames(const QString &table, const QStringList &fields) {
   return Status::success();
 }
 
-QString describe(const QSqlError &e) {
-  QString t = e.text().trimmed();
-  return t.isEmpty() ? QStringLiteral("unknown database error") : t;
+// The failure of the last call on the connection. Another program holding the file past the wait
+// is said as such, since the cure (wait for it, then try again) is not the cure of a damaged file.
+Failure failureOf(const detail::ConnectionState &st, int rc) {
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    return Failure(QStringLiteral("another program is writing to %1 and did not finish within %2 seconds; nothing "
+                                  "was changed here, try again when it has finished")
+                       .arg(QFileInfo(st.path).fileName())
+                       .arg(BusyWaitMs / 1000),
+                   Failure::Kind::Busy);
+  QString text = st.handle ? QString::fromUtf8(sqlite3_errmsg(st.handle)).trimmed() : QString();
+  if (text.isEmpty())
+    text = QString::fromUtf8(sqlite3_errstr(rc));
+  return Failure(text.isEmpty() ? QStringLiteral("unknown database error") : text);
 }
 
-Result<QList<Row>> readRows(QSqlQuery &q) {
+// A value as text, the way every field of the program is read: NULL is the empty text, and the
+// numbers an older tool may have stored untyped are written as Qt writes them.
+QString textAt(sqlite3_stmt *s, int i) {
+  switch (sqlite3_column_type(s, i)) {
+  case SQLITE_NULL:
+    return QString();
+  case SQLITE_INTEGER:
+    return QString::number(sqlite3_column_int64(s, i));
+  case SQLITE_FLOAT:
+    return QString::number(sqlite3_column_double(s, i), 'g', QLocale::FloatingPointShortest);
+  case SQLITE_BLOB: {
+    const char *p = static_cast<const char *>(sqlite3_column_blob(s, i));
+    return QString::fromUtf8(p, sqlite3_column_bytes(s, i));
+  }
+  default: {
+    const auto *p = static_cast<const QChar *>(sqlite3_column_text16(s, i));
+    return p ? QString(p, sqlite3_column_bytes16(s, i) / 2) : QString();
+  }
+  }
+}
+
+int bindValue(sqlite3_stmt *s, int i, const QVariant &v) {
+  if (!v.isValid())
+    return sqlite3_bind_null(s, i);
+  switch (v.typeId()) {
+  case QMetaType::QString: {
+    // A null text is stored as NULL and an empty one as the empty text, as Qt Sql always did.
+    const QString *t = static_cast<const QString *>(v.constData());
+    if (t->isNull())
+      return sqlite3_bind_null(s, i);
+    return sqlite3_bind_text16(s, i, t->utf16(), static_cast<int>(t->size() * 2), SQLITE_TRANSIENT);
+  }
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Bool:
+    return sqlite3_bind_int64(s, i, v.toLongLong());
+  case QMetaType::Double:
+    return sqlite3_bind_double(s, i, v.toDouble());
+  case QMetaType::QByteArray: {
+    const QByteArray *b = static_cast<const QByteArray *>(v.constData());
+    if (b->isNull())
+      return sqlite3_bind_null(s, i);
+    return sqlite3_bind_blob(s, i, b->constData(), static_cast<int>(b->size()), SQLITE_TRANSIENT);
+  }
+  default: {
+    const QString t = v.toString();
+    return sqlite3_bind_text16(s, i, t.utf16(), static_cast<int>(t.size() * 2), SQLITE_TRANSIENT);
+  }
+  }
+}
+
+// One use of a statement: taken from the connection's cache (prepared on first use), reset and
+// handed back when done. A statement already in use further up the stack (a caller reading rows
+// while it asks for more) gets a fresh one of its own.
+class Statement {
+public:
+  Statement(detail::ConnectionState &st, const QString &sql) : m_st(st) {
+    auto it = st.statements.constFind(sql);
+    if (it != st.statements.constEnd() && !(*it)->inUse) {
+      m_cached = *it;
+    } else {
+      auto fresh = std::make_shared<detail::CachedStatement>();
+      const QByteArray text = sql.toUtf8();
+      const int rc = sqlite3_prepare_v3(st.handle, text.constData(), static_cast<int>(text.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &fresh->stmt, nullptr);
+      if (rc != SQLITE_OK) {
+        sqlite3_finalize(fresh->stmt);
+        m_failure = failureOf(st, rc);
+        return;
+      }
+      const int n = sqlite3_column_count(fresh->stmt);
+      for (int i = 0; i < n; ++i)
+        fresh->names << QString::fromUtf8(sqlite3_column_name(fresh->stmt, i));
+      if (it == st.statements.constEnd())
+        st.statements.insert(sql, fresh);
+      else
+        m_own = true; // the cached one is busy: this one is used once and finalized
+      m_cached = std::move(fresh);
+    }
+    m_cached->inUse = true;
+  }
+  ~Statement() {
+    if (!m_cached)
+      return;
+    sqlite3_reset(m_cached->stmt);
+    sqlite3_clear_bindings(m_cached->stmt);
+    m_cached->inUse = false;
+    if (m_own)
+      sqlite3_finalize(m_cached->stmt);
+  }
+  Statement(const Statement &) = delete;
+  Statement &operator=(const Statement &) = delete;
+
+  // The failure of preparing or binding; ok when the statement can run.
+  Status status() const { return m_failure ? Status(*m_failure) : Status::success(); }
+  Status bind(const QVariantList &binds) {
+    for (int i = 0; i < binds.size(); ++i)
+      if (const int rc = bindValue(m_cached->stmt, i + 1, binds[i]); rc != SQLITE_OK)
+        return failureOf(m_st, rc);
+    return Status::success();
+  }
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int step() { return sqlite3_step(m_cached->stmt); }
+  sqlite3_stmt *get() const { return m_cached->stmt; }
+  const QStringList &names() const { return m_cached->names; }
+  Failure failure(int rc) const { return failureOf(m_st, rc); }
+
+private:
+  detail::ConnectionState &m_st;
+  std::shared_ptr<detail::CachedStatement> m_cached;
+  bool m_own = false;
+  std::optional<Failure> m_failure;
+};
+
+// Runs a statement that returns rows and reads them all.
+Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &binds) {
+  Statement s(detail_state(c), sql);
+  if (auto st = s.status(); !st)
+    return st.failure();
+  if (auto st = s.bind(binds); !st)
+    return st.failure();
   QList<Row> rows;
-  const QSqlRecord rec = q.record();
-  const int n = rec.count();
-  QStringList names;
-  names.reserve(n);
-  for (int i = 0; i < n; ++i)
-    names << rec.fieldName(i);
-  while (q.next()) {
+  const QStringList &names = s.names();
+  const int n = static_cast<int>(names.size());
+  int rc;
+  while ((rc = s.step()) == SQLITE_ROW) {
     Row r;
     r.reserve(n);
-    for (int i = 0; i < n; ++i) {
-      const QVariant v = q.value(i);
-      r.insert(names[i], v.isNull() ? QString() : v.toString());
-    }
+    for (int i = 0; i < n; ++i)
+      r.insert(names[i], textAt(s.get(), i));
     rows.append(std::move(r));
   }
-  if (q.lastError().isValid())
-    return Result<QList<Row>>::failure(describe(q.lastError()));
+  if (rc != SQLITE_DONE)
+    return s.failure(rc);
   return rows;
+}
+
+// Runs a statement that changes rows; returns how many it changed.
+Result<int> exec(Connection &c, const QString &sql, const QVariantList &binds) {
+  detail::ConnectionState &st = detail_state(c);
+  Statement s(st, sql);
+  if (auto r = s.status(); !r)
+    return r.failure();
+  if (auto r = s.bind(binds); !r)
+    return r.failure();
+  int rc;
+  while ((rc = s.step()) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE)
+    return s.failure(rc);
+  return sqlite3_changes(st.handle);
 }
 
 // The column named "v" of a result, for statements that select one value per row.
@@ -78,63 +242,58 @@ QStringList valuesOfV(const QList<Row> &rows) {
   return out;
 }
 
-Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &binds) {
-  QSqlQuery q(c.db());
-  q.setForwardOnly(true);
-  if (!q.prepare(sql))
-    return Result<QList<Row>>::failure(describe(q.lastError()));
-  for (const QVariant &b : binds)
-    q.addBindValue(b);
-  if (!q.exec())
-    return Result<QList<Row>>::failure(describe(q.lastError()));
-  return readRows(q);
-}
-
-Result<int> exec(Connection &c, const QString &sql, const QVariantList &binds) {
-  QSqlQuery q(c.db());
-  if (!q.prepare(sql))
-    return Result<int>::failure(describe(q.lastError()));
-  for (const QVariant &b : binds)
-    q.addBindValue(b);
-  if (!q.exec())
-    return Result<int>::failure(describe(q.lastError()));
-  return q.numRowsAffected();
-}
-
 } // namespace
 
-Connection::~Connection() {
-  {
-    QSqlDatabase d = QSqlDatabase::database(m_name, false);
-    if (d.isOpen())
-      d.close();
-  }
-  QSqlDatabase::removeDatabase(m_name);
+detail::ConnectionState &detail_state(Connection &c) { return *c.m_state; }
+
+QSqlDatabase sqlDatabase(Connection &c) { return QSqlDatabase::database(detail_state(c).name, false); }
+
+sqlite3 *sqliteHandle(Connection &c) { return detail_state(c).handle; }
+
+Status execute(Connection &c, const QString &sql, const QVariantList &binds) { return exec(c, sql, binds).status(); }
+
+Result<bool> tableExists(Connection &c, const QString &table) {
+  auto r = run(c, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
+  if (!r)
+    return r.failure();
+  return !r->isEmpty();
 }
 
-QSqlDatabase Connection::db() const { return QSqlDatabase::database(m_name, false); }
+Connection::Connection(std::unique_ptr<detail::ConnectionState> state) : m_state(std::move(state)) {}
+
+Connection::~Connection() = default;
+
+QString Connection::path() const { return m_state->path; }
 
 Result<std::unique_ptr<Connection>> Connection::openFile(const QString &path) {
   using R = Result<std::unique_ptr<Connection>>;
   if (!QFileInfo(path).isFile())
     return R::failure(QStringLiteral("the data file %1 does not exist").arg(path));
-  const QString name = QStringLiteral("vorp-%1").arg(s_counter.fetchAndAddRelaxed(1));
-  std::unique_ptr<Connection> conn(new Connection(name, path));
+  auto state = std::make_unique<detail::ConnectionState>();
+  state->name = QStringLiteral("vorp-%1").arg(s_counter.fetchAndAddRelaxed(1));
+  state->path = path;
   {
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), state->name);
     d.setDatabaseName(path);
-    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!d.open())
-      return R::failure(QStringLiteral("cannot open %1: %2").arg(path, describe(d.lastError())));
+    if (!d.open()) {
+      const QString why = d.lastError().text().trimmed();
+      return R::failure(QStringLiteral("cannot open %1: %2").arg(path, why));
+    }
+    const QVariant v = d.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+      state->handle = *static_cast<sqlite3 *const *>(v.constData());
+    if (!state->handle)
+      return R::failure(QStringLiteral("cannot open %1: the database driver is not SQLite").arg(path));
   }
+  // Another program (a second window, vorp-cli in a script) may be writing the same file: wait
+  // for it rather than fail at once.
+  sqlite3_busy_timeout(state->handle, BusyWaitMs);
+  std::unique_ptr<Connection> conn(new Connection(std::move(state)));
   // A file that is not a database opens fine and fails at the first read: probe it now so the
   // caller hears about it where the file is named.
-  QSqlQuery probe(conn->db());
-  if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-    return R::failure(QStringLiteral("%1 is not a readable database: %2").arg(path, describe(probe.lastError())));
-  probe.finish();
-  QSqlQuery fk(conn->db());
-  fk.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+  if (auto probe = run(*conn, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}); !probe)
+    return R::failure(QStringLiteral("%1 is not a readable database: %2").arg(path, probe.error()));
+  execute(*conn, QStringLiteral("PRAGMA foreign_keys=OFF"));
   return R(std::move(conn));
 }
 
@@ -143,36 +302,48 @@ Result<std::unique_ptr<Connection>> Connection::open(const ProgramDir &dir, cons
 }
 
 Transaction::Transaction(Connection &c) : m_conn(c) {
-  if (!m_conn.db().transaction())
-    m_begun = Status::failure(describe(m_conn.db().lastError()));
+  detail::ConnectionState &st = detail_state(c);
+  if (st.inTransaction) {
+    m_begun = Status::failure(QStringLiteral("a change is already under way on this connection"));
+    return;
+  }
+  // IMMEDIATE: the write lock now, waiting for it if need be. A change that first read under a
+  // shared lock and then asked for the write lock could be refused at once, since waiting there
+  // could deadlock with another program doing the same.
+  m_begun = execute(c, QStringLiteral("BEGIN IMMEDIATE"));
+  if (m_begun)
+    st.inTransaction = true;
 }
 
 Transaction::~Transaction() {
-  if (!m_done && m_begun.ok())
-    m_conn.db().rollback();
+  if (!m_done && m_begun.ok()) {
+    execute(m_conn, QStringLiteral("ROLLBACK"));
+    detail_state(m_conn).inTransaction = false;
+  }
 }
 
 Status Transaction::commit() {
   if (!m_begun.ok())
     return m_begun;
+  if (m_done)
+    return Status::failure(QStringLiteral("the change was ended already"));
   m_done = true;
-  if (!m_conn.db().commit()) {
-    const QString err = describe(m_conn.db().lastError());
-    m_conn.db().rollback();
-    return Status::failure(err);
-  }
-  return Status::success();
+  const Status committed = execute(m_conn, QStringLiteral("COMMIT"));
+  if (!committed)
+    execute(m_conn, QStringLiteral("ROLLBACK"));
+  detail_state(m_conn).inTransaction = false;
+  return committed;
 }
 
 Result<QList<Row>> selectAll(Connection &c, const QString &table) {
   if (auto s = checkNames(table, {}); !s)
-    return s;
+    return s.failure();
   return run(c, QStringLiteral("SELECT * FROM ") + quoted(table) + orderClause(table), {});
 }
 
 Result<QList<Row>> selectByCode(Connection &c, const QString &table, const QString &code) {
   if (auto s = checkNames(table, {}); !s)
-    return s;
+    return s.failure();
   // Every column is declared TEXT and values are bound as text, so this is an exact text match
   // (012 is not 12) that still uses the code index.
   return run(c,
@@ -184,7 +355,7 @@ Result<QList<Row>> selectByCode(Connection &c, const QString &table, const QStri
 Result<std::optional<Row>> firstByCode(Connection &c, const QString &table, const QString &code) {
   auto rows = selectByCode(c, table, code);
   if (!rows)
-    return rows.status();
+    return rows.failure();
   if (rows->isEmpty())
     return std::optional<Row>();
   return std::optional<Row>(rows->first());
@@ -192,19 +363,19 @@ Result<std::optional<Row>> firstByCode(Connection &c, const QString &table, cons
 
 Result<bool> codeExists(Connection &c, const QString &table, const QString &code) {
   if (auto s = checkNames(table, {}); !s)
-    return s;
+    return s.failure();
   auto r = run(c,
                QStringLiteral("SELECT 1 FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
                    quoted(codeFieldOf(table)) + QStringLiteral(" = ? LIMIT 1"),
                {code});
   if (!r)
-    return r.status();
+    return r.failure();
   return !r->isEmpty();
 }
 
 Result<QSet<QString>> presentCodes(Connection &c, const QString &table, const QStringList &codes) {
   if (auto s = checkNames(table, {}); !s)
-    return s;
+    return s.failure();
   // SQLite allows a few hundred bound values per statement without a second thought.
   constexpr int Batch = 200;
   QSet<QString> present;
@@ -221,7 +392,7 @@ Result<QSet<QString>> presentCodes(Connection &c, const QString &table, const QS
                      marks + QLatin1Char(')'),
                  binds);
     if (!r)
-      return r.status();
+      return r.failure();
     for (const QString &code : valuesOfV(*r))
       present.insert(code);
   }
@@ -230,13 +401,13 @@ Result<QSet<QString>> presentCodes(Connection &c, const QString &table, const QS
 
 Result<std::optional<Row>> lastRow(Connection &c, const QString &table) {
   if (auto s = checkNames(table, {}); !s)
-    return s;
+    return s.failure();
   const QString order = hasId(table) ? quoted(schema::field::ID) : QStringLiteral("rowid");
   auto r = run(c, QStringLiteral("SELECT * FROM ") + quoted(table) + QStringLiteral(" ORDER BY ") + order +
                       QStringLiteral(" DESC LIMIT 1"),
                {});
   if (!r)
-    return r.status();
+    return r.failure();
   if (r->isEmpty())
     return std::optional<Row>();
   return std::optional<Row>(r->first());
@@ -244,21 +415,21 @@ Result<std::optional<Row>> lastRow(Connection &c, const QString &table) {
 
 Result<qint64> rowCount(Connection &c, const QString &table) {
   if (auto s = checkNames(table, {}); !s)
-    return s;
+    return s.failure();
   auto r = run(c, QStringLiteral("SELECT count(*) AS n FROM ") + quoted(table), {});
   if (!r)
-    return r.status();
+    return r.failure();
   return r->first().value(QStringLiteral("n")).toLongLong();
 }
 
 Result<QStringList> column(Connection &c, const QString &table, const QString &field) {
   if (auto s = checkNames(table, {field}); !s)
-    return s;
+    return s.failure();
   auto r = run(c, QStringLiteral("SELECT ") + quoted(field) + QStringLiteral(" AS v FROM ") + quoted(table) +
                       orderClause(table),
                {});
   if (!r)
-    return r.status();
+    return r.failure();
   return valuesOfV(*r);
 }
 
@@ -267,7 +438,7 @@ Result<qint64> insertRow(Connection &c, const QString &table, const Row &values)
   fields.removeAll(QLatin1String(schema::field::ID));
   fields.sort();
   if (auto s = checkNames(table, fields); !s)
-    return s;
+    return s.failure();
   QString sql;
   QVariantList binds;
   if (fields.isEmpty()) {
@@ -282,14 +453,10 @@ Result<qint64> insertRow(Connection &c, const QString &table, const Row &values)
     sql = QStringLiteral("INSERT INTO ") + quoted(table) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
           QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
   }
-  QSqlQuery q(c.db());
-  if (!q.prepare(sql))
-    return Result<qint64>::failure(describe(q.lastError()));
-  for (const QVariant &b : binds)
-    q.addBindValue(b);
-  if (!q.exec())
-    return Result<qint64>::failure(describe(q.lastError()));
-  return q.lastInsertId().toLongLong();
+  auto n = exec(c, sql, binds);
+  if (!n)
+    return n.failure();
+  return static_cast<qint64>(sqlite3_last_insert_rowid(sqliteHandle(c)));
 }
 
 namespace {
@@ -299,7 +466,7 @@ Result<int> update(Connection &c, const QString &table, const Row &values, const
   fields.removeAll(QLatin1String(schema::field::ID));
   fields.sort();
   if (auto s = checkNames(table, fields); !s)
-    return s;
+    return s.failure();
   if (fields.isEmpty())
     return 0;
   QStringList sets;
@@ -318,7 +485,7 @@ Result<int> update(Connection &c, const QString &table, const Row &values, const
 Status updateById(Connection &c, const QString &table, qint64 id, const Row &values) {
   auto n = update(c, table, values, quoted(schema::field::ID) + QStringLiteral(" = ?"), id);
   if (!n)
-    return n.status();
+    return n.failure();
   if (*n == 0 && !values.isEmpty())
     return Status::failure(QStringLiteral("the row being saved no longer exists in %1").arg(table));
   return Status::success();
@@ -331,7 +498,7 @@ Result<int> updateByCode(Connection &c, const QString &table, const QString &cod
 
 Result<int> deleteByCode(Connection &c, const QString &table, const QString &code) {
   if (auto s = checkNames(table, {}); !s)
-    return s;
+    return s.failure();
   return exec(c,
               QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
                   quoted(codeFieldOf(table)) + QStringLiteral(" = ?"),
@@ -344,7 +511,7 @@ Result<Page> selectPage(Connection &c, const QString &table, const QStringList &
   if (!whereField.isEmpty())
     names << whereField;
   if (auto s = checkNames(table, names); !s)
-    return s;
+    return s.failure();
   if (!hasId(table))
     return Result<Page>::failure(QStringLiteral("table %1 has no ID").arg(table));
   QStringList cols{quoted(schema::field::ID)};
@@ -361,33 +528,31 @@ Result<Page> selectPage(Connection &c, const QString &table, const QStringList &
   sql += quoted(schema::field::ID) + QStringLiteral(" > ? ORDER BY ") + quoted(schema::field::ID) +
          QStringLiteral(" LIMIT ?");
   binds << afterId << limit;
-  QSqlQuery q(c.db());
-  q.setForwardOnly(true);
-  if (!q.prepare(sql))
-    return Result<Page>::failure(describe(q.lastError()));
-  for (const QVariant &b : binds)
-    q.addBindValue(b);
-  if (!q.exec())
-    return Result<Page>::failure(describe(q.lastError()));
+  Statement s(detail_state(c), sql);
+  if (auto st = s.status(); !st)
+    return st.failure();
+  if (auto st = s.bind(binds); !st)
+    return st.failure();
   Page page;
   const int n = static_cast<int>(fields.size());
-  while (q.next()) {
-    page.ids.append(q.value(0).toLongLong());
+  int rc;
+  while ((rc = s.step()) == SQLITE_ROW) {
+    page.ids.append(sqlite3_column_int64(s.get(), 0));
     QStringList row;
     row.reserve(n);
     for (int i = 1; i <= n; ++i)
-      row.append(q.value(i).toString());
+      row.append(textAt(s.get(), i));
     page.values.append(std::move(row));
   }
-  if (q.lastError().isValid())
-    return Result<Page>::failure(describe(q.lastError()));
+  if (rc != SQLITE_DONE)
+    return s.failure(rc);
   return page;
 }
 
 Result<QStringList> distinctValues(Connection &c, const QString &table, const QString &field, const QString &after,
                                    int limit) {
   if (auto s = checkNames(table, {field}); !s)
-    return s;
+    return s.failure();
   QString sql = QStringLiteral("SELECT DISTINCT ") + quoted(field) + QStringLiteral(" AS v FROM ") + quoted(table) +
                 QStringLiteral(" WHERE ") + quoted(field) + QStringLiteral(" <> ''");
   QVariantList binds;
@@ -399,20 +564,20 @@ Result<QStringList> distinctValues(Connection &c, const QString &table, const QS
   binds << limit;
   auto r = run(c, sql, binds);
   if (!r)
-    return r.status();
+    return r.failure();
   return valuesOfV(*r);
 }
 
 Result<std::optional<Row>> rowById(Connection &c, const QString &table, qint64 id) {
   if (auto s = checkNames(table, {}); !s)
-    return s;
+    return s.failure();
   if (!hasId(table))
     return Result<std::optional<Row>>::failure(QStringLiteral("table %1 has no ID").arg(table));
   auto r = run(c, QStringLiteral("SELECT * FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
                       quoted(schema::field::ID) + QStringLiteral(" = ?"),
                {id});
   if (!r)
-    return r.status();
+    return r.failure();
   if (r->isEmpty())
     return std::optional<Row>();
   return std::optional<Row>(r->first());
@@ -420,16 +585,144 @@ Result<std::optional<Row>> rowById(Connection &c, const QString &table, qint64 i
 
 Status deleteById(Connection &c, const QString &table, qint64 id) {
   if (auto s = checkNames(table, {}); !s)
-    return s;
+    return s.failure();
   if (!hasId(table))
     return Status::failure(QStringLiteral("table %1 has no ID").arg(table));
   auto n = exec(c, QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
                        quoted(schema::field::ID) + QStringLiteral(" = ?"),
                 {id});
   if (!n)
-    return n.status();
+    return n.failure();
   if (*n == 0)
     return Status::failure(QStringLiteral("the row being deleted no longer exists in %1").arg(table));
+  return Status::success();
+}
+
+Result<QList<Row>> selectByCodes(Connection &c, const QString &table, const QStringList &fields,
+                                 const QStringList &codes) {
+  if (auto s = checkNames(table, fields); !s)
+    return s.failure();
+  if (codes.isEmpty() || fields.isEmpty())
+    return QList<Row>();
+  QStringList cols;
+  for (const QString &f : fields)
+    cols << quoted(f);
+  QVariantList binds;
+  binds.reserve(codes.size());
+  for (const QString &code : codes)
+    binds << code;
+  // One statement per number of codes: a profile asks for a few dozen at most, and each shape is
+  // prepared once per connection.
+  const QString marks = QStringLiteral("?,").repeated(codes.size()).chopped(1);
+  return run(c,
+             QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoted(table) +
+                 QStringLiteral(" WHERE ") + quoted(codeFieldOf(table)) + QStringLiteral(" IN (") + marks +
+                 QLatin1Char(')') + orderClause(table),
+             binds);
+}
+
+Result<bool> hasRows(Connection &c, const QString &table) {
+  if (auto s = checkNames(table, {}); !s)
+    return s.failure();
+  auto r = run(c, QStringLiteral("SELECT 1 AS v FROM ") + quoted(table) + QStringLiteral(" LIMIT 1"), {});
+  if (!r)
+    return r.failure();
+  return !r->isEmpty();
+}
+
+Result<bool> updateFirstByCode(Connection &c, const QString &table, const QString &code, const Row &values) {
+  if (auto s = checkNames(table, {}); !s)
+    return s.failure();
+  // One statement finds and changes the row, so no other program's change can come in between.
+  const QString key = hasId(table) ? quoted(schema::field::ID) : QStringLiteral("rowid");
+  auto n = update(c, table, values,
+                  key + QStringLiteral(" = (SELECT ") + key + QStringLiteral(" FROM ") + quoted(table) +
+                      QStringLiteral(" WHERE ") + quoted(codeFieldOf(table)) + QStringLiteral(" = ?") +
+                      orderClause(table) + QStringLiteral(" LIMIT 1)"),
+                  code);
+  if (!n)
+    return n.failure();
+  if (*n > 0)
+    return true;
+  // Nothing to change is not the same as no row: ask.
+  return codeExists(c, table, code);
+}
+
+Status replaceRows(Connection &c, const QString &table, const QList<Row> &rows) {
+  if (auto s = checkNames(table, {}); !s)
+    return s;
+  ChangeScope change(c);
+  if (!change.begun())
+    return change.begun();
+  if (auto n = exec(c, QStringLiteral("DELETE FROM ") + quoted(table), {}); !n)
+    return Failure(QStringLiteral("cannot empty %1: %2").arg(table, n.error()), n.failure().kind());
+  for (const Row &r : rows)
+    if (auto id = insertRow(c, table, r); !id)
+      return Failure(QStringLiteral("cannot write %1: %2").arg(table, id.error()), id.failure().kind());
+  return change.commit();
+}
+
+namespace {
+
+// A joined row as the statement holds it. A value that is not stored as text (which only an older
+// tool could have left) is converted once into a scratch text of its column.
+class StatementSubject final : public SubjectView {
+public:
+  StatementSubject(sqlite3_stmt *s, int subjectCount, int answerCount)
+      : m_s(s), m_subjects(subjectCount), m_scratch(subjectCount + answerCount) {}
+  QStringView subject(int i) const override { return column(i); }
+  QStringView answer(int i) const override { return column(m_subjects + i); }
+
+private:
+  QStringView column(int i) const {
+    switch (sqlite3_column_type(m_s, i)) {
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_TEXT: {
+      const auto *p = static_cast<const QChar *>(sqlite3_column_text16(m_s, i));
+      return p ? QStringView(p, sqlite3_column_bytes16(m_s, i) / 2) : QStringView();
+    }
+    default:
+      m_scratch[i] = textAt(m_s, i);
+      return m_scratch[i];
+    }
+  }
+  sqlite3_stmt *m_s;
+  int m_subjects;
+  mutable QList<QString> m_scratch;
+};
+
+} // namespace
+
+Status forEachSubject(Connection &c, const QStringList &subjectFields, const QStringList &answerFields,
+                      const std::function<void(const SubjectView &)> &fn) {
+  if (auto s = checkNames(schema::table::IDE, subjectFields); !s)
+    return s;
+  if (auto s = checkNames(schema::table::Answer, answerFields); !s)
+    return s;
+  QStringList cols;
+  for (const QString &f : subjectFields)
+    cols << QStringLiteral("s.") + quoted(f);
+  for (const QString &f : answerFields)
+    cols << QStringLiteral("a.") + quoted(f);
+  const QString id = quoted(schema::field::ID), code = quoted(schema::field::Code);
+  const QString answer = quoted(schema::table::Answer);
+  // The first Answer row of each code through the code index; one statement, so the whole export
+  // reads one consistent state of the register.
+  const QString sql = QStringLiteral("SELECT ") + (cols.isEmpty() ? QStringLiteral("1") : cols.join(QLatin1Char(','))) +
+                      QStringLiteral(" FROM ") + quoted(schema::table::IDE) + QStringLiteral(" s LEFT JOIN ") + answer +
+                      QStringLiteral(" a ON a.") + id + QStringLiteral(" = (SELECT min(f.") + id +
+                      QStringLiteral(") FROM ") + answer + QStringLiteral(" f WHERE f.") + code +
+                      QStringLiteral(" = s.") + code + QStringLiteral(") ORDER BY s.") + id;
+  Statement s(detail_state(c), sql);
+  if (auto st = s.status(); !st)
+    return st;
+  const StatementSubject view(s.get(), static_cast<int>(subjectFields.size()), static_cast<int>(answerFields.size()));
+  int rc;
+  while ((rc = s.step()) == SQLITE_ROW)
+    fn(view);
+  if (rc != SQLITE_DONE)
+    return s.failure(rc);
   return Status::success();
 }
 

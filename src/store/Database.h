@@ -9,17 +9,31 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QSqlDatabase;
 
 namespace vorp::store {
 
 using Row = QHash<QString, QString>;
 
-// One open connection to one data file; closed when destroyed.
+// How long a connection waits for another program that holds the file (writing, or reading while
+// this one wants to write) before giving up with a Busy failure. The same for the windows and the
+// command line; long enough for any one save of another program, short enough that a window
+// never seems to hang.
+inline constexpr int BusyWaitMs = 5000;
+
+namespace detail {
+struct ConnectionState;
+}
+
+// One open connection to one data file; closed when destroyed. Everything that reads or writes
+// goes through the operations below; the connection itself says nothing about the engine.
 class Connection {
 public:
   ~Connection();
@@ -31,17 +45,17 @@ public:
   // Opens `file` (a schema::file name) in the program directory.
   static Result<std::unique_ptr<Connection>> open(const ProgramDir &dir, const QString &file);
 
-  QSqlDatabase db() const;
-  QString path() const { return m_path; }
-  QString connectionName() const { return m_name; }
+  QString path() const;
 
 private:
-  Connection(QString name, QString path) : m_name(std::move(name)), m_path(std::move(path)) {}
-  QString m_name;
-  QString m_path;
+  explicit Connection(std::unique_ptr<detail::ConnectionState> state);
+  std::unique_ptr<detail::ConnectionState> m_state;
+  friend detail::ConnectionState &detail_state(Connection &c);
 };
 
-// All of a change or none of it. Rolls back when destroyed without commit().
+// All of a change or none of it. Rolls back when destroyed without commit(). The write lock is
+// taken at the start, waiting for another program that holds it, so a change never fails half-way
+// because someone else began writing in the meantime.
 class Transaction {
 public:
   explicit Transaction(Connection &c);
@@ -65,6 +79,11 @@ Result<std::optional<Row>> firstByCode(Connection &c, const QString &table, cons
 Result<bool> codeExists(Connection &c, const QString &table, const QString &code);
 // The codes among `codes` that some row of the table holds (one indexed query per few hundred codes).
 Result<QSet<QString>> presentCodes(Connection &c, const QString &table, const QStringList &codes);
+// Only the named fields of the rows whose code is one of `codes`, in insertion order.
+Result<QList<Row>> selectByCodes(Connection &c, const QString &table, const QStringList &fields,
+                                 const QStringList &codes);
+// Whether the table holds any row at all (as cheap on a long table as on a short one).
+Result<bool> hasRows(Connection &c, const QString &table);
 // The row last in insertion order.
 Result<std::optional<Row>> lastRow(Connection &c, const QString &table);
 Result<qint64> rowCount(Connection &c, const QString &table);
@@ -77,6 +96,11 @@ Result<qint64> insertRow(Connection &c, const QString &table, const Row &values)
 Status updateById(Connection &c, const QString &table, qint64 id, const Row &values);
 // Changes fields of every row whose code equals `code`; returns how many rows changed.
 Result<int> updateByCode(Connection &c, const QString &table, const QString &code, const Row &values);
+// Changes fields of the first row (insertion order) whose code equals `code`, in one step; false
+// when no row has the code.
+Result<bool> updateFirstByCode(Connection &c, const QString &table, const QString &code, const Row &values);
+// Makes `rows` the table's only rows: within the transaction open on `c`, or in one of its own.
+Status replaceRows(Connection &c, const QString &table, const QList<Row> &rows);
 // Deletes every row whose code equals `code`; returns how many.
 Result<int> deleteByCode(Connection &c, const QString &table, const QString &code);
 // A page of rows in insertion order, for windows that show a long table a screenful at a time:
@@ -97,6 +121,19 @@ Result<QStringList> distinctValues(Connection &c, const QString &table, const QS
 Result<std::optional<Row>> rowById(Connection &c, const QString &table, qint64 id);
 // Deletes the row with this ID. Fails when no row has the ID.
 Status deleteById(Connection &c, const QString &table, qint64 id);
+
+// Every subject of the register in insertion order, each with its answers (the first Answer row of
+// its code), handed to `fn` one at a time so that no register is ever held whole. The views of a
+// subject are valid only during its call. A subject without an Answer row gets empty answers.
+class SubjectView {
+public:
+  virtual ~SubjectView() = default;
+  // The value of subjectFields[i] / answerFields[i] as given to forEachSubject.
+  virtual QStringView subject(int i) const = 0;
+  virtual QStringView answer(int i) const = 0;
+};
+Status forEachSubject(Connection &c, const QStringList &subjectFields, const QStringList &answerFields,
+                      const std::function<void(const SubjectView &)> &fn);
 
 // The ID of a row read by this layer.
 qint64 rowId(const Row &r);

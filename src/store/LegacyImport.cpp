@@ -2,13 +2,12 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/FolderLock.h"
+#include "store/NormsInfo.h"
 #include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QUuid>
 
 namespace vorp::store {
@@ -41,29 +40,12 @@ Status fillConverted(const QString &path, const LegacyFileReport &report) {
   for (const MappedTable &t : report.tables) {
     // The seed rows of a new file (placeholder questions, the empty clinic row, demonstration
     // norms) give way to the clinic's own rows.
-    auto existing = selectAll(c, t.table);
-    if (!existing)
-      return existing.status();
-    if (!existing->isEmpty()) {
-      QSqlQuery q(c.db());
-      if (!q.exec(QStringLiteral("DELETE FROM \"%1\"").arg(t.table)))
-        return Status::failure(q.lastError().text());
-    }
-    for (const auto &row : t.rows)
-      if (auto r = insertRow(c, t.table, row); !r)
-        return Status::failure(QStringLiteral("%1: %2").arg(t.table, r.error()));
+    if (auto r = replaceRows(c, t.table, t.rows); !r)
+      return r;
   }
-  if (report.file == QLatin1String(schema::file::Norms)) {
-    QSqlQuery q(c.db());
-    if (!q.exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(schema::table::NormsInfo))))
-      return Status::failure(q.lastError().text());
-    for (auto [k, v] : {std::pair{schema::normsinfo::KindKey, schema::normsinfo::KindClinical},
-                        std::pair{schema::normsinfo::SourceKey, "converted from the earlier installation's Tgreen.adz"}})
-      if (auto r = insertRow(c, schema::table::NormsInfo,
-                             {{schema::field::InfoKey, QString::fromLatin1(k)}, {schema::field::InfoValue, QString::fromLatin1(v)}});
-          !r)
-        return r.status();
-  }
+  if (report.file == QLatin1String(schema::file::Norms))
+    if (auto r = markNormsClinical(c, QStringLiteral("converted from the earlier installation's Tgreen.adz")); !r)
+      return r;
   return tx.commit();
 }
 
@@ -147,7 +129,7 @@ Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir
   for (const QString &name : found) {
     auto jet = JetFile::open(QDir(sourceFolder).filePath(name));
     if (!jet)
-      return jet.status();
+      return jet.failure();
     LegacyFileReport fr;
     fr.file = name;
     const QStringList wanted = tablesOfFile(name);
@@ -162,7 +144,7 @@ Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir
       }
       auto table = jet->read(t);
       if (!table)
-        return table.status();
+        return table.failure();
       fr.tables << mapTable(ours, *table);
     }
     if (fr.tables.isEmpty())
@@ -176,7 +158,7 @@ Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir
   const bool sameFolder = QFileInfo(sourceFolder).canonicalFilePath() == QFileInfo(dir.path()).canonicalFilePath();
   if (auto st = installConverted(report, dir, sameFolder ? QString::fromLatin1(OriginalSuffix) : QStringLiteral(".before-import"));
       !st)
-    return st;
+    return st.failure();
   return report;
 }
 

@@ -1,12 +1,12 @@
 #include "store/NormsInfo.h"
-#include "store/Database.h"
 #include "store/Schema.h"
+#include "store/SqlAccess.h"
 
 namespace vorp::store {
 Result<bool> normsAreDemonstration(const ProgramDir &dir) {
   auto conn = Connection::open(dir, schema::file::Norms);
   if (!conn)
-    return conn.status();
+    return conn.failure();
   auto rows = selectAll(*conn.value(), schema::table::NormsInfo);
   if (!rows)
     return false; // a norms file without our info table came from elsewhere: the clinic's own
@@ -14,5 +14,27 @@ Result<bool> normsAreDemonstration(const ProgramDir &dir) {
     if (r.value(schema::field::InfoKey) == QLatin1String(schema::normsinfo::KindKey))
       return r.value(schema::field::InfoValue) != QLatin1String(schema::normsinfo::KindClinical);
   return false;
+}
+
+Status markNormsClinical(Connection &norms, const QString &source) {
+  const QString table = QLatin1String(schema::table::NormsInfo);
+  auto present = tableExists(norms, table);
+  if (!present)
+    return present.failure();
+  if (!*present)
+    return Status::success();
+  ChangeScope change(norms);
+  if (!change.begun())
+    return change.begun();
+  const QString del = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(table, QLatin1String(schema::field::InfoKey));
+  for (const char *key : {schema::normsinfo::KindKey, schema::normsinfo::SourceKey})
+    if (auto s = execute(norms, del, {QString::fromLatin1(key)}); !s)
+      return s;
+  for (auto [k, v] : {std::pair{QString::fromLatin1(schema::normsinfo::KindKey),
+                                QString::fromLatin1(schema::normsinfo::KindClinical)},
+                      std::pair{QString::fromLatin1(schema::normsinfo::SourceKey), source}})
+    if (auto id = insertRow(norms, table, {{schema::field::InfoKey, k}, {schema::field::InfoValue, v}}); !id)
+      return id.failure();
+  return change.commit();
 }
 } // namespace vorp::store

@@ -42,7 +42,7 @@ QString leadingNumberPlus(const QString &code, int add) {
 Result<QString> proposeCode(store::Connection &c) {
   auto last = store::lastRow(c, t::IDE);
   if (!last)
-    return last.status();
+    return last.failure();
   if (!last->has_value())
     return QString();
   const QString lastCode = (*last)->value(f::Code);
@@ -56,7 +56,7 @@ Result<QString> proposeCode(store::Connection &c) {
       candidates << leadingNumberPlus(lastCode, start + k);
     auto present = store::presentCodes(c, t::IDE, candidates);
     if (!present)
-      return present.status();
+      return present.failure();
     for (const QString &candidate : std::as_const(candidates))
       if (!present->contains(candidate))
         return candidate;
@@ -103,16 +103,17 @@ Registration registerSubject(store::Connection &c, const store::Row &ide) {
     return r;
   }
   const QString code = ide.value(f::Code);
+  auto failed = [&r](const Status &s) {
+    r.error = s.error();
+    r.busy = s.busy();
+    return r;
+  };
   store::Transaction tx(c);
-  if (!tx.begun()) {
-    r.error = tx.begun().error();
-    return r;
-  }
+  if (!tx.begun())
+    return failed(tx.begun());
   auto exists = store::codeExists(c, t::IDE, code);
-  if (!exists) {
-    r.error = exists.error();
-    return r;
-  }
+  if (!exists)
+    return failed(exists.status());
   if (*exists) {
     r.outcome = RegistrationOutcome::Duplicate;
     return r;
@@ -122,15 +123,11 @@ Registration registerSubject(store::Connection &c, const store::Row &ide) {
     values.insert(field, ide.value(field));
   for (auto [table, row] : {std::pair{t::IDE, values}, std::pair{t::Answer, store::Row{{f::Code, code}}},
                             std::pair{t::Activity, store::Row{{f::Code, code}}}}) {
-    if (auto id = store::insertRow(c, table, row); !id) {
-      r.error = id.error();
-      return r;
-    }
+    if (auto id = store::insertRow(c, table, row); !id)
+      return failed(id.status());
   }
-  if (auto s = tx.commit(); !s) {
-    r.error = s.error();
-    return r;
-  }
+  if (auto s = tx.commit(); !s)
+    return failed(s);
   r.outcome = RegistrationOutcome::Saved;
   return r;
 }
@@ -159,7 +156,7 @@ Result<std::optional<SubjectRows>> findForDeletion(store::Connection &c, const Q
   using Found = Result<std::optional<SubjectRows>>;
   auto ide = store::firstByCode(c, t::IDE, code);
   if (!ide)
-    return ide.status();
+    return ide.failure();
   if (!ide->has_value())
     return Found(std::optional<SubjectRows>());
   SubjectRows rows;
@@ -167,7 +164,7 @@ Result<std::optional<SubjectRows>> findForDeletion(store::Connection &c, const Q
   for (auto [table, slot] : {std::pair{t::Answer, &rows.answer}, std::pair{t::Activity, &rows.activity}}) {
     auto row = store::firstByCode(c, table, code);
     if (!row)
-      return row.status();
+      return row.failure();
     if (row->has_value())
       *slot = store::rowId(**row);
   }

@@ -37,6 +37,7 @@ struct Registration {
   RegistrationOutcome outcome = RegistrationOutcome::Failed;
   RequiredInput missing = RequiredInput::Code; // when Missing
   QString error;                               // when Failed
+  bool busy = false; // when Failed because another program held the register (Failure::Kind::Busy)
 };
 // Checks the inputs and the code, then writes the IDE row with the subject's empty Answer and
 // Activity rows in one transaction: all three or none.

@@ -156,7 +156,7 @@ QString slotLabel(int slot) {
 Result<QStringList> blankWorkbookQuestions(store::Connection &subjects) {
   auto rows = store::selectAll(subjects, schema::table::QUS);
   if (!rows)
-    return rows.status();
+    return rows.failure();
   QHash<QString, QString> byItem;
   for (const store::Row &r : *rows)
     if (!byItem.contains(r.value(schema::field::QusCode)))

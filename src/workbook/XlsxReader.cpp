@@ -83,13 +83,13 @@ Result<std::optional<QByteArray>> readPart(zip_t *z, const QString &name) {
 Result<QByteArray> requirePart(zip_t *z, const QString &name) {
   auto part = readPart(z, name);
   if (!part)
-    return part.status();
+    return part.failure();
   if (!part->has_value())
     return Result<QByteArray>::failure(QStringLiteral("the workbook has no part %1").arg(name));
   return **part;
 }
 
-Status xmlFailure(const QString &part, const QXmlStreamReader &r) {
+Failure xmlFailure(const QString &part, const QXmlStreamReader &r) {
   return Status::failure(QStringLiteral("%1, line %2: %3").arg(part).arg(r.lineNumber()).arg(r.errorString()));
 }
 
@@ -319,18 +319,18 @@ Result<SheetCells> readSheet(const QByteArray &data, const QString &sheetName, c
   using R = Result<SheetCells>;
   auto zip = openZip(data);
   if (!zip)
-    return zip.status();
+    return zip.failure();
   zip_t *z = zip->get();
 
   // The package relationships name the workbook part; writers almost always put it at xl/workbook.xml.
   QString workbookPart = QStringLiteral("xl/workbook.xml");
   auto rootRels = readPart(z, QStringLiteral("_rels/.rels"));
   if (!rootRels)
-    return rootRels.status();
+    return rootRels.failure();
   if (rootRels->has_value()) {
     auto rels = parseRelationships(QStringLiteral("_rels/.rels"), **rootRels);
     if (!rels)
-      return rels.status();
+      return rels.failure();
     if (const Relationship *doc = findByType(*rels, QLatin1String("/officeDocument")))
       workbookPart = resolveTarget(QString(), doc->target);
   }
@@ -363,10 +363,10 @@ Result<SheetCells> readSheet(const QByteArray &data, const QString &sheetName, c
   const QString relsName = relsOf(workbookPart);
   auto relsXml = requirePart(z, relsName);
   if (!relsXml)
-    return relsXml.status();
+    return relsXml.failure();
   auto rels = parseRelationships(relsName, *relsXml);
   if (!rels)
-    return rels.status();
+    return rels.failure();
   QString sheetPart;
   for (const Relationship &rel : *rels)
     if (rel.id == sheetRelId)
@@ -379,16 +379,16 @@ Result<SheetCells> readSheet(const QByteArray &data, const QString &sheetName, c
     const QString ssPart = resolveTarget(folderOf(workbookPart), ss->target);
     auto ssXml = requirePart(z, ssPart);
     if (!ssXml)
-      return ssXml.status();
+      return ssXml.failure();
     auto parsed = parseSharedStrings(ssPart, *ssXml);
     if (!parsed)
-      return parsed.status();
+      return parsed.failure();
     shared = std::move(parsed.value());
   }
 
   auto sheetXml = requirePart(z, sheetPart);
   if (!sheetXml)
-    return sheetXml.status();
+    return sheetXml.failure();
   return parseSheet(sheetPart, *sheetXml, shared, wanted);
 }
 

@@ -5,7 +5,6 @@
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace vorp;
@@ -18,15 +17,14 @@ Q_DECLARE_METATYPE(vorp::administration::Choice)
 
 namespace {
 // Counts the UPDATE statements that reach the Answer table (one per row per statement).
-void countAnswerUpdates(store::Connection &c) {
-  QSqlQuery q(c.db());
-  QVERIFY(q.exec("CREATE TABLE updates (n INTEGER)"));
-  QVERIFY(q.exec("CREATE TRIGGER counting AFTER UPDATE ON \"Answer\" BEGIN INSERT INTO updates VALUES (1); END"));
+void countAnswerUpdates(const test::ProgramDirFixture &fx) {
+  QVERIFY(fx.sql(schema::file::Subjects, "CREATE TABLE updates (n INTEGER)"));
+  QVERIFY(fx.sql(schema::file::Subjects,
+                 "CREATE TRIGGER counting AFTER UPDATE ON \"Answer\" BEGIN INSERT INTO updates VALUES (1); END"));
 }
-int answerUpdates(store::Connection &c) {
-  QSqlQuery q(c.db());
-  q.exec("SELECT count(*) FROM updates");
-  return q.next() ? q.value(0).toInt() : -1;
+int answerUpdates(const test::ProgramDirFixture &fx) {
+  const auto rows = fx.query(schema::file::Subjects, "SELECT count(*) FROM updates");
+  return rows.isEmpty() ? -1 : rows.first().first().toInt();
 }
 } // namespace
 
@@ -136,7 +134,9 @@ private slots:
     if (!field.isEmpty()) {
       QCOMPARE(sheet::cellOf(box).column, column);
       QCOMPARE(sheet::cellOf(box).row, row);
-      QCOMPARE(sheet::maxLengthOf(box).has_value(), box < sheet::FirstPartBox);
+      // Shift+Tab and the "previous" arrows walk the same order back.
+      if (next)
+        QCOMPARE(sheet::previousBox(next).value_or(0), box);
     }
   }
 
@@ -166,7 +166,12 @@ private slots:
     QTest::newRow("3") << false << "3" << false;
     QTest::newRow("letter") << false << "a" << false;
     QTest::newRow("minus") << false << "-" << false;
-    QTest::newRow("Persian two") << false << "۲" << false;
+    QTest::newRow("Persian two") << false << "۲" << true;
+    QTest::newRow("Persian zero") << false << "۰" << true;
+    QTest::newRow("Arabic-Indic one") << false << "١" << true;
+    QTest::newRow("Persian three") << false << "۳" << false;
+    QTest::newRow("two digits") << false << "12" << false;
+    QTest::newRow("tab") << false << "\t" << false;
     QTest::newRow("enter") << false << "\r" << false;
     QTest::newRow("arrow") << false << "" << true;
   }
@@ -206,7 +211,7 @@ private slots:
     fx.addSubject("4");
     fx.setAnswers("4", {{"7", "2"}, {"9", "3"}});
     auto c = fx.subjects();
-    countAnswerUpdates(*c);
+    countAnswerUpdates(fx);
     auto r = AnswerRecord::load(*c, "4");
     QVERIFY(r.ok());
     AnswerRecord rec = r.value();
@@ -214,7 +219,7 @@ private slots:
     QCOMPARE(rec.value("7"), QStringLiteral("2"));
     // Nothing changed: nothing written.
     QVERIFY(rec.commit(*c).ok());
-    QCOMPARE(answerUpdates(*c), 0);
+    QCOMPARE(answerUpdates(fx), 0);
     for (int i = 1; i <= 112; ++i)
       rec.setValue(schema::answerField(i), QString::number(i % 3));
     rec.setValue("9", "3"); // back to the stored value: no change
@@ -222,9 +227,9 @@ private slots:
     QVERIFY(!rec.changedFields().contains("9"));
     // Another window writes item 9 meanwhile; this record's commit must not put the old value back.
     QVERIFY(store::updateByCode(*c, t::Answer, "4", {{"9", "1"}}).ok());
-    const int before = answerUpdates(*c);
+    const int before = answerUpdates(fx);
     QVERIFY(rec.commit(*c).ok());
-    QCOMPARE(answerUpdates(*c) - before, 1);
+    QCOMPARE(answerUpdates(fx) - before, 1);
     QVERIFY(!rec.hasChanges());
     const store::Row stored = fx.answerRow("4");
     QCOMPARE(stored.value("1"), QStringLiteral("1"));

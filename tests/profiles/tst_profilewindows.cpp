@@ -7,6 +7,7 @@
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
@@ -83,6 +84,65 @@ private slots:
     for (const char *name : {"exitButton", "designerPrintButton", "viewInterpretationButton", "wordExportButton"})
       QVERIFY2(o.button(name) && o.button(name)->isVisible(), name);
     QVERIFY(o.window->subjectLine().startsWith(QString::fromUtf8(texts::LineCode) + "7"));
+  }
+
+  // The table, the warning and the two "پرينت" commands are painted or alike on screen; a screen
+  // reader is given the painted texts and what each command prints.
+  void screenReaderReadsWhatIsPainted_data() { kinds(); }
+  void screenReaderReadsWhatIsPainted() {
+    QFETCH(int, kind);
+    Opened o;
+    open(o, ProfileKind(kind));
+    const Profile &p = o.window->profile();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(o.window.data());
+    QAccessibleInterface *table = nullptr;
+    QAccessibleInterface *notice = nullptr;
+    for (int i = 0; i < window->childCount(); ++i) {
+      QAccessibleInterface *c = window->child(i);
+      if (c->role() == QAccessible::Table)
+        table = c;
+      if (c->role() == QAccessible::StaticText && c->text(QAccessible::Name) == QString::fromUtf8(texts::DemoNormsBanner))
+        notice = c;
+    }
+    QVERIFY(table && table->tableInterface());
+    QVERIFY2(notice && !notice->state().invisible, "the demonstration warning is not read");
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QCOMPARE(cells->rowCount(), 3);
+    QCOMPARE(cells->columnCount(), int(p.scales.size()));
+    const QStringList rows{QStringLiteral("نمره خام"), QStringLiteral("نمره T"), QStringLiteral("رتبه درصدي")};
+    for (int r = 0; r < 3; ++r)
+      QCOMPARE(cells->rowDescription(r), rows[r]);
+    for (int c = 0; c < p.scales.size(); ++c) {
+      const ScaleLine &s = p.scales[c];
+      const QString heading = kind == int(ProfileKind::Syndrome) ? s.code : QString::fromLatin1(texts::DsmCaptions[c]);
+      QCOMPARE(cells->columnDescription(c), heading);
+      const QString painted[] = {QString::number(s.raw), s.tText, s.percentileText};
+      for (int r = 0; r < 3; ++r) {
+        QAccessibleInterface *cell = cells->cellAt(r, c);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), painted[r]);
+        // A reader moving through the cells hears the scale and the row they belong to.
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name), heading);
+        QCOMPARE(cell->tableCellInterface()->rowHeaderCells().value(0)->text(QAccessible::Name), rows[r]);
+        QCOMPARE(cell->parent(), table);
+        QCOMPARE(table->child(table->indexOfChild(cell)), cell);
+      }
+    }
+    QCOMPARE(table->childCount(), 4 * (int(p.scales.size()) + 1) - 1);
+    QVERIFY(!p.scales.isEmpty() && !p.scales[0].tText.isEmpty());
+
+    if (kind == int(ProfileKind::Syndrome)) {
+      QPushButton *data = o.button("dataReportPrintButton");
+      QCOMPARE(data->text(), QStringLiteral("پرينت"));
+      QCOMPARE(data->accessibleName(), QString::fromUtf8(texts::PrintDataReportName));
+      QCOMPARE(data->toolTip(), QString::fromUtf8(texts::PrintDataReportName));
+    }
+    QPushButton *designer = o.button("designerPrintButton");
+    QCOMPARE(designer->text(), QStringLiteral("پرينت"));
+    QCOMPARE(designer->accessibleName(), QString::fromUtf8(texts::PrintTemplateReportName));
+    QCOMPARE(designer->toolTip(), QString::fromUtf8(texts::PrintTemplateReportName));
+    QVERIFY(QString::fromUtf8(texts::PrintTemplateReportName) != QString::fromUtf8(texts::PrintDataReportName));
   }
 
   // Instead of an empty profile, the user hears what is wrong with the subject's record.

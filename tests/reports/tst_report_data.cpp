@@ -131,6 +131,27 @@ private slots:
              QString::fromUtf8(texts::DemoNormsNotice));
   }
 
+  // Filled competence answers take the lower part of the interpretation's room; none, no section.
+  void competenceOnlyWhenFilled() {
+    ProfileOutput p = test::sampleProfile();
+    const auto without = byName(dataReportElements(p, sampleClinic(false, false)));
+    QVERIFY(!without.contains("competence"));
+    p.competence = {{QStringLiteral("Sports-Part"), {QStringLiteral("Sport-A: Swimming"), QStringLiteral("None: yes")}},
+                    {QStringLiteral("School-Part"), {QStringLiteral("Best: Kind")}}};
+    const auto with = byName(dataReportElements(p, sampleClinic(false, false)));
+    const ReportElement c = with.value("competence");
+    QCOMPARE(c.text, QString::fromUtf8(texts::CompetenceHeading) + "\nSports-Part: Sport-A: Swimming" +
+                         QString::fromUtf8(texts::CompetenceJoin) + "None: yes\nSchool-Part: Best: Kind");
+    const QRectF interpretation = with.value("interpretation").box;
+    QVERIFY(interpretation.bottom() < c.box.top());
+    QCOMPARE(c.box.bottom(), without.value("interpretation").box.bottom());
+    QCOMPARE(interpretation.top(), without.value("interpretation").box.top());
+    const QString text = test::pdfText(dataReportPdf(p, sampleClinic(false, false)).valueOr(QByteArray()));
+    if (text.isNull())
+      QSKIP("pdftotext is not installed");
+    QVERIFY2(text.contains("Swimming") && text.contains("Line-One"), qPrintable(text));
+  }
+
   void pdfHasVectorTextAndTheProfileAtItsResolution() {
     auto log = std::make_shared<test::PaintLog>();
     const ProfileOutput p = test::sampleProfile(log);

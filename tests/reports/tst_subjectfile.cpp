@@ -13,7 +13,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -245,11 +244,8 @@ private slots:
     Fixture f;
     f.select("1");
     f.choose(f.workbook("good.xlsx", 2));
-    {
-      auto c = f.fx.subjects();
-      QSqlQuery q(c->db());
-      QVERIFY(q.exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"Answer\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    }
+    QVERIFY(f.fx.sql(schema::file::Subjects,
+                     "CREATE TRIGGER refuse BEFORE UPDATE ON \"Answer\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     f.messages.clear();
     f.click("saveButton");
     QCOMPARE(f.messages.messages.size(), 1);

@@ -7,7 +7,6 @@
 #include "support/TestMain.h"
 #include "tst_workbookfixtures.h"
 
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <zip.h>
@@ -201,10 +200,10 @@ private slots:
     // An empty cell stores the empty text, which reads as unanswered.
     values[2] = QString(); // slot 3
     QVERIFY(saveAnswerSlots(*c, "7", values).ok());
-    QSqlQuery q(c->db());
-    QVERIFY(q.exec("SELECT typeof(\"3\"), \"3\" FROM \"Answer\" WHERE \"Code\" = '7'") && q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("text"));
-    QCOMPARE(q.value(1).toString(), QString());
+    const auto typed = fx.query(schema::file::Subjects, "SELECT typeof(\"3\"), \"3\" FROM \"Answer\" WHERE \"Code\" = '7'");
+    QCOMPARE(typed.size(), 1);
+    QCOMPARE(typed[0][0], QStringLiteral("text"));
+    QCOMPARE(typed[0][1], QString());
   }
 
   void savesIntoTheFirstRowOnly() {
@@ -224,9 +223,8 @@ private slots:
     fx.addSubject("7");
     fx.answerAll("7", "0");
     auto c = fx.subjects();
-    QSqlQuery q(c->db());
-    QVERIFY(q.exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"Answer\" WHEN NEW.\"113\" = 'x' "
-                   "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END"));
+    QVERIFY(fx.sql(schema::file::Subjects, "CREATE TRIGGER refuse BEFORE UPDATE ON \"Answer\" WHEN NEW.\"113\" = 'x' "
+                                           "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END"));
     QStringList values(SlotCount, QStringLiteral("2"));
     values.last() = QStringLiteral("x");
     const Status s = saveAnswerSlots(*c, "7", values);
@@ -249,13 +247,8 @@ private slots:
 
   void blankWorkbookReadsBackEmpty() {
     test::ProgramDirFixture fx;
-    {
-      auto c = fx.subjects();
-      QSqlQuery q(c->db());
-      q.prepare("UPDATE \"QUS\" SET \"QU\" = ? WHERE \"code\" = '57'");
-      q.addBindValue(QStringLiteral("سوال پنجاه و هفت\r\nخط دوم"));
-      QVERIFY(q.exec());
-    }
+    QVERIFY(fx.sql(schema::file::Subjects, "UPDATE \"QUS\" SET \"QU\" = ? WHERE \"code\" = '57'",
+                   {QStringLiteral("سوال پنجاه و هفت\r\nخط دوم")}));
     QTemporaryDir tmp;
     const QString path = tmp.filePath("blank.xlsx");
     QVERIFY(wt::writeFile(path, "an older file that is replaced"));

@@ -4,7 +4,6 @@
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 
-#include <QSqlQuery>
 #include <QTest>
 
 namespace vorp::test {
@@ -19,9 +18,7 @@ inline QStringList storedScores(const store::Row &ide) {
 
 // Makes every later write to IDE fail with this reason, as a locked or damaged file would.
 inline void refuseIdeWrites(const ProgramDirFixture &fx, const QString &reason) {
-  auto c = fx.subjects();
-  QSqlQuery q(c->db());
-  QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END")
+  QVERIFY(fx.sql(schema::file::Subjects, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END")
                      .arg(QLatin1String(schema::table::IDE), reason)));
 }
 

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace vorp;
@@ -78,18 +77,14 @@ struct Fixture {
   }
   // The table refuses every change from now on, as a locked or damaged file would.
   void refuseWrites(const char *file, const char *table) const {
-    auto c = store::Connection::open(fx.dir(), QLatin1String(file));
-    QSqlQuery q(c.value()->db());
     for (const char *event : {"UPDATE", "INSERT"})
-      QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER \"refuse_%1\" BEFORE %1 ON \"%2\" BEGIN SELECT RAISE(ABORT, "
+      QVERIFY(fx.sql(file, QStringLiteral("CREATE TRIGGER \"refuse_%1\" BEFORE %1 ON \"%2\" BEGIN SELECT RAISE(ABORT, "
                                     "'refused for the test'); END")
                          .arg(QLatin1String(event), QLatin1String(table))));
   }
   void allowWrites(const char *file) const {
-    auto c = store::Connection::open(fx.dir(), QLatin1String(file));
-    QSqlQuery q(c.value()->db());
-    QVERIFY(q.exec(QStringLiteral("DROP TRIGGER \"refuse_UPDATE\"")));
-    QVERIFY(q.exec(QStringLiteral("DROP TRIGGER \"refuse_INSERT\"")));
+    QVERIFY(fx.sql(file, QStringLiteral("DROP TRIGGER \"refuse_UPDATE\"")));
+    QVERIFY(fx.sql(file, QStringLiteral("DROP TRIGGER \"refuse_INSERT\"")));
   }
 };
 

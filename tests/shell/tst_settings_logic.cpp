@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace vorp;
@@ -120,11 +119,7 @@ private slots:
 
   void clinicRowIsAddedWhenMissing() {
     test::ProgramDirFixture fx;
-    {
-      auto c = fx.settings();
-      QSqlQuery q(c->db());
-      QVERIFY(q.exec(QStringLiteral("DELETE FROM \"%1\"").arg(schema::table::Theme)));
-    }
+    QVERIFY(fx.sql(schema::file::Settings, QStringLiteral("DELETE FROM \"%1\"").arg(schema::table::Theme)));
     QVERIFY(clinic::savePrintLogo(fx.dir(), true).ok());
     QVERIFY(clinic::saveDetails(fx.dir(), {{schema::field::Name, QStringLiteral("آرامش")}}).ok());
     auto rows = store::selectAll(*fx.settings(), schema::table::Theme);

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace vorp;
@@ -54,12 +53,9 @@ private slots:
 
   void schemaHasEveryField() {
     test::ProgramDirFixture fx;
-    auto subj = fx.subjects();
-    QSqlQuery q(subj->db());
-    QVERIFY(q.exec("PRAGMA table_info(\"Answer\")"));
     QStringList cols;
-    while (q.next())
-      cols << q.value(1).toString();
+    for (const QStringList &row : fx.query(schema::file::Subjects, "PRAGMA table_info(\"Answer\")"))
+      cols << row.value(1);
     QCOMPARE(cols.size(), 2 + 113 + 6 + 3);
     for (const char *c : {"1", "56", "113", "56b", "56g", "56dT", "120", "121"})
       QVERIFY2(cols.contains(c), c);

@@ -7,7 +7,6 @@
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace vorp;

@@ -2,7 +2,11 @@
 #include "cli/Commands.h"
 #include "support/Fixtures.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QTextStream>
+#include <cstdio>
 
 namespace vorp::test {
 
@@ -17,6 +21,42 @@ CliRun runCli(const QStringList &args, const ProgramDir &defaultDir) {
 
 CliRun runCli(const ProgramDirFixture &fx, const QStringList &args) {
   return runCli(QStringList{QStringLiteral("--dir"), fx.path()} + args, fx.dir());
+}
+
+std::unique_ptr<QProcess> startCliProcess(const ProgramDirFixture &fx, const QStringList &args) {
+  auto p = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(CliProcessVariable), QStringLiteral("1"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p->setProcessEnvironment(env);
+  p->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--dir"), fx.path()} + args);
+  return p;
+}
+
+CliRun finishCliProcess(QProcess &p, int timeoutMs) {
+  CliRun r;
+  if (!p.waitForFinished(timeoutMs)) {
+    p.kill();
+    p.waitForFinished();
+    r.code = -1;
+  } else {
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+int runAsCli(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  QStringList args = app.arguments();
+  args.removeFirst();
+  const int rc = cli::run(args, out, err, ProgramDir(QDir::tempPath()));
+  out.flush();
+  err.flush();
+  return rc;
 }
 
 } // namespace vorp::test

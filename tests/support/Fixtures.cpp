@@ -9,6 +9,10 @@
 #include "store/Schema.h"
 
 #include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace vorp::test {
@@ -38,6 +42,51 @@ std::unique_ptr<store::Connection> openOrDie(const ProgramDir &d, const char *fi
   return std::move(c.value());
 }
 } // namespace
+
+namespace {
+// A Qt connection of its own for the life of one statement.
+template <class F> auto withRawConnection(const QString &path, F f) {
+  static int counter = 0;
+  const QString name = QStringLiteral("raw-test-%1").arg(++counter);
+  struct Remove {
+    QString name;
+    ~Remove() { QSqlDatabase::removeDatabase(name); }
+  } remove{name};
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+  db.setDatabaseName(path);
+  db.open();
+  return f(db);
+}
+} // namespace
+
+bool ProgramDirFixture::sql(const char *file, const QString &statement, const QVariantList &binds) const {
+  return withRawConnection(m_dir.file(QLatin1String(file)), [&](QSqlDatabase &db) {
+    QSqlQuery q(db);
+    bool ok = q.prepare(statement);
+    for (const QVariant &b : binds)
+      q.addBindValue(b);
+    ok = ok && q.exec();
+    if (!ok)
+      qWarning("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+    return ok;
+  });
+}
+
+QList<QStringList> ProgramDirFixture::query(const char *file, const QString &statement) const {
+  return withRawConnection(m_dir.file(QLatin1String(file)), [&](QSqlDatabase &db) {
+    QList<QStringList> rows;
+    QSqlQuery q(db);
+    if (!q.exec(statement))
+      qWarning("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+    while (q.next()) {
+      QStringList row;
+      for (int i = 0; i < q.record().count(); ++i)
+        row << q.value(i).toString();
+      rows << row;
+    }
+    return rows;
+  });
+}
 
 std::unique_ptr<store::Connection> ProgramDirFixture::subjects() const { return openOrDie(m_dir, schema::file::Subjects); }
 std::unique_ptr<store::Connection> ProgramDirFixture::settings() const { return openOrDie(m_dir, schema::file::Settings); }

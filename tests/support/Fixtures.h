@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <QVariantList>
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
@@ -40,6 +41,13 @@ public:
   void setAnswers(const QString &code, const store::Row &values) const;
   store::Row ideRow(const QString &code) const;
   store::Row answerRow(const QString &code) const;
+
+  // A statement run on one of the data files (a schema::file name) past the program, as another
+  // tool would run it: for states the program never writes itself (a trigger that refuses writes,
+  // a table emptied behind its back). False, with a warning, when it fails.
+  bool sql(const char *file, const QString &statement, const QVariantList &binds = {}) const;
+  // The rows a query on a data file gives, each value as text.
+  QList<QStringList> query(const char *file, const QString &statement) const;
 
 private:
   QTemporaryDir m_tmp;

@@ -1,4 +1,5 @@
 #include "support/TestMain.h"
+#include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "shell/SingleInstance.h"
 
@@ -83,6 +84,9 @@ int runChild(int argc, char **argv, bool &wasChild) {
 } // namespace vorp::test
 
 int main(int argc, char **argv) {
+  // Started by startCliProcess(): this run is vorp-cli, in a process of its own.
+  if (!qEnvironmentVariableIsEmpty(vorp::test::CliProcessVariable))
+    return vorp::test::runAsCli(argc, argv);
   bool wasChild = false;
   const int childExit = vorp::test::runChild(argc, argv, wasChild);
   if (wasChild)

@@ -36,14 +36,14 @@ Result<AdministrationWindow *> AdministrationWindow::create(QWidget *home, const
                                                              const store::Row &subject) {
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
-    return conn.status();
+    return conn.failure();
   const QString code = subject.value(schema::field::Code);
   auto record = AnswerRecord::load(*conn.value(), code);
   if (!record)
-    return record.status();
+    return record.failure();
   auto qus = store::selectAll(*conn.value(), schema::table::QUS);
   if (!qus)
-    return qus.status();
+    return qus.failure();
   QHash<QString, QString> questions;
   for (const store::Row &r : *qus)
     questions.insert(r.value(schema::field::QusCode), r.value(schema::field::QU));
@@ -328,6 +328,8 @@ void AdministrationWindow::showItem(int item) {
   showChoice(m_choices, m_record.value(itemText(item)));
   m_answerBox->setTitle(itemText(item));
   m_question->setText(m_questions.value(itemText(item)));
+  // A screen reader entering the choices reads which question they answer.
+  m_answerBox->setAccessibleName(itemText(item) + QStringLiteral(" - ") + m_question->text());
   m_loading = false;
 }
 
@@ -337,6 +339,7 @@ void AdministrationWindow::step(int delta) {
   if (!commitReporting(this, m_record, *m_conn))
     return;
   m_itemBox->setText(QString::number(boxNumber() + delta));
+  focusChoices();
 }
 
 void AdministrationWindow::leaveGroupedPage(int item) {
@@ -344,6 +347,15 @@ void AdministrationWindow::leaveGroupedPage(int item) {
     return;
   m_pages->setCurrentIndex(0);
   m_itemBox->setText(itemText(item));
+  focusChoices();
+}
+
+void AdministrationWindow::focusChoices() {
+  // After a page turn the keyboard is on the new page's choices: the arrows answer, Enter turns on.
+  QButtonGroup *group = groupedPageShown() ? m_subChoices[0] : m_choices;
+  QAbstractButton *b = group->checkedButton() ? group->checkedButton() : group->buttons().value(0);
+  if (b && isVisible())
+    b->setFocus(Qt::TabFocusReason);
 }
 
 void AdministrationWindow::saveAndExit() {

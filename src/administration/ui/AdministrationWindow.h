@@ -58,6 +58,7 @@ private:
   int boxNumber() const;
   void step(int delta);
   void leaveGroupedPage(int item);
+  void focusChoices();
   void saveAndExit();
   void showHome();
 

@@ -8,7 +8,7 @@ namespace vorp::administration::ui {
 bool commitReporting(QWidget *owner, AnswerRecord &record, store::Connection &c) {
   const Status s = record.commit(c);
   if (!s)
-    vorp::ui::error(owner, utf8(texts::ErrorTitle), utf8(texts::AnswersNotSaved).arg(s.error()));
+    vorp::ui::error(owner, utf8(texts::ErrorTitle), utf8(texts::AnswersNotSaved).arg(vorp::ui::failureText(s)));
   return s.ok();
 }
 

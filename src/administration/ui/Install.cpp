@@ -3,6 +3,7 @@
 #include "administration/Texts.h"
 #include "administration/ui/AdministrationWindow.h"
 #include "administration/ui/AnswerSheetWindow.h"
+#include "administration/ui/CompetenceWindow.h"
 #include "administration/ui/StartScreen.h"
 #include "administration/ui/Widgets.h"
 #include "base/ui/Features.h"
@@ -19,6 +20,19 @@ void reportError(QWidget *owner, const char *message, const QString &reason) {
   vorp::ui::error(owner, utf8(texts::ErrorTitle), utf8(message).arg(reason));
 }
 
+void openCompetence(QWidget *owner, const ProgramDir &dir, const store::Row &subject) {
+  auto window = CompetenceWindow::create(owner, dir, subject);
+  if (!window)
+    return reportError(owner, texts::competence::NotRead, window.error());
+  (*window)->show();
+}
+
+// The competence record from the main window: the subject by its code, then the window.
+void competence(vorp::ui::Host &main) {
+  if (const auto subject = subjects::ui::promptAndSelect(main.widget(), main.dir()))
+    openCompetence(main.widget(), main.dir(), *subject);
+}
+
 // "اجراي تست": select the subject, make sure its answer rows exist, then the start screen, whose
 // "شروع" shows the administration window loaded here.
 void runTest(vorp::ui::Host &main) {
@@ -31,7 +45,7 @@ void runTest(vorp::ui::Host &main) {
     auto conn = store::Connection::open(main.dir(), schema::file::Subjects);
     const Status made = conn ? ensureAnswerRows(*conn.value(), code) : conn.status();
     if (!made)
-      return reportError(main.widget(), texts::RowsNotCreated, made.error());
+      return reportError(main.widget(), texts::RowsNotCreated, vorp::ui::failureText(made));
   }
   auto window = AdministrationWindow::create(main.widget(), main.dir(), *subject);
   if (!window)
@@ -45,6 +59,8 @@ void runTest(vorp::ui::Host &main) {
   AdministrationWindow *administration = *window;
   QObject::connect(start, &StartScreen::started, administration, &AdministrationWindow::begin);
   QObject::connect(start, &StartScreen::dismissed, administration, &QObject::deleteLater);
+  QObject::connect(start, &StartScreen::competenceRequested, start,
+                   [start, dir = main.dir(), subject = *subject] { openCompetence(start, dir, subject); });
   start->show();
 }
 
@@ -60,5 +76,6 @@ void answerSheet(vorp::ui::Host &main) {
 void install(vorp::ui::Features &f) {
   f.runTest = runTest;
   f.answerSheet = answerSheet;
+  f.competence = competence;
 }
 } // namespace vorp::administration::ui

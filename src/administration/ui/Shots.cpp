@@ -1,6 +1,7 @@
 #include "administration/ui/Shots.h"
 #include "administration/ui/AdministrationWindow.h"
 #include "administration/ui/AnswerSheetWindow.h"
+#include "administration/ui/CompetenceWindow.h"
 #include "administration/ui/StartScreen.h"
 #include "base/ui/Host.h"
 #include "store/Schema.h"
@@ -31,6 +32,16 @@ void addShots(QList<vorp::ui::Shot> &shots) {
   shots.append({QStringLiteral("administration-item"), [](vorp::ui::Host &main) { return administrationAt(main, 7); }});
   shots.append(
       {QStringLiteral("administration-item56"), [](vorp::ui::Host &main) { return administrationAt(main, 56); }});
+  shots.append({QStringLiteral("administration-competence"), [](vorp::ui::Host &main) -> QWidget * {
+                  const auto s = subjects::selectByCode(main.dir(), QStringLiteral("1"));
+                  if (!s.ok())
+                    return nullptr;
+                  auto w = CompetenceWindow::create(main.widget(), main.dir(), s.subject);
+                  if (!w)
+                    return nullptr;
+                  (*w)->show();
+                  return *w;
+                }});
   shots.append({QStringLiteral("administration-answer-sheet"), [](vorp::ui::Host &main) -> QWidget * {
                   auto w = AnswerSheetWindow::create(main.widget(), main.dir());
                   if (!w)

@@ -20,6 +20,7 @@ struct Features {
 
   std::function<void(Host &)> startRegistration; // "ثبت آزمودني جديد"
   std::function<void(Host &)> editSubjects;      // "ويرايش مشخصات آزمودنيها"
+  std::function<void(Host &)> competence;        // "فعاليتها و توانمنديها" (a subject's competence record)
   std::function<void(Host &)> runTest;           // "اجراي تست" (register not empty)
   std::function<void(Host &)> scoring;           // "کليد گذاري" (register not empty)
   std::function<void(Host &)> showCode;          // "نمايش کد آزمودني" (answers not empty)

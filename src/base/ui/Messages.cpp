@@ -67,4 +67,6 @@ bool askYesNo(QWidget *owner, const QString &title, const QString &text, Icon ic
   return messages().ask(owner, title, text, icon);
 }
 
+QString otherProgramWritingText() { return QString::fromUtf8(texts::OtherProgramWriting); }
+
 } // namespace vorp::ui

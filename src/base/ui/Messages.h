@@ -34,6 +34,14 @@ void warning(QWidget *owner, const QString &title, const QString &text);
 void error(QWidget *owner, const QString &title, const QString &text);
 bool askYesNo(QWidget *owner, const QString &title, const QString &text, Icon icon = Icon::Question);
 
+// The reason a failed step gives, for a message box: the error text, or, when another program held
+// the data file for longer than the store waits, a Persian sentence saying so (the store's own
+// words are for vorp-cli). Takes a Status or any Result.
+QString otherProgramWritingText();
+template <class Outcome> QString failureText(const Outcome &failed) {
+  return failed.busy() ? otherProgramWritingText() : failed.error();
+}
+
 // The box the real service shows, built but not yet shown; the contact sheet pictures it too.
 // yesNo gives the Persian Yes/No buttons instead of OK.
 QMessageBox *createMessageBox(QWidget *owner, const QString &title, const QString &text, Icon icon, bool yesNo);

@@ -1,4 +1,5 @@
 #include "profiles/ui/ProfileWindow.h"
+#include "profiles/ui/ProfileAccessible.h"
 #include "profiles/ProfileChart.h"
 #include "profiles/SubjectProfiles.h"
 #include "profiles/Texts.h"
@@ -74,6 +75,7 @@ ProfileWindow::ProfileWindow(const vorp::ui::AppContext &ctx, ProfileKind kind, 
   setFixedSize(twips::size(g.window.width(), g.window.height()));
   move(twips::point(300, 60));
   buildCommands();
+  buildAccessible();
   buildPanel();
   auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(esc, &QShortcut::activated, this, &QWidget::close);
@@ -112,6 +114,13 @@ void ProfileWindow::buildCommands() {
     b->setGeometry(twips::rect(x, g.commandsTop, width, g.commandsHeight));
     x += width + gap;
   }
+  // Both print commands read "پرينت"; a screen reader and a tooltip say which report each prints.
+  if (m_dataReportPrint) {
+    m_dataReportPrint->setAccessibleName(QString::fromUtf8(texts::PrintDataReportName));
+    m_dataReportPrint->setToolTip(QString::fromUtf8(texts::PrintDataReportName));
+  }
+  m_designerPrint->setAccessibleName(QString::fromUtf8(texts::PrintTemplateReportName));
+  m_designerPrint->setToolTip(QString::fromUtf8(texts::PrintTemplateReportName));
   if (m_dataReportPrint) {
     connect(m_dataReportPrint, &QPushButton::clicked, this, [this] { startOutput(Output::DataReport); });
   }
@@ -119,6 +128,20 @@ void ProfileWindow::buildCommands() {
   connect(m_designerPrint, &QPushButton::clicked, this, [this] { startOutput(Output::TemplateReport); });
   connect(m_viewInterpretation, &QPushButton::clicked, this, &ProfileWindow::showPanel);
   connect(m_wordExport, &QPushButton::clicked, this, [this] { startOutput(Output::Word); });
+}
+
+void ProfileWindow::buildAccessible() {
+  installProfileAccessibility();
+  const ChartGeometry &g = chartGeometry(m_profile.kind);
+  const int left = g.columnEdges().first();
+  m_table = new ProfileTable(this);
+  m_table->setAccessibleName(QString::fromUtf8(texts::TableName));
+  m_table->setGeometry(twips::rect(left, g.tableTop, g.window.width() - 60 - left, TableRows * g.rowHeight));
+  m_notice = new ProfileNotice(this);
+  m_notice->setAccessibleName(QString::fromUtf8(texts::DemoNormsBanner));
+  const QRect notice = demonstrationNoticeBox(m_profile.kind).toRect();
+  m_notice->setGeometry(twips::rect(notice.left(), notice.top(), notice.width(), notice.height()));
+  m_notice->hide();
 }
 
 void ProfileWindow::buildPanel() {
@@ -166,7 +189,7 @@ void ProfileWindow::refresh() {
   // The stored interpretation may have changed in another window since the last activation.
   auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
   Result<std::optional<store::Row>> row =
-      conn ? store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code) : Result<std::optional<store::Row>>(conn.status());
+      conn ? store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code) : Result<std::optional<store::Row>>(conn.failure());
   if (row && row->has_value()) {
     m_stored = (*row)->value(QLatin1String(interpretationField()));
   } else if (!row && !m_readErrorShown) {
@@ -179,6 +202,8 @@ void ProfileWindow::refresh() {
   }
   m_profile = buildProfile(m_profile.kind, m_subject.scores, m_norms, m_twelveOrOver);
   m_profile.demonstrationNorms = m_demonstration;
+  m_table->setProfile(m_profile);
+  m_notice->setVisible(m_demonstration);
   m_subjectLine = profiles::subjectLine(m_subject);
   update();
 }
@@ -200,24 +225,20 @@ void ProfileWindow::savedInterpretation() { m_box->setPlainText(toBox(m_stored))
 
 void ProfileWindow::saveInterpretation() {
   const QString title = QString::fromUtf8(texts::ErrorTitle);
-  auto fail = [&](const QString &why) {
-    vorp::ui::error(this, title, QString::fromUtf8(texts::ErrSaveInterpretation).arg(why));
+  auto fail = [&](const Status &why) {
+    vorp::ui::error(this, title, QString::fromUtf8(texts::ErrSaveInterpretation).arg(vorp::ui::failureText(why)));
   };
   auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
   if (!conn)
-    return fail(conn.error());
-  auto row = store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code);
-  if (!row)
-    return fail(row.error());
-  if (!row->has_value())
-    return fail(QString::fromUtf8(texts::ErrSubjectGone).arg(m_subject.code));
+    return fail(conn.status());
   const QString text = fromBox(m_box->toPlainText());
-  if (auto s = store::updateById(*conn.value(), schema::table::IDE, store::rowId(**row),
-                                 {{QLatin1String(interpretationField()), text}});
-      !s)
-    return fail(s.error());
-  auto again = store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code);
-  m_stored = again && again->has_value() ? (*again)->value(QLatin1String(interpretationField())) : text;
+  auto saved = store::updateFirstByCode(*conn.value(), schema::table::IDE, m_subject.code,
+                                        {{QLatin1String(interpretationField()), text}});
+  if (!saved)
+    return fail(saved.status());
+  if (!*saved)
+    return fail(Status::failure(QString::fromUtf8(texts::ErrSubjectGone).arg(m_subject.code)));
+  m_stored = text;
 }
 
 void ProfileWindow::startOutput(Output output) {
@@ -287,9 +308,16 @@ void ProfileWindow::finishOutput(Output output) {
 
 void ProfileWindow::setOutputs(Outputs o) { outputs() = std::move(o); }
 
-profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) const {
+profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) {
   profiles::ProfileOutput o = profiles::profileOutput(m_profile, m_subject, m_stored);
   o.picture = picture;
+  // The reports carry the competence answers too; one that cannot be read is said, not left out quietly.
+  auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
+  auto parts = conn ? competenceParts(*conn.value(), m_subject.code) : Result<QList<CompetencePart>>(conn.failure());
+  if (parts)
+    o.competence = *parts;
+  else
+    vorp::ui::error(this, QString::fromUtf8(texts::ErrorTitle), QString::fromUtf8(texts::ErrCompetenceRead).arg(parts.error()));
   return o;
 }
 

@@ -57,6 +57,7 @@ protected:
 
 private:
   void buildCommands();
+  void buildAccessible();
   void buildPanel();
   void showPanel();
   void newInterpretation();
@@ -66,7 +67,7 @@ private:
   void prepareForPicture();
   void restoreAfterPicture();
   void endBusy();
-  profiles::ProfileOutput makeOutput(const QImage &picture) const;
+  profiles::ProfileOutput makeOutput(const QImage &picture);
   const char *interpretationField() const;
 
   vorp::ui::AppContext m_ctx;
@@ -91,6 +92,8 @@ private:
   QPushButton *m_wordExport = nullptr;
   QFrame *m_panel = nullptr;
   QPlainTextEdit *m_box = nullptr;
+  class ProfileTable *m_table = nullptr;   // the painted table, for screen readers
+  class ProfileNotice *m_notice = nullptr; // the painted demonstration-norms warning, likewise
 };
 
 // Opens a profile window after checking that the subject's sex and age select norms and that the

@@ -125,7 +125,7 @@ void exportWord(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOu
 Result<PagePreview> dataReportPreview(const ProgramDir &dir, const ProfileOutput &profile) {
   auto clinic = readClinic(dir);
   if (!clinic)
-    return clinic.status();
+    return clinic.failure();
   PagePreview preview;
   preview.title = profile.title;
   preview.layout = dataReportLayout();
@@ -139,7 +139,7 @@ Result<PagePreview> dataReportPreview(const ProgramDir &dir, const ProfileOutput
 Result<PagePreview> templateReportPreview(const ProgramDir &dir, const ProfileOutput &profile) {
   auto report = prepareTemplateReport(dir, profile);
   if (!report)
-    return report.status();
+    return report.failure();
   PagePreview preview;
   preview.title = t(texts::ShowReport);
   const ReportTemplate filled = *report;

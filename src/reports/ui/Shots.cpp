@@ -17,7 +17,7 @@ namespace {
 Result<ProfileOutput> shotProfile(const ProgramDir &dir, ProfileKind kind) {
   auto subject = profiles::profileSubject(dir, QStringLiteral("1"));
   if (!subject)
-    return subject.status();
+    return subject.failure();
   if (auto subjects = store::Connection::open(dir, schema::file::Subjects)) {
     const QString field = QString::fromLatin1(kind == ProfileKind::Dsm ? schema::field::Taf2 : schema::field::Taf);
     const profiles::Profile &p = kind == ProfileKind::Dsm ? subject->dsm : subject->syndrome;

@@ -121,7 +121,7 @@ bool SubjectFileWindow::selectCode(const QString &code) {
   auto row = subjects::ui::selectWithMessages(this, m_dir, code);
   if (!row)
     return false;
-  adoptSubject(code, row->value(schema::field::FName) + QLatin1Char(' ') + row->value(schema::field::LName));
+  adoptSubject(row->value(schema::field::Code), row->value(schema::field::FName) + QLatin1Char(' ') + row->value(schema::field::LName));
   return true;
 }
 
@@ -130,7 +130,7 @@ void SubjectFileWindow::adoptSubject(const QString &code, const QString &nameLin
   auto conn = store::Connection::open(m_dir, schema::file::Subjects);
   const Status made = conn ? workbook::ensureAnswerRow(*conn.value(), code) : conn.status();
   if (!made)
-    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::NotSaved).arg(made.error()));
+    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::NotSaved).arg(vorp::ui::failureText(made)));
   m_code = code;
   m_name->setText(nameLine);
   m_slots.clear();
@@ -168,7 +168,7 @@ void SubjectFileWindow::save() {
     saved = conn ? workbook::saveAnswerSlots(*conn.value(), m_code, m_slots) : conn.status();
   }
   if (!saved) {
-    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::NotSaved).arg(saved.error()));
+    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::NotSaved).arg(vorp::ui::failureText(saved)));
     return;
   }
   vorp::ui::warning(this, t(texts::MessageTitle), t(texts::Saved));

@@ -35,7 +35,8 @@ QLineEdit *valueBox(const QString &name, QWidget *parent) {
   auto *e = new QLineEdit(parent);
   e->setObjectName(name);
   e->setReadOnly(true);
-  e->setFocusPolicy(Qt::ClickFocus);
+  // Read-only, but reached by Tab: a keyboard and screen-reader user reads the scores there.
+  e->setFocusPolicy(Qt::StrongFocus);
   return e;
 }
 
@@ -172,7 +173,7 @@ void ScoringWindow::selectSubject() {
     return;
   case RunOutcome::Failed:
     clearSubject();
-    vorp::ui::error(this, t(texts::ErrorTitle), run.error);
+    vorp::ui::error(this, t(texts::ErrorTitle), run.busy ? vorp::ui::otherProgramWritingText() : run.error);
     return;
   case RunOutcome::Scored:
   case RunOutcome::NotStored:
@@ -183,7 +184,8 @@ void ScoringWindow::selectSubject() {
                       t(texts::UnansweredHeading) + QStringLiteral("\r\n\r\n") + unansweredList(run.unansweredItems));
   display(run);
   if (run.outcome == RunOutcome::NotStored)
-    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::ScoresNotStored) + QStringLiteral("\r\n\r\n") + run.error);
+    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::ScoresNotStored) + QStringLiteral("\r\n\r\n") +
+                                                      (run.busy ? vorp::ui::otherProgramWritingText() : run.error));
 }
 
 void ScoringWindow::display(const ScoringRun &run) {

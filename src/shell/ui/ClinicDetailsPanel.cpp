@@ -92,7 +92,7 @@ void ClinicDetailsPanel::save() {
   for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it)
     values.insert(it.key(), it.value()->text());
   if (auto s = clinic::saveDetails(m_main.dir(), values); !s) {
-    error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(s.error()));
+    error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(failureText(s)));
     return;
   }
   // The header follows what is stored now: name, address and the contact block the reports print.

@@ -201,8 +201,12 @@ void MainWindow::buildUi() {
   reg->setObjectName(QStringLiteral("registerNew"));
   auto *edit = new QPushButton(t(texts::BtnEditSubjects), m_submenu);
   edit->setObjectName(QStringLiteral("editSubjects"));
+  // The competence record belongs with the child's particulars, where a clinician looks for them.
+  auto *competence = new QPushButton(t(texts::BtnCompetence), m_submenu);
+  competence->setObjectName(QStringLiteral("competence"));
   sub->addWidget(reg);
   sub->addWidget(edit);
+  sub->addWidget(competence);
   connect(reg, &QPushButton::clicked, this, [this] {
     if (features().startRegistration)
       features().startRegistration(*this);
@@ -211,6 +215,11 @@ void MainWindow::buildUi() {
     m_submenu->hide();
     if (features().editSubjects)
       features().editSubjects(*this);
+  });
+  connect(competence, &QPushButton::clicked, this, [this] {
+    m_submenu->hide();
+    if (features().competence)
+      features().competence(*this);
   });
   m_submenu->hide();
 
@@ -319,7 +328,7 @@ bool MainWindow::tableHasRows(const char *table) const {
   auto conn = store::Connection::open(m_ctx.dir, schema::fileOf(QLatin1String(table)));
   if (!conn)
     return false;
-  return store::rowCount(*conn.value(), table).valueOr(0) > 0;
+  return store::hasRows(*conn.value(), table).valueOr(false);
 }
 
 void MainWindow::onSubjectDetails() {
@@ -329,6 +338,9 @@ void MainWindow::onSubjectDetails() {
   m_submenu->move(at.x() - m_submenu->width() - 4, at.y());
   m_submenu->show();
   m_submenu->raise();
+  // A keyboard user lands in the submenu: its commands come after the whole menu in the tab order.
+  if (auto *first = m_submenu->findChild<QPushButton *>(QStringLiteral("registerNew")))
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::onRunTest() {

@@ -169,7 +169,7 @@ void SettingsPanel::onFlagToggled(bool on) {
     // The box goes back to what is stored, so it never claims a setting that is not kept.
     const QSignalBlocker block(m_flag);
     m_flag->setChecked(!on);
-    error(&m_main, t(txt::ErrorTitle), t(txt::LogoFlagNotSaved).arg(s.error()));
+    error(&m_main, t(txt::ErrorTitle), t(txt::LogoFlagNotSaved).arg(failureText(s)));
     return;
   }
   m_flag->setText(t(on ? txt::LogoShown : txt::LogoHidden));

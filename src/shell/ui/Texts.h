@@ -10,6 +10,8 @@ inline constexpr auto AlreadyRunningTitle = "Warnnig";
 inline constexpr auto DataFilesBusy =
     "اطلاعات برنامه در حال بازيابي يا انتقال است؛ پس از پايان آن، برنامه را دوباره اجرا کنيد";
 inline constexpr auto MainCaption = "VORP";
+// Said in place of the reason when a save waited in vain for another program (a second window of
+// the program, or vorp-cli) that was writing the same data file.
 
 inline constexpr auto BtnSubjectDetails = "مشخصات آزمودني";
 inline constexpr auto BtnRunTest = "اجراي تست";
@@ -23,6 +25,7 @@ inline constexpr auto BtnUpdate = "بروز رساني";
 inline constexpr auto BtnExit = "خروج";
 inline constexpr auto BtnRegisterNew = "ثبت آزمودني جديد";
 inline constexpr auto BtnEditSubjects = "ويرايش مشخصات آزمودنيها";
+inline constexpr auto BtnCompetence = "فعاليتها و توانمنديها";
 
 inline constexpr auto HintSubjectDetails =
     " شما بايد هر آزمودني را ابتدا ثبت نام کرده و سپس روي دکمه اجراي تست کليک کرده و کد آزمودني را وارد کنيد";

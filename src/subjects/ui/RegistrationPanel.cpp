@@ -79,7 +79,7 @@ void RegistrationPanel::start() {
 
 void RegistrationPanel::proposeCode() {
   auto conn = store::Connection::open(m_main.dir(), schema::file::Subjects);
-  Result<QString> proposal = conn ? subjects::proposeCode(*conn.value()) : Result<QString>(conn.status());
+  Result<QString> proposal = conn ? subjects::proposeCode(*conn.value()) : Result<QString>(conn.failure());
   if (!proposal) {
     // Without a proposal the user can still type a code; say why the box is empty.
     sayReadFailed(this, proposal.error());
@@ -109,7 +109,7 @@ bool RegistrationPanel::save() {
     return false;
   case RegistrationOutcome::Failed:
     // Nothing was written; the panel and everything typed stay for another try.
-    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::RegistrationFailed).arg(r.error));
+    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::RegistrationFailed).arg(r.busy ? vorp::ui::otherProgramWritingText() : r.error));
     return false;
   }
   return false;

@@ -1,4 +1,5 @@
 #include "subjects/ui/SelectSubject.h"
+#include "base/Digits.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
 #include "subjects/SubjectSelection.h"
@@ -7,7 +8,8 @@
 namespace vorp::subjects::ui {
 
 std::optional<store::Row> selectWithMessages(QWidget *owner, const ProgramDir &dir, const QString &code) {
-  const Selection s = selectByCode(dir, code);
+  // A code typed with a Persian keyboard is the same code: the files hold Latin digits.
+  const Selection s = selectByCode(dir, digits::toLatin(code));
   switch (s.outcome) {
   case SelectionOutcome::Selected:
     return s.subject;

@@ -138,7 +138,7 @@ bool SubjectEditWindow::save() {
   const store::Row now = m_form->values();
   const store::Row changes = changedFields(m_loaded, now);
   if (auto s = saveSubjectChanges(*m_conn, m_model->idAt(m_row), changes); !s) {
-    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::EditFailed).arg(s.error()));
+    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::EditFailed).arg(vorp::ui::failureText(s)));
     return false;
   }
   m_loaded = now;

@@ -190,7 +190,7 @@ void SubjectLookupWindow::deleteSubject() {
   if (!vorp::ui::askYesNo(this, t(texts::ConfirmDeleteTitle), t(texts::ConfirmDelete)))
     return;
   if (auto s = deleteSubjectRows(*m_conn, **found); !s) {
-    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::DeleteFailed).arg(s.error()));
+    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::DeleteFailed).arg(vorp::ui::failureText(s)));
     return;
   }
   vorp::ui::timedNotice(this, t(texts::Deleted));
