@@ -1,8 +1,8 @@
 #include "base/Skins.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 
 namespace vorp::skins {
@@ -19,11 +19,8 @@ double luminance(const QColor &c) {
 QColor hsl(double h, double s, double l) { return QColor::fromHslF(std::fmod(h, 360.0) / 360.0, s, l); }
 
 Status writeAtomically(const QString &path, const QByteArray &data) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly))
-    return Status::failure(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
-  if (f.write(data) != data.size() || !f.commit())
-    return Status::failure(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+  if (auto s = writeWholeFile(path, data); !s)
+    return Status::failure(QStringLiteral("cannot write ") + s.error());
   return Status::success();
 }
 } // namespace

@@ -49,6 +49,9 @@ void addMaintenanceCommands(QList<Command> &commands) {
            if (!r.safetyCopy.isEmpty())
              ctx.out << "the previous database was kept as " << r.safetyCopy << "\n";
            return 0;
+         case F::FolderInUse:
+           ctx.err << "vorp-cli restore: refused, " << r.error << "\n";
+           break;
          case F::NotSubjectDatabase:
            ctx.err << "vorp-cli restore: refused, not a subject database: " << r.error << "\n";
            break;
@@ -57,6 +60,11 @@ void addMaintenanceCommands(QList<Command> &commands) {
            break;
          case F::CopyFailed:
            ctx.err << "vorp-cli restore: " << r.error << "\n";
+           break;
+         case F::SafetyCopyFailed:
+           ctx.err << "vorp-cli restore: the current database could not be kept as a safety copy, so it was not "
+                      "replaced: "
+                   << r.error << "\n";
            break;
          }
          ctx.err << "vorp-cli restore: nothing was changed\n";

@@ -2,85 +2,56 @@
 #include "calendar/PersianDate.h"
 #include "maintenance/Texts.h"
 #include "base/Clock.h"
-#include "store/Database.h"
+#include "store/Backup.h"
+#include "store/FolderLock.h"
 #include "store/Schema.h"
-#include "store/SqlAccess.h" // until backup and restore speak through store operations of their own
 
-#include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <filesystem>
-#include <system_error>
+#include <QRegularExpression>
+#include <QStorageInfo>
 
 namespace vorp::maintenance {
 namespace {
 
 QString t(const char *s) { return QString::fromUtf8(s); }
 
-QString describe(const QSqlError &e) {
-  const QString s = e.text().trimmed();
-  return s.isEmpty() ? QStringLiteral("unknown database error") : s;
-}
-
-// Runs one statement on a connection; the error text names the database problem.
-Status exec(QSqlDatabase db, const QString &sql) {
-  QSqlQuery q(db);
-  if (!q.exec(sql))
-    return Status::failure(describe(q.lastError()));
-  while (q.next()) {
-  }
-  return Status::success();
-}
-
-std::filesystem::path fsPath(const QString &s) {
-#ifdef Q_OS_WIN
-  return std::filesystem::path(s.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(s).toStdString());
-#endif
-}
-
-// Replaces `target` with `source` in one step (the old target stays whole if this fails).
-Status renameOver(const QString &source, const QString &target) {
-  std::error_code ec;
-  std::filesystem::rename(fsPath(source), fsPath(target), ec);
-  if (ec)
-    return Status::failure(QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(ec.message())));
-  return Status::success();
-}
-
-// A read-only connection of its own, removed again when it goes out of scope.
-class ReadOnlyConnection {
-public:
-  explicit ReadOnlyConnection(const QString &path) {
-    static QAtomicInteger<quint64> counter;
-    m_name = QStringLiteral("vorp-check-%1").arg(counter.fetchAndAddRelaxed(1));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open())
-      m_error = describe(db.lastError());
-  }
-  ~ReadOnlyConnection() {
-    {
-      QSqlDatabase db = QSqlDatabase::database(m_name, false);
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
-  }
-  QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-  QString error() const { return m_error; }
-
-private:
-  QString m_name;
-  QString m_error;
-};
-
 QString subjectsPath(const ProgramDir &dir) { return dir.file(QString::fromLatin1(schema::file::Subjects)); }
+
+QString safetyCopyStem() {
+  return QFileInfo(QString::fromLatin1(schema::file::Subjects)).completeBaseName() + QStringLiteral("-before-restore-");
+}
+
+const QRegularExpression &safetyCopyPattern() {
+  static const QRegularExpression re(QStringLiteral("^") + QRegularExpression::escape(safetyCopyStem()) +
+                                     QStringLiteral("(\\d{8}-\\d{6})(?:-(\\d+))?") +
+                                     QRegularExpression::escape(t(texts::BackupExtension)) + QStringLiteral("$"));
+  return re;
+}
+
+// Takes a safety copy name no file has yet: the file is created empty at once (create-new), so
+// that not even a program outside ours can take the name between the choice and the copy.
+Result<QString> reserveSafetyCopy(const ProgramDir &dir, const QDateTime &when) {
+  for (int n = 1; n < 10000; ++n) {
+    const QString path = dir.file(safetyCopyName(when, n));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+      return path;
+    if (!QFileInfo::exists(path))
+      return Result<QString>::failure(QStringLiteral("%1: %2").arg(path, f.errorString()));
+  }
+  return Result<QString>::failure(QStringLiteral("no free name for a safety copy in %1").arg(dir.path()));
+}
+
+QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB"); }
+
+// Bytes free on the disk of `folder`, or -1 when the system does not say.
+qint64 freeSpace(const QString &folder) {
+  const QStorageInfo info(folder);
+  return info.isValid() && info.isReady() ? info.bytesAvailable() : -1;
+}
 
 } // namespace
 
@@ -101,66 +72,55 @@ QString defaultBackupName(const QDate &date, const QTime &time) {
 }
 
 Status backupDatabase(const ProgramDir &dir, const QString &target, const CopyProgress &progress) {
-  auto conn = store::Connection::open(dir, QString::fromLatin1(schema::file::Subjects));
-  if (!conn)
-    return conn.status();
-  QSqlDatabase db = store::sqlDatabase(**conn);
-  // A read transaction: once the first read has taken the shared lock, no other connection can
-  // commit until we end it, and reading first rolls back a journal a crash may have left behind.
-  if (auto s = exec(db, QStringLiteral("BEGIN")); !s)
-    return s;
-  if (auto s = exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master")); !s) {
-    exec(db, QStringLiteral("ROLLBACK"));
-    return s;
-  }
-  const Status copied = copyFile(subjectsPath(dir), target, progress);
-  exec(db, QStringLiteral("ROLLBACK"));
-  return copied;
+  return store::copyRegister(subjectsPath(dir), target, progress);
 }
 
-Status checkSubjectDatabase(const QString &path) {
-  const QFileInfo info(path);
-  if (!info.exists())
-    return Status::failure(QStringLiteral("%1 does not exist").arg(path));
-  if (!info.isFile())
-    return Status::failure(QStringLiteral("%1 is not a file").arg(path));
-  {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-      return Status::failure(QStringLiteral("%1: %2").arg(path, f.errorString()));
-    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
-      return Status::failure(QStringLiteral("%1 is not a database file").arg(path));
+Status checkSubjectDatabase(const QString &path) { return store::checkRegister(path); }
+
+QString safetyCopyName(const QDateTime &when, int number) {
+  QString name = safetyCopyStem() + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  if (number > 1)
+    name += QStringLiteral("-%1").arg(number);
+  return name + t(texts::BackupExtension);
+}
+
+QList<SafetyCopy> safetyCopies(const ProgramDir &dir) {
+  QList<SafetyCopy> copies;
+  const QFileInfoList files = QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QFileInfo &f : files) {
+    const auto m = safetyCopyPattern().match(f.fileName());
+    if (!m.hasMatch())
+      continue;
+    QDateTime when = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!when.isValid())
+      when = f.lastModified();
+    copies.append({f.fileName(), when, f.size()});
   }
-  ReadOnlyConnection conn(path);
-  if (!conn.error().isEmpty())
-    return Status::failure(QStringLiteral("%1: %2").arg(path, conn.error()));
-  QStringList tables;
-  {
-    QSqlQuery q(conn.db());
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-      return Status::failure(QStringLiteral("%1: %2").arg(path, describe(q.lastError())));
-    while (q.next())
-      tables << q.value(0).toString();
+  // Newest first; copies of the same second in the order they were made.
+  std::stable_sort(copies.begin(), copies.end(), [](const SafetyCopy &a, const SafetyCopy &b) {
+    if (a.when != b.when)
+      return a.when > b.when;
+    const auto number = [](const QString &name) { return safetyCopyPattern().match(name).captured(2).toInt(); };
+    return number(a.name) > number(b.name);
+  });
+  return copies;
+}
+
+Status deleteSafetyCopies(const ProgramDir &dir, const QStringList &names) {
+  QStringList failed;
+  for (const QString &name : names) {
+    // Only a safety copy's own name, in the program folder: never a path, never another file.
+    if (!safetyCopyPattern().match(name).hasMatch()) {
+      failed << QStringLiteral("%1: not a safety copy").arg(name);
+      continue;
+    }
+    QFile f(dir.file(name));
+    if (!f.remove())
+      failed << QStringLiteral("%1: %2").arg(f.fileName(), f.errorString());
   }
-  for (const char *table : {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::QUS}) {
-    if (!tables.contains(QLatin1String(table), Qt::CaseInsensitive))
-      return Status::failure(QStringLiteral("%1 has no table %2: it is not a subject database").arg(path, table));
-  }
-  {
-    QSqlQuery q(conn.db());
-    if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next())
-      return Status::failure(QStringLiteral("%1: %2").arg(path, describe(q.lastError())));
-    const QString verdict = q.value(0).toString();
-    if (verdict != QLatin1String("ok"))
-      return Status::failure(QStringLiteral("%1 is damaged: %2").arg(path, verdict));
-  }
+  if (!failed.isEmpty())
+    return Status::failure(failed.join(QLatin1Char('\n')));
   return Status::success();
-}
-
-QString safetyCopyName(const QDateTime &when) {
-  return QFileInfo(QString::fromLatin1(schema::file::Subjects)).completeBaseName() +
-         QStringLiteral("-before-restore-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-         t(texts::BackupExtension);
 }
 
 RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, const CopyProgress &progress) {
@@ -172,48 +132,60 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
     out.safetyCopy.clear();
     return out;
   };
+  // Held until the end: no program opens the folder while its register is being replaced.
+  store::FolderLock lock(dir.path(), QStringLiteral("a restore"), store::FolderLock::Share::WithOwnProcess);
+  if (!lock.acquired())
+    return fail(F::FolderInUse, lock.error());
   if (auto s = checkSubjectDatabase(source); !s)
     return fail(F::NotSubjectDatabase, s.error());
 
   const QString database = subjectsPath(dir);
+  // Room for the restored file and for the safety copy, before anything is written.
+  const qint64 free = freeSpace(dir.path());
+  const qint64 incoming = QFileInfo(source).size();
+  const qint64 current = QFileInfo::exists(database) ? QFileInfo(database).size() : 0;
+  if (free >= 0 && free < incoming)
+    return fail(F::CopyFailed, QStringLiteral("%1: not enough free space for the restored file (%2 needed, %3 free)")
+                                   .arg(dir.path(), megabytes(incoming), megabytes(free)));
+  if (free >= 0 && free < incoming + current)
+    return fail(F::SafetyCopyFailed,
+                QStringLiteral("%1: not enough free space for a safety copy of the current database (%2 needed, %3 free)")
+                    .arg(dir.path(), megabytes(incoming + current), megabytes(free)));
+
   // The new file is put together beside the database, so that the final rename stays on one disk.
   const QString staged = database + QStringLiteral(".restoring");
   struct RemoveStaged {
     QString path;
     ~RemoveStaged() { QFile::remove(path); }
   } removeStaged{staged};
-  if (auto s = copyFile(source, staged, progress); !s)
+  if (auto s = copyWholeFile(source, staged, progress); !s)
     return fail(F::CopyFailed, s.error());
   // What lies beside the database now is what will replace it: check those bytes, not the source's.
   if (auto s = checkSubjectDatabase(staged); !s)
     return fail(F::NotSubjectDatabase, s.error());
 
-  if (!QFileInfo::exists(database)) {
-    if (auto s = renameOver(staged, database); !s)
-      return fail(F::CopyFailed, s.error());
-    return out;
+  QString safety;
+  if (QFileInfo::exists(database)) {
+    auto reserved = reserveSafetyCopy(dir, Clock::now());
+    if (!reserved)
+      return fail(F::SafetyCopyFailed, reserved.error());
+    safety = *reserved;
   }
-
-  auto conn = store::Connection::openFile(database);
-  if (!conn)
-    return fail(F::DatabaseInUse, conn.error());
-  QSqlDatabase db = store::sqlDatabase(**conn);
-  // Nobody reads or writes the database between the safety copy and the rename.
-  if (auto s = exec(db, QStringLiteral("BEGIN EXCLUSIVE")); !s)
-    return fail(F::DatabaseInUse, s.error());
-  struct EndTransaction {
-    QSqlDatabase db;
-    ~EndTransaction() { exec(db, QStringLiteral("ROLLBACK")); }
-  } endTransaction{db};
-  if (auto s = exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master")); !s)
-    return fail(F::DatabaseInUse, s.error());
-
-  const QString safety = dir.file(safetyCopyName(Clock::now()));
-  if (auto s = copyFile(database, safety); !s)
-    return fail(F::CopyFailed, s.error());
-  if (auto s = renameOver(staged, database); !s)
-    return fail(F::CopyFailed, s.error());
-  out.safetyCopy = safety;
+  const store::ReplaceOutcome replaced = store::replaceRegister(database, staged, safety);
+  if (!replaced.ok() && !safety.isEmpty())
+    QFile::remove(safety); // the database is unchanged: its copy is not needed
+  using RF = store::ReplaceOutcome::Failure;
+  switch (replaced.failure) {
+  case RF::None:
+    out.safetyCopy = safety;
+    return out;
+  case RF::InUse:
+    return fail(F::DatabaseInUse, replaced.error);
+  case RF::KeepFailed:
+    return fail(F::SafetyCopyFailed, replaced.error);
+  case RF::ReplaceFailed:
+    return fail(F::CopyFailed, replaced.error);
+  }
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "base/Result.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace vorp::maintenance {
@@ -23,22 +24,23 @@ QString defaultBackupName(const QDate &date, const QTime &time);
 // two-digit minutes.
 QString backupTimeText(const QTime &time);
 
-// Copies the subject database to `target`. The copy runs inside a read transaction on the
-// database: every writer waits until it is done, and a journal left by a crash is rolled back
-// before the first byte is read, so the backup always opens as a consistent database. The target
-// is replaced only by a complete copy.
+// Copies the subject database to `target` (store::copyRegister): a consistent copy taken while
+// every writer waits, checked against the register, replacing the target only when complete.
 Status backupDatabase(const ProgramDir &dir, const QString &target, const CopyProgress &progress = {});
 
-// Succeeds when `path` is a readable SQLite database holding the subject tables and passes
-// SQLite's quick check; the error says what is wrong. The file is opened read-only.
+// Succeeds when `path` is a subject database this program can read (store::checkRegister): its
+// tables hold every column the program reads and it passes SQLite's quick check. The error says
+// what is wrong. The file is opened read-only.
 Status checkSubjectDatabase(const QString &path);
 
 struct RestoreOutcome {
   enum class Failure {
     None,
+    FolderInUse,        // another program (the program itself, an import) has the folder; nothing changed
     NotSubjectDatabase, // the source was refused; nothing changed
     DatabaseInUse,      // another connection is writing; nothing changed
     CopyFailed,         // reading, writing or renaming failed; the database is as it was
+    SafetyCopyFailed,   // the current database could not be kept aside (a full disk); nothing changed
   };
   Failure failure = Failure::None;
   QString error;      // the system's description of what failed
@@ -47,15 +49,30 @@ struct RestoreOutcome {
 };
 
 // Replaces the subject database with `source`:
-//  1. the source must pass checkSubjectDatabase;
+//  0. the program folder is held for the whole restore: refused while another program (the
+//     program's window, another restore, an import) has it, and no program opens it meanwhile;
+//  1. the source must pass checkSubjectDatabase, and the disk must have room for the restored
+//     file and the safety copy;
 //  2. it is copied (with progress) beside the database and the copy is checked again;
 //  3. with the database locked against every other connection, the current file is copied to a
-//     safety copy beside it ("TELMAR-before-restore-<date>-<time>.VORP_121", by Clock::now());
+//     safety copy beside it under a name no other file has (see safetyCopyName);
 //  4. the checked copy is renamed over the database in one step.
-// A failure at any step leaves the database exactly as it was.
+// A failure at any step leaves the database, and the folder, exactly as they were.
 RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, const CopyProgress &progress = {});
 
-// The name of the safety copy a restore at `when` keeps.
-QString safetyCopyName(const QDateTime &when);
+// The name of the safety copy a restore at `when` keeps ("TELMAR-before-restore-<date>-<time>");
+// when that name is taken, "-2", "-3" and so on follow the time: a safety copy is never overwritten.
+QString safetyCopyName(const QDateTime &when, int number = 1);
+
+// The safety copies in the program folder, newest first. They are removed only by the user's choice.
+struct SafetyCopy {
+  QString name;   // the file name in the program folder
+  QDateTime when; // when the restore that kept it ran
+  qint64 size = 0;
+};
+QList<SafetyCopy> safetyCopies(const ProgramDir &dir);
+// Deletes the named safety copies (names as safetyCopies gives them; any other name is refused).
+// Goes on past a failure and names every file that could not be deleted.
+Status deleteSafetyCopies(const ProgramDir &dir, const QStringList &names);
 
 } // namespace vorp::maintenance

@@ -1,24 +1,17 @@
 #pragma once
-// The copy routine behind backup and restore: raw bytes in small blocks, so that a window can show
-// progress and stay responsive between blocks, into a temporary file beside the target that takes
-// the target's name only once every byte is written.
+// The copy routine behind backup and restore (the one beside the checked writer every file the
+// program writes goes through): blocks of 4048 bytes, larger ones for a large register, into a temporary file
+// beside the target that takes the target's name only once every byte is on the disk.
 
-#include "base/Result.h"
-
-#include <QString>
-#include <functional>
+#include "base/SafeFile.h"
 
 namespace vorp::maintenance {
-
-// Block size of the copy (4048, not 4096: the size backups have always been copied in).
-inline constexpr qint64 CopyBlockSize = 4048;
-
-// Called after every block with the bytes copied so far and the source's length.
-using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Copies `source` to `target` byte for byte. The target ends up holding exactly the source's bytes,
 // or, on any failure, stays as it was (a missing target stays missing). The error text is the
 // system's description of what failed.
-Status copyFile(const QString &source, const QString &target, const CopyProgress &progress = {});
+inline Status copyFile(const QString &source, const QString &target, const CopyProgress &progress = {}) {
+  return copyWholeFile(source, target, progress);
+}
 
 } // namespace vorp::maintenance

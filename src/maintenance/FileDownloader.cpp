@@ -1,5 +1,6 @@
 #include "maintenance/FileDownloader.h"
 #include "maintenance/Texts.h"
+#include "base/SafeFile.h"
 
 #include <QAuthenticator>
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <cmath>
 
@@ -222,7 +222,7 @@ bool FileDownloader::takeResponse() {
     failWrite(QStringLiteral("cannot create the folder %1").arg(folder), QFileDevice::OpenError);
     return false;
   }
-  m_file = std::make_unique<QSaveFile>(m_target);
+  m_file = std::make_unique<SafeFile>(m_target);
   if (!m_file->open(QIODevice::WriteOnly)) {
     const QString why = m_file->errorString();
     const int number = m_file->error();

@@ -15,7 +15,9 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSaveFile;
+namespace vorp {
+class SafeFile;
+}
 
 namespace vorp::maintenance {
 
@@ -69,7 +71,7 @@ private:
 
   QNetworkAccessManager *m_net;
   QPointer<QNetworkReply> m_reply;
-  std::unique_ptr<QSaveFile> m_file;
+  std::unique_ptr<SafeFile> m_file;
   QString m_address;
   QString m_target;
   QString m_user;

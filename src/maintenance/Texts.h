@@ -93,6 +93,29 @@ inline constexpr auto CopyProgressName = "پيشرفت کپي";
 inline constexpr auto MsgNotSubjectDatabase =
     "فايل انتخاب شده نسخه پشتيبان اطلاعات آزمودني ها نيست و بازيابي انجام نشد؛ اطلاعات فعلي بدون تغيير باقي ماند";
 inline constexpr auto MsgCloseOtherForms = "تمامي فرم ها را ببندبد به جز فرم اصلي و اين پنجره";
+// Ours: a restore refused because another program has the folder open, or because the current
+// database could not be kept as a safety copy (each followed by a line break and the reason).
+inline constexpr auto MsgFolderInUse =
+    "برنامه ديگري با همين اطلاعات باز است و بازيابي انجام نشد؛ آن را ببنديد و دوباره امتحان کنيد";
+inline constexpr auto MsgSafetyCopyFailed =
+    "نسخه ايمني اطلاعات فعلي ساخته نشد (فضاي ديسک کافي نيست يا نوشتن ممکن نشد)، پس بازيابي انجام نشد؛ اطلاعات "
+    "فعلي بدون تغيير باقي ماند";
+// Ours: the safety copies panel, where the copies a restore kept of the replaced database are
+// listed and deleted by the user's choice.
+inline constexpr auto BtnSafetyCopies = "نسخه هاي ايمني";
+inline constexpr auto SafetyCopiesHeading = "نسخه هاي ايمني: اطلاعاتي که هر بازيابي پيش از جايگزيني نگه داشته است";
+inline constexpr auto SafetyCopiesList = "فهرست نسخه هاي ايمني";
+inline constexpr auto ColumnDate = "تاريخ";
+inline constexpr auto ColumnTime = "ساعت";
+inline constexpr auto ColumnSize = "حجم";
+inline constexpr auto ColumnFile = "نام فايل";
+inline constexpr auto Megabytes = "مگابايت";
+inline constexpr auto SafetyTimeFormat = "h.mm.ss";
+inline constexpr auto BtnDeleteSafetyCopies = "حذف نسخه هاي انتخاب شده";
+inline constexpr auto NoSafetyCopies = "هيچ نسخه ايمني وجود ندارد";
+inline constexpr auto MsgChooseSafetyCopies = "ابتدا نسخه هايي را که بايد حذف شوند انتخاب کنيد";
+inline constexpr auto AskDeleteSafetyCopies = "%1 نسخه ايمني انتخاب شده براي هميشه حذف شود؟";
+inline constexpr auto MsgSafetyCopiesNotDeleted = "اين نسخه ها حذف نشد:";
 
 // Update window.
 inline constexpr auto UpdateHint = "جهت به روز رساني نرم افزار ابتدا اتصال به اينترنت را چک کنيد سپس روي دکمه آپديت کليک کنيد";

@@ -1,5 +1,6 @@
 #include "profiles/NormsImport.h"
 #include "profiles/Csv.h"
+#include "store/FolderLock.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
 
@@ -183,6 +184,10 @@ Result<QList<store::Row>> readNormFile(const QString &path) {
 }
 
 Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString &girlsPath) {
+  // Not while a program has the folder open, and no program opens it until the import is done.
+  store::FolderLock lock(dir.path(), QStringLiteral("a norms import"), store::FolderLock::Share::WithOwnProcess);
+  if (!lock.acquired())
+    return Status::failure(lock.error());
   auto boys = readNormFile(boysPath);
   if (!boys)
     return boys.status();

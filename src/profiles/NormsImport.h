@@ -18,7 +18,8 @@ namespace vorp::profiles {
 Result<QList<store::Row>> readNormFile(const QString &path);
 
 // Reads and checks both files, then replaces TTT (boys) and TTT2 (girls) and marks the norms as the
-// clinic's own. Nothing changes unless everything succeeds.
+// clinic's own. Nothing changes unless everything succeeds. Refused while another program has the
+// folder open; the folder is held until the import is done.
 Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString &girlsPath);
 
 } // namespace vorp::profiles

@@ -1,10 +1,9 @@
 #include "profiles/ScoreExport.h"
 #include "profiles/Csv.h"
 #include "profiles/Profile.h"
+#include "base/SafeFile.h"
 #include "store/Database.h"
 #include "store/Schema.h"
-
-#include <QSaveFile>
 
 namespace vorp::profiles {
 namespace {
@@ -44,7 +43,7 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
   if (!girls)
     return girls.failure();
 
-  QSaveFile file(path);
+  SafeFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return R::failure(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
   QByteArray buffer("\xEF\xBB\xBF");

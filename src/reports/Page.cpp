@@ -1,4 +1,5 @@
 #include "reports/Page.h"
+#include "base/SafeFile.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -7,7 +8,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextOption>
 
 #include <algorithm>
@@ -288,15 +288,8 @@ Status fileFailure(const QString &path, const QString &reason) {
 }
 
 Status writeFile(const QString &path, const QByteArray &bytes) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly))
-    return fileFailure(path, f.errorString());
-  if (f.write(bytes) != bytes.size()) {
-    const QString reason = f.errorString();
-    f.cancelWriting();
-    return fileFailure(path, reason);
-  }
-  if (!f.commit())
+  SafeFile f(path);
+  if (!f.open() || f.write(bytes) != bytes.size() || !f.commit())
     return fileFailure(path, f.errorString());
   return Status::success();
 }

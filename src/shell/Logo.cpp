@@ -1,8 +1,9 @@
 #include "shell/Logo.h"
+#include "base/SafeFile.h"
 
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
+#include <QBuffer>
 
 namespace vorp::logo {
 
@@ -28,15 +29,12 @@ Status save(const ProgramDir &dir, const QImage &picture) {
     QPainter p(&flat);
     p.drawImage(0, 0, picture);
   }
-  QSaveFile f(dir.logoFile());
-  if (!f.open(QIODevice::WriteOnly))
-    return Status::failure(QStringLiteral("cannot write %1: %2").arg(dir.logoFile(), f.errorString()));
-  if (!flat.save(&f, "JPEG", 92)) {
-    f.cancelWriting();
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  if (!buffer.open(QIODevice::WriteOnly) || !flat.save(&buffer, "JPEG", 92))
     return Status::failure(QStringLiteral("cannot encode the picture as JPEG for %1").arg(dir.logoFile()));
-  }
-  if (!f.commit())
-    return Status::failure(QStringLiteral("cannot write %1: %2").arg(dir.logoFile(), f.errorString()));
+  if (auto s = writeWholeFile(dir.logoFile(), jpeg); !s)
+    return Status::failure(QStringLiteral("cannot write ") + s.error());
   return Status::success();
 }
 

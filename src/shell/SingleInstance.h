@@ -1,22 +1,27 @@
 #pragma once
-#include <QLockFile>
+#include "store/FolderLock.h"
+
 #include <QString>
-#include <memory>
 
 namespace vorp {
 
-// Refuses a second running copy of the program on the same program directory. The lock lives in
-// the system's temporary folder and is released when the holder ends (also after a crash: a lock
-// whose process is gone is taken over).
+// Refuses a second running copy of the program on the same program directory, and a start while a
+// restore or an import is replacing the data files there. The hold is released when the holder
+// ends in any way (also a crash or a kill), so a later start always comes up.
 class SingleInstance {
 public:
   explicit SingleInstance(const QString &programDir);
-  bool acquired() const { return m_acquired; }
-  static QString lockPathFor(const QString &programDir);
+  bool acquired() const { return m_lock.acquired(); }
+  // True when the folder is refused because another copy of the program runs there (rather than a
+  // restore or an import, or a hold whose holder is unknown).
+  bool refusedByProgram() const;
+  QString error() const { return m_lock.error(); }
+  static QString lockPathFor(const QString &programDir) { return store::FolderLock::lockPathFor(programDir); }
+  // The name the running program holds its folder under.
+  static QString holderName();
 
 private:
-  std::unique_ptr<QLockFile> m_lock;
-  bool m_acquired = false;
+  store::FolderLock m_lock;
 };
 
 } // namespace vorp

@@ -1,6 +1,7 @@
 #include "store/LegacyImport.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
+#include "store/FolderLock.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
 
@@ -114,6 +115,11 @@ QStringList findJetFiles(const QString &folder) {
 
 Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir &dir) {
   using R = Result<LegacyReport>;
+  // Not while a program has the folder open, and no program opens it until the files are in place.
+  FolderLock lock(dir.path(), QStringLiteral("a conversion of the old program's files"),
+                  FolderLock::Share::WithOwnProcess);
+  if (!lock.acquired())
+    return R::failure(lock.error());
   const QStringList found = findJetFiles(sourceFolder);
   if (found.isEmpty())
     return R::failure(QStringLiteral("%1 holds no Jet file named TELMAR.mdb, Theme.skn or Tgreen.adz").arg(sourceFolder));

@@ -41,7 +41,8 @@ QStringList findJetFiles(const QString &folder);
 // our files into `dir`. When source and program directory are the same folder, the originals are
 // renamed to "<name>.jet-original" before the converted files take their place. Files under names
 // the source does not provide stay as they are. Fails, with nothing in `dir` changed, when a file
-// cannot be read or holds none of our tables.
+// cannot be read or holds none of our tables, or while another program has `dir` open (the folder
+// is held until the converted files are in place).
 Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir &dir);
 
 // Writes the tables of `report` into new files in `dir` and moves them into place, keeping any

@@ -1,11 +1,11 @@
 #include "workbook/WorkbookBlank.h"
 #include "workbook/Texts.h"
 #include "workbook/WorkbookLayout.h"
+#include "base/SafeFile.h"
 #include "store/Schema.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 
@@ -181,7 +181,7 @@ Result<QStringList> blankWorkbookQuestions(store::Connection &subjects) {
 
 Status writeBlankWorkbook(const QString &path, const QStringList &questions) {
   // libxlsxwriter writes by file name; build the workbook in a private folder and copy it into
-  // place through QSaveFile so that an existing file is replaced only by a complete one.
+  // place through a safe file so that an existing file is replaced only by a complete one.
   QTemporaryDir work;
   if (!work.isValid())
     return Status::failure(QStringLiteral("no temporary folder: %1").arg(work.errorString()));
@@ -192,12 +192,7 @@ Status writeBlankWorkbook(const QString &path, const QStringList &questions) {
   if (!in.open(QIODevice::ReadOnly))
     return Status::failure(in.errorString());
   const QByteArray bytes = in.readAll();
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly))
-    return Status::failure(QStringLiteral("%1: %2").arg(path, out.errorString()));
-  if (out.write(bytes) != bytes.size() || !out.commit())
-    return Status::failure(QStringLiteral("%1: %2").arg(path, out.errorString()));
-  return Status::success();
+  return writeWholeFile(path, bytes);
 }
 
 Status writeBlankWorkbook(const ProgramDir &dir, const QString &path) {

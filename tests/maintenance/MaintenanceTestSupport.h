@@ -1,11 +1,23 @@
 #pragma once
-// Helpers shared by the maintenance tests: file bytes.
+// Helpers shared by the maintenance tests: file bytes, a register of many subjects, a small disk
+// that can be filled.
+
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "support/Fixtures.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QString>
 #include <QStringList>
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 namespace vorp::test {
 
@@ -27,8 +39,82 @@ inline QByteArray readBytes(const QString &path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Subjects `from` to `to` (IDE and Answer rows) in one transaction: quick to write, and large
+// enough to be copied in many blocks.
+inline void fillRegister(const ProgramDirFixture &fx, int from, int to) {
+  auto c = fx.subjects();
+  store::Transaction tx(*c);
+  for (int i = from; i <= to; ++i) {
+    const QString code = QString::number(i);
+    QVERIFY(store::insertRow(*c, schema::table::IDE, {{schema::field::Code, code}, {schema::field::FName, "نام"}}));
+    QVERIFY(store::insertRow(*c, schema::table::Answer, {{schema::field::Code, code}}));
+  }
+  QVERIFY(tx.commit().ok());
+}
+
 inline QStringList filesIn(const QString &dir) {
   return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// A file system of its own, `bytes` large (a tmpfs), that a test fills to see every writer fail.
+// Mounting needs root: elsewhere ok() is false and why() says so, for the test to skip.
+class SmallDisk {
+public:
+  explicit SmallDisk(qint64 bytes) {
+#ifdef Q_OS_LINUX
+    if (::geteuid() != 0) {
+      m_why = QStringLiteral("mounting a small tmpfs needs root (running as uid %1)").arg(::geteuid());
+      return;
+    }
+    QProcess mount;
+    mount.setProcessChannelMode(QProcess::MergedChannels);
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=%1").arg(bytes), QStringLiteral("vorp-test"),
+                                          m_point.path()});
+    m_mounted = mount.waitForFinished(20000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    if (!m_mounted)
+      m_why = QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(mount.readAll()).trimmed());
+#else
+    Q_UNUSED(bytes);
+    m_why = QStringLiteral("a small tmpfs is only mounted on Linux");
+#endif
+  }
+  ~SmallDisk() {
+    if (m_mounted)
+      QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_point.path()});
+  }
+  SmallDisk(const SmallDisk &) = delete;
+  SmallDisk &operator=(const SmallDisk &) = delete;
+
+  bool ok() const { return m_mounted; }
+  QString why() const { return m_why; }
+  QString path() const { return m_point.path(); }
+  QString filePath(const QString &name) const { return QDir(path()).filePath(name); }
+  qint64 free() const {
+    QStorageInfo info(path());
+    info.refresh();
+    return info.bytesAvailable();
+  }
+  // Fills the disk with a file of zeros (as dd would) until only `leave` bytes stay free.
+  bool fill(qint64 leave = 0) {
+    if (!m_mounted) // never fill the disk the folder would otherwise lie on
+      return false;
+    QFile f(filePath(QStringLiteral("filler-%1").arg(m_fillers++)));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+      return false;
+    for (qint64 chunk : {qint64(1) << 16, qint64(4096), qint64(512), qint64(1)}) {
+      const QByteArray zeros(static_cast<qsizetype>(chunk), '\0');
+      while ((leave == 0 || free() - leave >= chunk) && f.write(zeros) == chunk) {
+      }
+    }
+    return leave == 0 ? free() == 0 : free() < leave + 4096;
+  }
+
+private:
+  QTemporaryDir m_point;
+  bool m_mounted = false;
+  QString m_why;
+  int m_fillers = 0;
+};
 
 } // namespace vorp::test

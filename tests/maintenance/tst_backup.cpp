@@ -16,6 +16,8 @@ using maintenance::RestoreOutcome;
 namespace {
 QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(schema::file::Subjects); }
 
+using test::fillRegister;
+
 QStringList codesIn(const QString &databasePath) {
   auto c = store::Connection::openFile(databasePath);
   if (!c)
@@ -26,17 +28,6 @@ QStringList codesIn(const QString &databasePath) {
   return codes;
 }
 
-// A subject database large enough to be copied in many blocks (one transaction: quick to write).
-void fillRegister(const test::ProgramDirFixture &fx, int from, int to) {
-  auto c = fx.subjects();
-  store::Transaction tx(*c);
-  for (int i = from; i <= to; ++i) {
-    const QString code = QString::number(i);
-    QVERIFY(store::insertRow(*c, schema::table::IDE, {{schema::field::Code, code}, {schema::field::FName, "نام"}}));
-    QVERIFY(store::insertRow(*c, schema::table::Answer, {{schema::field::Code, code}}));
-  }
-  QVERIFY(tx.commit().ok());
-}
 // A backup of the program directory's database in `out`.
 QString backupInto(const test::ProgramDirFixture &fx, const QTemporaryDir &out) {
   const QString backup = out.filePath("b.VORP_121");
@@ -217,6 +208,87 @@ private slots:
     QCOMPARE(r.safetyCopy, fx.dir().file("TELMAR-before-restore-20240320-140709.VORP_121"));
     QCOMPARE(test::readBytes(r.safetyCopy), current);
     QVERIFY(!QFile::exists(subjectsFile(fx) + ".restoring"));
+  }
+
+  void restoresInOneSecondKeepEveryCopy() {
+    // Two restores in the same second: each keeps its own safety copy, none is overwritten, and
+    // the first one still holds the register as it was before either.
+    test::ProgramDirFixture fx;
+    fillRegister(fx, 1, 30);
+    QTemporaryDir out;
+    const QString backup = backupInto(fx, out);
+    fillRegister(fx, 31, 80);
+    const QByteArray original = test::readBytes(subjectsFile(fx));
+    const QDateTime when(QDate(2024, 3, 20), QTime(14, 7, 9));
+    test::FixedClock clock(when);
+    const RestoreOutcome first = maintenance::restoreDatabase(fx.dir(), backup);
+    const RestoreOutcome second = maintenance::restoreDatabase(fx.dir(), backup);
+    QVERIFY2(first.ok() && second.ok(), qPrintable(first.error + second.error));
+    const QString firstName = "TELMAR-before-restore-20240320-140709.VORP_121";
+    const QString secondName = "TELMAR-before-restore-20240320-140709-2.VORP_121";
+    QCOMPARE(first.safetyCopy, fx.dir().file(firstName));
+    QCOMPARE(second.safetyCopy, fx.dir().file(secondName));
+    QCOMPARE(test::readBytes(first.safetyCopy), original);
+    QCOMPARE(test::readBytes(second.safetyCopy), test::readBytes(backup));
+
+    // Listed newest first, with the time of the restore and the size.
+    const QList<maintenance::SafetyCopy> copies = maintenance::safetyCopies(fx.dir());
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(copies[0].name, secondName);
+    QCOMPARE(copies[1].name, firstName);
+    QCOMPARE(copies[1].when, when);
+    QCOMPARE(copies[1].size, qint64(original.size()));
+
+    // Deleted only by the user's choice, and only safety copies.
+    const Status deleted = maintenance::deleteSafetyCopies(fx.dir(), {"TELMAR.mdb", "../" + secondName, firstName});
+    QVERIFY(!deleted.ok());
+    QVERIFY2(deleted.error().contains("TELMAR.mdb: not a safety copy"), qPrintable(deleted.error()));
+    QVERIFY(QFile::exists(subjectsFile(fx)));
+    QVERIFY(!QFile::exists(first.safetyCopy));
+    QVERIFY(QFile::exists(second.safetyCopy));
+  }
+
+  void restoreRefusesTablesOfOtherColumns_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("missing");
+    QString halfTheItems = "ID INTEGER PRIMARY KEY AUTOINCREMENT, Code TEXT";
+    for (int i = 1; i <= 56; ++i)
+      halfTheItems += QStringLiteral(", \"%1\" TEXT").arg(i);
+    QTest::newRow("IDE without a code") << "IDE" << "ID INTEGER PRIMARY KEY, Kod TEXT, FName TEXT" << "Code";
+    QTest::newRow("Answer with half the items") << "Answer" << halfTheItems << "57";
+    QTest::newRow("Activity of another program") << "Activity" << "ID INTEGER PRIMARY KEY, Code TEXT, Sport TEXT"
+                                                 << "Varzesh111";
+    QTest::newRow("QUS without its texts") << "QUS" << "ID INTEGER PRIMARY KEY, code TEXT" << "QU";
+  }
+  void restoreRefusesTablesOfOtherColumns() {
+    QFETCH(QString, table);
+    QFETCH(QString, columns);
+    QFETCH(QString, missing);
+    test::ProgramDirFixture fx;
+    fx.addSubject("7");
+    QTemporaryDir out;
+    const QString source = backupInto(fx, out);
+    {
+      const QString name = "tst-columns";
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+      db.setDatabaseName(source);
+      QVERIFY(db.open());
+      QSqlQuery q(db);
+      QVERIFY(q.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table)));
+      QVERIFY(q.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, columns)));
+      q.finish();
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(name);
+    }
+    const QByteArray before = test::readBytes(subjectsFile(fx));
+    const QStringList filesBefore = test::filesIn(fx.path());
+    const RestoreOutcome r = maintenance::restoreDatabase(fx.dir(), source);
+    QCOMPARE(r.failure, RestoreOutcome::Failure::NotSubjectDatabase);
+    QVERIFY2(r.error.contains("table " + table) && r.error.contains(missing), qPrintable(r.error));
+    QCOMPARE(test::readBytes(subjectsFile(fx)), before);
+    QCOMPARE(test::filesIn(fx.path()), filesBefore);
   }
 
   void failingRestoreLeavesTheDatabaseWhole() {

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace vorp;
 using maintenance::ui::BackupWindow;
@@ -271,6 +272,81 @@ private slots:
     if (!replaced)
       QCOMPARE(test::readBytes(subjectsFile(fx)), before);
     QCOMPARE(ended.count, replaced ? 1 : 0);
+  }
+
+  void restoreRefusedWhileAnotherProgramHasTheFolder() {
+    OpenWindow o;
+    auto &[fx, rec, ended, out, w] = o;
+    fx.addSubject("1");
+    const QString file = out.filePath("r.VORP_121");
+    QVERIFY(maintenance::backupDatabase(fx.dir(), file).ok());
+    fx.addSubject("2");
+    const QByteArray before = test::readBytes(subjectsFile(fx));
+    auto program = test::startChild("hold-folder", {fx.path()});
+    QVERIFY(test::readLineFrom(*program, "held"));
+    w.restorePath()->setText(file);
+    click(&w, "restoreButton");
+    QCOMPARE(rec.messages.size(), 2); // the question, then the refusal
+    QCOMPARE(rec.last().title, QStringLiteral("خطا"));
+    QCOMPARE(rec.last().icon, ui::Icon::Warning);
+    QVERIFY(rec.last().text.startsWith(
+        "برنامه ديگري با همين اطلاعات باز است و بازيابي انجام نشد؛ آن را ببنديد و دوباره امتحان کنيد\n"));
+    QCOMPARE(test::readBytes(subjectsFile(fx)), before);
+    QCOMPARE(ended.count, 0);
+    program->closeWriteChannel();
+    QVERIFY(program->waitForFinished(10000));
+  }
+
+  void safetyCopiesAreListedAndDeletedByChoice() {
+    OpenWindow o;
+    auto &[fx, rec, ended, out, w] = o;
+    click(&w, "safetyCopiesButton");
+    QVERIFY(w.safetyPanel()->isVisible());
+    QCOMPARE(w.safetyList()->topLevelItemCount(), 1);
+    QCOMPARE(w.safetyList()->topLevelItem(0)->text(0), QStringLiteral("هيچ نسخه ايمني وجود ندارد"));
+    click(w.safetyPanel(), "safetyClose");
+
+    // Three restores' copies: 31 July 2023 (9 Mordad 1402) at 9:05:07, twice in that second, and later.
+    const QDateTime first(QDate(2023, 7, 31), QTime(9, 5, 7));
+    QVERIFY(test::writeBytes(fx.dir().file(maintenance::safetyCopyName(first)), QByteArray(3 * 1024 * 1024, 'a')));
+    QVERIFY(test::writeBytes(fx.dir().file(maintenance::safetyCopyName(first, 2)), QByteArray(1024, 'b')));
+    QVERIFY(test::writeBytes(fx.dir().file(maintenance::safetyCopyName(first.addDays(1))), "c"));
+    click(&w, "safetyCopiesButton");
+    QTreeWidget *list = w.safetyList();
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("1402.5.10"));
+    QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("1402.5.9"));
+    QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("9.05.07"));
+    QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("3.0 مگابايت"));
+    QCOMPARE(list->topLevelItem(1)->text(3), maintenance::safetyCopyName(first, 2));
+    QCOMPARE(list->accessibleName(), QStringLiteral("فهرست نسخه هاي ايمني"));
+
+    // Nothing chosen: the user is told, nothing goes.
+    click(w.safetyPanel(), "deleteSafetyCopies");
+    QCOMPARE(rec.last().text, QStringLiteral("ابتدا نسخه هايي را که بايد حذف شوند انتخاب کنيد"));
+    // The two older ones chosen with the keyboard; "no" keeps them, "yes" deletes them.
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(list->selectedItems().size(), 2);
+    rec.answerNext(false);
+    click(w.safetyPanel(), "deleteSafetyCopies");
+    QCOMPARE(rec.last().text, QStringLiteral("2 نسخه ايمني انتخاب شده براي هميشه حذف شود؟"));
+    QCOMPARE(maintenance::safetyCopies(fx.dir()).size(), 3);
+    rec.answerNext(true);
+    click(w.safetyPanel(), "deleteSafetyCopies");
+    const auto left = maintenance::safetyCopies(fx.dir());
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().when, first.addDays(1));
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QVERIFY(QFile::exists(subjectsFile(fx)));
+
+    // Esc leaves the panel first, the window stays.
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!w.safetyPanel()->isVisible());
+    QVERIFY(w.isVisible());
+    QCOMPARE(ended.count, 0);
   }
 
   void leavingEndsTheProgram_data() {

@@ -1,10 +1,13 @@
 #include "support/TestMain.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QTest>
 #include <cstdio>
+#include <cstring>
 
 namespace vorp::test {
 namespace {
@@ -21,12 +24,73 @@ int registerClass(const char *name, Factory f) {
   registry().push_back({name, std::move(f)});
   return static_cast<int>(registry().size());
 }
+
+namespace {
+QHash<QString, ChildMain> &children() {
+  static QHash<QString, ChildMain> c;
+  return c;
+}
+const char *ChildOption = "--vorp-test-child";
+} // namespace
+
+int registerChild(const char *name, ChildMain f) {
+  children().insert(QString::fromUtf8(name), std::move(f));
+  return static_cast<int>(children().size());
+}
+
+std::unique_ptr<QProcess> startChild(const QString &name, const QStringList &args) {
+  auto p = std::make_unique<QProcess>();
+  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p->start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(ChildOption), name} + args);
+  if (!p->waitForStarted(10000))
+    qWarning("the child %s did not start: %s", qPrintable(name), qPrintable(p->errorString()));
+  return p;
+}
+
+// Holds FOLDER as the running program does, says "held" (or "refused"), and keeps it until its
+// stdin closes: another program open on the same folder.
+int holdFolder(const QStringList &args) {
+  SingleInstance guard(args.value(0));
+  std::printf(guard.acquired() ? "held\n" : "refused\n");
+  std::fflush(stdout);
+  char line[64];
+  while (std::fgets(line, sizeof line, stdin)) {
+  }
+  return 0;
+}
+VORP_TEST_CHILD("hold-folder", holdFolder)
+
+bool readLineFrom(QProcess &p, const QByteArray &expected, int ms) {
+  while (!p.canReadLine())
+    if (!p.waitForReadyRead(ms))
+      return false;
+  return p.readLine().trimmed() == expected;
+}
+
+// Runs the child named on the command line, when it is one.
+int runChild(int argc, char **argv, bool &wasChild) {
+  wasChild = argc >= 3 && std::strcmp(argv[1], ChildOption) == 0;
+  if (!wasChild)
+    return 0;
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(3);
+  const auto f = children().value(QString::fromLocal8Bit(argv[2]));
+  if (!f) {
+    std::fprintf(stderr, "no test child named %s\n", argv[2]);
+    return 2;
+  }
+  return f(args);
+}
 } // namespace vorp::test
 
 int main(int argc, char **argv) {
   // Started by startCliProcess(): this run is vorp-cli, in a process of its own.
   if (!qEnvironmentVariableIsEmpty(vorp::test::CliProcessVariable))
     return vorp::test::runAsCli(argc, argv);
+  bool wasChild = false;
+  const int childExit = vorp::test::runChild(argc, argv, wasChild);
+  if (wasChild)
+    return childExit;
   QApplication app(argc, argv);
   vorp::test::setupTestApplication(app);
   int failed = 0, ran = 0;

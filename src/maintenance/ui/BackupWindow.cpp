@@ -23,7 +23,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QLocale>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace vorp::maintenance::ui {
@@ -121,7 +124,9 @@ void BackupWindow::buildUi() {
   auto *bottom = new QHBoxLayout;
   auto *help = command(texts::BtnHelp, "helpButton", this);
   auto *leave = command(texts::BtnExit, "exitButton", this);
+  m_safetyButton = command(texts::BtnSafetyCopies, "safetyCopiesButton", this);
   bottom->addWidget(help);
+  bottom->addWidget(m_safetyButton);
   bottom->addStretch();
   bottom->addWidget(leave);
   root->addLayout(bottom);
@@ -150,6 +155,89 @@ void BackupWindow::buildUi() {
   });
   connect(closeHelp, &QPushButton::clicked, m_help, &QWidget::hide);
   connect(leave, &QPushButton::clicked, this, &QWidget::close);
+  buildSafetyPanel();
+  connect(m_safetyButton, &QPushButton::clicked, this, &BackupWindow::showSafetyCopies);
+}
+
+void BackupWindow::buildSafetyPanel() {
+  // Like the help panel, it lies over the window while it is shown.
+  m_safety = new QFrame(this);
+  m_safety->setObjectName(QStringLiteral("safetyPanel"));
+  m_safety->setFrameShape(QFrame::Box);
+  m_safety->setAutoFillBackground(true);
+  auto *layout = new QVBoxLayout(m_safety);
+  auto *heading = new QLabel(t(texts::SafetyCopiesHeading), m_safety);
+  heading->setWordWrap(true);
+  m_safetyList = new QTreeWidget(m_safety);
+  m_safetyList->setObjectName(QStringLiteral("safetyList"));
+  m_safetyList->setAccessibleName(t(texts::SafetyCopiesList));
+  m_safetyList->setRootIsDecorated(false);
+  m_safetyList->setTextElideMode(Qt::ElideMiddle); // a long file name keeps its start and its end
+  m_safetyList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_safetyList->setHeaderLabels({t(texts::ColumnDate), t(texts::ColumnTime), t(texts::ColumnSize), t(texts::ColumnFile)});
+  m_safetyList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  m_safetyList->header()->setStretchLastSection(true);
+  heading->setBuddy(m_safetyList);
+  auto *buttons = new QHBoxLayout;
+  auto *remove = command(texts::BtnDeleteSafetyCopies, "deleteSafetyCopies", m_safety);
+  auto *close = command(texts::BtnHelpClose, "safetyClose", m_safety);
+  buttons->addWidget(remove);
+  buttons->addStretch();
+  buttons->addWidget(close);
+  layout->addWidget(heading);
+  layout->addWidget(m_safetyList, 1);
+  layout->addLayout(buttons);
+  m_safety->hide();
+  connect(remove, &QPushButton::clicked, this, &BackupWindow::deleteChosenSafetyCopies);
+  connect(close, &QPushButton::clicked, this, [this] {
+    m_safety->hide();
+    m_safetyButton->setFocus();
+  });
+}
+
+void BackupWindow::showSafetyCopies() {
+  refreshSafetyCopies();
+  m_safety->setGeometry(rect().adjusted(8, 8, -8, -8));
+  m_safety->show();
+  m_safety->raise();
+  m_safetyList->setFocus();
+}
+
+void BackupWindow::refreshSafetyCopies() {
+  m_safetyList->clear();
+  const QList<SafetyCopy> copies = safetyCopies(m_dir);
+  for (const SafetyCopy &c : copies) {
+    const QString size = QLocale::c().toString(double(c.size) / (1024.0 * 1024.0), 'f', 1) + QLatin1Char(' ') +
+                         t(texts::Megabytes);
+    auto *item = new QTreeWidgetItem(m_safetyList, {calendar::persianDate(c.when.date(), 4),
+                                                    QLocale::c().toString(c.when.time(), t(texts::SafetyTimeFormat)),
+                                                    size, c.name});
+    item->setData(0, Qt::UserRole, c.name);
+  }
+  if (copies.isEmpty()) {
+    auto *none = new QTreeWidgetItem(m_safetyList, {t(texts::NoSafetyCopies)});
+    none->setFlags(Qt::ItemIsEnabled); // a notice, not a copy: it cannot be chosen
+    none->setFirstColumnSpanned(true);
+  } else {
+    m_safetyList->setCurrentItem(m_safetyList->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+  }
+}
+
+void BackupWindow::deleteChosenSafetyCopies() {
+  QStringList names;
+  for (QTreeWidgetItem *item : m_safetyList->selectedItems())
+    if (const QString name = item->data(0, Qt::UserRole).toString(); !name.isEmpty())
+      names << name;
+  if (names.isEmpty()) {
+    vorp::ui::information(this, appTitle(), t(texts::MsgChooseSafetyCopies));
+    return;
+  }
+  if (!vorp::ui::askYesNo(this, appTitle(), t(texts::AskDeleteSafetyCopies).arg(names.size())))
+    return;
+  const Status deleted = deleteSafetyCopies(m_dir, names);
+  refreshSafetyCopies();
+  if (!deleted)
+    vorp::ui::error(this, t(texts::TitleError), t(texts::MsgSafetyCopiesNotDeleted) + QLatin1Char('\n') + deleted.error());
 }
 
 QString BackupWindow::helpTextCrLf() {
@@ -252,6 +340,12 @@ void BackupWindow::restore() {
   case F::NotSubjectDatabase:
     vorp::ui::error(this, t(texts::TitleError), t(texts::MsgNotSubjectDatabase) + QLatin1Char('\n') + r.error);
     return;
+  case F::FolderInUse:
+    vorp::ui::warning(this, t(texts::TitleError), t(texts::MsgFolderInUse) + QLatin1Char('\n') + r.error);
+    return;
+  case F::SafetyCopyFailed:
+    vorp::ui::error(this, t(texts::TitleError), t(texts::MsgSafetyCopyFailed) + QLatin1Char('\n') + r.error);
+    return;
   case F::DatabaseInUse:
     vorp::ui::warning(this, t(texts::TitleError), r.error + QLatin1Char('\n') + t(texts::MsgCloseOtherForms));
     return;
@@ -282,6 +376,11 @@ void BackupWindow::closeEvent(QCloseEvent *e) {
 
 void BackupWindow::keyPressEvent(QKeyEvent *e) {
   if (e->key() == Qt::Key_Escape) {
+    if (m_safety->isVisible()) { // Esc first leaves the panel, as its close button does
+      m_safety->hide();
+      m_safetyButton->setFocus();
+      return;
+    }
     close();
     return;
   }
@@ -290,8 +389,9 @@ void BackupWindow::keyPressEvent(QKeyEvent *e) {
 
 void BackupWindow::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
-  if (m_help)
-    m_help->setGeometry(rect().adjusted(8, 8, -8, -8));
+  for (QFrame *panel : {m_help, m_safety})
+    if (panel)
+      panel->setGeometry(rect().adjusted(8, 8, -8, -8));
 }
 
 } // namespace vorp::maintenance::ui

@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class QTreeWidget;
 
 namespace vorp::maintenance::ui {
 
@@ -29,6 +30,8 @@ public:
   QFrame *helpPanel() const { return m_help; }
   QPlainTextEdit *helpText() const { return m_helpText; }
   QProgressBar *progress() const { return m_progress; }
+  QFrame *safetyPanel() const { return m_safety; }
+  QTreeWidget *safetyList() const { return m_safetyList; }
   bool busy() const { return m_busy; }
 
   // The proposed backup name: the date taken at opening, the time of now.
@@ -41,6 +44,11 @@ public:
   void browseRestore();
   void restore();
   void refreshClock();
+  // The safety copies panel: lists the copies restores kept (newest first, with date, time and
+  // size) and deletes the chosen ones after the user confirms.
+  void showSafetyCopies();
+  void refreshSafetyCopies();
+  void deleteChosenSafetyCopies();
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -49,6 +57,7 @@ protected:
 
 private:
   void buildUi();
+  void buildSafetyPanel();
   // Runs a copy with the window locked and the progress bar showing; events keep running.
   template <class Work> auto whileCopying(Work work);
   void finish(const QString &message);
@@ -61,6 +70,9 @@ private:
   QLabel *m_time = nullptr;
   QFrame *m_help = nullptr;
   QPlainTextEdit *m_helpText = nullptr;
+  QFrame *m_safety = nullptr;
+  QTreeWidget *m_safetyList = nullptr;
+  QPushButton *m_safetyButton = nullptr;
   QProgressBar *m_progress = nullptr;
   QTimer *m_clock = nullptr;
   bool m_busy = false;

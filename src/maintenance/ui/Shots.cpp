@@ -1,5 +1,6 @@
 #include "maintenance/ui/Shots.h"
 #include "base/ui/Host.h"
+#include "maintenance/Backup.h"
 #include "maintenance/FileDownloader.h"
 #include "maintenance/ui/AboutWindow.h"
 #include "maintenance/ui/BackupWindow.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFrame>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -66,6 +68,19 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   auto *w = new BackupWindow(main.dir());
                   w->show();
                   w->findChild<QAbstractButton *>(QStringLiteral("helpButton"))->click();
+                  return w;
+                }});
+  shots.append({QStringLiteral("maintenance-backup-safety"), [](vorp::ui::Host &main) -> QWidget * {
+                  // Two restores' safety copies of the demonstration folder, for the panel to list.
+                  const QDateTime when(QDate(2024, 3, 20), QTime(14, 7, 9));
+                  for (int n : {1, 2}) {
+                    QFile f(main.dir().file(safetyCopyName(when.addDays(n - 2), n)));
+                    if (f.open(QIODevice::WriteOnly))
+                      f.write(QByteArray(n * 700 * 1024, '\0'));
+                  }
+                  auto *w = new BackupWindow(main.dir());
+                  w->show();
+                  w->findChild<QAbstractButton *>(QStringLiteral("safetyCopiesButton"))->click();
                   return w;
                 }});
   shots.append({QStringLiteral("maintenance-update"),

@@ -84,7 +84,8 @@ MainWindow *startProgram(const AppContext &ctx) {
 int runProgram(QApplication &app, const AppContext &ctx) {
   SingleInstance guard(ctx.dir.path());
   if (!guard.acquired()) {
-    information(nullptr, QString::fromUtf8(texts::AlreadyRunningTitle), QString::fromUtf8(texts::AlreadyRunning));
+    information(nullptr, QString::fromUtf8(texts::AlreadyRunningTitle),
+                QString::fromUtf8(guard.refusedByProgram() ? texts::AlreadyRunning : texts::DataFilesBusy));
     return 1;
   }
   if (!startProgram(ctx))

@@ -6,6 +6,9 @@
 namespace vorp::texts {
 inline constexpr auto AlreadyRunning = "برنامه در حال اجراست";
 inline constexpr auto AlreadyRunningTitle = "Warnnig";
+// Ours: a restore, a norms import or a conversion is replacing the data files of this folder.
+inline constexpr auto DataFilesBusy =
+    "اطلاعات برنامه در حال بازيابي يا انتقال است؛ پس از پايان آن، برنامه را دوباره اجرا کنيد";
 inline constexpr auto MainCaption = "VORP";
 // Said in place of the reason when a save waited in vain for another program (a second window of
 // the program, or vorp-cli) that was writing the same data file.

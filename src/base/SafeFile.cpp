@@ -1,0 +1,191 @@
+#include "base/SafeFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace vorp {
+
+SafeFile::SafeFile(const QString &path) : m_file(path) {}
+
+SafeFile::~SafeFile() {
+  if (m_file.isOpen())
+    m_file.cancelWriting();
+}
+
+void SafeFile::failWith(QFileDevice::FileError error, const QString &text) {
+  if (m_error == QFileDevice::NoError) { // the first failure is the one worth telling
+    m_error = error;
+    m_errorText = text;
+  }
+  if (m_file.isOpen())
+    m_file.cancelWriting();
+}
+
+bool SafeFile::open(QIODevice::OpenMode mode) {
+  m_error = QFileDevice::NoError;
+  m_errorText.clear();
+  mode &= ~(QIODevice::ReadOnly | QIODevice::Append | QIODevice::Text);
+  if (!m_file.open(mode | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    failWith(m_file.error(), m_file.errorString());
+    return false;
+  }
+  return true;
+}
+
+qint64 SafeFile::write(const char *data, qint64 size) {
+  if (m_error != QFileDevice::NoError || !m_file.isOpen())
+    return -1;
+  qint64 done = 0;
+  while (done < size) {
+    const qint64 n = m_file.write(data + done, size - done);
+    if (n <= 0) {
+      failWith(m_file.error() == QFileDevice::NoError ? QFileDevice::WriteError : m_file.error(),
+               m_file.errorString());
+      return -1;
+    }
+    done += n;
+  }
+  return size;
+}
+
+bool SafeFile::commit() {
+  if (m_error != QFileDevice::NoError || !m_file.isOpen()) {
+    if (m_error == QFileDevice::NoError)
+      failWith(QFileDevice::WriteError, QStringLiteral("the file was not open"));
+    m_file.commit(); // discards the temporary file
+    return false;
+  }
+  if (!m_file.flush()) {
+    failWith(QFileDevice::WriteError, m_file.errorString());
+    m_file.commit();
+    return false;
+  }
+#ifndef Q_OS_WIN
+  // A file system may accept a write and refuse the blocks only when they are synced (a network
+  // share, a quota): what is not on the disk must not replace what is.
+  int rc;
+  do
+    rc = ::fsync(m_file.handle());
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    failWith(QFileDevice::WriteError, QString::fromLocal8Bit(std::strerror(errno)));
+    m_file.commit();
+    return false;
+  }
+#endif
+  // (On Windows QSaveFile flushes the file's buffers itself before the rename.)
+  if (!m_file.commit()) {
+    failWith(m_file.error() == QFileDevice::NoError ? QFileDevice::RenameError : m_file.error(),
+             m_file.errorString());
+    return false;
+  }
+  return true;
+}
+
+void SafeFile::cancelWriting() { failWith(QFileDevice::WriteError, QStringLiteral("writing was cancelled")); }
+
+QString SafeFile::errorString() const { return m_error == QFileDevice::NoError ? QString() : m_errorText; }
+
+QFileDevice::FileError SafeFile::error() const { return m_error; }
+
+Status writeWholeFile(const QString &path, const QByteArray &bytes) {
+  SafeFile f(path);
+  if (!f.open() || f.write(bytes) != bytes.size() || !f.commit())
+    return Status::failure(QStringLiteral("%1: %2").arg(path, f.errorString()));
+  return Status::success();
+}
+
+qint64 copyBlockSizeFor(qint64 total) {
+  const qint64 blocks = (total + CopyBlockSize - 1) / CopyBlockSize;
+  const qint64 perBlock = (blocks + CopyMaxBlocks - 1) / CopyMaxBlocks;
+  return CopyBlockSize * qMax<qint64>(1, perBlock);
+}
+
+Status copyWholeFile(const QString &source, const QString &target, const CopyProgress &progress) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    return Status::failure(QStringLiteral("%1: %2").arg(source, in.errorString()));
+  return copyOpenFile(in, target, progress);
+}
+
+Status copyOpenFile(QFile &in, const QString &target, const CopyProgress &progress) {
+  const QString source = in.fileName();
+  if (!in.seek(0))
+    return Status::failure(QStringLiteral("%1: %2").arg(source, in.errorString()));
+  SafeFile out(target);
+  if (!out.open())
+    return Status::failure(QStringLiteral("%1: %2").arg(target, out.errorString()));
+
+  const qint64 total = in.size();
+  const qint64 blockSize = copyBlockSizeFor(total);
+  QByteArray block;
+  qint64 done = 0;
+#ifdef Q_OS_LINUX
+  // The system copies each block itself, without passing the bytes through the program; where it
+  // cannot (another kind of file system, an older system), the first block says so and the copy
+  // reads and writes instead.
+  bool bySystem = true;
+#endif
+  while (done < total) {
+    const qint64 want = qMin(blockSize, total - done);
+#ifdef Q_OS_LINUX
+    if (bySystem) {
+      qint64 got = 0;
+      while (got < want) {
+        loff_t from = done + got; // the source's own position is left alone
+        const ssize_t n = ::copy_file_range(in.handle(), &from, out.handle(), nullptr, size_t(want - got), 0);
+        if (n < 0 && errno == EINTR)
+          continue;
+        if (n < 0 && done == 0 && got == 0 &&
+            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) {
+          bySystem = false;
+          break;
+        }
+        if (n < 0) {
+          const int e = errno;
+          out.cancelWriting();
+          const bool targetSide = e == ENOSPC || e == EDQUOT || e == EFBIG;
+          return Status::failure(QStringLiteral("%1: %2").arg(targetSide ? target : source,
+                                                              QString::fromLocal8Bit(std::strerror(e))));
+        }
+        if (n == 0)
+          return Status::failure(QStringLiteral("%1: the file became shorter while it was copied").arg(source));
+        got += n;
+      }
+      if (bySystem) {
+        done += got;
+        if (progress)
+          progress(done, total);
+        continue;
+      }
+    }
+#endif
+    if (block.isEmpty())
+      block.resize(static_cast<qsizetype>(blockSize));
+    qint64 got = 0;
+    while (got < want) { // a read may return less than asked for; a block is always completed
+      const qint64 n = in.read(block.data() + got, want - got);
+      if (n < 0)
+        return Status::failure(QStringLiteral("%1: %2").arg(source, in.errorString()));
+      if (n == 0)
+        return Status::failure(QStringLiteral("%1: the file became shorter while it was copied").arg(source));
+      got += n;
+    }
+    if (out.write(block.constData(), got) != got)
+      return Status::failure(QStringLiteral("%1: %2").arg(target, out.errorString()));
+    done += got;
+    if (progress)
+      progress(done, total);
+  }
+  // The safe file removes its temporary file on every early return above.
+  if (!out.commit())
+    return Status::failure(QStringLiteral("%1: %2").arg(target, out.errorString()));
+  return Status::success();
+}
+
+} // namespace vorp

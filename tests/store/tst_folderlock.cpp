@@ -1,0 +1,124 @@
+#include "shell/SingleInstance.h"
+#include "store/FolderLock.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <cstdio>
+
+using namespace vorp;
+using store::FolderLock;
+
+namespace {
+
+// Starts the program's hold on FOLDER over and over, as fast as it can, until it is killed: a kill
+// lands at any point of taking, writing or releasing the lock. Says "ready" once it held it once.
+int churnLock(const QStringList &args) {
+  bool said = false;
+  for (;;) {
+    SingleInstance guard(args.value(0));
+    if (guard.acquired() && !said) {
+      std::printf("ready\n");
+      std::fflush(stdout);
+      said = true;
+    }
+  }
+}
+VORP_TEST_CHILD("churn-lock", churnLock)
+
+void stop(QProcess &p) {
+  p.kill();
+  p.waitForFinished(10000);
+}
+
+} // namespace
+
+class TestFolderLock : public QObject {
+  Q_OBJECT
+private slots:
+  void holdsAndReleases() {
+    QTemporaryDir folder, other;
+    {
+      FolderLock first(folder.path(), "the program VORP");
+      QVERIFY(first.acquired());
+      FolderLock second(folder.path(), "a restore");
+      QVERIFY(!second.acquired());
+      QVERIFY(second.error().contains("the program VORP"));
+      // Work started from the program's own windows joins its hold, and leaves it held.
+      {
+        FolderLock joined(folder.path(), "a restore", FolderLock::Share::WithOwnProcess);
+        QVERIFY(joined.acquired());
+      }
+      QVERIFY(!FolderLock(folder.path(), "a restore").acquired());
+      QVERIFY(FolderLock(other.path(), "a restore").acquired());
+    }
+    QVERIFY(FolderLock(folder.path(), "a restore").acquired());
+  }
+
+  // Whatever a holder that ended left in the lock file, the next start comes up.
+  void leftoversAreTakenOver_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty (a crash while it was written)") << QByteArray();
+    QTest::newRow("a process that no longer exists") << QByteArray("999999999\nthe program VORP\n");
+    QTest::newRow("a living process that holds nothing")
+        << QByteArray::number(QCoreApplication::applicationPid()) + "\nthe program VORP\n";
+    QTest::newRow("cut off") << QByteArray("12");
+    QTest::newRow("garbage") << QByteArray("\xff\xfe\0\n\n\n", 6);
+  }
+  void leftoversAreTakenOver() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir folder;
+    {
+      QFile f(FolderLock::lockPathFor(folder.path()));
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      QCOMPARE(f.write(content), content.size());
+    }
+    SingleInstance guard(folder.path());
+    QVERIFY2(guard.acquired(), qPrintable(guard.error()));
+  }
+
+  void anotherProcessIsNamed() {
+    QTemporaryDir folder;
+    auto holder = test::startChild("hold-folder", {folder.path()});
+    QVERIFY(test::readLineFrom(*holder, "held"));
+    SingleInstance second(folder.path());
+    QVERIFY(!second.acquired());
+    QVERIFY(second.refusedByProgram());
+    QVERIFY2(second.error().contains(QStringLiteral("the program VORP (process %1)").arg(holder->processId())),
+             qPrintable(second.error()));
+    holder->closeWriteChannel();
+    QVERIFY(holder->waitForFinished(10000));
+    QVERIFY(SingleInstance(folder.path()).acquired());
+  }
+
+  // A holder killed (kill -9) at random moments, while it takes, writes, holds or releases the
+  // lock, never keeps the next start out.
+  void killedHolderNeverStrandsAStart() {
+    QTemporaryDir folder;
+    QRandomGenerator random(20240917);
+    int refused = 0;
+    QString lastError;
+    for (int round = 0; round < 200; ++round) {
+      auto child = test::startChild("churn-lock", {folder.path()});
+      if (round % 2 == 0) {
+        QVERIFY(test::readLineFrom(*child, "ready")); // killed while it churns
+        QThread::usleep(random.bounded(3000));
+      } else {
+        QThread::usleep(random.bounded(40000)); // killed anywhere from its start on
+      }
+      stop(*child);
+      SingleInstance next(folder.path());
+      if (!next.acquired()) {
+        ++refused;
+        lastError = next.error();
+      }
+    }
+    QVERIFY2(refused == 0, qPrintable(QStringLiteral("%1 of 200 starts refused: %2").arg(refused).arg(lastError)));
+  }
+};
+
+VORP_TEST_CLASS(TestFolderLock)
+#include "tst_folderlock.moc"
