@@ -5,6 +5,7 @@
 #include "store/Schema.h"
 
 #include <QSaveFile>
+#include <optional>
 
 namespace vorp::profiles {
 namespace {
@@ -47,16 +48,50 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return R::failure(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-  QByteArray buffer("\xEF\xBB\xBF");
-  buffer += csv::record(exportHeader()).toUtf8();
+  // Written a megabyte at a time from one buffer that keeps its room between writes.
+  constexpr qsizetype Chunk = 1 << 20;
+  QByteArray buffer;
+  buffer.reserve(Chunk + 64 * 1024);
+  buffer += "\xEF\xBB\xBF";
+  // Every cell goes to a spreadsheet program: names and codes as typed must not become formulas.
+  csv::RecordWriter row(buffer, true);
+  for (const QString &h : exportHeader())
+    row.text(h);
+  row.end();
   bool writeFailed = false;
   auto flush = [&] {
     if (file.write(buffer) != buffer.size())
       writeFailed = true;
-    buffer.clear();
+    buffer.resize(0);
   };
 
   const QStringList codes(schema::ScaleCodes.begin(), schema::ScaleCodes.end());
+  // Where each exported scale stands in the two profiles (profile, line), found once.
+  const ProfileKind kinds[2] = {ProfileKind::Syndrome, ProfileKind::Dsm};
+  QList<std::pair<int, qsizetype>> lineOf;
+  for (const QString &c : codes) {
+    std::pair<int, qsizetype> at{0, -1};
+    for (int k = 0; k < 2 && at.second < 0; ++k)
+      if (const qsizetype i = profileCodes(kinds[k]).indexOf(c); i >= 0)
+        at = {k, i};
+    lineOf << at;
+  }
+  // A scale's line depends only on the table, the age group, the scale and its raw score, and a
+  // register repeats those few combinations thousands of times: each is looked up once.
+  constexpr int MemoRaws = 512;
+  QList<std::optional<ScaleLine>> memo(2 * 2 * codes.size() * MemoRaws);
+  ScaleLine beyond; // the line of a raw score too large to keep
+  auto lineFor = [&](int tableIndex, bool older, qsizetype k, int raw) -> const ScaleLine & {
+    const auto &[kind, i] = lineOf[k];
+    const NormTable &table = tableIndex == 0 ? boys.value() : girls.value();
+    if (raw < 0 || raw >= MemoRaws)
+      return beyond = scaleLine(profileCodes(kinds[kind])[i], raw, table, older);
+    std::optional<ScaleLine> &slot = memo[((tableIndex * 2 + older) * codes.size() + k) * MemoRaws + raw];
+    if (!slot)
+      slot = scaleLine(profileCodes(kinds[kind])[i], raw, table, older);
+    return *slot;
+  };
+
   qint64 count = 0;
   const QStringList &fields = subjectFields();
   store::Row ide;
@@ -72,32 +107,30 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
     subject.scores = scoring::compute(answers);
     subject.unanswered = static_cast<int>(scoring::unansweredItems(answers).size());
 
-    QStringList cells{subject.code,   subject.firstName,      subject.surname,
-                      subject.gender, subject.age,            subject.completionDate,
-                      QString::number(subject.unanswered)};
-    for (const QString &c : codes)
-      cells << QString::number(subject.scores.byCode(c));
-    // T-score and percentile by scale code; empty where there is none.
-    QHash<QString, const ScaleLine *> lines;
-    Profile profiles[2];
-    if (problemOf(subject) == ProfileProblem::None) {
-      const NormTable &table = *normTableFor(subject.gender) == QLatin1String(schema::table::BoysNorms)
-                                   ? boys.value()
-                                   : girls.value();
-      const bool older = *twelveOrOverFor(subject.age);
-      profiles[0] = buildProfile(ProfileKind::Syndrome, subject.scores, table, older);
-      profiles[1] = buildProfile(ProfileKind::Dsm, subject.scores, table, older);
-      for (const Profile &p : profiles)
-        for (const ScaleLine &l : p.scales)
-          if (l.hasNorm)
-            lines.insert(l.code, &l);
+    row.text(subject.code).text(subject.firstName).text(subject.surname).text(subject.gender).text(subject.age);
+    row.text(subject.completionDate).number(subject.unanswered);
+    // The raw scores as the profiles show them (the composites summed from the syndrome scores).
+    const QList<int> raws[2] = {profileRaws(kinds[0], subject.scores), profileRaws(kinds[1], subject.scores)};
+    for (qsizetype k = 0; k < codes.size(); ++k) {
+      const auto &[kind, i] = lineOf[k];
+      row.number(i >= 0 ? raws[kind][i] : subject.scores.byCode(codes[k]));
     }
-    for (const QString &c : codes) {
-      const ScaleLine *l = lines.value(c);
-      cells << (l ? l->tText : QString()) << (l ? l->percentileText : QString());
+    // T-score and percentile of each scale, as the profiles show them; empty where there is none.
+    const auto table = normTableFor(subject.gender);
+    const auto older = twelveOrOverFor(subject.age);
+    const bool profiled = table && older;
+    const int tableIndex = profiled && *table == QLatin1String(schema::table::GirlsNorms) ? 1 : 0;
+    for (qsizetype k = 0; k < codes.size(); ++k) {
+      const auto &[kind, i] = lineOf[k];
+      if (!profiled || i < 0) {
+        row.text({}).text({});
+        continue;
+      }
+      const ScaleLine &l = lineFor(tableIndex, *older, k, raws[kind][i]);
+      row.text(l.hasNorm ? l.tText : QString()).text(l.hasNorm ? l.percentileText : QString());
     }
-    buffer += csv::record(cells).toUtf8();
-    if (buffer.size() > (1 << 20))
+    row.end();
+    if (buffer.size() > Chunk)
       flush();
     ++count;
   });

@@ -23,7 +23,7 @@ Result<SubjectNorms> loadNormsFor(store::Connection &norms, const scoring::Scori
   const auto older = twelveOrOverFor(subject.age);
   if (!table || !older)
     return Result<SubjectNorms>::failure(describeProblem(problemOf(subject), subject));
-  auto rows = NormTable::load(norms, *table, neededNormCodes(subject.scores), *older);
+  auto rows = NormTable::load(norms, *table, subject.scores, *older);
   if (!rows)
     return Result<SubjectNorms>::failure(QStringLiteral("the norm table %1 cannot be read: %2").arg(*table, rows.error()));
   return SubjectNorms{std::move(rows.value()), *older};
