@@ -10,7 +10,7 @@
 #include "reports/DataReport.h"
 #include "reports/Docx.h"
 #include "reports/Page.h"
-#include "reports/ReportSource.h"
+#include "profiles/ReportSource.h"
 #include "reports/TemplateReport.h"
 #include "reports/WordReport.h"
 #include "store/DataFiles.h"

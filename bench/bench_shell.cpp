@@ -1,7 +1,7 @@
 // Process start to main window painted, against a bare Qt window painted by a minimal program in
 // the same run. The figure is the ratio of the two medians ("ratio" counter of BM_MainWindow).
 
-#include "shell/Skins.h"
+#include "base/Skins.h"
 #include "store/DataFiles.h"
 
 #include <QCoreApplication>

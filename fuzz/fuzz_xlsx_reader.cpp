@@ -6,7 +6,7 @@
 //   odd:  the XML of the worksheet part, packed into an otherwise valid workbook, so that the
 //         fuzzer spends its time in the XML rather than in zip headers.
 
-#include "reports/XlsxReader.h"
+#include "workbook/XlsxReader.h"
 
 #include <QByteArray>
 #include <cstddef>
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   const QByteArray rest = QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
   const QByteArray file = (data[0] & 1) ? zipped(QByteArray(rest)) : rest;
-  auto cells = vorp::reports::xlsx::readSheet(file, QStringLiteral("VORP"), [](int, int) { return true; });
+  auto cells = vorp::workbook::xlsx::readSheet(file, QStringLiteral("VORP"), [](int, int) { return true; });
   if (cells.ok())
     (void)cells->text(2, 3);
   return 0;

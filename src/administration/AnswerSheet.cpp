@@ -1,6 +1,7 @@
 #include "administration/AnswerSheet.h"
 #include "administration/ItemPages.h"
 #include "administration/Texts.h"
+#include "base/Digits.h"
 #include "store/Schema.h"
 
 namespace vorp::administration::sheet {
@@ -28,12 +29,6 @@ QString labelOf(int box) {
   return isOnSheet(box) ? QString::number(box) : QString();
 }
 
-std::optional<int> maxLengthOf(int box) {
-  if (isPartBox(box))
-    return std::nullopt;
-  return 1;
-}
-
 Cell cellOf(int box) {
   if (isPartBox(box)) // below item 112 in the last column
     return {Columns - 1, (LastItem - 1) % RowsPerColumn + 1 + partIndex(box)};
@@ -47,10 +42,18 @@ std::optional<int> nextBox(int box) {
   return std::nullopt;
 }
 
+std::optional<int> previousBox(int box) {
+  for (int m = box - 1; m >= FirstBox; --m)
+    if (isOnSheet(m))
+      return m;
+  return std::nullopt;
+}
+
 bool acceptsKey(bool backspace, const QString &typed) {
   if (backspace || typed.isEmpty())
     return true;
-  return typed == QLatin1String("0") || typed == QLatin1String("1") || typed == QLatin1String("2");
+  const auto value = typed.size() == 1 ? digits::valueOf(typed[0]) : std::nullopt;
+  return value && *value <= 2;
 }
 
 Typing::Advance Typing::boxChanged(int box) {

@@ -22,8 +22,9 @@ QString fieldOf(int box);
 bool isOnSheet(int box);
 // The label beside a box: its number, or "56 الف" to "56 ز" for the part boxes.
 QString labelOf(int box);
-// At most one character in the item boxes; the part boxes have no limit.
-std::optional<int> maxLengthOf(int box);
+// Every box holds one answer, one character: the item-56 part boxes too, so that a second digit
+// typed into a filled box cannot make an answer of "12".
+inline constexpr int MaxLength = 1;
 
 struct Cell {
   int column; // 0 for items 1-20 .. 5 for items 101-112 and the part boxes
@@ -34,9 +35,12 @@ Cell cellOf(int box);
 // The box the focus moves to after box n changed: the next box on the sheet in item order, so the
 // advance passes over the unbound boxes 56 and 113; none after the last box.
 std::optional<int> nextBox(int box);
+// The box before box n in item order; none before the first.
+std::optional<int> previousBox(int box);
 
-// Backspace and the characters "0", "1" and "2" reach a box. Other typed characters are refused;
-// keys that type nothing (arrows, Tab, Delete) keep moving and editing as usual.
+// Backspace and the digits 0, 1 and 2 reach a box, typed with a Latin, Persian or Arabic-Indic
+// keyboard. Other typed characters are refused; keys that type nothing (arrows, Delete) keep moving
+// and editing as usual.
 bool acceptsKey(bool backspace, const QString &typed);
 
 // The typing marker and the change counter.

@@ -1,4 +1,4 @@
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -13,7 +13,7 @@ int main(int argc, char **argv) {
   QTextStream err(stderr);
   QStringList args = app.arguments();
   args.removeFirst();
-  const int rc = vorp::cli::run(args, out, err, vorp::ProgramDir::ofExecutable());
+  const int rc = vorp::cli::run(args, out, err, vorp::ProgramDir::forThisProgram());
   out.flush();
   err.flush();
   return rc;

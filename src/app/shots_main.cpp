@@ -3,13 +3,13 @@
 // DIR (to picture a clinic's own subjects; DIR itself is never written). Run it under xvfb-run to see
 // the windows as a user does; the offscreen platform works too.
 
-#include "shell/Skins.h"
+#include "base/Skins.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Features.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Prompts.h"
-#include "shell/ui/Shots.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
+#include "shots/AllShots.h"
 #include "store/DataFiles.h"
 #include "store/DemoData.h"
 #include "store/Schema.h"

@@ -1,7 +1,7 @@
 #include "maintenance/Backup.h"
 #include "calendar/PersianDate.h"
 #include "maintenance/Texts.h"
-#include "shell/Clock.h"
+#include "base/Clock.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/SqlAccess.h" // until backup and restore speak through store operations of their own

@@ -5,8 +5,8 @@
 // and swaps the new file in with one rename.
 
 #include "maintenance/FileCopy.h"
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 #include <QDateTime>
 #include <QString>

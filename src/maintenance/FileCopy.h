@@ -3,7 +3,7 @@
 // progress and stay responsive between blocks, into a temporary file beside the target that takes
 // the target's name only once every byte is written.
 
-#include "store/Result.h"
+#include "base/Result.h"
 
 #include <QString>
 #include <functional>

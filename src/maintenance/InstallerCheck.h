@@ -3,7 +3,7 @@
 // publishes beside it (the installer's address plus ".sha256", in the form sha256sum writes:
 // 64 hexadecimal digits, optionally followed by the file name).
 
-#include "store/Result.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -2,7 +2,7 @@
 // Comma-separated text as spreadsheet programs read and write it: fields with a comma, a quote or a
 // line break are quoted and their quotes doubled.
 
-#include "store/Result.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QList>

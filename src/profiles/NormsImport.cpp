@@ -159,7 +159,7 @@ Result<QList<store::Row>> readNormFile(const QString &path) {
         const auto t = tScoreOf(cell);
         if (!t)
           return R::failure(where(name, line, c, header[c]) +
-                            QStringLiteral(": the T-score \"%1\" is not a whole number from 0 to %2")
+                            QStringLiteral(": the T-score \"%1\" is not a number a T-score can be (a whole number from 0 to %2)")
                                 .arg(cell)
                                 .arg(MaxTScore));
         row.insert(header[c], QString::number(*t));

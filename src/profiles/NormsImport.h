@@ -3,7 +3,7 @@
 // before either table is touched; the replacement is one transaction.
 
 #include "store/Database.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QList>
 #include <QString>

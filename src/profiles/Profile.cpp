@@ -5,9 +5,9 @@
 namespace vorp::profiles {
 
 Range rangeOf(double t) {
-  if (t > 69)
+  if (t > ClinicalFrom - 1)
     return Range::Clinical;
-  if (t >= 65)
+  if (t >= BorderlineFrom)
     return Range::Borderline;
   return Range::Normal;
 }
@@ -87,21 +87,11 @@ QString markedTScore(const QString &tText) {
   }
 }
 
-std::optional<QString> normTableFor(const QString &sex) {
-  if (sex == QString::fromUtf8(texts::SexBoy))
-    return QString::fromLatin1(schema::table::BoysNorms);
-  if (sex == QString::fromUtf8(texts::SexGirl))
-    return QString::fromLatin1(schema::table::GirlsNorms);
-  return std::nullopt;
+QString normTableFor(scoring::Sex sex) {
+  return QString::fromLatin1(sex == scoring::Sex::Boy ? schema::table::BoysNorms : schema::table::GirlsNorms);
 }
 
-std::optional<bool> twelveOrOverFor(const QString &age) {
-  bool ok = false;
-  const double years = age.trimmed().toDouble(&ok);
-  if (!ok)
-    return std::nullopt;
-  return years >= 12;
-}
+bool twelveOrOver(double ageYears) { return ageYears >= 12; }
 
 // --- norm table ---
 
@@ -136,10 +126,10 @@ Result<NormTable> NormTable::load(store::Connection &norms, const QString &table
   // what keeps showing a profile quick.
   QList<store::FieldsOfCode> asked;
   for (ProfileKind kind : {ProfileKind::Syndrome, ProfileKind::Dsm}) {
-    const QStringList codes = profileCodes(kind);
+    const QList<const scoring::Scale *> &scales = profileScales(kind);
     const QList<int> raws = profileRaws(kind, scores);
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-      const auto cols = schema::normColumns(codes[i], twelveOrOver);
+    for (qsizetype i = 0; i < scales.size(); ++i) {
+      const auto cols = scales[i]->normColumns(twelveOrOver);
       asked.append({QString::number(raws[i]), {cols.tScore, cols.percentile}});
     }
   }
@@ -162,43 +152,34 @@ Result<NormTable> NormTable::load(store::Connection &norms, const QString &table
 
 // --- profile ---
 
-QStringList profileCodes(ProfileKind kind) {
+const QList<const scoring::Scale *> &profileScales(ProfileKind kind) {
   // Built once: every profile of an export asks for them.
-  static const QStringList syndrome = [] {
-    QStringList codes;
-    for (const char *c : scoring::SyndromeCodes)
-      codes << QLatin1String(c);
-    return codes << QStringLiteral("Ext") << QStringLiteral("Int");
-  }();
-  static const QStringList dsm = [] {
-    QStringList codes;
-    for (const char *c : scoring::DsmCodes)
-      codes << QLatin1String(c);
-    return codes;
-  }();
+  static const QList<const scoring::Scale *> syndrome =
+      scoring::scalesOf(scoring::ScaleKind::Syndrome) + scoring::scalesOf(scoring::ScaleKind::Composite);
+  static const QList<const scoring::Scale *> dsm = scoring::scalesOf(scoring::ScaleKind::Dsm);
   return kind == ProfileKind::Syndrome ? syndrome : dsm;
+}
+
+QStringList profileCodes(ProfileKind kind) {
+  QStringList codes;
+  for (const scoring::Scale *s : profileScales(kind))
+    codes << QLatin1String(s->code);
+  return codes;
 }
 
 QList<int> profileRaws(ProfileKind kind, const scoring::Scores &s) {
   QList<int> raws;
-  if (kind == ProfileKind::Syndrome) {
-    for (int v : s.syndrome)
-      raws << v;
+  for (const scoring::Scale *scale : profileScales(kind))
     // The composites are summed from the syndrome scores shown, never taken from elsewhere.
-    raws << s.syndrome[6] + s.syndrome[7];
-    raws << s.syndrome[0] + s.syndrome[1] + s.syndrome[2];
-  } else {
-    for (int v : s.dsm)
-      raws << v;
-  }
+    raws << (scale->kind == scoring::ScaleKind::Composite ? scoring::compositeSum(*scale, s) : s[*scale]);
   return raws;
 }
 
-ScaleLine scaleLine(const QString &code, int raw, const NormTable &norms, bool twelveOrOver) {
+ScaleLine scaleLine(const scoring::Scale &scale, int raw, const NormTable &norms, bool twelveOrOver) {
   ScaleLine line;
-  line.code = code;
+  line.code = QLatin1String(scale.code);
   line.raw = raw;
-  const auto cols = schema::normColumns(code, twelveOrOver);
+  const auto cols = scale.normColumns(twelveOrOver);
   const store::Row *row = norms.row(QString::number(raw));
   const QString stored = row ? row->value(cols.tScore) : QString();
   if (const auto t = row ? leadingNumber(stored) : std::nullopt) {
@@ -217,17 +198,17 @@ ScaleLine scaleLine(const QString &code, int raw, const NormTable &norms, bool t
 Profile buildProfile(ProfileKind kind, const scoring::Scores &scores, const NormTable &norms, bool twelveOrOver) {
   Profile p;
   p.kind = kind;
-  const QStringList codes = profileCodes(kind);
+  const QList<const scoring::Scale *> &scales = profileScales(kind);
   const QList<int> raws = profileRaws(kind, scores);
-  for (qsizetype i = 0; i < codes.size(); ++i)
-    p.scales << scaleLine(codes[i], raws[i], norms, twelveOrOver);
+  for (qsizetype i = 0; i < scales.size(); ++i)
+    p.scales << scaleLine(*scales[i], raws[i], norms, twelveOrOver);
   return p;
 }
 
 ProfileProblem problemOf(const scoring::ScoringResult &subject) {
-  if (!normTableFor(subject.gender))
+  if (!subject.sex)
     return ProfileProblem::Sex;
-  if (!twelveOrOverFor(subject.age))
+  if (!subject.ageYears)
     return ProfileProblem::Age;
   return ProfileProblem::None;
 }
@@ -242,9 +223,9 @@ QString subjectLine(const scoring::ScoringResult &s) {
 
 QStringList interpretationLines(const Profile &profile) {
   QStringList lines{QString::fromUtf8(texts::Disclaimer)};
-  for (qsizetype i = 0; i < profile.scales.size(); ++i) {
-    const char *heading = profile.kind == ProfileKind::Syndrome ? texts::SyndromeHeadings[i] : texts::DsmHeadings[i];
-    lines << QString::fromUtf8(heading);
+  const QList<const scoring::Scale *> &scales = profileScales(profile.kind);
+  for (qsizetype i = 0; i < profile.scales.size() && i < scales.size(); ++i) {
+    lines << QString::fromUtf8(scales[i]->texts.heading);
     switch (profile.scales[i].range) {
     case Range::Normal:
       lines << QString::fromUtf8(texts::StatusNormal);

@@ -3,7 +3,7 @@
 // and percentile looked up in the norm table of the subject's sex and age group, the range of each
 // T-score, and the texts built from them (subject line, automatic interpretation).
 
-#include "reports/ProfileOutput.h"
+#include "profiles/ProfileOutput.h"
 #include "scoring/Scales.h"
 #include "store/Database.h"
 
@@ -15,10 +15,14 @@
 
 namespace vorp::profiles {
 
-using reports::ProfileKind;
+
 
 // The range a T-score falls in; None when the raw score has no norm.
 enum class Range { Normal, Borderline, Clinical, None };
+// Where the borderline and the clinical ranges begin (the chart's two solid lines). T-scores are
+// whole numbers; a decimal one above 69 counts clinical.
+inline constexpr int BorderlineFrom = 65;
+inline constexpr int ClinicalFrom = 70;
 Range rangeOf(double t);
 // "normal", "borderline", "clinical", "none" (the words scripts read).
 QString rangeName(Range r);
@@ -33,10 +37,10 @@ QString numberText(double v);
 // number counts, so marking a marked text gives the same text. A text without a number is kept.
 QString markedTScore(const QString &tText);
 
-// The norm table of a sex text ("پسر" boys, "دختر" girls); nothing for any other text.
-std::optional<QString> normTableFor(const QString &sex);
-// Whether an age text selects the columns for 12 and over; nothing when the age is not a number.
-std::optional<bool> twelveOrOverFor(const QString &age);
+// The norm table of a sex (TTT boys, TTT2 girls).
+QString normTableFor(scoring::Sex sex);
+// Whether an age selects the norm columns for 12 and over.
+bool twelveOrOver(double ageYears);
 
 // Rows of one norm table, by their code text; the first row wins when a code repeats.
 class NormTable {
@@ -71,15 +75,18 @@ struct Profile {
   ProfileKind kind = ProfileKind::Syndrome;
   QList<ScaleLine> scales; // in chart order
   bool demonstrationNorms = false;
+  QStringList answerNotices; // what the subject's answers call for saying under the table
 };
 
-// The scale codes of a profile in chart order (syndrome: AD ... AG, Ext, Int; DSM: AFP ... COP).
+// The scales of a profile in chart order (syndrome: AD ... AG, Ext, Int; DSM: AFP ... COP).
+const QList<const scoring::Scale *> &profileScales(ProfileKind kind);
+// Their codes.
 QStringList profileCodes(ProfileKind kind);
-// The raw scores a profile shows, Ext and Int summed from the syndrome scores.
+// The raw scores a profile shows, the composites summed from the syndrome scores.
 QList<int> profileRaws(ProfileKind kind, const scoring::Scores &scores);
 
 // One scale looked up in `norms` with the columns of the age group.
-ScaleLine scaleLine(const QString &code, int raw, const NormTable &norms, bool twelveOrOver);
+ScaleLine scaleLine(const scoring::Scale &scale, int raw, const NormTable &norms, bool twelveOrOver);
 // Looks every scale of the profile up in `norms` with the columns of the age group.
 Profile buildProfile(ProfileKind kind, const scoring::Scores &scores, const NormTable &norms, bool twelveOrOver);
 

@@ -2,11 +2,13 @@
 #include "profiles/Texts.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <iterator>
 
 namespace vorp::profiles {
 namespace {
@@ -15,12 +17,23 @@ namespace {
 // that they keep their weight on paper.
 constexpr double Px = 15.0;
 
+// The red of what the chart warns about.
+const QColor NoticeColour(190, 0, 0);
+
+// Where each scale of the profile puts its vertex, from the scale table.
+QList<int> vertexXOf(ProfileKind kind) {
+  QList<int> x;
+  for (const scoring::Scale *s : profileScales(kind))
+    x << s->chartX;
+  return x;
+}
+
 ChartGeometry makeSyndrome() {
   ChartGeometry g;
+  g.vertexX = vertexXOf(ProfileKind::Syndrome);
   g.window = {13950, 9720};
   g.plot = {810, 855, 11985, 7050};
   g.columnLines = {1965, 3165, 4365, 5565, 6765, 7965, 9165, 10365, 11565};
-  g.vertexX = {1335, 2565, 3705, 4950, 6135, 7320, 8580, 9750, 11010, 12150};
   g.yT50 = 7875;
   g.yT100 = 855;
   g.codesAboveY = 585;
@@ -29,8 +42,10 @@ ChartGeometry makeSyndrome() {
   g.tableTop = 8190;
   g.tableRight = g.plot.x() + g.plot.width();
   g.rowHeight = 270;
-  g.commandsTop = 9090;
-  g.commandsHeight = 480;
+  g.noticeTop = 9015;
+  g.noticeHeight = 240;
+  g.commandsTop = 9285;
+  g.commandsHeight = 405;
   g.plotFill = QColor(255, 192, 128);
   g.axisLetterT = true;
   return g;
@@ -38,10 +53,10 @@ ChartGeometry makeSyndrome() {
 
 ChartGeometry makeDsm() {
   ChartGeometry g;
+  g.vertexX = vertexXOf(ProfileKind::Dsm);
   g.window = {12525, 10155};
   g.plot = {810, 900, 10635, 7050};
   g.columnLines = {2580, 4350, 6120, 7890, 9660};
-  g.vertexX = {1605, 3420, 5145, 6930, 8745, 10530};
   g.yT50 = 7920;
   g.yT100 = 900;
   g.captionsBelowY = 7980;
@@ -49,7 +64,9 @@ ChartGeometry makeDsm() {
   g.tableTop = 8490;
   g.tableRight = 11430;
   g.rowHeight = 270;
-  g.commandsTop = 9450;
+  g.noticeTop = 9315;
+  g.noticeHeight = 240;
+  g.commandsTop = 9585;
   g.commandsHeight = 480;
   g.plotFill = QColor(216, 197, 61);
   return g;
@@ -84,7 +101,7 @@ void paintAxes(QPainter &p, const ChartGeometry &g) {
     p.setPen(pen(1, Qt::DotLine));
     p.drawLine(QPointF(left, g.axisY(t)), QPointF(right, g.axisY(t)));
   }
-  for (int t : {65, 70}) {
+  for (int t : {BorderlineFrom, ClinicalFrom}) {
     p.setPen(pen(2));
     p.drawLine(QPointF(left, g.axisY(t)), QPointF(right, g.axisY(t)));
   }
@@ -108,8 +125,8 @@ void paintAxes(QPainter &p, const ChartGeometry &g) {
   p.setFont(fontOf(150, true));
   verticalText(p, 190, (g.axisY(50) + g.axisY(100)) / 2, QString::fromLatin1(texts::SideTScore));
   const double sideX = right + 720;
-  verticalText(p, sideX, (g.axisY(70) + g.axisY(100)) / 2, QString::fromLatin1(texts::SideClinical));
-  verticalText(p, sideX, (g.axisY(50) + g.axisY(65)) / 2, QString::fromLatin1(texts::SideNormal));
+  verticalText(p, sideX, (g.axisY(ClinicalFrom) + g.axisY(100)) / 2, QString::fromLatin1(texts::SideClinical));
+  verticalText(p, sideX, (g.axisY(50) + g.axisY(BorderlineFrom)) / 2, QString::fromLatin1(texts::SideNormal));
   if (g.axisLetterT)
     p.drawText(QRectF(right + 45, g.plot.top() - 330, 400, 300), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("T"));
@@ -117,13 +134,13 @@ void paintAxes(QPainter &p, const ChartGeometry &g) {
 
 void paintCaptions(QPainter &p, const ChartGeometry &g, const Profile &profile) {
   const QList<int> edges = g.columnEdges();
-  const bool dsm = profile.kind == ProfileKind::Dsm;
-  for (qsizetype i = 0; i < profile.scales.size() && i + 1 < edges.size(); ++i) {
+  const QList<const scoring::Scale *> &scales = profileScales(profile.kind);
+  for (qsizetype i = 0; i < profile.scales.size() && i + 1 < edges.size() && i < scales.size(); ++i) {
     const double l = edges[i], r = edges[i + 1];
-    if (dsm) {
+    if (const char *caption = scales[i]->texts.chartCaption) {
       p.setFont(fontOf(135, true));
       p.drawText(QRectF(l + 30, g.captionsBelowY, r - l - 60, g.captionsBelowHeight),
-                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QString::fromLatin1(texts::DsmCaptions[i]));
+                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QString::fromLatin1(caption));
     } else {
       p.setFont(fontOf(150, true));
       const QString code = profile.scales[i].code;
@@ -132,6 +149,43 @@ void paintCaptions(QPainter &p, const ChartGeometry &g, const Profile &profile) 
     }
   }
 }
+
+double titleTopOf(ProfileKind kind) { return kind == ProfileKind::Syndrome ? 30 : 120; }
+} // namespace
+
+QRectF demonstrationNoticeBox(ProfileKind kind) {
+  const QRect plot = chartGeometry(kind).plot;
+  return QRectF(plot.left(), titleTopOf(kind) + 285, plot.width(), 255);
+}
+
+QString tableRowCaption(int row) {
+  const char *captions[TableRows] = {texts::RowRaw, texts::RowT, texts::RowPercentile};
+  return row >= 0 && row < TableRows ? QString::fromUtf8(captions[row]) : QString();
+}
+
+QString tableColumnHeading(const Profile &profile, int column) {
+  if (column < 0 || column >= profile.scales.size())
+    return QString();
+  if (profile.kind == ProfileKind::Dsm)
+    return column < qsizetype(std::size(texts::DsmCaptions)) ? QString::fromLatin1(texts::DsmCaptions[column])
+                                                             : QString();
+  return profile.scales[column].code;
+}
+
+QString tableCell(const ScaleLine &scale, int row) {
+  switch (row) {
+  case 0:
+    return QString::number(scale.raw);
+  case 1:
+    return scale.tText;
+  case 2:
+    return scale.percentileText;
+  default:
+    return QString();
+  }
+}
+
+namespace {
 
 void paintTable(QPainter &p, const ChartGeometry &g, const Profile &profile) {
   QList<int> edges = g.columnEdges();
@@ -152,10 +206,9 @@ void paintTable(QPainter &p, const ChartGeometry &g, const Profile &profile) {
   // The row captions read right to left; the cells hold numbers such as "67-B", which keep their
   // order left to right (a Persian text in a cell still runs right to left within itself).
   p.setLayoutDirection(Qt::RightToLeft);
-  const char *captions[3] = {texts::RowRaw, texts::RowT, texts::RowPercentile};
   p.setFont(fontOf(135, true));
-  for (int r = 0; r < 3; ++r)
-    p.drawText(QRectF(right, top + r * h, captionRight - right, h), Qt::AlignCenter, QString::fromUtf8(captions[r]));
+  for (int r = 0; r < TableRows; ++r)
+    p.drawText(QRectF(right, top + r * h, captionRight - right, h), Qt::AlignCenter, tableRowCaption(r));
   p.setLayoutDirection(Qt::LeftToRight);
 
   p.setFont(fontOf(140));
@@ -163,13 +216,32 @@ void paintTable(QPainter &p, const ChartGeometry &g, const Profile &profile) {
     const ScaleLine &s = profile.scales[i];
     const double l = edges[i], w = edges[i + 1] - edges[i];
     p.setPen(Qt::black);
-    p.drawText(QRectF(l, top, w, h), Qt::AlignCenter, QString::number(s.raw));
+    p.drawText(QRectF(l, top, w, h), Qt::AlignCenter, tableCell(s, 0));
     if (!s.hasNorm)
       p.setPen(QColor(170, 0, 0));
-    p.drawText(QRectF(l, top + h, w, h), Qt::AlignCenter, s.tText);
-    p.drawText(QRectF(l, top + 2 * h, w, h), Qt::AlignCenter, s.percentileText);
+    p.drawText(QRectF(l, top + h, w, h), Qt::AlignCenter, tableCell(s, 1));
+    p.drawText(QRectF(l, top + 2 * h, w, h), Qt::AlignCenter, tableCell(s, 2));
   }
   p.setPen(Qt::black);
+}
+
+// The answers' notices on one line under the table, in the demonstration banner's red; a long line
+// is set smaller, and what still does not fit is cut off with an ellipsis.
+void paintAnswerNotices(QPainter &p, const ChartGeometry &g, const Profile &profile) {
+  if (profile.answerNotices.isEmpty())
+    return;
+  const QString text = profile.answerNotices.join(QStringLiteral("   "));
+  const QRectF box(g.plot.left(), g.noticeTop, g.window.width() - 60 - g.plot.left(), g.noticeHeight);
+  int size = 150;
+  QFont font = fontOf(size, true);
+  while (size > 105 && QFontMetricsF(font).horizontalAdvance(text) > box.width())
+    font = fontOf(size -= 5, true);
+  p.save();
+  p.setFont(font);
+  p.setPen(NoticeColour);
+  p.setLayoutDirection(Qt::RightToLeft);
+  p.drawText(box, Qt::AlignCenter, QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
+  p.restore();
 }
 
 void paintLine(QPainter &p, const ChartGeometry &g, const Profile &profile) {
@@ -208,7 +280,7 @@ QList<int> ChartGeometry::columnEdges() const {
 
 double ChartGeometry::axisY(double t) const { return yT50 - (yT50 - yT100) * (t - 50.0) / 50.0; }
 
-double ChartGeometry::vertexY(double t) const { return yT50 - 139.9 * (std::max(t, 50.0) - 50.0); }
+double ChartGeometry::vertexY(double t) const { return yT50 - VertexTwipsPerT * (std::max(t, 50.0) - 50.0); }
 
 const ChartGeometry &chartGeometry(ProfileKind kind) {
   static const ChartGeometry syndrome = makeSyndrome();
@@ -228,14 +300,13 @@ void paintProfile(QPainter &p, const Profile &profile, bool onWhite) {
   // Title, and the demonstration warning under it while the norms are not clinical ones.
   p.setPen(Qt::black);
   p.setFont(fontOf(195, true));
-  const double titleTop = profile.kind == ProfileKind::Syndrome ? 30 : 120;
+  const double titleTop = titleTopOf(profile.kind);
   p.drawText(QRectF(g.plot.left(), titleTop, g.plot.width(), 300), Qt::AlignCenter, profileTitle(profile.kind));
   if (profile.demonstrationNorms) {
-    p.setPen(QColor(190, 0, 0));
+    p.setPen(NoticeColour);
     p.setFont(fontOf(150, true));
     p.setLayoutDirection(Qt::RightToLeft);
-    p.drawText(QRectF(g.plot.left(), titleTop + 285, g.plot.width(), 255), Qt::AlignCenter,
-               QString::fromUtf8(texts::DemoNormsBanner));
+    p.drawText(demonstrationNoticeBox(profile.kind), Qt::AlignCenter, QString::fromUtf8(texts::DemoNormsBanner));
     p.setLayoutDirection(Qt::LeftToRight);
     p.setPen(Qt::black);
   }
@@ -254,6 +325,7 @@ void paintProfile(QPainter &p, const Profile &profile, bool onWhite) {
 
   paintCaptions(p, g, profile);
   paintTable(p, g, profile);
+  paintAnswerNotices(p, g, profile);
   paintLine(p, g, profile);
   p.restore();
 }

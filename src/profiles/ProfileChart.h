@@ -14,12 +14,17 @@ class QPainter;
 
 namespace vorp::profiles {
 
+// How far a profile vertex rises per T-score point, in twips: a little less than the axis's own
+// step (7020 twips for 50 points), as the profiles have always been drawn, so that pictures and
+// printed profiles of the same subject stay the same.
+inline constexpr double VertexTwipsPerT = 139.9;
+
 // The fixed geometry of a profile window's drawing, in twips.
 struct ChartGeometry {
   QSize window;              // the window's client area
   QRect plot;                // the plot rectangle
   QList<int> columnLines;    // dotted column boundaries inside the plot
-  QList<int> vertexX;        // profile vertex of each scale
+  QList<int> vertexX;        // profile vertex of each scale (the scale table's chart x)
   int yT50 = 0, yT100 = 0;   // the T axis
   int codesAboveY = -1;      // scale codes above the plot (syndrome only)
   int captionsBelowY = 0;    // scale codes or captions below the plot
@@ -27,7 +32,9 @@ struct ChartGeometry {
   int tableTop = 0;          // the three-row table
   int tableRight = 0;
   int rowHeight = 0;
-  int commandsTop = 0;       // the row of window commands under the table
+  int noticeTop = 0;         // the line under the table that says what the answers call for
+  int noticeHeight = 0;
+  int commandsTop = 0;       // the row of window commands under that line
   int commandsHeight = 0;
   QColor plotFill;
   bool axisLetterT = false;  // "T" above the right axis
@@ -47,6 +54,16 @@ QColor windowBackground();
 // Paints the profile in the window's twips coordinates (the painter's transform maps twips to the
 // device). `onWhite` paints the background and the plot white, as the window picture shows them.
 void paintProfile(QPainter &p, const Profile &profile, bool onWhite);
+
+// The texts of the three-row table under the chart, as painted: the row captions (raw score, T-score,
+// percentile), the heading of each scale's column (its code, or the DSM scale's caption) and the
+// cells. A screen reader is given the same texts.
+inline constexpr int TableRows = 3;
+// Where the demonstration-norms warning stands under the title, in twips.
+QRectF demonstrationNoticeBox(ProfileKind kind);
+QString tableRowCaption(int row);
+QString tableColumnHeading(const Profile &profile, int column);
+QString tableCell(const ScaleLine &scale, int row);
 
 // Paints the whole window content into `target` through one transform, keeping its proportions.
 void paintProfileInto(QPainter &p, const Profile &profile, const QRectF &target, bool onWhite);

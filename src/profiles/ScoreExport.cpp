@@ -23,10 +23,10 @@ QStringList exportHeader() {
   QStringList h{QStringLiteral("code"),      QStringLiteral("firstName"), QStringLiteral("lastName"),
                 QStringLiteral("sex"),       QStringLiteral("age"),       QStringLiteral("date"),
                 QStringLiteral("unanswered")};
-  for (auto code : schema::ScaleCodes)
-    h << QLatin1String(code);
-  for (auto code : schema::ScaleCodes)
-    h << QLatin1String(code) + QStringLiteral("_t") << QLatin1String(code) + QStringLiteral("_percentile");
+  for (const scoring::Scale &s : scoring::Scales)
+    h << QLatin1String(s.code);
+  for (const scoring::Scale &s : scoring::Scales)
+    h << QLatin1String(s.code) + QStringLiteral("_t") << QLatin1String(s.code) + QStringLiteral("_percentile");
   return h;
 }
 
@@ -65,30 +65,20 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
     buffer.resize(0);
   };
 
-  const QStringList codes(schema::ScaleCodes.begin(), schema::ScaleCodes.end());
-  // Where each exported scale stands in the two profiles (profile, line), found once.
-  const ProfileKind kinds[2] = {ProfileKind::Syndrome, ProfileKind::Dsm};
-  QList<std::pair<int, qsizetype>> lineOf;
-  for (const QString &c : codes) {
-    std::pair<int, qsizetype> at{0, -1};
-    for (int k = 0; k < 2 && at.second < 0; ++k)
-      if (const qsizetype i = profileCodes(kinds[k]).indexOf(c); i >= 0)
-        at = {k, i};
-    lineOf << at;
-  }
   // A scale's line depends only on the table, the age group, the scale and its raw score, and a
   // register repeats those few combinations thousands of times: each is looked up once.
   constexpr int MemoRaws = 512;
-  QList<std::optional<ScaleLine>> memo(2 * 2 * codes.size() * MemoRaws);
+  QList<std::optional<ScaleLine>> memo(2 * 2 * scoring::ScaleCount * MemoRaws);
   ScaleLine beyond; // the line of a raw score too large to keep
-  auto lineFor = [&](int tableIndex, bool older, qsizetype k, int raw) -> const ScaleLine & {
-    const auto &[kind, i] = lineOf[k];
+  auto lineFor = [&](scoring::Sex sex, bool older, const scoring::Scale &scale, int raw) -> const ScaleLine & {
+    const int tableIndex = sex == scoring::Sex::Boy ? 0 : 1;
     const NormTable &table = tableIndex == 0 ? boys.value() : girls.value();
     if (raw < 0 || raw >= MemoRaws)
-      return beyond = scaleLine(profileCodes(kinds[kind])[i], raw, table, older);
-    std::optional<ScaleLine> &slot = memo[((tableIndex * 2 + older) * codes.size() + k) * MemoRaws + raw];
+      return beyond = scaleLine(scale, raw, table, older);
+    std::optional<ScaleLine> &slot =
+        memo[((tableIndex * 2 + older) * scoring::ScaleCount + scoring::scaleIndex(scale)) * MemoRaws + raw];
     if (!slot)
-      slot = scaleLine(profileCodes(kinds[kind])[i], raw, table, older);
+      slot = scaleLine(scale, raw, table, older);
     return *slot;
   };
 
@@ -109,24 +99,17 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
 
     row.text(subject.code).text(subject.firstName).text(subject.surname).text(subject.gender).text(subject.age);
     row.text(subject.completionDate).number(subject.unanswered);
-    // The raw scores as the profiles show them (the composites summed from the syndrome scores).
-    const QList<int> raws[2] = {profileRaws(kinds[0], subject.scores), profileRaws(kinds[1], subject.scores)};
-    for (qsizetype k = 0; k < codes.size(); ++k) {
-      const auto &[kind, i] = lineOf[k];
-      row.number(i >= 0 ? raws[kind][i] : subject.scores.byCode(codes[k]));
-    }
+    for (const scoring::Scale &sc : scoring::Scales)
+      row.number(subject.scores[sc]);
     // T-score and percentile of each scale, as the profiles show them; empty where there is none.
-    const auto table = normTableFor(subject.gender);
-    const auto older = twelveOrOverFor(subject.age);
-    const bool profiled = table && older;
-    const int tableIndex = profiled && *table == QLatin1String(schema::table::GirlsNorms) ? 1 : 0;
-    for (qsizetype k = 0; k < codes.size(); ++k) {
-      const auto &[kind, i] = lineOf[k];
-      if (!profiled || i < 0) {
+    const bool profiled = problemOf(subject) == ProfileProblem::None;
+    const bool older = profiled && twelveOrOver(*subject.ageYears);
+    for (const scoring::Scale &sc : scoring::Scales) {
+      if (!profiled) {
         row.text({}).text({});
         continue;
       }
-      const ScaleLine &l = lineFor(tableIndex, *older, k, raws[kind][i]);
+      const ScaleLine &l = lineFor(*subject.sex, older, sc, subject.scores[sc]);
       row.text(l.hasNorm ? l.tText : QString()).text(l.hasNorm ? l.percentileText : QString());
     }
     row.end();

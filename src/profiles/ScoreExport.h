@@ -1,8 +1,8 @@
 #pragma once
 // Every subject's scores as one CSV file for spreadsheets and statistics programs.
 
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 #include <QStringList>
 

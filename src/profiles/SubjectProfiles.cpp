@@ -19,14 +19,14 @@ QString describeProblem(ProfileProblem problem, const scoring::ScoringResult &su
 }
 
 Result<SubjectNorms> loadNormsFor(store::Connection &norms, const scoring::ScoringResult &subject) {
-  const auto table = normTableFor(subject.gender);
-  const auto older = twelveOrOverFor(subject.age);
-  if (!table || !older)
-    return Result<SubjectNorms>::failure(describeProblem(problemOf(subject), subject));
-  auto rows = NormTable::load(norms, *table, subject.scores, *older);
+  if (const ProfileProblem problem = problemOf(subject); problem != ProfileProblem::None)
+    return Result<SubjectNorms>::failure(describeProblem(problem, subject));
+  const QString table = normTableFor(*subject.sex);
+  const bool older = twelveOrOver(*subject.ageYears);
+  auto rows = NormTable::load(norms, table, subject.scores, older);
   if (!rows)
-    return Result<SubjectNorms>::failure(QStringLiteral("the norm table %1 cannot be read: %2").arg(*table, rows.error()));
-  return SubjectNorms{std::move(rows.value()), *older};
+    return Result<SubjectNorms>::failure(QStringLiteral("the norm table %1 cannot be read: %2").arg(table, rows.error()));
+  return SubjectNorms{std::move(rows.value()), older};
 }
 
 Result<SubjectProfiles> profilesOf(const scoring::ScoringRun &run, store::Connection &norms, bool demonstration) {
@@ -40,6 +40,7 @@ Result<SubjectProfiles> profilesOf(const scoring::ScoringRun &run, store::Connec
   out.syndrome = buildProfile(ProfileKind::Syndrome, run.result.scores, n->table, n->twelveOrOver);
   out.dsm = buildProfile(ProfileKind::Dsm, run.result.scores, n->table, n->twelveOrOver);
   out.syndrome.demonstrationNorms = out.dsm.demonstrationNorms = demonstration;
+  out.syndrome.answerNotices = out.dsm.answerNotices = scoring::answerNotices(run.result);
   return out;
 }
 

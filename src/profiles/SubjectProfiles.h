@@ -4,7 +4,7 @@
 
 #include "profiles/Profile.h"
 #include "scoring/ScoringRun.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 namespace vorp::profiles {
 

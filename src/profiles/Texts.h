@@ -1,6 +1,9 @@
 #pragma once
 // The user-facing texts of the two profile windows and their interpretation, exactly as the program
-// shows them (blanks included: the stored interpretations and the reports depend on them).
+// shows them (blanks included: the stored interpretations and the reports depend on them). The
+// scales' headings and captions are in the scale table's texts.
+
+#include "scoring/Texts.h"
 
 namespace vorp::profiles::texts {
 
@@ -15,8 +18,8 @@ inline constexpr auto LineEducation = "تحصيلات: ";
 inline constexpr auto LineCompletedBy = "تکميل کننده: ";
 
 // Sex texts that pick the norm table.
-inline constexpr auto SexBoy = "پسر";
-inline constexpr auto SexGirl = "دختر";
+inline constexpr auto SexBoy = scoring::texts::SexBoy;
+inline constexpr auto SexGirl = scoring::texts::SexGirl;
 
 // Commands.
 inline constexpr auto BtnPrint = "پرينت";
@@ -27,6 +30,12 @@ inline constexpr auto BtnNewInterpretation = "تفسير جديد";
 inline constexpr auto BtnSavedInterpretation = "تفسير ذخيره شده";
 inline constexpr auto BtnSaveInterpretation = "ذخيره تفسير";
 inline constexpr auto BtnClose = "بستن";
+// What the two "پرينت" commands print, for screen readers and tooltips.
+inline constexpr auto PrintDataReportName = "پرينت نيمرخ با مشخصات مرکز";
+inline constexpr auto PrintTemplateReportName = "پرينت گزارش طراحي شده";
+// The painted table under the chart, for screen readers.
+inline constexpr auto TableName = "جدول نمره ها";
+inline constexpr auto ErrCompetenceRead = "فعاليتها و توانمنديهاي آزمودني خوانده نشد و در گزارش نمي آيد:\n%1";
 
 // Chart.
 inline constexpr auto AxisBottomLeft = "<= 50";
@@ -44,38 +53,6 @@ inline constexpr auto Disclaimer = "اين يك تفسير سيستمي مي ب�
 inline constexpr auto StatusNormal = " وضعيت: آزمودني در محدوده ي نرمال قرار دارد ";
 inline constexpr auto StatusBorderline = " وضعيت: آزمودني در محدوده ي مرزي قرار دارد ";
 inline constexpr auto StatusClinical = " وضعيت: آزمودني در محدوده ي باليني قرار دارد ";
-// Headings of the syndrome profile, in scale order AD, WD, SC, SP, TP, AP, RB, AG, Ext, Int.
-inline constexpr const char *SyndromeHeadings[10] = {
-    "مقياس اضطراب/ افسردگي AD: ",
-    "مقياس گوشه گيري/ افسردگي WD:",
-    " شکايات جسماني SC: ",
-    " مشکلات اجتماعي SP: ",
-    "مشکلات تفکرTP: ",
-    "مشكلات توجه AP:",
-    "رفتار قانون شکني RB:  ",
-    "رفتار پرخاشگري AG: ",
-    "بروني سازي Ext: ",
-    "دروني سازي Int: ",
-};
-// Headings of the DSM-oriented profile, in scale order AFP, ANP, SOP, ADH, OPP, COP.
-inline constexpr const char *DsmHeadings[6] = {
-    "مشكلات عاطفي: ",
-    "مشكلات اضطرابي:",
-    " مشكلات جسماني - تني: ",
-    " مشکلات ADHD: ",
-    "مشکلات رفتار مقابله اي: ",
-    "مشكلات سلوك:",
-};
-// Captions under the DSM-oriented chart, in the same order.
-inline constexpr const char *DsmCaptions[6] = {
-    "Affective Problems",
-    "Anxiety Problems",
-    "Somatic Problems",
-    "ADHD Problems",
-    "Oppositional Defiant Problems",
-    "Conduct Problems",
-};
-
 // A raw score that has no row in the norm table: said in the table and in the interpretation instead
 // of passing for a normal score.
 inline constexpr auto NoNormMark = "بدون هنجار";

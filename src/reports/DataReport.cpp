@@ -1,6 +1,7 @@
 #include "reports/DataReport.h"
 #include "reports/Page.h"
 #include "reports/Texts.h"
+#include "scoring/Texts.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -40,13 +41,13 @@ page::TextStyle styleOf(const ReportElement &e) {
     s.minPoints = 9;
     s.bold = true;
     s.align = Qt::AlignCenter;
-  } else if (e.name == QLatin1String("demoNotice")) {
+  } else if (e.name == QLatin1String("demoNotice") || e.name == QLatin1String("validityNotice")) {
     s.points = 10;
     s.minPoints = 7;
     s.bold = true;
     s.align = Qt::AlignCenter;
     s.color = NoticeColour;
-  } else if (e.name == QLatin1String("interpretation")) {
+  } else if (e.name == QLatin1String("interpretation") || e.name == QLatin1String("competence")) {
     s.points = 10;
     s.minPoints = 6.5;
     s.wrap = true;
@@ -59,6 +60,16 @@ page::TextStyle styleOf(const ReportElement &e) {
     s.align = Qt::AlignRight | Qt::AlignTop;
   }
   return s;
+}
+
+// The competence answers on the page: the heading, then a paragraph per part, its answers in a run.
+QString competenceText(const QList<CompetencePart> &parts) {
+  if (parts.isEmpty())
+    return QString();
+  QStringList paragraphs{t(texts::CompetenceHeading)};
+  for (const CompetencePart &p : parts)
+    paragraphs << p.title + QStringLiteral(": ") + p.lines.join(t(texts::CompetenceJoin));
+  return paragraphs.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -96,7 +107,11 @@ QList<ReportElement> dataReportElements(const ProfileOutput &profile, const clin
   e.append(text("education", 7686, 2578, 1602, 333, s.education));
   e.append(text("testDate", 200, 1908, 1738, 270, s.completionDate));
   e.append(text("unanswered", 1027, 2606, 525, 333, QString::number(s.unanswered)));
-  e.append(text("interpretation", 320, 9832, 10395, 3540, profile.interpretation));
+  // Filled competence answers take the lower part of the interpretation's room; without them the
+  // interpretation keeps all of it.
+  const QString competence = competenceText(profile.competence);
+  const double interpretationHeight = competence.isEmpty() ? 3540 : 2160;
+  e.append(text("interpretation", 320, 9832, 10395, interpretationHeight, profile.interpretation));
   e.append(text("clinicName", 1819, 262, 8853, 555, clinic.name));
   e.append(text("title", 1638, 1013, 9012, 435, profile.title));
   e.append(text("address", 5448, foot + 103, 5146, 1343, clinic.address));
@@ -105,6 +120,12 @@ QList<ReportElement> dataReportElements(const ProfileOutput &profile, const clin
   // sits between the title and the rules, where the design leaves room.
   if (profile.demonstrationNorms)
     e.append(text("demoNotice", 322, 1455, 10425, 330, t(texts::DemoNormsNotice)));
+  if (!competence.isEmpty())
+    e.append(text("competence", 320, 9832 + interpretationHeight + 60, 10395, 3540 - interpretationHeight - 60,
+                  competence));
+  // And when too many items are unanswered or invalid, under the profile they make unreliable.
+  if (s.tooManyUnanswered())
+    e.append(text("validityNotice", 322, 9644, 10425, 188, t(scoring::texts::TooManyUnanswered)));
   return e;
 }
 

@@ -4,9 +4,9 @@
 // clinic's address and contact lines. Laid out in twips and painted by one function, so the print
 // preview, the printer and the PDF show the same page.
 
-#include "reports/ProfileOutput.h"
-#include "shell/Clinic.h"
-#include "store/Result.h"
+#include "reports/ProfileHandOver.h"
+#include "store/Clinic.h"
+#include "base/Result.h"
 
 #include <QList>
 #include <QPageLayout>

@@ -7,7 +7,7 @@
 // Persian language), the page is A4 portrait, and pictures are placed inline, scaled to the width
 // between the margins.
 
-#include "store/Result.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -3,8 +3,8 @@
 // the bundled Persian font, right-to-left text boxes that shrink to fit, pictures fitted into a box,
 // writing files only when complete.
 
-#include "reports/ProfileOutput.h"
-#include "store/Result.h"
+#include "reports/ProfileHandOver.h"
+#include "base/Result.h"
 
 #include <QColor>
 #include <QFont>

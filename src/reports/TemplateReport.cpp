@@ -1,6 +1,7 @@
 #include "reports/TemplateReport.h"
 #include "reports/Texts.h"
-#include "shell/Clinic.h"
+#include "scoring/Texts.h"
+#include "store/Clinic.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -17,6 +18,17 @@ namespace {
 QString t(const char *utf8) { return QString::fromUtf8(utf8); }
 
 const QColor NoticeColour(0xb0, 0x00, 0x20);
+
+// The notices a template may give a memo of their own; the profile says whether each is shown.
+struct MarginNotice {
+  const char *object;
+  QString text;
+  bool shown;
+};
+QList<MarginNotice> marginNotices(const ProfileOutput &profile) {
+  return {{"DemoNotice", t(texts::DemoNormsNotice), profile.demonstrationNorms},
+          {"ValidityNotice", t(scoring::texts::TooManyUnanswered), profile.subject.tooManyUnanswered()}};
+}
 
 class Parser {
 public:
@@ -313,25 +325,32 @@ Result<ReportTemplate> fillTemplate(ReportTemplate report, const TemplateData &d
   o->text = data.address;
   if (!need("Memo11", K::Memo))
     return missing("Memo11");
-  if (TemplateObject *notice = need("DemoNotice", K::Memo))
-    notice->text = profile.demonstrationNorms ? t(texts::DemoNormsNotice) : QString();
+  for (const MarginNotice &n : marginNotices(profile))
+    if (TemplateObject *notice = need(n.object, K::Memo))
+      notice->text = n.shown ? n.text : QString();
   return report;
 }
 
 void paintTemplate(QPainter &painter, const QSizeF &pageSize, const ReportTemplate &report, const ProfileOutput *profile) {
   painter.save();
   page::placeContent(painter, pageSize, report.page);
-  const bool noticeObject = report.find(QStringLiteral("DemoNotice")) != nullptr;
-  if (profile && profile->demonstrationNorms && !noticeObject) {
+  // A notice whose memo the template lacks is printed across the top margin, one line each.
+  QStringList unplaced;
+  if (profile)
+    for (const MarginNotice &n : marginNotices(*profile))
+      if (n.shown && !report.find(QString::fromLatin1(n.object)))
+        unplaced << n.text;
+  if (!unplaced.isEmpty()) {
     page::TextStyle s;
     s.points = 10;
     s.minPoints = 6;
     s.bold = true;
     s.align = Qt::AlignCenter;
     s.color = NoticeColour;
-    const double h = std::max(report.margins.top(), 300.0);
-    page::drawText(painter, QRectF(report.margins.left(), 0, report.page.width() - report.margins.left() - report.margins.right(), h),
-                   t(texts::DemoNormsNotice), s);
+    const double h = std::max(report.margins.top(), 300.0 * unplaced.size()) / unplaced.size();
+    const double w = report.page.width() - report.margins.left() - report.margins.right();
+    for (qsizetype i = 0; i < unplaced.size(); ++i)
+      page::drawText(painter, QRectF(report.margins.left(), i * h, w, h), unplaced[i], s);
   }
   painter.translate(report.margins.left(), report.margins.top());
   for (const TemplateObject &o : report.objects) {

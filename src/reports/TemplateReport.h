@@ -35,13 +35,14 @@
 // looked up only, "Memo25" the clinic address, "Memo3" the subject line, "Memo1" takes the window
 // background colour when there is no interpretation, "Memo4" the stored interpretation, "Memo5" the
 // clinic's contact lines, "Memo6" the clinic address, "Memo11" looked up only. Every one of them
-// must be in the template. An optional memo "DemoNotice" receives the demonstration-norms notice;
-// without it the notice is printed across the top margin.
+// must be in the template. An optional memo "DemoNotice" receives the demonstration-norms notice,
+// and an optional memo "ValidityNotice" the warning that too many items are unanswered or invalid;
+// a notice whose memo is missing is printed across the top margin.
 
-#include "reports/ProfileOutput.h"
+#include "reports/ProfileHandOver.h"
 #include "reports/Page.h"
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 #include <QColor>
 #include <QImage>

@@ -31,6 +31,9 @@ inline constexpr auto TemplateObjectMissing = "در قالب گزارش شيء �
 inline constexpr auto ClinicReadFailed = "مشخصات كلينيك خوانده نشد:\n%1";
 inline constexpr auto PrintFailed = "گزارش چاپ نشد:\n%1";
 // Shown on every report while the norms are the built-in demonstration table.
+// The heading of the competence answers, when the record holds any.
+inline constexpr auto CompetenceHeading = "فعاليتها و توانمنديها";
+inline constexpr auto CompetenceJoin = "، ";
 inline constexpr auto DemoNormsNotice = "اين گزارش با جدول هنجار نمايشي ساخته شده و براي تفسير باليني معتبر نيست";
 // The print preview's command that saves the page as a PDF, and its save dialog.
 inline constexpr auto SavePdf = "ذخيره PDF";

@@ -1,6 +1,7 @@
 #include "reports/WordReport.h"
 #include "reports/Page.h"
 #include "reports/Texts.h"
+#include "scoring/Texts.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -31,13 +32,18 @@ docx::Document wordDocument(const ProfileOutput &profile, const QDateTime &creat
   doc.creator = QStringLiteral("VORP");
   doc.created = created;
   doc.fontFamily = page::fontFamily();
-  if (profile.demonstrationNorms) {
-    docx::Paragraph notice;
-    notice.text = QString::fromUtf8(texts::DemoNormsNotice);
-    notice.bold = true;
-    notice.color = QColor(0xb0, 0x00, 0x20);
-    doc.paragraphs.append(notice);
-  }
+  // What the reader must know before reading the profile, above it in bold red.
+  auto notice = [&](const char *text) {
+    docx::Paragraph p;
+    p.text = QString::fromUtf8(text);
+    p.bold = true;
+    p.color = QColor(0xb0, 0x00, 0x20);
+    doc.paragraphs.append(p);
+  };
+  if (profile.demonstrationNorms)
+    notice(texts::DemoNormsNotice);
+  if (profile.subject.tooManyUnanswered())
+    notice(scoring::texts::TooManyUnanswered);
   doc.paragraphs.append(docx::Paragraph{});
   const QImage picture = page::renderProfile(profile, DocumentPictureScale);
   if (!picture.isNull()) {
@@ -51,6 +57,26 @@ docx::Document wordDocument(const ProfileOutput &profile, const QDateTime &creat
     docx::Paragraph p;
     p.text = line;
     doc.paragraphs.append(p);
+  }
+  // The competence answers after the interpretation, only when the record holds any.
+  if (!profile.competence.isEmpty()) {
+    doc.paragraphs.append(docx::Paragraph{});
+    docx::Paragraph heading;
+    heading.text = QString::fromUtf8(texts::CompetenceHeading);
+    heading.bold = true;
+    heading.halfPoints = 26;
+    doc.paragraphs.append(heading);
+    for (const CompetencePart &part : profile.competence) {
+      docx::Paragraph title;
+      title.text = part.title;
+      title.bold = true;
+      doc.paragraphs.append(title);
+      for (const QString &line : part.lines) {
+        docx::Paragraph p;
+        p.text = line;
+        doc.paragraphs.append(p);
+      }
+    }
   }
   return doc;
 }

@@ -3,9 +3,9 @@
 // in a right-to-left .docx, written directly and stored with its content.
 
 #include "reports/Docx.h"
-#include "reports/ProfileOutput.h"
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "reports/ProfileHandOver.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,69 +1,42 @@
 #include "scoring/Scales.h"
 #include "store/Schema.h"
 
-#include <algorithm>
-
 namespace vorp::scoring {
-namespace {
-QStringList fields(std::initializer_list<const char *> names) {
-  QStringList l;
-  for (const char *n : names)
-    l << QString::fromLatin1(n);
-  return l;
-}
-} // namespace
-
-const QList<ScaleItems> &itemScales() {
-  static const QList<ScaleItems> scales{
-      {"AD", fields({"14", "29", "30", "31", "32", "33", "35", "45", "50", "52", "71", "91", "112"})},
-      {"WD", fields({"5", "42", "65", "69", "75", "102", "103", "111"})},
-      {"SC", fields({"47", "49", "51", "54", "56", "56b", "56c", "56d", "56e", "56f", "56g"})},
-      {"SP", fields({"11", "12", "25", "27", "34", "36", "38", "48", "62", "64", "79"})},
-      {"TP", fields({"9", "18", "40", "46", "58", "60", "66", "70", "76", "83", "84", "85", "92", "100"})},
-      {"AP", fields({"1", "4", "8", "10", "13", "17", "41", "61", "78", "80"})},
-      {"RB", fields({"2", "26", "28", "39", "43", "63", "67", "72", "73", "81", "82", "90", "96", "99", "101", "105",
-                     "106"})},
-      {"AG", fields({"3", "16", "19", "20", "21", "22", "23", "37", "57", "68", "86", "87", "88", "89", "94", "95", "97",
-                     "104"})},
-      {"AFP", fields({"5", "14", "18", "24", "35", "52", "54", "76", "77", "91", "100", "102", "103"})},
-      {"ANP", fields({"11", "29", "30", "45", "50", "112"})},
-      {"SOP", fields({"56", "56b", "56c", "56d", "56e", "56f", "56g"})},
-      {"ADH", fields({"4", "8", "10", "41", "78", "93", "104"})},
-      {"OPP", fields({"3", "22", "23", "86", "95"})},
-      {"COP", fields({"15", "16", "21", "26", "28", "37", "39", "43", "57", "67", "72", "81", "82", "90", "97", "101",
-                      "106"})},
-  };
-  return scales;
-}
 
 QStringList itemsOf(const QString &code) {
-  for (const ScaleItems &s : itemScales())
-    if (code == QLatin1String(s.code))
-      return s.fields;
-  return {};
+  const Scale *s = findScale(code);
+  return s ? s->itemFields() : QStringList();
 }
 
-int answerValue(QStringView text) {
-  // Stored answers are 0, 1 or 2. A longer number can only come from a damaged row; it is held at
-  // MaxAnswerValue so that no sum of such values can overflow.
-  int v = 0;
-  for (qsizetype i = 0; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
-    v = std::min(MaxAnswerValue, v * 10 + (text[i].unicode() - '0'));
-  return v;
+AnswerReading readAnswer(QStringView text) {
+  if (text.isEmpty())
+    return {AnswerState::Empty, 0};
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && text[begin].isSpace())
+    ++begin;
+  while (end > begin && text[end - 1].isSpace())
+    --end;
+  if (end - begin == 1) {
+    const char16_t c = text[begin].unicode();
+    for (char16_t zero : {u'0', u'\u06F0', u'\u0660'}) // Latin, Persian, Arabic-Indic
+      if (c >= zero && c <= zero + 2)
+        return {AnswerState::Valid, c - zero};
+  }
+  return {AnswerState::Invalid, 0};
 }
+
+int answerValue(QStringView text) { return readAnswer(text).value; }
 
 int Scores::byCode(const QString &code) const {
-  for (size_t i = 0; i < SyndromeCodes.size(); ++i)
-    if (code == QLatin1String(SyndromeCodes[i]))
-      return syndrome[i];
-  for (size_t i = 0; i < DsmCodes.size(); ++i)
-    if (code == QLatin1String(DsmCodes[i]))
-      return dsm[i];
-  if (code == QLatin1String("Int"))
-    return internalizing;
-  if (code == QLatin1String("Ext"))
-    return externalizing;
-  return -1;
+  const Scale *s = findScale(code);
+  return s ? (*this)[*s] : -1;
+}
+
+int compositeSum(const Scale &composite, const Scores &scores) {
+  int total = 0;
+  for (const char *member : composite.members)
+    total += scores.values[scaleIndex(member)];
+  return total;
 }
 
 const QStringList &scoredFields() {
@@ -87,12 +60,6 @@ QList<int> positionsOf(const char *code) {
     p << static_cast<int>(scoredFields().indexOf(f));
   return p;
 }
-template <size_t N> std::array<QList<int>, N> positionsOf(const std::array<const char *, N> &codes) {
-  std::array<QList<int>, N> all;
-  for (size_t i = 0; i < N; ++i)
-    all[i] = positionsOf(codes[i]);
-  return all;
-}
 int sumAt(const AnswerTexts &answers, const QList<int> &positions) {
   int total = 0;
   for (int p : positions)
@@ -111,15 +78,22 @@ AnswerTexts answerTexts(const store::Row &answers) {
 }
 
 Scores compute(const AnswerTexts &answers) {
-  static const auto syndrome = positionsOf(SyndromeCodes);
-  static const auto dsm = positionsOf(DsmCodes);
+  // Each item scale's fields as positions in scoredFields(), worked out once.
+  static const auto positions = [] {
+    std::array<QList<int>, ScaleCount> p;
+    for (const Scale &scale : Scales)
+      if (scale.kind != ScaleKind::Composite)
+        p[scaleIndex(scale)] = positionsOf(scale.code);
+    return p;
+  }();
   Scores s;
-  for (size_t i = 0; i < SyndromeCodes.size(); ++i)
-    s.syndrome[i] = sumAt(answers, syndrome[i]);
-  for (size_t i = 0; i < DsmCodes.size(); ++i)
-    s.dsm[i] = sumAt(answers, dsm[i]);
-  s.internalizing = s.syndrome[0] + s.syndrome[1] + s.syndrome[2];
-  s.externalizing = s.syndrome[6] + s.syndrome[7];
+  for (const Scale &scale : Scales) {
+    // The table lists the composites after the scales they add up.
+    if (scale.kind == ScaleKind::Composite)
+      s[scale] = compositeSum(scale, s);
+    else
+      s[scale] = sumAt(answers, positions[scaleIndex(scale)]);
+  }
   return s;
 }
 
@@ -143,6 +117,67 @@ QString unansweredList(const QList<int> &items) {
   return s;
 }
 
+std::optional<Sex> sexOf(const QString &stored) {
+  if (stored == QString::fromUtf8(texts::SexBoy))
+    return Sex::Boy;
+  if (stored == QString::fromUtf8(texts::SexGirl))
+    return Sex::Girl;
+  return std::nullopt;
+}
+
+std::optional<double> ageInYears(const QString &stored) {
+  bool ok = false;
+  const double years = stored.trimmed().toDouble(&ok);
+  return ok ? std::optional<double>(years) : std::nullopt;
+}
+
+const QStringList &problemItemFields() {
+  static const QStringList fields = [] {
+    QStringList f;
+    for (int i = 1; i <= schema::ItemCount; ++i) {
+      f << schema::answerField(i);
+      if (i == 56)
+        for (const char *part : schema::Item56SubFields)
+          f << QLatin1String(part);
+    }
+    return f;
+  }();
+  return fields;
+}
+
+QStringList invalidItems(const store::Row &answers) {
+  QStringList items;
+  for (const QString &f : problemItemFields())
+    if (readAnswer(answers.value(f)).state == AnswerState::Invalid)
+      items << f;
+  return items;
+}
+
+int missingItemCount(const store::Row &answers) {
+  int missing = 0;
+  for (int i = 1; i <= 112; ++i) {
+    bool counts = readAnswer(answers.value(schema::answerField(i))).state != AnswerState::Valid;
+    if (i == 56)
+      for (const char *part : schema::Item56SubFields)
+        counts = counts || readAnswer(answers.value(QLatin1String(part))).state == AnswerState::Invalid;
+    missing += counts ? 1 : 0;
+  }
+  return missing;
+}
+
+QString invalidItemsLine(const QStringList &items) {
+  return QString::fromUtf8(texts::InvalidItemsHead) + items.join(QString::fromUtf8(texts::InvalidItemsJoin));
+}
+
+QStringList answerNotices(const ScoringResult &subject) {
+  QStringList notices;
+  if (subject.tooManyUnanswered())
+    notices << QString::fromUtf8(texts::TooManyUnanswered);
+  if (!subject.invalidItems.isEmpty())
+    notices << invalidItemsLine(subject.invalidItems);
+  return notices;
+}
+
 ScoringResult particulars(const store::Row &ide) {
   using namespace schema::field;
   ScoringResult r;
@@ -151,6 +186,8 @@ ScoringResult particulars(const store::Row &ide) {
   r.surname = ide.value(LName);
   r.gender = ide.value(Jens);
   r.age = ide.value(Sen);
+  r.sex = sexOf(r.gender);
+  r.ageYears = ageInYears(r.age);
   r.relation = ide.value(Nesbat);
   r.education = ide.value(Tahsil);
   r.completionDate = ide.value(DateTakmil);
@@ -161,6 +198,8 @@ ScoringResult score(const store::Row &ide, const store::Row &answers) {
   ScoringResult r = particulars(ide);
   r.scores = compute(answers);
   r.unanswered = static_cast<int>(unansweredItems(answers).size());
+  r.invalidItems = invalidItems(answers);
+  r.missingItems = missingItemCount(answers);
   return r;
 }
 

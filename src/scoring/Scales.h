@@ -1,7 +1,8 @@
 #pragma once
-// The sixteen scales: which answer fields each sums, and the scored subject that the scoring
+// Scoring one subject over the scales of the scale table, and the scored subject that the scoring
 // window holds and the profile windows and reports read.
 
+#include "scoring/ScaleTable.h"
 #include "store/Database.h"
 
 #include <QList>
@@ -9,36 +10,39 @@
 #include <QStringList>
 #include <QStringView>
 #include <array>
+#include <optional>
 
 namespace vorp::scoring {
 
-// Syndrome scales in profile order, then the DSM-oriented scales.
-inline constexpr std::array<const char *, 8> SyndromeCodes = {"AD", "WD", "SC", "SP", "TP", "AP", "RB", "AG"};
-inline constexpr std::array<const char *, 6> DsmCodes = {"AFP", "ANP", "SOP", "ADH", "OPP", "COP"};
-
-struct ScaleItems {
-  const char *code;
-  QStringList fields; // Answer field names summed
-};
-// The fourteen item scales (eight syndrome, six DSM-oriented) with their Answer fields.
-const QList<ScaleItems> &itemScales();
+// The Answer fields a scale sums (empty for a composite or an unknown code).
 QStringList itemsOf(const QString &code);
 
-// An answer's value in a sum: the number at the start of its text; empty or non-numeric is 0.
-// Values above MaxAnswerValue count as MaxAnswerValue.
-inline constexpr int MaxAnswerValue = 1000000;
+// What a stored answer is: empty (unanswered), an answer (0, 1 or 2, blanks around it allowed, in
+// Latin, Persian or Arabic-Indic digits: a workbook typed on a Persian keyboard holds the latter),
+// or anything else, which only a damaged row or a stray keystroke can leave. An invalid answer
+// counts 0, is kept as stored, and is named wherever the subject's scores are shown.
+enum class AnswerState { Empty, Valid, Invalid };
+struct AnswerReading {
+  AnswerState state = AnswerState::Empty;
+  int value = 0; // 0, 1 or 2; 0 unless valid
+};
+AnswerReading readAnswer(QStringView text);
+// An answer's value in a sum: 0, 1 or 2 for a valid answer, 0 for anything else.
 int answerValue(QStringView text);
 
+// Raw scores of the sixteen scales, in table order.
 struct Scores {
-  std::array<int, 8> syndrome{}; // AD, WD, SC, SP, TP, AP, RB, AG
-  std::array<int, 6> dsm{};      // AFP, ANP, SOP, ADH, OPP, COP
-  int internalizing = 0;         // AD + WD + SC
-  int externalizing = 0;         // RB + AG
-  // By scale code (the sixteen codes, Int and Ext included); -1 for an unknown code.
+  std::array<int, ScaleCount> values{};
+  int operator[](const Scale &s) const { return values[scaleIndex(s)]; }
+  int &operator[](const Scale &s) { return values[scaleIndex(s)]; }
+  // By scale code; -1 for a code that names no scale.
   int byCode(const QString &code) const;
 };
 
-// Sums the answers of one Answer row (a missing field counts 0).
+// A composite's members added up from `scores` (never a composite value held elsewhere).
+int compositeSum(const Scale &composite, const Scores &scores);
+
+// Sums the answers of one Answer row (a missing field counts 0); composites from their members.
 Scores compute(const store::Row &answers);
 
 // Items 1..112 whose answer is empty, ascending (field "56" stands for item 56).
@@ -57,12 +61,38 @@ AnswerTexts answerTexts(const store::Row &answers);
 // " 5  17  " : each number preceded by one blank and followed by two.
 QString unansweredList(const QList<int> &items);
 
+// The Answer fields of the problem items, in item order: 1 ... 56, 56b ... 56g, 57 ... 113.
+const QStringList &problemItemFields();
+// The problem item fields whose stored text is not empty and not a valid answer, in item order.
+QStringList invalidItems(const store::Row &answers);
+// How many of items 1..112 are unanswered or invalid. Item 56 counts once, as in the unanswered
+// list: when its field "56" is empty or invalid, or when one of its parts 56b..56g is invalid.
+int missingItemCount(const store::Row &answers);
+// More than this many missing items make a profile unreliable.
+inline constexpr int MaxMissingItems = 8;
+
+// The subject's sex and age as the norms need them, read from the stored texts; nothing when the
+// text does not say (a sex other than the two, an age that is not a number).
+enum class Sex { Boy, Girl };
+std::optional<Sex> sexOf(const QString &stored);
+std::optional<double> ageInYears(const QString &stored);
+
 // The scored subject.
 struct ScoringResult {
-  QString code, firstName, surname, gender, age, relation, education, completionDate;
+  QString code, firstName, surname, gender, age, relation, education, completionDate; // as stored
+  std::optional<Sex> sex;         // `gender` read
+  std::optional<double> ageYears; // `age` read
   Scores scores;
   int unanswered = 0;
+  QStringList invalidItems; // problem item fields holding something other than 0, 1 or 2
+  int missingItems = 0;     // items 1..112 unanswered or invalid
+  bool tooManyUnanswered() const { return missingItems > MaxMissingItems; }
 };
+
+// What the subject's answers call for saying beside the scores: the warning that the profile is
+// unreliable, then the line naming the invalid items; each only when it applies.
+QString invalidItemsLine(const QStringList &items);
+QStringList answerNotices(const ScoringResult &subject);
 
 // The subject's particulars from its IDE row, with no scores yet.
 ScoringResult particulars(const store::Row &ide);

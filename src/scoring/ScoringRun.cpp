@@ -51,8 +51,9 @@ template <class F> ScoringRun onSubjects(const ProgramDir &dir, const QString &c
 
 store::Row syndromeScoreFields(const Scores &scores) {
   store::Row fields;
-  for (size_t i = 0; i < schema::SyndromeScoreFields.size(); ++i)
-    fields.insert(QLatin1String(schema::SyndromeScoreFields[i]), QString::number(scores.syndrome[i]));
+  for (const Scale &s : Scales)
+    if (s.storedField)
+      fields.insert(QLatin1String(s.storedField), QString::number(scores[s]));
   return fields;
 }
 
@@ -112,9 +113,12 @@ QJsonObject subjectJson(const ScoringRun &run) {
   QJsonArray items;
   for (int i : run.unansweredItems)
     items.append(i);
+  QJsonArray invalid;
+  for (const QString &f : r.invalidItems)
+    invalid.append(f);
   QJsonObject raw;
-  for (const char *c : schema::ScaleCodes)
-    raw.insert(QLatin1String(c), r.scores.byCode(QLatin1String(c)));
+  for (const Scale &s : Scales)
+    raw.insert(QLatin1String(s.code), r.scores[s]);
   return QJsonObject{{QStringLiteral("code"), r.code},
                      {QStringLiteral("firstName"), r.firstName},
                      {QStringLiteral("lastName"), r.surname},
@@ -125,6 +129,7 @@ QJsonObject subjectJson(const ScoringRun &run) {
                      {QStringLiteral("date"), r.completionDate},
                      {QStringLiteral("unanswered"), r.unanswered},
                      {QStringLiteral("unansweredItems"), items},
+                     {QStringLiteral("invalidItems"), invalid},
                      {QStringLiteral("raw"), raw}};
 }
 

@@ -5,7 +5,7 @@
 
 #include "scoring/Scales.h"
 #include "store/Database.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QJsonObject>
 
@@ -44,8 +44,9 @@ store::Row syndromeScoreFields(const Scores &scores);
 QString failureText(const ScoringRun &run, const QString &code);
 
 // The subject and its raw scores for scripts: code, firstName, lastName, sex, age, relation,
-// education, date, unanswered, unansweredItems (ascending) and raw (the sixteen scale codes,
-// Int and Ext included, as whole numbers).
+// education, date, unanswered, unansweredItems (ascending), invalidItems (the Answer fields whose
+// text is not 0, 1 or 2, as the fields name them) and raw (the sixteen scale codes, Int and Ext
+// included, as whole numbers).
 QJsonObject subjectJson(const ScoringRun &run);
 
 } // namespace vorp::scoring

@@ -1,8 +1,8 @@
 #pragma once
 // The clinic logo file VORPpic.jpg: reading a chosen picture and putting it in place.
 
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 #include <QImage>
 

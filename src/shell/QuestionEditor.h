@@ -1,8 +1,8 @@
 #pragma once
 // The question texts of the problem items (QU of QUS, one row per item number).
 
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 #include <QString>
 

@@ -4,6 +4,7 @@
 #include "store/SqlAccess.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QUuid>
 #include <cmath>
@@ -41,7 +42,7 @@ Status seed(Connection &c, const QString &fileName) {
       auto r = insertRow(c, schema::table::QUS,
                          {{schema::field::QusCode, QString::number(i)}, {schema::field::QU, placeholderQuestion(i)}});
       if (!r)
-        return r.status();
+        return r.failure();
     }
   } else if (fileName == QLatin1String(schema::file::Settings)) {
     Row theme;
@@ -50,7 +51,7 @@ Status seed(Connection &c, const QString &fileName) {
         theme.insert(f, QString());
     theme.insert(schema::field::Check1, QStringLiteral("0"));
     if (auto r = insertRow(c, schema::table::Theme, theme); !r)
-      return r.status();
+      return r.failure();
   } else if (fileName == QLatin1String(schema::file::Norms)) {
     int top = 0;
     for (auto code : schema::ScaleCodes)
@@ -68,7 +69,7 @@ Status seed(Connection &c, const QString &fileName) {
           }
         }
         if (auto r = insertRow(c, table, row); !r)
-          return r.status();
+          return r.failure();
       }
     }
     for (auto [k, v] : {std::pair{schema::normsinfo::KindKey, schema::normsinfo::KindDemonstration},
@@ -76,7 +77,7 @@ Status seed(Connection &c, const QString &fileName) {
       if (auto r = insertRow(c, schema::table::NormsInfo,
                              {{schema::field::InfoKey, QString::fromLatin1(k)}, {schema::field::InfoValue, QString::fromLatin1(v)}});
           !r)
-        return r.status();
+        return r.failure();
     }
   }
   return Status::success();
@@ -89,6 +90,8 @@ QString placeholderQuestion(int item) {
 }
 
 int maxRawScore(const QString &scale) {
+  // Item counts of the scale table, which lives above the store; the scoring tests hold the two
+  // to each other.
   static const QHash<QString, int> items{{"AD", 13}, {"WD", 8},  {"SC", 11},  {"SP", 11},  {"TP", 14}, {"AP", 10},
                                          {"RB", 17}, {"AG", 18}, {"AFP", 13}, {"ANP", 6},  {"SOP", 7}, {"ADH", 7},
                                          {"OPP", 5}, {"COP", 17}};
@@ -141,7 +144,7 @@ Status createDataFile(const QString &fileName, const QString &path) {
     auto conn = Connection::openFile(tmp);
     if (!conn) {
       QFile::remove(tmp);
-      return conn.status();
+      return conn.failure();
     }
     Connection &c = *conn.value();
     Transaction tx(c);
@@ -166,6 +169,9 @@ Status createDataFile(const QString &fileName, const QString &path) {
 
 Result<QStringList> ensureDataFiles(const ProgramDir &dir) {
   QStringList created;
+  // An installed program's data folder does not exist before its first start.
+  if (!QDir().mkpath(dir.path()))
+    return Result<QStringList>::failure(QStringLiteral("cannot create the folder %1").arg(dir.path()));
   for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
     const QString path = dir.file(name);
     if (QFileInfo::exists(path))

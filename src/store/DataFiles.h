@@ -2,8 +2,8 @@
 // Creating the data files that are missing from a program directory, with their schema and seed
 // data. An existing file is never altered.
 
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 #include <QStringList>
 

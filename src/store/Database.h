@@ -3,8 +3,8 @@
 // Values are always text (NULL reads as the empty text); every statement binds its values, and
 // table and field names are only ever taken from the schema header, never from user input.
 
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 #include <QHash>
 #include <QList>

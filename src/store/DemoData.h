@@ -1,6 +1,6 @@
 #pragma once
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 namespace vorp::store {
 // Three demonstration subjects (codes 1, 2, 3: a boy of 8 fully answered, a girl of 12 fully

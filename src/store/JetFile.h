@@ -3,7 +3,7 @@
 // Every value comes back as the text our store keeps: numbers without trailing zeros, yes/no as
 // "0"/"1", dates as "YYYY-MM-DD HH:MM:SS", text decoded to Unicode (compressed Unicode included).
 
-#include "store/Result.h"
+#include "base/Result.h"
 
 #include <QList>
 #include <QString>

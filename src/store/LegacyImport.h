@@ -4,8 +4,8 @@
 // until every file has been converted completely; the originals are kept beside the new files.
 
 #include "store/JetFile.h"
-#include "store/ProgramDir.h"
-#include "store/Result.h"
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
+#include "base/ProgramDir.h"
+#include "base/Result.h"
 #include "store/Database.h"
-#include "store/ProgramDir.h"
-#include "store/Result.h"
 
 namespace vorp::store {
 // True while the norms file holds the built-in demonstration tables. A norms file that says nothing

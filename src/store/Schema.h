@@ -93,7 +93,8 @@ inline constexpr auto KindClinical = "clinical";
 inline constexpr auto SourceKey = "source";
 } // namespace normsinfo
 
-// The eight syndrome raw-score fields of IDE in scale order AD, WD, SC, SP, TP, AP, RB, AG.
+// The eight syndrome raw-score fields of IDE in scale order AD, WD, SC, SP, TP, AP, RB, AG. The
+// scale table (scoring) names them too and is checked against this list when it compiles.
 inline constexpr std::array<const char *, 8> SyndromeScoreFields = {
     field::Mahroom, field::Raha, field::Badraftar, field::Biganeh,
     field::Sharm, field::Shekast, field::Vabasteh, field::Asib};
@@ -105,7 +106,8 @@ inline constexpr std::array<const char *, 6> Item56SubFields = {"56b", "56c", "5
 // The Answer field of item n (1..113); "56" is sub-item 56a.
 QString answerField(int item);
 
-// The sixteen scale codes, which also name the norm columns.
+// The sixteen scale codes, which also name the norm columns: what the norm tables are made with.
+// Everything else reads the scale table (scoring), which is checked against this list.
 inline constexpr std::array<const char *, 16> ScaleCodes = {
     "AD", "WD", "SC", "SP", "TP", "AP", "RB", "AG", "Ext", "Int",
     "AFP", "ANP", "SOP", "ADH", "OPP", "COP"};

@@ -3,7 +3,7 @@
 // The code is compared as exact text (no trimming, no numeric conversion) through a bound value.
 
 #include "store/Database.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <optional>
 

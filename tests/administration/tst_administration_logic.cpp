@@ -134,7 +134,9 @@ private slots:
     if (!field.isEmpty()) {
       QCOMPARE(sheet::cellOf(box).column, column);
       QCOMPARE(sheet::cellOf(box).row, row);
-      QCOMPARE(sheet::maxLengthOf(box).has_value(), box < sheet::FirstPartBox);
+      // Shift+Tab and the "previous" arrows walk the same order back.
+      if (next)
+        QCOMPARE(sheet::previousBox(next).value_or(0), box);
     }
   }
 
@@ -164,7 +166,12 @@ private slots:
     QTest::newRow("3") << false << "3" << false;
     QTest::newRow("letter") << false << "a" << false;
     QTest::newRow("minus") << false << "-" << false;
-    QTest::newRow("Persian two") << false << "۲" << false;
+    QTest::newRow("Persian two") << false << "۲" << true;
+    QTest::newRow("Persian zero") << false << "۰" << true;
+    QTest::newRow("Arabic-Indic one") << false << "١" << true;
+    QTest::newRow("Persian three") << false << "۳" << false;
+    QTest::newRow("two digits") << false << "12" << false;
+    QTest::newRow("tab") << false << "\t" << false;
     QTest::newRow("enter") << false << "\r" << false;
     QTest::newRow("arrow") << false << "" << true;
   }

@@ -1,10 +1,11 @@
 #include "Session.h"
 #include "administration/ui/AdministrationWindow.h"
 #include "administration/ui/StartScreen.h"
-#include "shell/Twips.h"
+#include "base/Twips.h"
 #include "store/Schema.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
@@ -207,6 +208,51 @@ private slots:
     const store::Row a = s.fx.answerRow("1");
     for (int i = 1; i <= 113; ++i)
       QVERIFY(a.value(schema::answerField(i)).isEmpty());
+  }
+
+  // From the main window to the last answer with the keyboard alone: after a page turn the keyboard
+  // is on the choices, the arrows and Space answer, Enter turns the page; the item-56 page too.
+  void keyboardAloneAdministers() {
+    Administration s;
+    s.fx.addSubject("1");
+    QPushButton *run = s.menu(RunTest);
+    run->setFocus();
+    s.prompts.nextText("1");
+    QTest::keyClick(run, Qt::Key_Space);
+    auto *start = s.main->findChild<StartScreen *>();
+    QVERIFY(start);
+    QCOMPARE(start->focusWidget(), child<QPushButton>(start, "start"));
+    QTest::keyClick(start->focusWidget(), Qt::Key_Space);
+    s.window = s.main->findChild<AdministrationWindow *>();
+    QVERIFY(s.window);
+    QVERIFY(QTest::qWaitForWindowActive(s.window));
+    s.expectPage(1);
+    // Into the choices once, by Tab.
+    for (int i = 0; i < 10 && !qobject_cast<QRadioButton *>(QApplication::focusWidget()); ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(s.messages.messages.isEmpty()); // Tab leaves the item box without "شما بايد عدد وارد كنيد"
+    QVERIFY(qobject_cast<QRadioButton *>(QApplication::focusWidget()));
+    auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    key(Qt::Key_Space); // the first choice, "درست نيست"
+    key(Qt::Key_Return);
+    s.expectPage(2);
+    QVERIFY(s.window->isAncestorOf(QApplication::focusWidget()));
+    key(Qt::Key_Down);
+    key(Qt::Key_Space); // "تا حدي درست"
+    key(Qt::Key_Return);
+    s.expectPage(3);
+    QCOMPARE(s.stored("1", "1"), QStringLiteral("0"));
+    QCOMPARE(s.stored("1", "2"), QStringLiteral("1"));
+    // Item 56: the keyboard lands on the first sub-item's choices.
+    s.box()->setText("55");
+    key(Qt::Key_Return);
+    s.expectPage(56);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s.sub("56", 0)));
+    key(Qt::Key_Space);
+    key(Qt::Key_Return);
+    s.expectPage(57);
+    QCOMPARE(s.stored("1", "56"), QStringLiteral("0"));
+    QVERIFY(qobject_cast<QRadioButton *>(QApplication::focusWidget()));
   }
 
   void choiceReachesTheDatabaseAtTheNextCommit_data() {

@@ -184,11 +184,11 @@ private slots:
     s.type("2");
     QCOMPARE(s.focused(), s.box(120));
     QCOMPARE(s.window->typing().changes(), 0);
-    // The part boxes take more than one character.
+    // A second digit replaces the first: a part box holds one answer like every other box.
     s.type("1");
-    QCOMPARE(s.box(120)->text(), QStringLiteral("21"));
+    QCOMPARE(s.box(120)->text(), QStringLiteral("1"));
     s.click("save");
-    QCOMPARE(s.stored("1", "56g"), QStringLiteral("21"));
+    QCOMPARE(s.stored("1", "56g"), QStringLiteral("1"));
   }
 
   void backspace() {
@@ -216,7 +216,7 @@ private slots:
     QTest::newRow("three") << "3";
     QTest::newRow("letter") << "a";
     QTest::newRow("minus") << "-";
-    QTest::newRow("Persian digit") << "۱";
+    QTest::newRow("Persian three") << "۳";
   }
   void refusedKeysLeaveTheBoxAlone() {
     QFETCH(QString, keys);
@@ -232,6 +232,134 @@ private slots:
     // Enter in an answer box is refused too (it is not "select subject").
     QTest::keyClick(s.box(4), Qt::Key_Return);
     QCOMPARE(s.focused(), s.box(4));
+  }
+
+  // A digit typed into a filled box replaces its answer, wherever the cursor stands; a Persian or
+  // Arabic-Indic digit is stored as the Latin one.
+  void aDigitReplacesTheAnswer_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("cursorAtStart");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("item box, cursor after") << 3 << "2" << false << "2";
+    QTest::newRow("item box, cursor before") << 3 << "0" << true << "0";
+    QTest::newRow("part box, cursor after") << 115 << "2" << false << "2";
+    QTest::newRow("part box, cursor before") << 117 << "0" << true << "0";
+    QTest::newRow("Persian one") << 3 << "۱" << false << "1";
+    QTest::newRow("Persian two, part box") << 116 << "۲" << true << "2";
+    QTest::newRow("Arabic-Indic zero") << 3 << "٠" << false << "0";
+  }
+  void aDigitReplacesTheAnswer() {
+    QFETCH(int, box);
+    QFETCH(QString, key);
+    QFETCH(bool, cursorAtStart);
+    QFETCH(QString, stored);
+    const QString field = administration::sheet::fieldOf(box);
+    Sheet s;
+    s.fx.setAnswers("1", {{field, "1"}});
+    s.select("1");
+    s.box(box)->setFocus();
+    if (cursorAtStart)
+      s.box(box)->home(false);
+    else
+      s.box(box)->end(false);
+    if (key[0].unicode() < 0x80)
+      QTest::keyClick(s.box(box), key[0].toLatin1());
+    else
+      s.type(key);
+    QCOMPARE(s.box(box)->text(), stored);
+    s.click("save");
+    QCOMPARE(s.stored("1", field), stored);
+  }
+
+  void twoDigitsInOneBoxStoreOne() {
+    Sheet s;
+    s.select("1");
+    // Both digits into the one box: the second replaces the first, never "12".
+    QTest::keyClicks(s.box(1), "12");
+    QCOMPARE(s.box(1)->text(), QStringLiteral("2"));
+    QVERIFY(s.box(2)->text().isEmpty());
+    for (int part = 114; part <= 120; ++part) {
+      s.box(part)->setFocus();
+      QTest::keyClick(s.box(part), '1');
+      s.box(part)->setFocus();
+      s.box(part)->end(false);
+      QTest::keyClick(s.box(part), '2');
+      QCOMPARE(s.box(part)->text(), QStringLiteral("2"));
+    }
+    // Pasted text is held to one answer as well.
+    s.box(114)->selectAll();
+    s.box(114)->insert(QStringLiteral("12"));
+    QCOMPARE(s.box(114)->text().size(), 1);
+    s.click("save");
+    for (const char *field : {"56", "56b", "56c", "56d", "56e", "56f", "56g"})
+      QVERIFY(s.stored("1", field).size() == 1);
+    QCOMPARE(s.stored("1", "56g"), QStringLiteral("2"));
+    QCOMPARE(s.stored("1", "1"), QStringLiteral("2"));
+  }
+
+  void aClickTakesTheWholeBox() {
+    Sheet s;
+    s.fx.setAnswers("1", {{"45", "2"}});
+    s.select("1");
+    QTest::mouseClick(s.box(45), Qt::LeftButton, {}, QPoint(2, s.box(45)->height() / 2));
+    QCOMPARE(s.focused(), s.box(45));
+    QCOMPARE(s.box(45)->selectedText(), QStringLiteral("2"));
+    QTest::keyClick(s.box(45), '0');
+    QCOMPARE(s.box(45)->text(), QStringLiteral("0"));
+    QCOMPARE(s.focused(), s.box(46));
+  }
+
+  // Tab, Shift+Tab and the arrows walk the boxes in item order, over the unbound boxes; right to left,
+  // the left arrow is "next".
+  void keysWalkTheBoxes_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("tab") << 1 << int(Qt::Key_Tab) << 2;
+    QTest::newRow("tab over 56") << 55 << int(Qt::Key_Tab) << 57;
+    QTest::newRow("tab to the parts") << 112 << int(Qt::Key_Tab) << 114;
+    QTest::newRow("shift+tab") << 2 << int(Qt::Key_Backtab) << 1;
+    QTest::newRow("shift+tab over 56") << 57 << int(Qt::Key_Backtab) << 55;
+    QTest::newRow("shift+tab from the parts") << 114 << int(Qt::Key_Backtab) << 112;
+    QTest::newRow("down") << 20 << int(Qt::Key_Down) << 21;
+    QTest::newRow("up") << 21 << int(Qt::Key_Up) << 20;
+    QTest::newRow("left reads on") << 7 << int(Qt::Key_Left) << 8;
+    QTest::newRow("right goes back") << 8 << int(Qt::Key_Right) << 7;
+    QTest::newRow("nothing before the first") << 1 << int(Qt::Key_Up) << 1;
+  }
+  void keysWalkTheBoxes() {
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    Sheet s;
+    QCOMPARE(s.window->layoutDirection(), Qt::RightToLeft);
+    s.select("1");
+    s.box(from)->setFocus();
+    QTest::keyClick(s.box(from), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(s.focused(), s.box(to));
+    QCOMPARE(s.window->typing().changes(), 0);
+  }
+
+  void tabLeavesTheSheet() {
+    Sheet s;
+    s.select("1");
+    s.box(120)->setFocus();
+    QTest::keyClick(s.box(120), Qt::Key_Tab);
+    QCOMPARE(s.focused(), child<QPushButton>(s.window, "save"));
+  }
+
+  void backspaceEmptiesWhereverTheCursorStands() {
+    Sheet s;
+    s.fx.setAnswers("1", {{"60", "1"}});
+    s.select("1");
+    s.box(60)->setFocus();
+    s.box(60)->home(false);
+    QTest::keyClick(s.box(60), Qt::Key_Backspace);
+    QCOMPARE(s.box(60)->text(), QString());
+    QCOMPARE(s.focused(), s.box(61));
+    s.click("save");
+    QCOMPARE(s.stored("1", "60"), QString());
   }
 
   void saveReportsOnlyARealWrite() {

@@ -14,16 +14,16 @@
 #include "maintenance/ui/PictureButton.h"
 #include "profiles/ui/ProfileWindow.h"
 #include "reports/Docx.h"
-#include "reports/SubjectFileTexts.h"
+#include "workbook/Texts.h"
 #include "reports/ui/SubjectFileWindow.h"
 #include "scoring/Scales.h"
 #include "scoring/ui/ScoringWindow.h"
 #include "scoring/ui/Texts.h"
-#include "shell/Clinic.h"
-#include "shell/Skins.h"
+#include "store/Clinic.h"
+#include "base/Skins.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/ClinicDetailsPanel.h"
-#include "shell/ui/Desktop.h"
+#include "base/ui/Desktop.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SettingsPanel.h"
 #include "shell/ui/SettingsTexts.h"
@@ -485,7 +485,7 @@ private slots:
       used = true;
       m_prompts->nextFile(workbook);
       click(child(w, "saveBlankButton"));
-      QCOMPARE(m_messages->last().text, u(reports::texts::BlankSaved));
+      QCOMPARE(m_messages->last().text, u(workbook::texts::BlankSaved));
       QVERIFY(fillWorkbook(workbook, [](int) { return 2; }));
 
       m_prompts->nextText(kGirl12.code);
@@ -493,9 +493,9 @@ private slots:
       QCOMPARE(child<QLabel>(w, "nameLine")->text(), kGirl12.first + ' ' + kGirl12.last);
       m_prompts->nextFile(workbook);
       click(child(w, "chooseWorkbookButton"));
-      QCOMPARE(m_messages->last().text, u(reports::texts::ReadDone));
+      QCOMPARE(m_messages->last().text, u(workbook::texts::ReadDone));
       click(child(w, "saveButton"));
-      QCOMPARE(m_messages->last().text, u(reports::texts::Saved));
+      QCOMPARE(m_messages->last().text, u(workbook::texts::Saved));
       click(child(w, "exitButton"));
     });
     click(menu(texts::BtnSubjectFile));
@@ -574,7 +574,7 @@ private slots:
     click(child(window, "chart2Button"));
     for (QWidget *w : QApplication::topLevelWidgets())
       if (auto *p = qobject_cast<profiles::ui::ProfileWindow *>(w); p && p->isVisible())
-        (p->kind() == reports::ProfileKind::Syndrome ? m_syndrome : m_dsm) = p;
+        (p->kind() == profiles::ProfileKind::Syndrome ? m_syndrome : m_dsm) = p;
     QVERIFY(m_syndrome && m_dsm);
     m_scoring = window;
 
@@ -611,7 +611,7 @@ private slots:
     // ": فايل شما ... ساخته شد", an information in the reports' message box.
     auto saysCreated = [this] {
       const test::RecordedMessage m = m_messages->last();
-      return m_messages->messages.size() == 1 && m.title == u(reports::texts::MessageTitle) &&
+      return m_messages->messages.size() == 1 && m.title == u(workbook::texts::MessageTitle) &&
              m.icon == ui::Icon::Information;
     };
 

@@ -1,7 +1,7 @@
 #include "MaintenanceTestSupport.h"
 #include "maintenance/Backup.h"
 #include "maintenance/ui/BackupWindow.h"
-#include "shell/Clock.h"
+#include "base/Clock.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"

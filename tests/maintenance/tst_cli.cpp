@@ -1,5 +1,5 @@
 #include "MaintenanceTestSupport.h"
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"

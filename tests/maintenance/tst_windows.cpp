@@ -7,7 +7,7 @@
 #include "maintenance/ui/ExitWindow.h"
 #include "maintenance/ui/PictureButton.h"
 #include "maintenance/ui/UpdateWindow.h"
-#include "shell/ui/Desktop.h"
+#include "base/ui/Desktop.h"
 #include "shell/ui/MainWindow.h"
 #include "support/Fixtures.h"
 #include "support/HttpServer.h"

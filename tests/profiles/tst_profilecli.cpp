@@ -1,7 +1,8 @@
+#include "profiles/CompetenceExport.h"
 #include "profiles/Csv.h"
 #include "profiles/ScoreExport.h"
 #include "profiles/Texts.h"
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 #include "store/DataFiles.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
@@ -109,6 +110,33 @@ private slots:
     QCOMPARE(fx.ideRow("5"), before);
   }
 
+  // More than eight of items 1..112 unanswered or invalid: the profile says it is unreliable.
+  void profileSaysWhenTooManyItemsAreMissing_data() {
+    QTest::addColumn<store::Row>("changes");
+    QTest::addColumn<QJsonArray>("invalid");
+    QTest::addColumn<bool>("tooMany");
+    store::Row eightAndOne = test::emptyItems(1, 8);
+    eightAndOne.insert("30", "12");
+    QTest::newRow("eight unanswered") << test::emptyItems(1, 8) << QJsonArray() << false;
+    QTest::newRow("nine unanswered") << test::emptyItems(1, 9) << QJsonArray() << true;
+    QTest::newRow("eight unanswered and one invalid") << eightAndOne << QJsonArray{"30"} << true;
+  }
+  void profileSaysWhenTooManyItemsAreMissing() {
+    QFETCH(store::Row, changes);
+    QFETCH(QJsonArray, invalid);
+    QFETCH(bool, tooMany);
+    test::ProgramDirFixture fx;
+    fx.addSubject("8");
+    fx.answerAll("8", "1");
+    fx.setAnswers("8", changes);
+    auto r = runCli(fx, {"profile", "8"});
+    QCOMPARE(r.code, 0);
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QVERIFY(o.value("tooManyUnanswered").isBool());
+    QCOMPARE(o.value("tooManyUnanswered").toBool(), tooMany);
+    QCOMPARE(o.value("invalidItems").toArray(), invalid);
+  }
+
   void profileWithoutANormRowSaysNone() {
     test::ProgramDirFixture fx;
     fx.addSubject("6");
@@ -133,6 +161,7 @@ private slots:
     QTest::newRow("no code") << QStringList{"profile"};
     QTest::newRow("bad sex") << QStringList{"profile", "8"};
     QTest::newRow("export without file") << QStringList{"export-scores"};
+    QTest::newRow("competence without file") << QStringList{"export-scores", "s.csv", "--competence"};
     QTest::newRow("import without girls") << QStringList{"norms-import", "--boys", "b.csv"};
   }
   void profileRefusesBadInput() {
@@ -200,6 +229,48 @@ private slots:
     QCOMPARE(rows[2][first], QStringLiteral("'@SUM(1,1)"));
     QCOMPARE(rows[2][last], QStringLiteral("'-2+3"));
     QCOMPARE(rows[1][0], QStringLiteral("1")); // numbers and codes stay as they are
+  }
+
+  // On request the competence records go to a second file, as stored, each cell safe to open in a
+  // spreadsheet program.
+  void exportScoresWithTheCompetenceRecords() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1", QStringLiteral("علي"), QStringLiteral("احمدي"));
+    fx.addSubject("2", QStringLiteral("مينا"), QStringLiteral("رضايي"));
+    fx.addSubject("3");
+    QVERIFY(store::updateByCode(*fx.subjects(), schema::table::Activity, "1",
+                                {{"Varzesh111", "=HYPERLINK(\"http://x\")"},
+                                 {"Varzesh112", "2"},
+                                 {"Doostsamimi", QStringLiteral("2 يا 3")},
+                                 {"End6T", QStringLiteral("-\x01خطر, شب")},
+                                 {"End7T", "@home\tand +more"}})
+                .ok());
+    QVERIFY(store::deleteByCode(*fx.subjects(), schema::table::Activity, "3").ok());
+    const QString scores = fx.path() + "/scores.csv", competence = fx.path() + "/competence.csv";
+    auto r = runCli(fx, {"export-scores", scores, "--competence", competence});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains(competence));
+    QCOMPARE(csv::parse(readAll(scores))->rows.size(), 4);
+    const QByteArray bytes = readAll(competence);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> rows = csv::parse(bytes)->rows;
+    QCOMPARE(rows.size(), 4);
+    const QStringList header = rows[0];
+    QCOMPARE(header, profiles::competenceExportHeader());
+    QCOMPARE(header.mid(0, 3), (QStringList{"code", "firstName", "lastName"}));
+    QVERIFY(!header.contains("ID") && !header.contains("Code") && header.contains("Kanoon111"));
+    auto cell = [&](int row, const QString &col) { return rows[row].value(header.indexOf(col)); };
+    QCOMPARE(cell(1, "code"), QStringLiteral("1"));
+    QCOMPARE(cell(1, "Varzesh111"), QStringLiteral("'=HYPERLINK(\"http://x\")"));
+    QCOMPARE(cell(1, "Varzesh112"), QStringLiteral("2"));
+    QCOMPARE(cell(1, "Doostsamimi"), QStringLiteral("2 يا 3"));
+    QCOMPARE(cell(1, "End6T"), QStringLiteral("'-خطر, شب"));
+    QCOMPARE(cell(1, "End7T"), QStringLiteral("'@home\tand +more"));
+    QCOMPARE(cell(2, "firstName"), QStringLiteral("مينا"));
+    QVERIFY(cell(2, "Varzesh111").isEmpty());
+    // A subject without a competence record still has its row, with empty cells.
+    QCOMPARE(cell(3, "code"), QStringLiteral("3"));
+    QCOMPARE(rows[3].size(), header.size());
   }
 
   void exportToAnUnwritablePlaceKeepsTheOldFile() {

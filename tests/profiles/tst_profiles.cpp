@@ -79,13 +79,13 @@ private slots:
     test::ProgramDirFixture fx;
     setNorm(fx, schema::table::BoysNorms, "5", cells("AD", false, stored, "93"));
     scoring::Scores s;
-    s.syndrome[0] = 5;
+    s[scoring::scale("AD")] = 5;
     const Profile p = buildProfile(ProfileKind::Syndrome, s, boysTable(fx), false);
     QCOMPARE(p.scales[0].tText, shown);
     QCOMPARE(p.scales[0].percentileText, QStringLiteral("93"));
     QCOMPARE(int(p.scales[0].range), range);
     const QStringList lines = interpretationLines(p);
-    QCOMPARE(lines[1], QString::fromUtf8(texts::SyndromeHeadings[0]));
+    QCOMPARE(lines[1], QString::fromUtf8(scoring::scale("AD").texts.heading));
     QCOMPARE(lines[2], status(Range(range)));
   }
 
@@ -107,13 +107,14 @@ private slots:
             cells("AD", false, "61", "") + cells("AD", true, "71", "") + cells("ADH", false, "55", "young ADHD") +
                 cells("ADH", true, "56", "old ADH2D"));
     scoring::Scores s;
-    s.syndrome[0] = 4;
-    s.dsm[3] = 4;
-    const auto older = twelveOrOverFor(age);
-    QVERIFY(older.has_value());
+    s[scoring::scale("AD")] = 4;
+    s[scoring::scale("ADH")] = 4;
+    const auto years = scoring::ageInYears(age);
+    QVERIFY(years.has_value());
+    const bool older = twelveOrOver(*years);
     const NormTable norms = boysTable(fx);
-    QCOMPARE(buildProfile(ProfileKind::Syndrome, s, norms, *older).scales[0].tText, adT);
-    QCOMPARE(buildProfile(ProfileKind::Dsm, s, norms, *older).scales[3].percentileText, adhPercentile);
+    QCOMPARE(buildProfile(ProfileKind::Syndrome, s, norms, older).scales[0].tText, adT);
+    QCOMPARE(buildProfile(ProfileKind::Dsm, s, norms, older).scales[3].percentileText, adhPercentile);
   }
 
   void sexAndAgeProblems_data() {
@@ -131,9 +132,8 @@ private slots:
     QFETCH(QString, sex);
     QFETCH(QString, age);
     QFETCH(int, problem);
-    scoring::ScoringResult r;
-    r.gender = sex;
-    r.age = age;
+    const scoring::ScoringResult r =
+        scoring::particulars({{schema::field::Jens, sex}, {schema::field::Sen, age}});
     QCOMPARE(int(problemOf(r)), problem);
   }
 
@@ -142,9 +142,10 @@ private slots:
     test::ProgramDirFixture fx;
     setNorm(fx, schema::table::BoysNorms, "10", cells("Ext", false, "58", "79") + cells("Int", false, "66", "95"));
     scoring::Scores s;
-    s.syndrome = {5, 3, 2, 0, 0, 0, 4, 6};
-    s.internalizing = 99; // never trusted: the profile sums the syndrome scores itself
-    s.externalizing = 99;
+    for (auto [code, raw] : {std::pair{"AD", 5}, {"WD", 3}, {"SC", 2}, {"RB", 4}, {"AG", 6}})
+      s.values[scoring::scaleIndex(code)] = raw;
+    s[scoring::scale("Int")] = 99; // never trusted: the profile sums the syndrome scores itself
+    s[scoring::scale("Ext")] = 99;
     const Profile p = buildProfile(ProfileKind::Syndrome, s, boysTable(fx), false);
     QCOMPARE(p.scales[8].code, QStringLiteral("Ext"));
     QCOMPARE(p.scales[8].raw, 10);
@@ -163,7 +164,7 @@ private slots:
       QCOMPARE(store::deleteByCode(*c, schema::table::BoysNorms, "7").valueOr(0), 1);
     }
     scoring::Scores s;
-    s.syndrome[1] = 7;
+    s[scoring::scale("WD")] = 7;
     const Profile p = buildProfile(ProfileKind::Syndrome, s, boysTable(fx), false);
     QVERIFY(!p.scales[1].hasNorm);
     QCOMPARE(p.scales[1].range, Range::None);

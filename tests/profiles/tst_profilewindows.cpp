@@ -4,9 +4,11 @@
 #include "profiles/ui/ProfileWindows.h"
 #include "reports/ui/ReportActions.h"
 #include "store/Schema.h"
+#include "support/Documents.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
@@ -83,6 +85,100 @@ private slots:
     for (const char *name : {"exitButton", "designerPrintButton", "viewInterpretationButton", "wordExportButton"})
       QVERIFY2(o.button(name) && o.button(name)->isVisible(), name);
     QVERIFY(o.window->subjectLine().startsWith(QString::fromUtf8(texts::LineCode) + "7"));
+  }
+
+  // The table, the warning and the two "پرينت" commands are painted or alike on screen; a screen
+  // reader is given the painted texts and what each command prints.
+  void screenReaderReadsWhatIsPainted_data() { kinds(); }
+  void screenReaderReadsWhatIsPainted() {
+    QFETCH(int, kind);
+    Opened o;
+    open(o, ProfileKind(kind));
+    const Profile &p = o.window->profile();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(o.window.data());
+    QAccessibleInterface *table = nullptr;
+    QAccessibleInterface *notice = nullptr;
+    for (int i = 0; i < window->childCount(); ++i) {
+      QAccessibleInterface *c = window->child(i);
+      if (c->role() == QAccessible::Table)
+        table = c;
+      if (c->role() == QAccessible::StaticText && c->text(QAccessible::Name) == QString::fromUtf8(texts::DemoNormsBanner))
+        notice = c;
+    }
+    QVERIFY(table && table->tableInterface());
+    QVERIFY2(notice && !notice->state().invisible, "the demonstration warning is not read");
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QCOMPARE(cells->rowCount(), 3);
+    QCOMPARE(cells->columnCount(), int(p.scales.size()));
+    const QStringList rows{QStringLiteral("نمره خام"), QStringLiteral("نمره T"), QStringLiteral("رتبه درصدي")};
+    for (int r = 0; r < 3; ++r)
+      QCOMPARE(cells->rowDescription(r), rows[r]);
+    for (int c = 0; c < p.scales.size(); ++c) {
+      const ScaleLine &s = p.scales[c];
+      const QString heading = kind == int(ProfileKind::Syndrome) ? s.code : QString::fromLatin1(texts::DsmCaptions[c]);
+      QCOMPARE(cells->columnDescription(c), heading);
+      const QString painted[] = {QString::number(s.raw), s.tText, s.percentileText};
+      for (int r = 0; r < 3; ++r) {
+        QAccessibleInterface *cell = cells->cellAt(r, c);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), painted[r]);
+        // A reader moving through the cells hears the scale and the row they belong to.
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name), heading);
+        QCOMPARE(cell->tableCellInterface()->rowHeaderCells().value(0)->text(QAccessible::Name), rows[r]);
+        QCOMPARE(cell->parent(), table);
+        QCOMPARE(table->child(table->indexOfChild(cell)), cell);
+      }
+    }
+    QCOMPARE(table->childCount(), 4 * (int(p.scales.size()) + 1) - 1);
+    QVERIFY(!p.scales.isEmpty() && !p.scales[0].tText.isEmpty());
+
+    if (kind == int(ProfileKind::Syndrome)) {
+      QPushButton *data = o.button("dataReportPrintButton");
+      QCOMPARE(data->text(), QStringLiteral("پرينت"));
+      QCOMPARE(data->accessibleName(), QString::fromUtf8(texts::PrintDataReportName));
+      QCOMPARE(data->toolTip(), QString::fromUtf8(texts::PrintDataReportName));
+    }
+    QPushButton *designer = o.button("designerPrintButton");
+    QCOMPARE(designer->text(), QStringLiteral("پرينت"));
+    QCOMPARE(designer->accessibleName(), QString::fromUtf8(texts::PrintTemplateReportName));
+    QCOMPARE(designer->toolTip(), QString::fromUtf8(texts::PrintTemplateReportName));
+    QVERIFY(QString::fromUtf8(texts::PrintTemplateReportName) != QString::fromUtf8(texts::PrintDataReportName));
+  // More than eight items unanswered: a red line under the table says the profile is unreliable.
+  void saysWhenTooManyItemsAreMissing_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("unanswered");
+    for (auto [name, kind] : {std::pair{"syndrome", ProfileKind::Syndrome}, {"dsm", ProfileKind::Dsm}})
+      for (int n : {8, 9})
+        QTest::addRow("%s, %d unanswered", name, n) << int(kind) << n;
+  }
+  void saysWhenTooManyItemsAreMissing() {
+    QFETCH(int, kind);
+    QFETCH(int, unanswered);
+    Opened o;
+    o.fx.addSubject("7");
+    o.fx.answerAll("7", "1");
+    o.fx.setAnswers("7", test::emptyItems(1, unanswered));
+    vorp::ui::AppContext ctx;
+    ctx.dir = o.fx.dir();
+    o.window = profiles::ui::openProfile(ProfileKind(kind), ctx, scored(o.fx, "7"), nullptr);
+    QVERIFY(o.window);
+    const bool tooMany = unanswered > 8;
+    QCOMPARE(o.window->profile().answerNotices,
+             tooMany ? QStringList{QString::fromUtf8(scoring::texts::TooManyUnanswered)} : QStringList());
+    // On the window: red writing in the line under the table only when the warning applies.
+    QImage shown(o.window->size(), QImage::Format_RGB32);
+    o.window->render(&shown);
+    test::keepForLooking(QStringLiteral("profile-notice%1.png"), [&](const QString &path) { shown.save(path); });
+    const ChartGeometry &g = chartGeometry(ProfileKind(kind));
+    const double px = double(shown.width()) / g.window.width();
+    int red = 0;
+    for (int y = int(g.noticeTop * px); y < int((g.noticeTop + g.noticeHeight) * px); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        red += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+      }
+    QCOMPARE(red > 20, tooMany);
   }
 
   // Instead of an empty profile, the user hears what is wrong with the subject's record.
@@ -223,7 +319,7 @@ private slots:
     for (int x = commands.left(); x <= commands.right(); x += 5)
       QCOMPARE(picture.pixel(x, commands.center().y()), qRgb(255, 255, 255));
 
-    const reports::ProfileOutput &out = o.window->lastOutput();
+    const profiles::ProfileOutput &out = o.window->lastOutput();
     QVERIFY(out.picture == picture);
     QCOMPARE(out.subjectLine, o.window->subjectLine());
     QCOMPARE(out.title, profileTitle(ProfileKind(kind)));

@@ -3,9 +3,10 @@
 
 #include "reports/Docx.h"
 #include "reports/Texts.h"
+#include "scoring/Texts.h"
 #include "reports/WordReport.h"
 #include "reports/ui/ReportActions.h"
-#include "shell/ui/Desktop.h"
+#include "base/ui/Desktop.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "tst_report_support.h"
@@ -162,25 +163,36 @@ private slots:
   void paragraphsInOrderAllRightToLeft_data() {
     QTest::addColumn<QString>("interpretation");
     QTest::addColumn<bool>("demo");
+    QTest::addColumn<int>("missing"); // items unanswered or invalid
     QTest::addColumn<QStringList>("texts"); // "<picture>" marks the picture paragraph
     const QString pic = QStringLiteral("<picture>");
+    const QString tooMany = QString::fromUtf8(scoring::texts::TooManyUnanswered);
     QTest::newRow("interpretation lines become paragraphs")
-        << QStringLiteral("Line-One\r\nLine-Two\r\n") << false
+        << QStringLiteral("Line-One\r\nLine-Two\r\n") << false << 0
         << QStringList{"", pic, "", "Subject-Line 1", "", "Line-One", "Line-Two", ""};
     QTest::newRow("no stored interpretation: two empty lines")
-        << QString() << false << QStringList{"", pic, "", "Subject-Line 1", "", ""};
+        << QString() << false << 0 << QStringList{"", pic, "", "Subject-Line 1", "", ""};
     QTest::newRow("bare line feeds and a control character")
-        << QStringLiteral("A\nB\x01" "C") << false << QStringList{"", pic, "", "Subject-Line 1", "", "A", "BC"};
+        << QStringLiteral("A\nB\x01" "C") << false << 0 << QStringList{"", pic, "", "Subject-Line 1", "", "A", "BC"};
     QTest::newRow("demonstration norms say so first")
-        << QStringLiteral("X") << true
+        << QStringLiteral("X") << true << 0
         << QStringList{QString::fromUtf8(texts::DemoNormsNotice), "", pic, "", "Subject-Line 1", "", "X"};
+    QTest::newRow("eight items missing: no warning")
+        << QStringLiteral("X") << false << 8 << QStringList{"", pic, "", "Subject-Line 1", "", "X"};
+    QTest::newRow("nine items missing: the warning first")
+        << QStringLiteral("X") << false << 9 << QStringList{tooMany, "", pic, "", "Subject-Line 1", "", "X"};
+    QTest::newRow("both notices")
+        << QStringLiteral("X") << true << 9
+        << QStringList{QString::fromUtf8(texts::DemoNormsNotice), tooMany, "", pic, "", "Subject-Line 1", "", "X"};
   }
   void paragraphsInOrderAllRightToLeft() {
     QFETCH(QString, interpretation);
     QFETCH(bool, demo);
+    QFETCH(int, missing);
     QFETCH(QStringList, texts);
     ProfileOutput p = test::sampleProfile(nullptr, interpretation);
     p.demonstrationNorms = demo;
+    p.subject.missingItems = missing;
     QString error;
     const auto paragraphs = paragraphsOf(docx::readPart(buildWord(p), docx::part::Body).valueOr(QByteArray()), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));

@@ -3,7 +3,7 @@
 
 #include "reports/Docx.h"
 #include "reports/TemplateReport.h"
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
@@ -67,6 +67,40 @@ private slots:
     const QString body = QString::fromUtf8(reports::docx::readPart(readFile(path), reports::docx::part::Body).valueOr(QByteArray()));
     QVERIFY(body.contains(stored));
     QVERIFY(body.contains(QLatin1String("a:blip")));
+  }
+
+  // The competence answers read back from the Word document and the printed profile, only when the
+  // record holds any.
+  void competenceSectionWhenFilled() {
+    test::ProgramDirFixture fx;
+    prepare(fx);
+    const QString heading = QStringLiteral("فعاليتها و توانمنديها");
+    const QString docx = fx.dir().file(QStringLiteral("out.docx"));
+    auto body = [&] {
+      const test::CliRun r = runReport(fx, {"5", "--profile", "syndrome", "--docx", docx});
+      if (r.code != 0)
+        qWarning("%s", qPrintable(r.err));
+      return QString::fromUtf8(reports::docx::readPart(readFile(docx), reports::docx::part::Body).valueOr(QByteArray()));
+    };
+    // A record with only unticked boxes and derived flags is as good as empty.
+    QVERIFY(store::updateByCode(*fx.subjects(), schema::table::Activity, "5", {{"Varzesh14", "0"}, {"Kanoon111", "0"}}).ok());
+    QVERIFY(!body().contains(heading));
+
+    QVERIFY(store::updateByCode(*fx.subjects(), schema::table::Activity, "5",
+                                {{"Varzesh111", "Swimming"}, {"Varzesh112", "3"}, {"End7T", "Kind-Child"}})
+                .ok());
+    const QString filled = body();
+    for (const QString &s : {heading, QStringLiteral("ورزشها"), QStringLiteral("Swimming"), QStringLiteral("بيش از متوسط"),
+                             QStringLiteral("Kind-Child")})
+      QVERIFY2(filled.contains(s), qPrintable(s));
+    QVERIFY(filled.indexOf("Stored-Syndrome") < filled.indexOf(heading));
+
+    const QString pdf = fx.dir().file(QStringLiteral("out.pdf"));
+    QCOMPARE(runReport(fx, {"5", "--profile", "syndrome", "--pdf", pdf}).code, 0);
+    const QString text = test::pdfText(readFile(pdf));
+    if (text.isNull())
+      QSKIP("pdftotext is not installed");
+    QVERIFY2(text.contains("Swimming") && text.contains("Kind-Child"), qPrintable(text));
   }
 
   void pdfs_data() {

@@ -3,6 +3,7 @@
 
 #include "reports/DataReport.h"
 #include "reports/Texts.h"
+#include "scoring/Texts.h"
 #include "reports/ui/ReportActions.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
@@ -129,6 +130,36 @@ private slots:
     p.demonstrationNorms = true;
     QCOMPARE(byName(dataReportElements(p, sampleClinic(false, false))).value("demoNotice").text,
              QString::fromUtf8(texts::DemoNormsNotice));
+  }
+
+  // Filled competence answers take the lower part of the interpretation's room; none, no section.
+  void competenceOnlyWhenFilled() {
+    ProfileOutput p = test::sampleProfile();
+    const auto without = byName(dataReportElements(p, sampleClinic(false, false)));
+    QVERIFY(!without.contains("competence"));
+    p.competence = {{QStringLiteral("Sports-Part"), {QStringLiteral("Sport-A: Swimming"), QStringLiteral("None: yes")}},
+                    {QStringLiteral("School-Part"), {QStringLiteral("Best: Kind")}}};
+    const auto with = byName(dataReportElements(p, sampleClinic(false, false)));
+    const ReportElement c = with.value("competence");
+    QCOMPARE(c.text, QString::fromUtf8(texts::CompetenceHeading) + "\nSports-Part: Sport-A: Swimming" +
+                         QString::fromUtf8(texts::CompetenceJoin) + "None: yes\nSchool-Part: Best: Kind");
+    const QRectF interpretation = with.value("interpretation").box;
+    QVERIFY(interpretation.bottom() < c.box.top());
+    QCOMPARE(c.box.bottom(), without.value("interpretation").box.bottom());
+    QCOMPARE(interpretation.top(), without.value("interpretation").box.top());
+    const QString text = test::pdfText(dataReportPdf(p, sampleClinic(false, false)).valueOr(QByteArray()));
+    if (text.isNull())
+      QSKIP("pdftotext is not installed");
+    QVERIFY2(text.contains("Swimming") && text.contains("Line-One"), qPrintable(text));
+  }
+
+  void tooManyMissingItemsSaySo() {
+    ProfileOutput p = test::sampleProfile();
+    p.subject.missingItems = 8;
+    QVERIFY(!byName(dataReportElements(p, sampleClinic(false, false))).contains("validityNotice"));
+    p.subject.missingItems = 9;
+    QCOMPARE(byName(dataReportElements(p, sampleClinic(false, false))).value("validityNotice").text,
+             QString::fromUtf8(scoring::texts::TooManyUnanswered));
   }
 
   void pdfHasVectorTextAndTheProfileAtItsResolution() {

@@ -3,7 +3,7 @@
 // records the resolution it was asked to paint at, and pages rendered to images.
 
 #include "reports/Page.h"
-#include "reports/ProfileOutput.h"
+#include "profiles/ProfileOutput.h"
 #include "support/Documents.h"
 
 #include <QDir>
@@ -29,10 +29,10 @@ struct PaintLog {
 
 // A syndrome hand-over as the profile window gives it: a green window picture, the subject line and
 // a stored interpretation; the painter fills the target green and records the device's resolution.
-inline reports::ProfileOutput sampleProfile(const std::shared_ptr<PaintLog> &log = nullptr,
+inline profiles::ProfileOutput sampleProfile(const std::shared_ptr<PaintLog> &log = nullptr,
                                             const QString &interpretation = QStringLiteral("Line-One\r\nLine-Two\r\n")) {
-  reports::ProfileOutput p;
-  p.kind = reports::ProfileKind::Syndrome;
+  profiles::ProfileOutput p;
+  p.kind = profiles::ProfileKind::Syndrome;
   p.picture = QImage(930, 648, QImage::Format_RGB32);
   p.picture.fill(ChartColour);
   p.title = QStringLiteral("Profile-Title");

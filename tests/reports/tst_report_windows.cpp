@@ -9,7 +9,7 @@
 #include "reports/Docx.h"
 #include "reports/TemplateReport.h"
 #include "reports/ui/ReportActions.h"
-#include "shell/ui/Desktop.h"
+#include "base/ui/Desktop.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -45,11 +45,11 @@ private slots:
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("button");
-    QTest::newRow("syndrome, Word") << int(reports::ProfileKind::Syndrome) << int(Command::Word) << "wordExportButton";
-    QTest::newRow("dsm, Word") << int(reports::ProfileKind::Dsm) << int(Command::Word) << "wordExportButton";
-    QTest::newRow("syndrome, printed profile") << int(reports::ProfileKind::Syndrome) << int(Command::DataReport) << "dataReportPrintButton";
-    QTest::newRow("syndrome, template report") << int(reports::ProfileKind::Syndrome) << int(Command::TemplateReport) << "designerPrintButton";
-    QTest::newRow("dsm, template report") << int(reports::ProfileKind::Dsm) << int(Command::TemplateReport) << "designerPrintButton";
+    QTest::newRow("syndrome, Word") << int(profiles::ProfileKind::Syndrome) << int(Command::Word) << "wordExportButton";
+    QTest::newRow("dsm, Word") << int(profiles::ProfileKind::Dsm) << int(Command::Word) << "wordExportButton";
+    QTest::newRow("syndrome, printed profile") << int(profiles::ProfileKind::Syndrome) << int(Command::DataReport) << "dataReportPrintButton";
+    QTest::newRow("syndrome, template report") << int(profiles::ProfileKind::Syndrome) << int(Command::TemplateReport) << "designerPrintButton";
+    QTest::newRow("dsm, template report") << int(profiles::ProfileKind::Dsm) << int(Command::TemplateReport) << "designerPrintButton";
   }
   void unsavedInterpretationNeverReachesTheReport() {
     QFETCH(int, kind);
@@ -58,7 +58,7 @@ private slots:
     test::ProgramDirFixture fx;
     fx.addSubject(QStringLiteral("7"));
     fx.answerAll(QStringLiteral("7"), QStringLiteral("1"));
-    const char *field = kind == int(reports::ProfileKind::Dsm) ? schema::field::Taf2 : schema::field::Taf;
+    const char *field = kind == int(profiles::ProfileKind::Dsm) ? schema::field::Taf2 : schema::field::Taf;
     {
       auto subjects = fx.subjects();
       QVERIFY(store::updateByCode(*subjects, schema::table::IDE, QStringLiteral("7"), {{field, QStringLiteral("Stored-Text")}}).ok());
@@ -77,7 +77,7 @@ private slots:
     vorp::ui::AppContext ctx;
     ctx.dir = fx.dir();
     const auto subject = scoring::score(fx.ideRow(QStringLiteral("7")), fx.answerRow(QStringLiteral("7")));
-    QPointer<QWidget> window = kind == int(reports::ProfileKind::Syndrome) ? profiles::ui::openSyndromeProfile(ctx, subject, nullptr)
+    QPointer<QWidget> window = kind == int(profiles::ProfileKind::Syndrome) ? profiles::ui::openSyndromeProfile(ctx, subject, nullptr)
                                                                           : profiles::ui::openDsmProfile(ctx, subject, nullptr);
     QVERIFY(window);
     auto *profileWindow = qobject_cast<profiles::ui::ProfileWindow *>(window.data());
@@ -90,7 +90,7 @@ private slots:
     window->findChild<QPushButton *>(button)->click();
 
     if (command == int(Command::Word)) {
-      const QString doc = fx.dir().file(kind == int(reports::ProfileKind::Dsm) ? QStringLiteral("VORP2IR.docx") : QStringLiteral("VORPIR.docx"));
+      const QString doc = fx.dir().file(kind == int(profiles::ProfileKind::Dsm) ? QStringLiteral("VORP2IR.docx") : QStringLiteral("VORPIR.docx"));
       QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(doc), 5000);
       QFile f(doc);
       QVERIFY(f.open(QIODevice::ReadOnly));

@@ -1,8 +1,8 @@
-#include "reports/SubjectFileTexts.h"
-#include "reports/WorkbookImport.h"
-#include "reports/WorkbookLayout.h"
+#include "workbook/Texts.h"
+#include "workbook/WorkbookImport.h"
+#include "workbook/WorkbookLayout.h"
 #include "reports/ui/SubjectFileWindow.h"
-#include "shell/ui/Desktop.h"
+#include "base/ui/Desktop.h"
 #include "shell/ui/Features.h"
 #include "shell/ui/MainWindow.h"
 #include "store/Schema.h"
@@ -19,6 +19,7 @@
 
 using namespace vorp;
 using namespace vorp::reports;
+namespace texts = vorp::workbook::texts;
 using vorp::reports::ui::SubjectFileWindow;
 namespace wt = vorp::test::workbook;
 
@@ -51,10 +52,10 @@ struct Fixture {
   // Writes a workbook whose every answer is `value` (slot 119 may differ) and chooses it.
   QString workbook(const QString &name, const QVariant &value, const QVariant &last = QVariant()) {
     wt::AnswerSheet s = wt::defaultSheet();
-    for (int slot = 1; slot <= reports::workbook::SlotCount; ++slot)
+    for (int slot = 1; slot <= workbook::SlotCount; ++slot)
       s.answers.insert(slot, value);
     if (last.isValid())
-      s.answers.insert(reports::workbook::SlotCount, last);
+      s.answers.insert(workbook::SlotCount, last);
     const QString path = files.filePath(name);
     if (!wt::writeAnswerXlsx(path, s))
       return {};
@@ -65,7 +66,7 @@ struct Fixture {
     click("chooseWorkbookButton");
   }
   QString unreadableText() const {
-    return reports::workbook::readNotice(reports::workbook::AnswerWorkbook{}).text;
+    return workbook::readNotice(workbook::AnswerWorkbook{}).text;
   }
 };
 } // namespace
@@ -184,12 +185,12 @@ private slots:
     f.select("1");
     f.choose(f.workbook("first.xlsx", 1));
     const QStringList first = f.w->answerSlots();
-    QCOMPARE(first.size(), reports::workbook::SlotCount);
+    QCOMPARE(first.size(), workbook::SlotCount);
 
     QString second;
     if (kind == "marker" || kind == "sheet") {
       wt::AnswerSheet s = wt::defaultSheet();
-      for (int slot = 1; slot <= reports::workbook::SlotCount; ++slot)
+      for (int slot = 1; slot <= workbook::SlotCount; ++slot)
         s.answers.insert(slot, 2);
       if (kind == "marker")
         s.marker = "VORP";
@@ -279,7 +280,7 @@ private slots:
     f.click("saveBlankButton");
     QCOMPARE(f.prompts.asked.last().kind, QStringLiteral("save"));
     QCOMPARE(f.messages.last().text, t(texts::BlankSaved));
-    const auto read = reports::workbook::readAnswerWorkbook(path + ".xlsx");
+    const auto read = workbook::readAnswerWorkbook(path + ".xlsx");
     QVERIFY2(read.ok(), qPrintable(read.detail));
 
     f.prompts.nextFile(f.files.filePath("missing folder/blank.xlsx"));

@@ -3,6 +3,7 @@
 
 #include "reports/TemplateReport.h"
 #include "reports/Texts.h"
+#include "scoring/Texts.h"
 #include "reports/ui/ReportActions.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
@@ -115,6 +116,60 @@ private slots:
     const QPointF probe = memo1->box.topLeft() + QPointF(200, memo1->box.height() / 2) +
                           QPointF(filled->margins.left(), filled->margins.top());
     QVERIFY(test::near(test::colourAt(page, filled->layout(), probe.x(), probe.y()), Qt::white, 8));
+  }
+
+  // A notice fills its memo when the template has one, otherwise it is printed across the top
+  // margin, one line each when there are two.
+  void noticesTakeTheirMemoOrTheTopMargin_data() {
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<int>("missing"); // items unanswered or invalid
+    QTest::addColumn<bool>("demoMemo");
+    QTest::addColumn<bool>("validityMemo");
+    QTest::addColumn<int>("marginLines");
+    QTest::newRow("eight missing: nothing to say") << false << 8 << true << false << 0;
+    QTest::newRow("nine missing, no memo for it") << false << 9 << true << false << 1;
+    QTest::newRow("nine missing, its own memo") << false << 9 << true << true << 0;
+    QTest::newRow("both, neither has a memo") << true << 9 << false << false << 2;
+  }
+  void noticesTakeTheirMemoOrTheTopMargin() {
+    QFETCH(bool, demo);
+    QFETCH(int, missing);
+    QFETCH(bool, demoMemo);
+    QFETCH(bool, validityMemo);
+    QFETCH(int, marginLines);
+    QString xml = QString::fromUtf8(demoMemo ? defaultTemplate() : withoutObject(QStringLiteral("DemoNotice")));
+    if (validityMemo)
+      xml.replace(QStringLiteral("</vorp-report>"), QStringLiteral("<memo name=\"ValidityNotice\" left=\"0\" top=\"10070\" "
+                                                                   "width=\"10772\" height=\"90\"></memo></vorp-report>"));
+    auto parsed = parseTemplate(xml.toUtf8());
+    QVERIFY2(parsed.ok(), qPrintable(parsed.error()));
+    ProfileOutput p = test::sampleProfile();
+    p.demonstrationNorms = demo;
+    p.subject.missingItems = missing;
+    auto filled = fillTemplate(*parsed, sampleData(p));
+    QVERIFY2(filled.ok(), qPrintable(filled.error()));
+    if (validityMemo)
+      QCOMPARE(filled->find("ValidityNotice")->text,
+               missing > 8 ? QString::fromUtf8(scoring::texts::TooManyUnanswered) : QString());
+    const QImage page = test::renderPage(filled->layout(), 150, [&](QPainter &painter, const QSizeF &size) {
+      paintTemplate(painter, size, *filled, &p);
+    });
+    // Red writing in each half of the band the notices share across the top margin.
+    auto redBetween = [&](double fromTwips, double toTwips) {
+      for (double y = fromTwips; y < toTwips; y += 10)
+        for (double x = filled->margins.left(); x < filled->page.width() - filled->margins.right(); x += 10) {
+          const QColor c = test::colourAt(page, filled->layout(), x, y);
+          if (c.red() > 120 && c.green() < 80 && c.blue() < 100)
+            return true;
+        }
+      return false;
+    };
+    const double band = std::max(filled->margins.top(), 300.0 * std::max(marginLines, 1));
+    QCOMPARE(redBetween(0, band), marginLines > 0);
+    if (marginLines == 2) {
+      QVERIFY(redBetween(0, band / 2));
+      QVERIFY(redBetween(band / 2, band));
+    }
   }
 
   void missingLogoLeavesPicture2Empty() {

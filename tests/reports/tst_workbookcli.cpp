@@ -1,6 +1,6 @@
-#include "reports/SubjectFileTexts.h"
-#include "reports/WorkbookLayout.h"
-#include "shell/CliCommands.h"
+#include "workbook/Texts.h"
+#include "workbook/WorkbookLayout.h"
+#include "cli/Commands.h"
 #include "subjects/Texts.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
@@ -15,7 +15,7 @@ using namespace vorp;
 using test::CliRun;
 using test::runCli;
 namespace wt = vorp::test::workbook;
-namespace rt = vorp::reports::texts;
+namespace rt = vorp::workbook::texts;
 
 namespace {
 QString t(const char *s) { return QString::fromUtf8(s); }
@@ -69,7 +69,7 @@ private slots:
     QCOMPARE(r.out.trimmed(), t(rt::BlankSaved));
 
     wt::AnswerSheet filled = wt::defaultSheet();
-    for (int slot = 1; slot <= reports::workbook::SlotCount; ++slot)
+    for (int slot = 1; slot <= workbook::SlotCount; ++slot)
       filled.answers.insert(slot, (slot * 7) % 3);
     const QString answers = tmp.filePath("filled.xlsx");
     QVERIFY(wt::writeAnswerXlsx(answers, filled));

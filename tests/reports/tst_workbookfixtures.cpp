@@ -1,5 +1,5 @@
 #include "tst_workbookfixtures.h"
-#include "reports/WorkbookLayout.h"
+#include "workbook/WorkbookLayout.h"
 
 #include <QFile>
 #include <QStringList>
@@ -10,7 +10,7 @@
 
 namespace vorp::test::workbook {
 
-using namespace vorp::reports::workbook;
+using namespace vorp::workbook;
 
 AnswerSheet defaultSheet() {
   AnswerSheet s;

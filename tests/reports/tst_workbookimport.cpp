@@ -1,7 +1,7 @@
-#include "reports/WorkbookBlank.h"
-#include "reports/WorkbookImport.h"
-#include "reports/WorkbookLayout.h"
-#include "reports/XlsxReader.h"
+#include "workbook/WorkbookBlank.h"
+#include "workbook/WorkbookImport.h"
+#include "workbook/WorkbookLayout.h"
+#include "workbook/XlsxReader.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -12,7 +12,7 @@
 #include <zip.h>
 
 using namespace vorp;
-using namespace vorp::reports::workbook;
+using namespace vorp::workbook;
 namespace wt = vorp::test::workbook;
 
 namespace {
@@ -259,7 +259,7 @@ private slots:
     QVERIFY2(read.ok(), qPrintable(read.detail));
     QCOMPARE(read.answers, QStringList(SlotCount, QString()));
 
-    auto cells = reports::xlsx::readSheet(path, QString::fromLatin1(SheetName), [](int, int column) { return column <= 2; });
+    auto cells = workbook::xlsx::readSheet(path, QString::fromLatin1(SheetName), [](int, int column) { return column <= 2; });
     QVERIFY(cells.ok());
     QCOMPARE(cells->text(slotRow(1), 1), QStringLiteral("1"));
     QCOMPARE(cells->text(slotRow(56), 1), QStringLiteral("56 الف"));

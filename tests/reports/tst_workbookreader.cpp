@@ -1,5 +1,5 @@
-#include "reports/WorkbookLayout.h"
-#include "reports/XlsxReader.h"
+#include "workbook/WorkbookLayout.h"
+#include "workbook/XlsxReader.h"
 #include "support/TestMain.h"
 #include "tst_workbookfixtures.h"
 
@@ -7,7 +7,7 @@
 #include <QTest>
 
 using namespace vorp;
-using namespace vorp::reports;
+using namespace vorp::workbook;
 namespace wt = vorp::test::workbook;
 
 namespace {

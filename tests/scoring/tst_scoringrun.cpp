@@ -1,6 +1,6 @@
 #include "scoring/ScoringRun.h"
 #include "scoring/ScoringTestHelpers.h"
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
@@ -50,7 +50,7 @@ private slots:
     QCOMPARE(run.result.code, QStringLiteral("12"));
     QCOMPARE(run.result.firstName, QStringLiteral("سارا"));
     QCOMPARE(run.result.gender, QStringLiteral("دختر"));
-    QCOMPARE(run.result.scores.internalizing, 64);
+    QCOMPARE(run.result.scores[scale("Int")], 64);
     QCOMPARE(run.result.unanswered, 0);
 
     store::Row after = fx.ideRow("12");
@@ -124,7 +124,7 @@ private slots:
     QCOMPARE(run.outcome, RunOutcome::NotStored);
     QVERIFY(run.hasResult());
     QVERIFY2(run.error.contains("read-only"), qPrintable(run.error));
-    QCOMPARE(run.result.scores.syndrome[7], 36);
+    QCOMPARE(run.result.scores[scale("AG")], 36);
     QCOMPARE(test::storedScores(fx.ideRow("3")), QStringList(8, ""));
   }
 
@@ -143,7 +143,7 @@ private slots:
     fx.answerAll("4", "2");
     const ScoringRun run = computeSubject(fx.dir(), "4");
     QCOMPARE(run.outcome, RunOutcome::Scored);
-    QCOMPARE(run.result.scores.externalizing, 70);
+    QCOMPARE(run.result.scores[scale("Ext")], 70);
     QCOMPARE(test::storedScores(fx.ideRow("4")), QStringList(8, ""));
   }
 
@@ -158,7 +158,7 @@ private slots:
     QJsonParseError perr;
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8(), &perr).object();
     QCOMPARE(perr.error, QJsonParseError::NoError);
-    QCOMPARE(o.keys().size(), 11);
+    QCOMPARE(o.keys().size(), 12);
     QCOMPARE(o["code"].toString(), QStringLiteral("21"));
     QCOMPARE(o["firstName"].toString(), QStringLiteral("آرش"));
     QCOMPARE(o["lastName"].toString(), QStringLiteral("رحيمي"));
@@ -169,6 +169,7 @@ private slots:
     QCOMPARE(o["date"].toString(), QStringLiteral("1402/05/09"));
     QCOMPARE(o["unanswered"].toInt(), 2);
     QCOMPARE(o["unansweredItems"].toArray(), (QJsonArray{5, 17}));
+    QCOMPARE(o["invalidItems"].toArray(), QJsonArray());
     const QJsonObject raw = o["raw"].toObject();
     QCOMPARE(raw.keys().size(), 16);
     const QList<QPair<QString, int>> expected{{"AD", 26},  {"WD", 14},  {"SC", 22},  {"SP", 22},  {"TP", 28},  {"AP", 18},
@@ -179,6 +180,26 @@ private slots:
       QCOMPARE(raw[code].toInt(), value);
     }
     QCOMPARE(test::storedScores(fx.ideRow("21")), (QStringList{"26", "14", "22", "22", "28", "18", "34", "36"}));
+  }
+
+  // A damaged answer counts 0, stays as stored, and is named; a Persian digit counts as its digit.
+  void cliScoreNamesInvalidAnswers() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("22");
+    fx.answerAll("22", "0");
+    fx.setAnswers("22", {{"14", "۲"}, {"12", "3"}, {"56c", "x"}, {"31", " 1"}});
+    const CliRun r = runCli(fx, {"score", "22"});
+    QCOMPARE(r.code, 0);
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(o["invalidItems"].toArray(), (QJsonArray{"12", "56c"}));
+    QCOMPARE(o["unanswered"].toInt(), 0);
+    const QJsonObject raw = o["raw"].toObject();
+    QCOMPARE(raw["AD"].toInt(), 3);
+    QCOMPARE(raw["SP"].toInt(), 0);
+    QCOMPARE(raw["SC"].toInt(), 0);
+    QCOMPARE(test::storedScores(fx.ideRow("22")), (QStringList{"3", "0", "0", "0", "0", "0", "0", "0"}));
+    QCOMPARE(fx.answerRow("22").value("12"), QStringLiteral("3"));
+    QCOMPARE(fx.answerRow("22").value("56c"), QStringLiteral("x"));
   }
 
   void cliScoreRefusesWithoutChangingAnything_data() {

@@ -3,6 +3,7 @@
 #include "shell/ui/Features.h"
 #include "shell/ui/MainWindow.h"
 #include "store/Schema.h"
+#include "support/Documents.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -224,9 +225,46 @@ private slots:
     QCOMPARE(h.child<QLineEdit>("headerSex")->text(), QStringLiteral("دختر"));
     QCOMPARE(h.child<QLineEdit>("headerAge")->text(), QStringLiteral("11"));
     QStringList shown;
-    for (const char *c : SyndromeCodes)
-      shown << h.box(c);
+    for (const Scale *s : scalesOf(ScaleKind::Syndrome))
+      shown << h.box(s->code);
     QCOMPARE(test::storedScores(h.fx.ideRow("40")), shown);
+  }
+
+  // Beside the scores: the warning once more than eight items are unanswered or invalid, and the
+  // line naming the invalid answers; a next subject without them shows neither.
+  void saysWhatTheAnswersCallFor_data() {
+    QTest::addColumn<store::Row>("changes"); // to answers of "1" throughout
+    QTest::addColumn<bool>("tooMany");
+    QTest::addColumn<QString>("invalidLine");
+    store::Row eightAndTwoInvalid = test::emptyItems(1, 8);
+    eightAndTwoInvalid.insert("30", "3");
+    eightAndTwoInvalid.insert("56e", "1.5");
+    QTest::newRow("eight unanswered") << test::emptyItems(1, 8) << false << "";
+    QTest::newRow("nine unanswered") << test::emptyItems(1, 9) << true << "";
+    QTest::newRow("eight unanswered and two invalid")
+        << eightAndTwoInvalid << true << QStringLiteral("پاسخ اين سوالات نامعتبر است و صفر شمرده شد: 30، 56e");
+  }
+  void saysWhatTheAnswersCallFor() {
+    QFETCH(store::Row, changes);
+    QFETCH(bool, tooMany);
+    QFETCH(QString, invalidLine);
+    Harness h;
+    h.fx.addSubject("50");
+    h.fx.answerAll("50", "1");
+    h.fx.setAnswers("50", changes);
+    h.fx.addSubject("51");
+    h.fx.answerAll("51", "1");
+    h.select("50");
+    QCOMPARE(h.child<QLabel>("tooManyUnansweredLine")->isVisible(), tooMany);
+    QCOMPARE(h.child<QLabel>("tooManyUnansweredLine")->text(),
+             QStringLiteral("بيش از هشت سوال بدون پاسخ يا با پاسخ نامعتبر است؛ نيمرخ اين آزمودني قابل اعتماد نيست."));
+    QCOMPARE(h.child<QLabel>("invalidItemsLine")->isVisible(), !invalidLine.isEmpty());
+    if (!invalidLine.isEmpty())
+      QCOMPARE(h.child<QLabel>("invalidItemsLine")->text(), invalidLine);
+    test::keepForLooking(QStringLiteral("scoring-notices%1.png"), [&](const QString &path) { h.window->grab().save(path); });
+    h.select("51");
+    QVERIFY(!h.child<QLabel>("tooManyUnansweredLine")->isVisible());
+    QVERIFY(!h.child<QLabel>("invalidItemsLine")->isVisible());
   }
 
   void aNewSelectionReplacesTheSubjectAndItsCount() {
@@ -303,7 +341,7 @@ private slots:
     QCOMPARE(h.opened.size(), 1);
     QCOMPARE(h.opened[0].first, 1);
     QCOMPARE(h.opened[0].second.code, QStringLiteral("9"));
-    QCOMPARE(h.opened[0].second.scores.syndrome[0], 26);
+    QCOMPARE(h.opened[0].second.scores[scale("AD")], 26);
   }
 
   void answersSavedMeanwhileAreSeen() {

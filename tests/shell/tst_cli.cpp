@@ -1,4 +1,4 @@
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"

@@ -1,8 +1,8 @@
-#include "shell/Skins.h"
-#include "shell/UpdateCheck.h"
-#include "shell/Version.h"
+#include "base/Skins.h"
+#include "maintenance/UpdateCheck.h"
+#include "base/Version.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/NumericKeyFilter.h"
+#include "base/ui/NumericKeyFilter.h"
 #include "support/Fixtures.h"
 #include "support/HttpServer.h"
 #include "support/TestMain.h"
@@ -151,11 +151,24 @@ private slots:
     QTest::keyClick(&age, Qt::Key_Backspace);
     QCOMPARE(age.text(), QStringLiteral("1"));
     QTest::keyClick(&age, Qt::Key_Return);
+    QTest::keyClick(&age, Qt::Key_Tab);
+    QTest::keyClick(&age, Qt::Key_Escape);
     QCOMPARE(rec.messages.size(), 1);
     // A pasted text is held to digits too.
     age.clear();
     age.insert(QStringLiteral("7x"));
     QVERIFY(age.text().isEmpty() || age.text() == QStringLiteral("7"));
+    // A Persian keyboard's digits (and the Arabic-Indic ones) are digits, stored as Latin ones,
+    // typed or pasted.
+    age.clear();
+    rec.messages.clear();
+    for (const QChar c : QStringLiteral("۱۲٣"))
+      QTest::sendKeyEvent(QTest::Click, &age, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(age.text(), QStringLiteral("123"));
+    QVERIFY(rec.messages.isEmpty());
+    age.clear();
+    age.insert(QStringLiteral("۴۰"));
+    QCOMPARE(age.text(), QStringLiteral("40"));
   }
 
   void skinAppliedOnLoadAndAtOnce() {

@@ -1,6 +1,6 @@
-#include "shell/Clinic.h"
+#include "store/Clinic.h"
 #include "shell/QuestionEditor.h"
-#include "shell/Skins.h"
+#include "base/Skins.h"
 #include "shell/ui/ClinicDetailsPanel.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/QuestionEditorPanel.h"

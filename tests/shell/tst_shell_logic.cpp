@@ -1,11 +1,14 @@
-#include "shell/Clinic.h"
+#include "store/Clinic.h"
 #include "shell/SingleInstance.h"
-#include "shell/Skins.h"
-#include "shell/Version.h"
+#include "base/Skins.h"
+#include "base/Version.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorp;
@@ -35,6 +38,24 @@ private slots:
     QFETCH(int, minor);
     QFETCH(bool, newer);
     QCOMPARE(version::isNewer(text, major, minor), newer);
+  }
+
+  // Where the data lives: a portable (writable, not installed) folder keeps it beside the program;
+  // an installed program, or one in a folder it cannot write, uses the machine's data folder.
+  void dataFolderOfAnExecutable() {
+    QTemporaryDir portable;
+    QCOMPARE(ProgramDir::forExecutableIn(portable.path()).path(), QDir::cleanPath(portable.path()));
+    for (const QString &installed : {QStringLiteral("/usr/bin"), QStringLiteral("/opt/vorp/bin")}) {
+      QVERIFY(ProgramDir::isInstalledLocation(installed));
+      QCOMPARE(ProgramDir::forExecutableIn(installed).path(), QDir::cleanPath(ProgramDir::machineDataFolder()));
+    }
+    QVERIFY(!ProgramDir::isInstalledLocation(QStringLiteral("/usrlocal/bin")));
+    QTemporaryDir readOnly;
+    QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner);
+    // root writes anywhere, so the folder only counts as unwritable for other users.
+    if (!QFileInfo(readOnly.path()).isWritable())
+      QCOMPARE(ProgramDir::forExecutableIn(readOnly.path()).path(), QDir::cleanPath(ProgramDir::machineDataFolder()));
+    QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
   void versionCaption() {

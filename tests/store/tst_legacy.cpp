@@ -1,4 +1,4 @@
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 #include "shell/ui/Application.h"
 #include "store/Database.h"
 #include "store/JetFile.h"

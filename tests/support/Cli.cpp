@@ -1,5 +1,5 @@
 #include "support/Cli.h"
-#include "shell/CliCommands.h"
+#include "cli/Commands.h"
 #include "support/Fixtures.h"
 
 #include <QCoreApplication>

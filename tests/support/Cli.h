@@ -2,7 +2,7 @@
 // vorp-cli run in the test's own process, with what it printed and its exit code; or, for tests of
 // several programs at work on one folder at once, as processes of their own.
 
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QDir>
 #include <QString>

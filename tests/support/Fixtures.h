@@ -2,10 +2,10 @@
 // Shared test helpers: a fresh program directory, the message and prompt recorders, a subject
 // factory, the program's end observed and a fixed clock.
 
-#include "shell/ui/Messages.h"
-#include "shell/ui/Prompts.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
 #include "store/Database.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QDateTime>
 #include <QList>
@@ -53,6 +53,14 @@ private:
   QTemporaryDir m_tmp;
   ProgramDir m_dir;
 };
+
+// Answer fields of items first .. first + count - 1, all empty (for ProgramDirFixture::setAnswers).
+inline store::Row emptyItems(int first, int count) {
+  store::Row r;
+  for (int i = first; i < first + count; ++i)
+    r.insert(QString::number(i), QString());
+  return r;
+}
 
 struct RecordedMessage {
   QString kind; // "timed", "show", "ask"

@@ -2,10 +2,10 @@
 #include "administration/Texts.h"
 #include "administration/ui/Committing.h"
 #include "administration/ui/Widgets.h"
-#include "shell/Twips.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/NumericKeyFilter.h"
-#include "shell/ui/Skinning.h"
+#include "base/Twips.h"
+#include "base/ui/Messages.h"
+#include "base/ui/NumericKeyFilter.h"
+#include "base/ui/Skinning.h"
 #include "store/Schema.h"
 
 #include <QApplication>
@@ -328,6 +328,8 @@ void AdministrationWindow::showItem(int item) {
   showChoice(m_choices, m_record.value(itemText(item)));
   m_answerBox->setTitle(itemText(item));
   m_question->setText(m_questions.value(itemText(item)));
+  // A screen reader entering the choices reads which question they answer.
+  m_answerBox->setAccessibleName(itemText(item) + QStringLiteral(" - ") + m_question->text());
   m_loading = false;
 }
 
@@ -337,6 +339,7 @@ void AdministrationWindow::step(int delta) {
   if (!commitReporting(this, m_record, *m_conn))
     return;
   m_itemBox->setText(QString::number(boxNumber() + delta));
+  focusChoices();
 }
 
 void AdministrationWindow::leaveGroupedPage(int item) {
@@ -344,6 +347,15 @@ void AdministrationWindow::leaveGroupedPage(int item) {
     return;
   m_pages->setCurrentIndex(0);
   m_itemBox->setText(itemText(item));
+  focusChoices();
+}
+
+void AdministrationWindow::focusChoices() {
+  // After a page turn the keyboard is on the new page's choices: the arrows answer, Enter turns on.
+  QButtonGroup *group = groupedPageShown() ? m_subChoices[0] : m_choices;
+  QAbstractButton *b = group->checkedButton() ? group->checkedButton() : group->buttons().value(0);
+  if (b && isVisible())
+    b->setFocus(Qt::TabFocusReason);
 }
 
 void AdministrationWindow::saveAndExit() {

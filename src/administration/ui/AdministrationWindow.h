@@ -5,7 +5,7 @@
 
 #include "administration/AnswerRecord.h"
 #include "administration/ItemPages.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QHash>
 #include <QPointer>
@@ -58,6 +58,7 @@ private:
   int boxNumber() const;
   void step(int delta);
   void leaveGroupedPage(int item);
+  void focusChoices();
   void saveAndExit();
   void showHome();
 

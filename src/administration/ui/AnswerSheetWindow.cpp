@@ -2,9 +2,11 @@
 #include "administration/Texts.h"
 #include "administration/ui/Committing.h"
 #include "administration/ui/Widgets.h"
-#include "shell/Twips.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Skinning.h"
+#include "base/Digits.h"
+#include "base/Twips.h"
+#include "base/ui/Messages.h"
+#include "base/ui/NumericKeyFilter.h"
+#include "base/ui/Skinning.h"
 #include "store/Schema.h"
 #include "subjects/ui/SelectSubject.h"
 
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace vorp::administration::ui {
@@ -75,15 +76,7 @@ void AnswerSheetWindow::buildUi() {
   m_grid->hide();
   root->addWidget(m_grid, 1);
 
-  auto *buttons = new QHBoxLayout();
-  auto *save = commandButton(texts::BtnSave, "save", this);
-  auto *exit = commandButton(texts::BtnExit, "exit", this);
-  buttons->addWidget(save);
-  buttons->addWidget(exit);
-  buttons->addStretch(1);
-  root->addLayout(buttons);
-  connect(save, &QPushButton::clicked, this, &AnswerSheetWindow::save);
-  connect(exit, &QPushButton::clicked, this, &QWidget::close);
+  connect(addSaveAndExit(root, this), &QPushButton::clicked, this, &AnswerSheetWindow::save);
 }
 
 QWidget *AnswerSheetWindow::buildGrid() {
@@ -97,7 +90,7 @@ QWidget *AnswerSheetWindow::buildGrid() {
   // Each column of the sheet takes a label column, a box column and a gap; the two blocks of ten
   // rows are parted by an empty row. Right to left, the first column (items 1-20) is at the right.
   constexpr int GridColumnsPerSheetColumn = 3;
-  auto *digitsOnly = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[012]*")), frame);
+  auto *digitsOnly = new vorp::ui::DigitsValidator(QStringLiteral("012"), frame);
   for (int n = sheet::FirstBox; n <= sheet::LastBox; ++n) {
     if (!sheet::isOnSheet(n))
       continue;
@@ -110,8 +103,8 @@ QWidget *AnswerSheetWindow::buildGrid() {
     box->setObjectName(QStringLiteral("box%1").arg(n));
     box->setAlignment(Qt::AlignCenter);
     box->setFixedWidth(twips::toPx(450));
-    if (auto max = sheet::maxLengthOf(n))
-      box->setMaxLength(*max);
+    box->setMaxLength(sheet::MaxLength);
+    box->setAccessibleName(utf8(texts::SheetBoxName).arg(sheet::labelOf(n)));
     // Pasted text takes the same way as typed keys: only the three answers.
     box->setValidator(digitsOnly);
     box->installEventFilter(this);
@@ -131,21 +124,78 @@ QLineEdit *AnswerSheetWindow::box(int number) const {
   return number >= 0 && number <= sheet::LastBox ? m_boxes[number] : nullptr;
 }
 
+int AnswerSheetWindow::numberOf(const QObject *box) const {
+  for (int n = sheet::FirstBox; n <= sheet::LastBox; ++n)
+    if (m_boxes[n] && m_boxes[n] == box)
+      return n;
+  return 0;
+}
+
+void AnswerSheetWindow::focusBox(std::optional<int> number) {
+  if (!number)
+    return;
+  QLineEdit *b = m_boxes[*number];
+  b->setFocus(Qt::OtherFocusReason);
+  b->selectAll();
+}
+
 bool AnswerSheetWindow::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched) && watched != m_code) {
+  const int n = numberOf(watched);
+  if (!n)
+    return QWidget::eventFilter(watched, event);
+  auto *box = m_boxes[n];
+  switch (event->type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonDblClick:
+    // A click takes the box whole: the next digit replaces its answer.
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    return true;
+  case QEvent::KeyPress: {
     auto *ke = static_cast<QKeyEvent *>(event);
     m_typing.keyPressed();
-    if (!sheet::acceptsKey(ke->key() == Qt::Key_Backspace, ke->text())) {
+    const bool rtl = box->isRightToLeft();
+    // Tab and the arrows walk the boxes in item order. Right to left, the left arrow reads on.
+    switch (ke->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return QWidget::eventFilter(watched, event); // the focus chain is in item order
+    case Qt::Key_Down:
+      focusBox(sheet::nextBox(n));
+      return true;
+    case Qt::Key_Up:
+      focusBox(sheet::previousBox(n));
+      return true;
+    case Qt::Key_Left:
+      focusBox(rtl ? sheet::nextBox(n) : sheet::previousBox(n));
+      return true;
+    case Qt::Key_Right:
+      focusBox(rtl ? sheet::previousBox(n) : sheet::nextBox(n));
+      return true;
+    default:
+      break;
+    }
+    const bool backspace = ke->key() == Qt::Key_Backspace;
+    if (!sheet::acceptsKey(backspace, ke->text())) {
       QApplication::beep();
       return true;
     }
+    // A box holds one answer: a digit or Backspace acts on all of it, wherever the cursor stands.
+    if (backspace || !ke->text().isEmpty())
+      box->selectAll();
+    if (vorp::ui::NumericKeyFilter::retypeAsLatin(box, *ke))
+      return true;
+    break;
+  }
+  default:
+    break;
   }
   return QWidget::eventFilter(watched, event);
 }
 
 void AnswerSheetWindow::selectSubject() {
   m_typing.startLoading();
-  const QString code = m_code->text();
+  const QString code = digits::toLatin(m_code->text());
   auto subject = subjects::ui::selectWithMessages(this, m_dir, code);
   if (!subject)
     return; // the sheet keeps what it showed

@@ -5,7 +5,7 @@
 
 #include "administration/AnswerRecord.h"
 #include "administration/AnswerSheet.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QWidget>
 #include <array>
@@ -39,6 +39,9 @@ private:
   void selectSubject();
   void fillBoxes();
   void onBoxEdited(int number, const QString &text);
+  // The box number of an answer box, 0 for any other object.
+  int numberOf(const QObject *box) const;
+  void focusBox(std::optional<int> number);
   bool writeAnswers();
   void save();
 

@@ -1,7 +1,7 @@
 #include "administration/ui/Committing.h"
 #include "administration/Texts.h"
 #include "administration/ui/Widgets.h"
-#include "shell/ui/Messages.h"
+#include "base/ui/Messages.h"
 
 namespace vorp::administration::ui {
 

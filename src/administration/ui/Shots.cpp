@@ -1,7 +1,9 @@
+#include "administration/ui/Shots.h"
 #include "administration/ui/AdministrationWindow.h"
 #include "administration/ui/AnswerSheetWindow.h"
+#include "administration/ui/CompetenceWindow.h"
 #include "administration/ui/StartScreen.h"
-#include "shell/ui/Shots.h"
+#include "base/ui/Host.h"
 #include "store/Schema.h"
 #include "subjects/SubjectSelection.h"
 
@@ -11,11 +13,11 @@
 namespace vorp::administration::ui {
 namespace {
 // The administration window for demonstration subject 1 (answers filled in), at `item`.
-QWidget *administrationAt(vorp::ui::MainWindow &main, int item) {
+QWidget *administrationAt(vorp::ui::Host &main, int item) {
   const auto s = subjects::selectByCode(main.dir(), QStringLiteral("1"));
   if (!s.ok())
     return nullptr;
-  auto w = AdministrationWindow::create(&main, main.dir(), s.subject);
+  auto w = AdministrationWindow::create(main.widget(), main.dir(), s.subject);
   if (!w)
     return nullptr;
   (*w)->begin();
@@ -24,16 +26,24 @@ QWidget *administrationAt(vorp::ui::MainWindow &main, int item) {
 }
 } // namespace
 
-// This subsystem's windows for vorp-shots.
 void addShots(QList<vorp::ui::Shot> &shots) {
   shots.append({QStringLiteral("administration-start"),
-                [](vorp::ui::MainWindow &main) -> QWidget * { return new StartScreen(&main, main.dir()); }});
-  shots.append({QStringLiteral("administration-item"),
-                [](vorp::ui::MainWindow &main) { return administrationAt(main, 7); }});
-  shots.append({QStringLiteral("administration-item56"),
-                [](vorp::ui::MainWindow &main) { return administrationAt(main, 56); }});
-  shots.append({QStringLiteral("administration-answer-sheet"), [](vorp::ui::MainWindow &main) -> QWidget * {
-                  auto w = AnswerSheetWindow::create(&main, main.dir());
+                [](vorp::ui::Host &main) -> QWidget * { return new StartScreen(main.widget(), main.dir()); }});
+  shots.append({QStringLiteral("administration-item"), [](vorp::ui::Host &main) { return administrationAt(main, 7); }});
+  shots.append(
+      {QStringLiteral("administration-item56"), [](vorp::ui::Host &main) { return administrationAt(main, 56); }});
+  shots.append({QStringLiteral("administration-competence"), [](vorp::ui::Host &main) -> QWidget * {
+                  const auto s = subjects::selectByCode(main.dir(), QStringLiteral("1"));
+                  if (!s.ok())
+                    return nullptr;
+                  auto w = CompetenceWindow::create(main.widget(), main.dir(), s.subject);
+                  if (!w)
+                    return nullptr;
+                  (*w)->show();
+                  return *w;
+                }});
+  shots.append({QStringLiteral("administration-answer-sheet"), [](vorp::ui::Host &main) -> QWidget * {
+                  auto w = AnswerSheetWindow::create(main.widget(), main.dir());
                   if (!w)
                     return nullptr;
                   (*w)->show();

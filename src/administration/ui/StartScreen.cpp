@@ -1,7 +1,7 @@
 #include "administration/ui/StartScreen.h"
 #include "administration/Texts.h"
 #include "administration/ui/Widgets.h"
-#include "shell/ui/Skinning.h"
+#include "base/ui/Skinning.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -38,8 +38,10 @@ StartScreen::StartScreen(QWidget *parent, const ProgramDir &dir) : QWidget(paren
 
   auto *buttons = new QHBoxLayout();
   auto *start = commandButton(texts::BtnStart, "start", this);
+  auto *competence = commandButton(texts::competence::Caption, "competence", this);
   auto *exit = commandButton(texts::BtnExit, "exit", this);
   buttons->addWidget(start);
+  buttons->addWidget(competence);
   buttons->addWidget(exit);
   buttons->addStretch(1);
   layout->addLayout(buttons);
@@ -49,6 +51,7 @@ StartScreen::StartScreen(QWidget *parent, const ProgramDir &dir) : QWidget(paren
     emit started();
     close();
   });
+  connect(competence, &QPushButton::clicked, this, &StartScreen::competenceRequested);
   connect(exit, &QPushButton::clicked, this, &QWidget::close);
   start->setFocus();
   vorp::ui::applyCurrentSkin(this, dir);

@@ -2,7 +2,7 @@
 // The questionnaire's start screen: heading, the informant's instructions, "شروع" and "خروج".
 // Modeless; the main window stays usable behind it.
 
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QWidget>
 
@@ -16,6 +16,8 @@ public:
 signals:
   // "شروع": the problem items open for the subject; the screen closes.
   void started();
+  // "فعاليتها و توانمنديها": the subject's competence record, filled before the problem items.
+  void competenceRequested();
   // The screen closed without starting ("خروج", Esc or its close box): nothing is run or changed.
   void dismissed();
 

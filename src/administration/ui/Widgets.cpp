@@ -1,6 +1,8 @@
 #include "administration/ui/Widgets.h"
-#include "shell/Twips.h"
+#include "administration/Texts.h"
+#include "base/Twips.h"
 
+#include <QBoxLayout>
 #include <QPushButton>
 #include <QWidget>
 
@@ -21,6 +23,18 @@ QPushButton *commandButton(const char *caption, const char *objectName, QWidget 
   b->setObjectName(QLatin1String(objectName));
   b->setMinimumSize(twips::size(1500, 450));
   return b;
+}
+
+QPushButton *addSaveAndExit(QBoxLayout *root, QWidget *window) {
+  auto *buttons = new QHBoxLayout();
+  auto *save = commandButton(texts::BtnSave, "save", window);
+  auto *exit = commandButton(texts::BtnExit, "exit", window);
+  buttons->addWidget(save);
+  buttons->addWidget(exit);
+  buttons->addStretch(1);
+  root->addLayout(buttons);
+  QObject::connect(exit, &QPushButton::clicked, window, &QWidget::close);
+  return save;
 }
 
 } // namespace vorp::administration::ui

@@ -1,8 +1,8 @@
 #include "maintenance/ui/AboutWindow.h"
 #include "maintenance/Texts.h"
 #include "maintenance/ui/Look.h"
-#include "shell/Twips.h"
-#include "shell/ui/Skinning.h"
+#include "base/Twips.h"
+#include "base/ui/Skinning.h"
 
 #include <QLabel>
 #include <QLineEdit>

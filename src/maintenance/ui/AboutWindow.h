@@ -4,7 +4,7 @@
 // (maintenance/Credits.h); the window's timers only step them and show the result.
 
 #include "maintenance/Credits.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QDialog>
 #include <array>

@@ -4,11 +4,11 @@
 #include "maintenance/Texts.h"
 #include "maintenance/ui/Look.h"
 #include "maintenance/ui/ProgramEnd.h"
-#include "shell/Clock.h"
-#include "shell/Twips.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Prompts.h"
-#include "shell/ui/Skinning.h"
+#include "base/Clock.h"
+#include "base/Twips.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
+#include "base/ui/Skinning.h"
 
 #include <QApplication>
 #include <QCloseEvent>

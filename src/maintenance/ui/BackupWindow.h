@@ -2,7 +2,7 @@
 // Backup and restore of the subject database on the way out (Frmbackup). Closing it, or a backup
 // or a restore that succeeded, ends the program; a failure keeps it open with the paths as typed.
 
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QDate>
 #include <QWidget>

@@ -3,11 +3,11 @@
 #include "maintenance/Texts.h"
 #include "maintenance/ui/Look.h"
 #include "maintenance/ui/ProgramEnd.h"
-#include "shell/Addresses.h"
-#include "shell/Twips.h"
-#include "shell/ui/Desktop.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Skinning.h"
+#include "base/Addresses.h"
+#include "base/Twips.h"
+#include "base/ui/Desktop.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Skinning.h"
 
 #include <QDir>
 #include <QHBoxLayout>

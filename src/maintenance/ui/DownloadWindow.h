@@ -4,7 +4,7 @@
 // user agrees; then the program ends so that the installer can replace it.
 
 #include "maintenance/InstallerCheck.h"
-#include "shell/ui/AppContext.h"
+#include "base/ui/AppContext.h"
 
 #include <QDialog>
 #include <QUrl>

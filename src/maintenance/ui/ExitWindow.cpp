@@ -4,9 +4,8 @@
 #include "maintenance/ui/BackupWindow.h"
 #include "maintenance/ui/PictureButton.h"
 #include "maintenance/ui/ProgramEnd.h"
-#include "shell/Twips.h"
-#include "shell/ui/Application.h"
-#include "shell/ui/Skinning.h"
+#include "base/Twips.h"
+#include "base/ui/Skinning.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -19,6 +18,10 @@
 namespace vorp::maintenance::ui {
 namespace {
 QString t(const char *s) { return QString::fromUtf8(s); }
+ExitWindow::MainWindowOpener &mainWindowOpener() {
+  static ExitWindow::MainWindowOpener open;
+  return open;
+}
 } // namespace
 
 ExitWindow::ExitWindow(vorp::ui::AppContext ctx, QWidget *parent)
@@ -90,12 +93,15 @@ void ExitWindow::confirm() {
   close();
 }
 
+void ExitWindow::setMainWindowOpener(MainWindowOpener open) { mainWindowOpener() = std::move(open); }
+
 void ExitWindow::goBack() {
   if (m_done)
     return;
   m_done = true;
   m_timer->stop();
-  vorp::ui::showMainWindow(m_ctx);
+  if (mainWindowOpener())
+    mainWindowOpener()(m_ctx);
   close();
 }
 

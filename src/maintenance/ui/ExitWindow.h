@@ -3,9 +3,10 @@
 // ends the program or, with the box ticked, opens the backup window; return loads a fresh main
 // window.
 
-#include "shell/ui/AppContext.h"
+#include "base/ui/AppContext.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -29,6 +30,11 @@ public:
   void switchCaption();
   void confirm();
   void goBack();
+
+  // How "return" brings a fresh main window back. The main window sits above this layer, so the
+  // program hands its opener in once at start.
+  using MainWindowOpener = std::function<void(const vorp::ui::AppContext &)>;
+  static void setMainWindowOpener(MainWindowOpener open);
 
 protected:
   void keyPressEvent(QKeyEvent *e) override;

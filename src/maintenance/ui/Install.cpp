@@ -1,25 +1,26 @@
+#include "maintenance/ui/Install.h"
 #include "maintenance/ui/AboutWindow.h"
 #include "maintenance/ui/ExitWindow.h"
 #include "maintenance/ui/UpdateWindow.h"
-#include "shell/ui/Features.h"
-#include "shell/ui/MainWindow.h"
+#include "base/ui/Features.h"
+#include "base/ui/Host.h"
 
 namespace vorp::maintenance::ui {
 // Connects this subsystem's windows to the main window's menu.
 void install(vorp::ui::Features &f) {
   // The main window is hidden and closes itself after this; the exit window stands on its own.
-  f.exitWindow = [](vorp::ui::MainWindow &main) {
+  f.exitWindow = [](vorp::ui::Host &main) {
     auto *w = new ExitWindow(main.context());
     w->show();
     w->activateWindow();
   };
-  f.about = [](vorp::ui::MainWindow &main) {
-    auto *w = new AboutWindow(main.dir(), &main);
+  f.about = [](vorp::ui::Host &main) {
+    auto *w = new AboutWindow(main.dir(), main.widget());
     w->setWindowModality(Qt::ApplicationModal);
     w->show();
   };
-  f.update = [](vorp::ui::MainWindow &main) {
-    auto *w = new UpdateWindow(main.context(), &main);
+  f.update = [](vorp::ui::Host &main) {
+    auto *w = new UpdateWindow(main.context(), main.widget());
     w->setWindowModality(Qt::ApplicationModal);
     w->show();
   };

@@ -1,19 +1,20 @@
+#include "maintenance/ui/Shots.h"
+#include "base/ui/Host.h"
 #include "maintenance/FileDownloader.h"
 #include "maintenance/ui/AboutWindow.h"
 #include "maintenance/ui/BackupWindow.h"
 #include "maintenance/ui/DownloadWindow.h"
 #include "maintenance/ui/ExitWindow.h"
 #include "maintenance/ui/UpdateWindow.h"
-#include "shell/ui/Shots.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QPushButton>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -50,32 +51,30 @@ void waitUntil(const std::function<bool()> &done, int ms) {
 
 } // namespace
 
-// This subsystem's windows for vorp-shots.
 void addShots(QList<vorp::ui::Shot> &shots) {
-  shots.append({QStringLiteral("maintenance-exit"), [](vorp::ui::MainWindow &main) -> QWidget * {
+  shots.append({QStringLiteral("maintenance-exit"), [](vorp::ui::Host &main) -> QWidget * {
                   auto *w = new ExitWindow(main.context());
                   w->backupBox()->setChecked(true);
                   return w;
                 }});
-  shots.append({QStringLiteral("maintenance-backup"), [](vorp::ui::MainWindow &main) -> QWidget * {
+  shots.append({QStringLiteral("maintenance-backup"), [](vorp::ui::Host &main) -> QWidget * {
                   auto *w = new BackupWindow(main.dir());
                   w->backupPath()->setText(main.dir().file(QStringLiteral("Back/")) + w->defaultName());
                   return w;
                 }});
-  shots.append({QStringLiteral("maintenance-backup-help"), [](vorp::ui::MainWindow &main) -> QWidget * {
+  shots.append({QStringLiteral("maintenance-backup-help"), [](vorp::ui::Host &main) -> QWidget * {
                   auto *w = new BackupWindow(main.dir());
                   w->show();
                   w->findChild<QAbstractButton *>(QStringLiteral("helpButton"))->click();
                   return w;
                 }});
-  shots.append({QStringLiteral("maintenance-update"), [](vorp::ui::MainWindow &main) -> QWidget * {
-                  return new UpdateWindow(main.context(), &main);
-                }});
-  shots.append({QStringLiteral("maintenance-download"), [](vorp::ui::MainWindow &main) -> QWidget * {
+  shots.append({QStringLiteral("maintenance-update"),
+                [](vorp::ui::Host &main) -> QWidget * { return new UpdateWindow(main.context(), main.widget()); }});
+  shots.append({QStringLiteral("maintenance-download"), [](vorp::ui::Host &main) -> QWidget * {
                   vorp::ui::AppContext ctx = main.context();
                   auto *server = new StalledServer(nullptr);
                   ctx.updateServer = server->url();
-                  auto *w = new DownloadWindow(ctx, &main);
+                  auto *w = new DownloadWindow(ctx, main.widget());
                   server->setParent(w);
                   w->show();
                   w->downloadButton()->click();
@@ -83,8 +82,8 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   w->refreshPercent();
                   return w;
                 }});
-  shots.append({QStringLiteral("maintenance-about"), [](vorp::ui::MainWindow &main) -> QWidget * {
-                  auto *w = new AboutWindow(main.dir(), &main);
+  shots.append({QStringLiteral("maintenance-about"), [](vorp::ui::Host &main) -> QWidget * {
+                  auto *w = new AboutWindow(main.dir(), main.widget());
                   // A moment into the animation: the credits have moved and the sentence is forming.
                   for (int i = 0; i < 30; ++i)
                     w->stepScroll();

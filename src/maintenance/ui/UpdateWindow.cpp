@@ -2,11 +2,11 @@
 #include "maintenance/Texts.h"
 #include "maintenance/ui/Look.h"
 #include "maintenance/ui/DownloadWindow.h"
-#include "shell/Twips.h"
-#include "shell/UpdateCheck.h"
-#include "shell/Version.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Skinning.h"
+#include "base/Twips.h"
+#include "maintenance/UpdateCheck.h"
+#include "base/Version.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Skinning.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // The update window (FrmUpdate): checks the maker's version file on request and, when a newer
 // version exists, hands over to the download window. An unreachable server is said, never fatal.
 
-#include "shell/ui/AppContext.h"
+#include "base/ui/AppContext.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "profiles/ui/ProfileWindow.h"
+#include "profiles/ui/ProfileAccessible.h"
 #include "profiles/ProfileChart.h"
 #include "profiles/SubjectProfiles.h"
 #include "profiles/Texts.h"
-#include "reports/ReportSource.h"
-#include "reports/ui/ReportActions.h"
-#include "shell/Twips.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Skinning.h"
+#include "profiles/ReportSource.h"
+#include "base/Twips.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Skinning.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
 
@@ -26,6 +26,17 @@
 
 namespace vorp::profiles::ui {
 namespace {
+
+ProfileWindow::Outputs &outputs() {
+  static ProfileWindow::Outputs o;
+  return o;
+}
+
+void run(const ProfileWindow::OutputRunner &runner, QWidget *owner, const vorp::ui::AppContext &ctx,
+         const ProfileOutput &out) {
+  if (runner)
+    runner(owner, ctx, out);
+}
 
 QString fromBox(const QString &boxText) {
   // The stored interpretation keeps the line breaks the reports and older records use.
@@ -64,6 +75,7 @@ ProfileWindow::ProfileWindow(const vorp::ui::AppContext &ctx, ProfileKind kind, 
   setFixedSize(twips::size(g.window.width(), g.window.height()));
   move(twips::point(300, 60));
   buildCommands();
+  buildAccessible();
   buildPanel();
   auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(esc, &QShortcut::activated, this, &QWidget::close);
@@ -102,6 +114,13 @@ void ProfileWindow::buildCommands() {
     b->setGeometry(twips::rect(x, g.commandsTop, width, g.commandsHeight));
     x += width + gap;
   }
+  // Both print commands read "پرينت"; a screen reader and a tooltip say which report each prints.
+  if (m_dataReportPrint) {
+    m_dataReportPrint->setAccessibleName(QString::fromUtf8(texts::PrintDataReportName));
+    m_dataReportPrint->setToolTip(QString::fromUtf8(texts::PrintDataReportName));
+  }
+  m_designerPrint->setAccessibleName(QString::fromUtf8(texts::PrintTemplateReportName));
+  m_designerPrint->setToolTip(QString::fromUtf8(texts::PrintTemplateReportName));
   if (m_dataReportPrint) {
     connect(m_dataReportPrint, &QPushButton::clicked, this, [this] { startOutput(Output::DataReport); });
   }
@@ -109,6 +128,20 @@ void ProfileWindow::buildCommands() {
   connect(m_designerPrint, &QPushButton::clicked, this, [this] { startOutput(Output::TemplateReport); });
   connect(m_viewInterpretation, &QPushButton::clicked, this, &ProfileWindow::showPanel);
   connect(m_wordExport, &QPushButton::clicked, this, [this] { startOutput(Output::Word); });
+}
+
+void ProfileWindow::buildAccessible() {
+  installProfileAccessibility();
+  const ChartGeometry &g = chartGeometry(m_profile.kind);
+  const int left = g.columnEdges().first();
+  m_table = new ProfileTable(this);
+  m_table->setAccessibleName(QString::fromUtf8(texts::TableName));
+  m_table->setGeometry(twips::rect(left, g.tableTop, g.window.width() - 60 - left, TableRows * g.rowHeight));
+  m_notice = new ProfileNotice(this);
+  m_notice->setAccessibleName(QString::fromUtf8(texts::DemoNormsBanner));
+  const QRect notice = demonstrationNoticeBox(m_profile.kind).toRect();
+  m_notice->setGeometry(twips::rect(notice.left(), notice.top(), notice.width(), notice.height()));
+  m_notice->hide();
 }
 
 void ProfileWindow::buildPanel() {
@@ -169,6 +202,9 @@ void ProfileWindow::refresh() {
   }
   m_profile = buildProfile(m_profile.kind, m_subject.scores, m_norms, m_twelveOrOver);
   m_profile.demonstrationNorms = m_demonstration;
+  m_profile.answerNotices = scoring::answerNotices(m_subject);
+  m_table->setProfile(m_profile);
+  m_notice->setVisible(m_demonstration);
   m_subjectLine = profiles::subjectLine(m_subject);
   update();
 }
@@ -245,19 +281,19 @@ void ProfileWindow::finishOutput(Output output) {
   render(&picture);
   m_lastPicture = picture;
   m_lastOutput = makeOutput(picture);
-  const reports::ProfileOutput out = m_lastOutput;
+  const profiles::ProfileOutput out = m_lastOutput;
   switch (output) {
   case Output::Word:
     // The window is back before the document is made; the closing message waits over it.
     restoreAfterPicture();
-    reports::ui::exportWord(this, m_ctx, out);
+    run(outputs().word, this, m_ctx, out);
     break;
   case Output::DataReport: {
     // The printed profile is previewed over the prepared window, which comes back once the preview
     // is closed; the preview waits for the user, so the busy pointer ends first.
     endBusy();
     const QPointer<ProfileWindow> self(this);
-    reports::ui::showDataReport(this, m_ctx, out);
+    run(outputs().dataReport, this, m_ctx, out);
     if (self)
       restoreAfterPicture();
     break;
@@ -265,15 +301,24 @@ void ProfileWindow::finishOutput(Output output) {
   case Output::TemplateReport:
     // The window comes back, hands over and closes: the template report takes over.
     restoreAfterPicture();
-    reports::ui::showTemplateReport(this, m_ctx, out);
+    run(outputs().templateReport, this, m_ctx, out);
     close();
     break;
   }
 }
 
-reports::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) const {
-  reports::ProfileOutput o = reports::profileOutput(m_profile, m_subject, m_stored);
+void ProfileWindow::setOutputs(Outputs o) { outputs() = std::move(o); }
+
+profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) {
+  profiles::ProfileOutput o = profiles::profileOutput(m_profile, m_subject, m_stored);
   o.picture = picture;
+  // The reports carry the competence answers too; one that cannot be read is said, not left out quietly.
+  auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
+  auto parts = conn ? competenceParts(*conn.value(), m_subject.code) : Result<QList<CompetencePart>>(conn.failure());
+  if (parts)
+    o.competence = *parts;
+  else
+    vorp::ui::error(this, QString::fromUtf8(texts::ErrorTitle), QString::fromUtf8(texts::ErrCompetenceRead).arg(parts.error()));
   return o;
 }
 

@@ -4,11 +4,12 @@
 // scored subject and looks the norms up again each time it becomes the active window.
 
 #include "profiles/Profile.h"
-#include "reports/ProfileOutput.h"
-#include "shell/ui/AppContext.h"
+#include "profiles/ProfileOutput.h"
+#include "base/ui/AppContext.h"
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 class QFrame;
 class QPlainTextEdit;
@@ -33,9 +34,17 @@ public:
   // The picture taken by the last output (empty before the first).
   QImage lastPicture() const { return m_lastPicture; }
   // What the last output handed to the reports.
-  const reports::ProfileOutput &lastOutput() const { return m_lastOutput; }
+  const profiles::ProfileOutput &lastOutput() const { return m_lastOutput; }
   // How long the window shows itself prepared before the picture is taken (ms).
   static constexpr int OutputDelayMs = 500;
+
+  // What the three output commands run with the picture taken. The reports sit above this layer, so
+  // the program hands them in once at start; an empty one does nothing.
+  using OutputRunner = std::function<void(QWidget *owner, const vorp::ui::AppContext &, const ProfileOutput &)>;
+  struct Outputs {
+    OutputRunner word, dataReport, templateReport;
+  };
+  static void setOutputs(Outputs outputs);
 
   // Re-reads the subject's row and the norm lookups (what activation does).
   void refresh();
@@ -48,6 +57,7 @@ protected:
 
 private:
   void buildCommands();
+  void buildAccessible();
   void buildPanel();
   void showPanel();
   void newInterpretation();
@@ -57,7 +67,7 @@ private:
   void prepareForPicture();
   void restoreAfterPicture();
   void endBusy();
-  reports::ProfileOutput makeOutput(const QImage &picture) const;
+  profiles::ProfileOutput makeOutput(const QImage &picture);
   const char *interpretationField() const;
 
   vorp::ui::AppContext m_ctx;
@@ -73,7 +83,7 @@ private:
   bool m_busy = false; // the busy pointer is shown
   bool m_readErrorShown = false;
   QImage m_lastPicture;
-  reports::ProfileOutput m_lastOutput;
+  profiles::ProfileOutput m_lastOutput;
 
   QPushButton *m_dataReportPrint = nullptr; // syndrome profile only
   QPushButton *m_exit = nullptr;
@@ -82,6 +92,8 @@ private:
   QPushButton *m_wordExport = nullptr;
   QFrame *m_panel = nullptr;
   QPlainTextEdit *m_box = nullptr;
+  class ProfileTable *m_table = nullptr;   // the painted table, for screen readers
+  class ProfileNotice *m_notice = nullptr; // the painted demonstration-norms warning, likewise
 };
 
 // Opens a profile window after checking that the subject's sex and age select norms and that the

@@ -3,7 +3,7 @@
 // scored subject, so a later selection in the scoring window can never mix two subjects.
 
 #include "scoring/Scales.h"
-#include "shell/ui/AppContext.h"
+#include "base/ui/AppContext.h"
 
 class QWidget;
 

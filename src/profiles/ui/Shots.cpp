@@ -1,6 +1,7 @@
+#include "profiles/ui/Shots.h"
+#include "base/ui/Host.h"
 #include "profiles/ui/ProfileWindow.h"
 #include "scoring/Scales.h"
-#include "shell/ui/Shots.h"
 #include "store/Schema.h"
 
 #include <QPlainTextEdit>
@@ -14,7 +15,10 @@ namespace {
 scoring::ScoringResult mixedSubject() {
   const QList<std::pair<const char *, int>> targets{{"AD", 4}, {"WD", 5}, {"SC", 12}, {"SP", 2},
                                                     {"TP", 8}, {"AP", 10}, {"RB", 3}, {"AG", 10}};
+  // Every item answered, so that the picture shows a profile that can be trusted.
   store::Row answers;
+  for (const QString &f : scoring::problemItemFields())
+    answers.insert(f, QStringLiteral("0"));
   for (auto [code, raw] : targets) {
     const QStringList items = scoring::itemsOf(QLatin1String(code));
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -23,12 +27,12 @@ scoring::ScoringResult mixedSubject() {
     }
   }
   using namespace schema::field;
-  store::Row ide{{Code, "1"}, {FName, "آرش"},   {LName, "رحيمي"}, {Jens, "پسر"},
+  store::Row ide{{Code, "1"}, {FName, "آرش"},  {LName, "رحيمي"}, {Jens, "پسر"},
                  {Sen, "8"},  {Tahsil, "دوم"}, {Nesbat, "مادر"}, {DateTakmil, "1403/07/15"}};
   return scoring::score(ide, answers);
 }
 
-QWidget *open(vorp::ui::MainWindow &main, ProfileKind kind, bool withInterpretation) {
+QWidget *open(vorp::ui::Host &main, ProfileKind kind, bool withInterpretation) {
   ProfileWindow *w = openProfile(kind, main.context(), mixedSubject(), nullptr);
   if (w && withInterpretation) {
     w->findChild<QPushButton *>(QStringLiteral("viewInterpretationButton"))->click();
@@ -40,14 +44,13 @@ QWidget *open(vorp::ui::MainWindow &main, ProfileKind kind, bool withInterpretat
 } // namespace
 
 void addShots(QList<vorp::ui::Shot> &shots) {
-  shots.append({QStringLiteral("profiles-syndrome"),
-                [](vorp::ui::MainWindow &m) { return open(m, ProfileKind::Syndrome, false); }});
-  shots.append({QStringLiteral("profiles-syndrome-interpretation"),
-                [](vorp::ui::MainWindow &m) { return open(m, ProfileKind::Syndrome, true); }});
   shots.append(
-      {QStringLiteral("profiles-dsm"), [](vorp::ui::MainWindow &m) { return open(m, ProfileKind::Dsm, false); }});
+      {QStringLiteral("profiles-syndrome"), [](vorp::ui::Host &m) { return open(m, ProfileKind::Syndrome, false); }});
+  shots.append({QStringLiteral("profiles-syndrome-interpretation"),
+                [](vorp::ui::Host &m) { return open(m, ProfileKind::Syndrome, true); }});
+  shots.append({QStringLiteral("profiles-dsm"), [](vorp::ui::Host &m) { return open(m, ProfileKind::Dsm, false); }});
   shots.append({QStringLiteral("profiles-dsm-interpretation"),
-                [](vorp::ui::MainWindow &m) { return open(m, ProfileKind::Dsm, true); }});
+                [](vorp::ui::Host &m) { return open(m, ProfileKind::Dsm, true); }});
 }
 
 } // namespace vorp::profiles::ui

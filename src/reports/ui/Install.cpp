@@ -1,19 +1,13 @@
-#include "shell/ui/Features.h"
-#include "shell/ui/Shots.h"
+#include "reports/ui/Install.h"
+#include "reports/ui/SubjectFileWindow.h"
+#include "base/ui/Features.h"
+#include "base/ui/Host.h"
 
 namespace vorp::reports::ui {
-void installReportWindows(vorp::ui::Features &f);
-void installSubjectFile(vorp::ui::Features &f);
-void addReportShots(QList<vorp::ui::Shot> &s);
-void addSubjectFileShots(QList<vorp::ui::Shot> &s);
-
-// Connects this subsystem's windows to the main window's menu.
 void install(vorp::ui::Features &f) {
-  installReportWindows(f);
-  installSubjectFile(f);
-}
-void addShots(QList<vorp::ui::Shot> &s) {
-  addReportShots(s);
-  addSubjectFileShots(s);
+  f.subjectFile = [](vorp::ui::Host &main) {
+    SubjectFileWindow w(main.dir(), main.widget());
+    w.exec();
+  };
 }
 } // namespace vorp::reports::ui

@@ -4,10 +4,10 @@
 #include "reports/TemplateReport.h"
 #include "reports/Texts.h"
 #include "reports/WordReport.h"
-#include "shell/Clock.h"
-#include "shell/ui/Desktop.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Prompts.h"
+#include "base/Clock.h"
+#include "base/ui/Desktop.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
 
 #include <QAction>
 #include <QApplication>

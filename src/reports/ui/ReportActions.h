@@ -1,9 +1,9 @@
 #pragma once
 // The three outputs a profile window runs after it has captured its picture.
 
-#include "reports/ProfileOutput.h"
-#include "shell/ui/AppContext.h"
-#include "store/Result.h"
+#include "reports/ProfileHandOver.h"
+#include "base/ui/AppContext.h"
+#include "base/Result.h"
 
 #include <QPageLayout>
 #include <QSizeF>

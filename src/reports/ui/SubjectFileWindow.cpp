@@ -1,13 +1,13 @@
 #include "reports/ui/SubjectFileWindow.h"
-#include "reports/SubjectFileTexts.h"
-#include "reports/WorkbookBlank.h"
-#include "reports/WorkbookImport.h"
-#include "shell/Addresses.h"
-#include "shell/Twips.h"
-#include "shell/ui/Desktop.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Prompts.h"
-#include "shell/ui/Skinning.h"
+#include "workbook/Texts.h"
+#include "workbook/WorkbookBlank.h"
+#include "workbook/WorkbookImport.h"
+#include "base/Addresses.h"
+#include "base/Twips.h"
+#include "base/ui/Desktop.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
+#include "base/ui/Skinning.h"
 #include "store/Schema.h"
 #include "subjects/ui/SelectSubject.h"
 
@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 namespace vorp::reports::ui {
+namespace texts = workbook::texts;
 
 namespace {
 QString t(const char *utf8) { return QString::fromUtf8(utf8); }
@@ -120,7 +121,7 @@ bool SubjectFileWindow::selectCode(const QString &code) {
   auto row = subjects::ui::selectWithMessages(this, m_dir, code);
   if (!row)
     return false;
-  adoptSubject(code, row->value(schema::field::FName) + QLatin1Char(' ') + row->value(schema::field::LName));
+  adoptSubject(row->value(schema::field::Code), row->value(schema::field::FName) + QLatin1Char(' ') + row->value(schema::field::LName));
   return true;
 }
 

@@ -2,7 +2,7 @@
 // The subject-file window: select a subject, read a parent's answer workbook into the 119 answer
 // slots, store them in the subject's Answer row; and hand out the blank workbook.
 
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "scoring/ui/ScoringWindow.h"
-#include "profiles/ui/ProfileWindows.h"
+#include "scoring/Texts.h"
 #include "scoring/ui/Texts.h"
-#include "shell/Twips.h"
-#include "shell/ui/MainWindow.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Prompts.h"
-#include "shell/ui/Skinning.h"
+#include "base/Twips.h"
+#include "base/ui/Host.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
+#include "base/ui/Skinning.h"
 #include "subjects/Texts.h"
 
 #include <QCloseEvent>
@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
 
 namespace vorp::scoring::ui {
 namespace {
@@ -36,7 +37,8 @@ QLineEdit *valueBox(const QString &name, QWidget *parent) {
   auto *e = new QLineEdit(parent);
   e->setObjectName(name);
   e->setReadOnly(true);
-  e->setFocusPolicy(Qt::ClickFocus);
+  // Read-only, but reached by Tab: a keyboard and screen-reader user reads the scores there.
+  e->setFocusPolicy(Qt::StrongFocus);
   return e;
 }
 
@@ -46,11 +48,21 @@ QPushButton *button(const char *text, const char *name, QWidget *parent) {
   b->setMinimumHeight(twips::toPx(480));
   return b;
 }
+
+ScoringWindow::ChartOpener &defaultOpener(bool dsm) {
+  static ScoringWindow::ChartOpener syndrome, dsmOpener;
+  return dsm ? dsmOpener : syndrome;
+}
 } // namespace
+
+void ScoringWindow::setDefaultChartOpeners(ChartOpener syndrome, ChartOpener dsm) {
+  defaultOpener(false) = std::move(syndrome);
+  defaultOpener(true) = std::move(dsm);
+}
 
 ScoringWindow::ScoringWindow(vorp::ui::AppContext ctx, QWidget *returnTo)
     : QWidget(nullptr), m_ctx(std::move(ctx)), m_returnTo(returnTo),
-      m_openSyndrome(&profiles::ui::openSyndromeProfile), m_openDsm(&profiles::ui::openDsmProfile) {
+      m_openSyndrome(defaultOpener(false)), m_openDsm(defaultOpener(true)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("FrmkLID"));
   setWindowTitle(t(texts::WindowTitle));
@@ -105,24 +117,41 @@ void ScoringWindow::buildUi() {
   auto *grid = new QGridLayout(m_scores);
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(6);
-  int i = 0;
-  for (const texts::ScaleCaption &s : texts::ScaleCaptions) {
-    const QString code = QLatin1String(s.code);
+  // Boxes are made in the order of their places, so that the tab order reads the columns top down.
+  std::array<const Scale *, ScaleCount> bySlot{};
+  for (const Scale &s : Scales)
+    bySlot[s.windowSlot] = &s;
+  constexpr int Rows = ScaleCount / 2;
+  for (const Scale *s : bySlot) {
+    const QString code = QLatin1String(s->code);
     QLineEdit *box = valueBox(QStringLiteral("score_") + code, m_scores);
     box->setFixedWidth(twips::toPx(750));
     box->setAlignment(Qt::AlignCenter);
-    auto *label = new QLabel(t(s.caption), m_scores);
+    auto *label = new QLabel(t(s->texts.boxCaption), m_scores);
     label->setBuddy(box);
-    const int column = i < 8 ? 0 : 3;
-    grid->addWidget(label, i % 8, column);
-    grid->addWidget(box, i % 8, column + 1);
+    const int column = s->windowSlot < Rows ? 0 : 3;
+    grid->addWidget(label, s->windowSlot % Rows, column);
+    grid->addWidget(box, s->windowSlot % Rows, column + 1);
     m_scoreBoxes.insert(code, box);
-    ++i;
   }
   // The two groups keep to their captions' width; the room left over goes between them.
   grid->setColumnMinimumWidth(2, twips::toPx(600));
   grid->setColumnStretch(2, 1);
   root->addWidget(m_scores);
+
+  // What the answers call for saying beside the scores; shown only when it applies.
+  auto notice = [this](const char *name) {
+    auto *l = new QLabel(this);
+    l->setObjectName(QLatin1String(name));
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+    return l;
+  };
+  m_tooManyUnanswered = notice("tooManyUnansweredLine");
+  m_tooManyUnanswered->setText(t(texts::TooManyUnanswered));
+  m_invalidItems = notice("invalidItemsLine");
+  root->addWidget(m_tooManyUnanswered);
+  root->addWidget(m_invalidItems);
   root->addStretch(1);
 
   auto *buttons = new QHBoxLayout;
@@ -188,6 +217,9 @@ void ScoringWindow::display(const ScoringRun &run) {
   m_age->setText(r.age);
   for (auto it = m_scoreBoxes.cbegin(); it != m_scoreBoxes.cend(); ++it)
     it.value()->setText(QString::number(r.scores.byCode(it.key())));
+  m_tooManyUnanswered->setVisible(r.tooManyUnanswered());
+  m_invalidItems->setText(invalidItemsLine(r.invalidItems));
+  m_invalidItems->setVisible(!r.invalidItems.isEmpty());
   m_header->setVisible(true);
   m_scores->setVisible(true);
   m_chart1->setEnabled(true);
@@ -200,6 +232,9 @@ void ScoringWindow::clearSubject() {
     e->clear();
   for (QLineEdit *e : std::as_const(m_scoreBoxes))
     e->clear();
+  m_invalidItems->clear();
+  m_tooManyUnanswered->setVisible(false);
+  m_invalidItems->setVisible(false);
   m_header->setVisible(false);
   m_scores->setVisible(false);
   m_chart1->setEnabled(false);
@@ -229,10 +264,10 @@ void ScoringWindow::keyPressEvent(QKeyEvent *e) {
   QWidget::keyPressEvent(e);
 }
 
-ScoringWindow *openScoringWindow(vorp::ui::MainWindow &main) {
-  auto *w = new ScoringWindow(main.context(), &main);
+ScoringWindow *openScoringWindow(vorp::ui::Host &main) {
+  auto *w = new ScoringWindow(main.context(), main.widget());
   w->show();
-  main.hide();
+  main.widget()->hide();
   return w;
 }
 

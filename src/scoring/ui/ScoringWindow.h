@@ -4,7 +4,7 @@
 // main window, which it hides while open and shows again when it closes.
 
 #include "scoring/ScoringRun.h"
-#include "shell/ui/AppContext.h"
+#include "base/ui/AppContext.h"
 
 #include <QHash>
 #include <QPointer>
@@ -13,11 +13,12 @@
 #include <optional>
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace vorp::ui {
-class MainWindow;
+class Host;
 }
 
 namespace vorp::scoring::ui {
@@ -35,9 +36,11 @@ public:
   // The select-subject command: prompt, read, check, compute, store, show.
   void selectSubject();
 
-  // Opens a profile for a subject. The defaults open the real profile windows; tests replace them.
+  // Opens a profile for a subject. The profile windows sit above this layer, so the program hands
+  // their openers in once at start (setDefaultChartOpeners); tests may replace them per window.
   using ChartOpener = std::function<QWidget *(const vorp::ui::AppContext &, const ScoringResult &, QWidget *)>;
   void setChartOpeners(ChartOpener syndrome, ChartOpener dsm);
+  static void setDefaultChartOpeners(ChartOpener syndrome, ChartOpener dsm);
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -59,10 +62,12 @@ private:
   QFrame *m_scores = nullptr;
   QLineEdit *m_code = nullptr, *m_firstName = nullptr, *m_lastName = nullptr, *m_sex = nullptr, *m_age = nullptr;
   QHash<QString, QLineEdit *> m_scoreBoxes; // by scale code
+  QLabel *m_tooManyUnanswered = nullptr;    // the subject's profile is unreliable
+  QLabel *m_invalidItems = nullptr;         // the answers that are not 0, 1 or 2
   QPushButton *m_select = nullptr, *m_chart1 = nullptr, *m_chart2 = nullptr, *m_exit = nullptr;
 };
 
 // Opens the scoring window over the main window and hides the main window (the menu's command).
-ScoringWindow *openScoringWindow(vorp::ui::MainWindow &main);
+ScoringWindow *openScoringWindow(vorp::ui::Host &main);
 
 } // namespace vorp::scoring::ui

@@ -23,27 +23,4 @@ inline constexpr auto HeaderLastName = " :نام خانوادگي";
 inline constexpr auto HeaderSex = " :جنس";
 inline constexpr auto HeaderAge = " :سن";
 
-// Captions of the sixteen score boxes, by scale code.
-struct ScaleCaption {
-  const char *code;
-  const char *caption;
-};
-inline constexpr ScaleCaption ScaleCaptions[] = {
-    {"AD", "(AD) اضطراب / افسردگي "},
-    {"WD", " (WD) گوشه گيري / افسردگي"},
-    {"SC", "(SC) شکايات جسماني"},
-    {"SP", " (SP)مشکلات اجتماعي"},
-    {"TP", "(TP)مشکلات تفکر"},
-    {"AP", "(AP) مشكلات توجه"},
-    {"RB", "(RB)رفتار قانون شکني "},
-    {"AG", "(AG) رفتار پرخاشگري"},
-    {"AFP", "مشكلات عاطفي"},
-    {"ANP", "مشكلات اضطرابي"},
-    {"SOP", "مشكلات جسماني-تني"},
-    {"ADH", "ADHD  مشکلات "},
-    {"OPP", " مشکلات رفتار مقابله اي"},
-    {"COP", "مشكلات سلوك"},
-    {"Int", "دروني سازي"},
-    {"Ext", "بروني سازي"},
-};
 } // namespace vorp::scoring::texts

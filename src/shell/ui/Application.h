@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/ui/AppContext.h"
+#include "base/ui/AppContext.h"
 
 class QApplication;
 

@@ -1,12 +1,12 @@
 #include "shell/ui/MainWindow.h"
-#include "shell/Addresses.h"
-#include "shell/Skins.h"
-#include "shell/Twips.h"
-#include "shell/UpdateCheck.h"
-#include "shell/Version.h"
-#include "shell/ui/Desktop.h"
+#include "base/Addresses.h"
+#include "base/Skins.h"
+#include "base/Twips.h"
+#include "maintenance/UpdateCheck.h"
+#include "base/Version.h"
+#include "base/ui/Desktop.h"
 #include "shell/ui/Features.h"
-#include "shell/ui/Skinning.h"
+#include "base/ui/Skinning.h"
 #include "shell/ui/Texts.h"
 #include "store/Database.h"
 #include "store/NormsInfo.h"
@@ -201,8 +201,12 @@ void MainWindow::buildUi() {
   reg->setObjectName(QStringLiteral("registerNew"));
   auto *edit = new QPushButton(t(texts::BtnEditSubjects), m_submenu);
   edit->setObjectName(QStringLiteral("editSubjects"));
+  // The competence record belongs with the child's particulars, where a clinician looks for them.
+  auto *competence = new QPushButton(t(texts::BtnCompetence), m_submenu);
+  competence->setObjectName(QStringLiteral("competence"));
   sub->addWidget(reg);
   sub->addWidget(edit);
+  sub->addWidget(competence);
   connect(reg, &QPushButton::clicked, this, [this] {
     if (features().startRegistration)
       features().startRegistration(*this);
@@ -211,6 +215,11 @@ void MainWindow::buildUi() {
     m_submenu->hide();
     if (features().editSubjects)
       features().editSubjects(*this);
+  });
+  connect(competence, &QPushButton::clicked, this, [this] {
+    m_submenu->hide();
+    if (features().competence)
+      features().competence(*this);
   });
   m_submenu->hide();
 
@@ -237,15 +246,22 @@ void MainWindow::buildUi() {
   un->addWidget(uw);
   un->addWidget(uc, 0, Qt::AlignCenter);
   m_updateNotice->hide();
+}
 
-  if (features().registrationPanel)
+QWidget *MainWindow::registrationPanel() {
+  if (!m_registrationPanel && features().registrationPanel) {
     m_registrationPanel = features().registrationPanel(*this);
-  if (features().settingsPanel)
-    m_settingsPanel = features().settingsPanel(*this);
-  if (m_registrationPanel)
     addPanel(m_registrationPanel);
-  if (m_settingsPanel)
+  }
+  return m_registrationPanel;
+}
+
+QWidget *MainWindow::settingsPanel() {
+  if (!m_settingsPanel && features().settingsPanel) {
+    m_settingsPanel = features().settingsPanel(*this);
     addPanel(m_settingsPanel);
+  }
+  return m_settingsPanel;
 }
 
 QPushButton *MainWindow::addMenuButton(const char *caption, const char *hint, void (MainWindow::*slot)()) {
@@ -322,6 +338,9 @@ void MainWindow::onSubjectDetails() {
   m_submenu->move(at.x() - m_submenu->width() - 4, at.y());
   m_submenu->show();
   m_submenu->raise();
+  // A keyboard user lands in the submenu: its commands come after the whole menu in the tab order.
+  if (auto *first = m_submenu->findChild<QPushButton *>(QStringLiteral("registerNew")))
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::onRunTest() {

@@ -2,8 +2,9 @@
 // The hub: clinic heading, version label, the ten-button menu with its hover hints, the panels
 // that open inside it, the links, the silent update check and the way out through the exit window.
 
-#include "shell/Clinic.h"
-#include "shell/ui/AppContext.h"
+#include "store/Clinic.h"
+#include "base/ui/AppContext.h"
+#include "base/ui/Host.h"
 
 #include <QList>
 #include <QPointer>
@@ -20,21 +21,22 @@ class UpdateCheck;
 
 namespace vorp::ui {
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public Host {
   Q_OBJECT
 public:
   explicit MainWindow(AppContext ctx, QWidget *parent = nullptr);
   ~MainWindow() override;
 
-  const AppContext &context() const { return m_ctx; }
+  QWidget *widget() override { return this; }
+  const AppContext &context() const override { return m_ctx; }
   const ProgramDir &dir() const { return m_ctx.dir; }
 
   // Hides every panel and the submenu, enables "مشخصات آزمودني", and lets panels drop unsaved input.
-  void panelReset();
+  void panelReset() override;
   // Adds a panel that lives inside the window (hidden until shown; hidden again by the panel reset).
   void addPanel(QWidget *panel);
-  QWidget *registrationPanel() const { return m_registrationPanel; }
-  QWidget *settingsPanel() const { return m_settingsPanel; }
+  QWidget *registrationPanel() override;
+  QWidget *settingsPanel() override;
 
   // The clinic header the reports read. Name and address follow the clinic-details inputs.
   const clinic::Header &clinicHeader() const { return m_clinic; }
@@ -46,7 +48,7 @@ public:
   void setPrintLogo(bool on) { m_clinic.printLogo = on; }
   QString heading() const;
 
-  QPushButton *subjectDetailsButton() const { return m_subjectDetails; }
+  QPushButton *subjectDetailsButton() const override { return m_subjectDetails; }
   QWidget *updateNotice() const { return m_updateNotice; }
   QLabel *hintLabel() const { return m_hint; }
   QLabel *versionLabel() const { return m_version; }

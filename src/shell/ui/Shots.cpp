@@ -1,9 +1,11 @@
 #include "shell/ui/Shots.h"
+#include "base/ui/Host.h"
+#include "base/ui/Messages.h"
 #include "shell/ui/ClinicDetailsPanel.h"
 #include "shell/ui/Features.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Texts.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/SettingsPanel.h"
+#include "shell/ui/Texts.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 
 namespace vorp::shell::ui {
 namespace {
+using vorp::ui::Host;
 using vorp::ui::MainWindow;
 using vorp::ui::SettingsPanel;
 
@@ -35,45 +38,57 @@ QString dataFilePaths(const MainWindow &main) {
 } // namespace
 
 void addShots(QList<vorp::ui::Shot> &shots) {
-  shots.append({QStringLiteral("shell-main"), [](MainWindow &main) -> QWidget * { return &main; }});
-  shots.append({QStringLiteral("shell-settings"), [](MainWindow &main) -> QWidget * {
+  shots.append({QStringLiteral("shell-main"), [](Host &host) -> QWidget * {
+                  auto &main = dynamic_cast<MainWindow &>(host);
+                  return &main;
+                }});
+  shots.append({QStringLiteral("shell-settings"), [](Host &host) -> QWidget * {
+                  auto &main = dynamic_cast<MainWindow &>(host);
                   if (auto *s = settingsOf(main))
                     s->open();
                   return &main;
                 }});
-  shots.append({QStringLiteral("shell-settings-theme"), [](MainWindow &main) -> QWidget * {
+  shots.append({QStringLiteral("shell-settings-theme"), [](Host &host) -> QWidget * {
+                  auto &main = dynamic_cast<MainWindow &>(host);
                   if (auto *s = settingsOf(main))
                     s->openTheme();
                   return &main;
                 }});
-  shots.append({QStringLiteral("shell-settings-clinic"), [](MainWindow &main) -> QWidget * {
-                  if (auto *s = settingsOf(main)) {
-                    s->openClinicDetails();
-                    auto *panel = s->clinicDetailsPanel();
-                    panel->input(QLatin1String(schema::field::Name))->setText(QStringLiteral("کلينيک روان شناسي کودک آرامش"));
-                    panel->input(QLatin1String(schema::field::T1))->setText(QStringLiteral("info@example.org"));
-                  }
-                  return &main;
-                }});
-  shots.append({QStringLiteral("shell-settings-questions"), [](MainWindow &main) -> QWidget * {
+  shots.append(
+      {QStringLiteral("shell-settings-clinic"), [](Host &host) -> QWidget * {
+         auto &main = dynamic_cast<MainWindow &>(host);
+         if (auto *s = settingsOf(main)) {
+           s->openClinicDetails();
+           auto *panel = s->clinicDetailsPanel();
+           panel->input(QLatin1String(schema::field::Name))->setText(QStringLiteral("کلينيک روان شناسي کودک آرامش"));
+           panel->input(QLatin1String(schema::field::T1))->setText(QStringLiteral("info@example.org"));
+         }
+         return &main;
+       }});
+  shots.append({QStringLiteral("shell-settings-questions"), [](Host &host) -> QWidget * {
+                  auto &main = dynamic_cast<MainWindow &>(host);
                   if (auto *s = settingsOf(main))
                     s->openQuestionEditor();
                   return &main;
                 }});
   // The start-up messages: the first start in an empty folder, and files of the earlier program found.
-  shots.append({QStringLiteral("shell-first-start"), [](MainWindow &main) -> QWidget * {
-                  return vorp::ui::createMessageBox(&main, QString::fromUtf8(vorp::texts::FilesCreatedTitle),
-                                                    QString::fromUtf8(vorp::texts::FilesCreatedText).arg(dataFilePaths(main)),
-                                                    vorp::ui::Icon::Information, false);
+  shots.append({QStringLiteral("shell-first-start"), [](Host &host) -> QWidget * {
+                  auto &main = dynamic_cast<MainWindow &>(host);
+                  return vorp::ui::createMessageBox(
+                      &main, QString::fromUtf8(vorp::texts::FilesCreatedTitle),
+                      QString::fromUtf8(vorp::texts::FilesCreatedText).arg(dataFilePaths(main)),
+                      vorp::ui::Icon::Information, false);
                 }});
-  shots.append({QStringLiteral("shell-legacy-question"), [](MainWindow &main) -> QWidget * {
-                  return vorp::ui::createMessageBox(&main, QString::fromUtf8(vorp::texts::LegacyTitle),
-                                                    QString::fromUtf8(vorp::texts::LegacyFound).arg(dataFilePaths(main)),
-                                                    vorp::ui::Icon::Question, true);
+  shots.append({QStringLiteral("shell-legacy-question"), [](Host &host) -> QWidget * {
+                  auto &main = dynamic_cast<MainWindow &>(host);
+                  return vorp::ui::createMessageBox(
+                      &main, QString::fromUtf8(vorp::texts::LegacyTitle),
+                      QString::fromUtf8(vorp::texts::LegacyFound).arg(dataFilePaths(main)), vorp::ui::Icon::Question,
+                      true);
                 }});
   // One of each family: light, dark, and high contrast on black and on white.
   for (int n : {1, 9, 17, 25, 33, 34})
     shots.append({QStringLiteral("shell-skin-%1").arg(n, 2, 10, QLatin1Char('0')),
-                  [n](MainWindow &main) { return mainInSkin(main, n); }});
+                  [n](Host &main) { return mainInSkin(dynamic_cast<MainWindow &>(main), n); }});
 }
 } // namespace vorp::shell::ui

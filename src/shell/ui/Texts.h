@@ -1,19 +1,14 @@
 #pragma once
 // The user-facing texts of the main window and the shared services, exactly as the program shows them.
 
+#include "base/ui/Texts.h"
+
 namespace vorp::texts {
-inline constexpr auto MessageTitle = "پيام";
-inline constexpr auto Yes = "بله";
-inline constexpr auto No = "خير";
-inline constexpr auto MustEnterNumber = "شما بايد عدد وارد كنيد";
 inline constexpr auto AlreadyRunning = "برنامه در حال اجراست";
 inline constexpr auto AlreadyRunningTitle = "Warnnig";
 inline constexpr auto MainCaption = "VORP";
 // Said in place of the reason when a save waited in vain for another program (a second window of
 // the program, or vorp-cli) that was writing the same data file.
-inline constexpr auto OtherProgramWriting =
-    "برنامه ديگري در همين لحظه در حال نوشتن در فايل هاي داده است و كارش تمام نشد؛ "
-    "چيزي ذخيره نشد. چند لحظه ديگر دوباره امتحان كنيد.";
 
 inline constexpr auto BtnSubjectDetails = "مشخصات آزمودني";
 inline constexpr auto BtnRunTest = "اجراي تست";
@@ -27,6 +22,7 @@ inline constexpr auto BtnUpdate = "بروز رساني";
 inline constexpr auto BtnExit = "خروج";
 inline constexpr auto BtnRegisterNew = "ثبت آزمودني جديد";
 inline constexpr auto BtnEditSubjects = "ويرايش مشخصات آزمودنيها";
+inline constexpr auto BtnCompetence = "فعاليتها و توانمنديها";
 
 inline constexpr auto HintSubjectDetails =
     " شما بايد هر آزمودني را ابتدا ثبت نام کرده و سپس روي دکمه اجراي تست کليک کرده و کد آزمودني را وارد کنيد";

@@ -1,8 +1,8 @@
 #include "subjects/ui/RegistrationPanel.h"
 #include "calendar/PersianDate.h"
-#include "shell/Clock.h"
-#include "shell/ui/MainWindow.h"
-#include "shell/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/ui/Host.h"
+#include "base/ui/Messages.h"
 #include "store/Schema.h"
 #include "subjects/SubjectRecord.h"
 #include "subjects/Texts.h"
@@ -20,7 +20,7 @@ namespace vorp::subjects::ui {
 
 namespace f = schema::field;
 
-RegistrationPanel::RegistrationPanel(vorp::ui::MainWindow &main) : QWidget(&main), m_main(main) {
+RegistrationPanel::RegistrationPanel(vorp::ui::Host &main) : QWidget(main.widget()), m_main(main) {
   setObjectName(QStringLiteral("registrationPanel"));
   // The panel covers the main window's stage: paint the skin's window colour, not through to it.
   setAttribute(Qt::WA_StyledBackground, true);
@@ -53,12 +53,12 @@ RegistrationPanel::RegistrationPanel(vorp::ui::MainWindow &main) : QWidget(&main
   hide();
 }
 
-RegistrationPanel *RegistrationPanel::of(vorp::ui::MainWindow &main) {
+RegistrationPanel *RegistrationPanel::of(vorp::ui::Host &main) {
   return qobject_cast<RegistrationPanel *>(main.registrationPanel());
 }
 
 void RegistrationPanel::placeOverStage() {
-  if (QWidget *stage = m_main.findChild<QWidget *>(QStringLiteral("stage")))
+  if (QWidget *stage = m_main.widget()->findChild<QWidget *>(QStringLiteral("stage")))
     setGeometry(stage->geometry());
 }
 
@@ -98,7 +98,7 @@ bool RegistrationPanel::save() {
   switch (r.outcome) {
   case RegistrationOutcome::Saved:
     m_main.panelReset();
-    vorp::ui::timedNotice(&m_main, t(texts::Saved));
+    vorp::ui::timedNotice(m_main.widget(), t(texts::Saved));
     return true;
   case RegistrationOutcome::Missing:
     vorp::ui::timedNotice(this, t(missingMessage(r.missing)));

@@ -7,7 +7,7 @@
 class QPushButton;
 
 namespace vorp::ui {
-class MainWindow;
+class Host;
 }
 
 namespace vorp::subjects::ui {
@@ -17,7 +17,7 @@ class SubjectForm;
 class RegistrationPanel : public QWidget {
   Q_OBJECT
 public:
-  explicit RegistrationPanel(vorp::ui::MainWindow &main);
+  explicit RegistrationPanel(vorp::ui::Host &main);
 
   // Opens the panel for a new subject (the main window's submenu command).
   void start();
@@ -31,13 +31,13 @@ public:
   QPushButton *closeButton() const { return m_close; }
 
   // The panel of a main window, when it has one.
-  static RegistrationPanel *of(vorp::ui::MainWindow &main);
+  static RegistrationPanel *of(vorp::ui::Host &main);
 
 private:
   void proposeCode();
   void placeOverStage();
 
-  vorp::ui::MainWindow &m_main;
+  vorp::ui::Host &m_main;
   SubjectForm *m_form = nullptr;
   QPushButton *m_save = nullptr;
   QPushButton *m_close = nullptr;

@@ -1,13 +1,15 @@
 #include "subjects/ui/SelectSubject.h"
-#include "shell/ui/Messages.h"
-#include "shell/ui/Prompts.h"
+#include "base/Digits.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
 #include "subjects/SubjectSelection.h"
 #include "subjects/Texts.h"
 
 namespace vorp::subjects::ui {
 
 std::optional<store::Row> selectWithMessages(QWidget *owner, const ProgramDir &dir, const QString &code) {
-  const Selection s = selectByCode(dir, code);
+  // A code typed with a Persian keyboard is the same code: the files hold Latin digits.
+  const Selection s = selectByCode(dir, digits::toLatin(code));
   switch (s.outcome) {
   case SelectionOutcome::Selected:
     return s.subject;

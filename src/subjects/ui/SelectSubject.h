@@ -1,6 +1,6 @@
 #pragma once
 #include "store/Database.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QString>
 #include <optional>

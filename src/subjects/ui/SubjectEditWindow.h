@@ -6,7 +6,7 @@
 // drop them).
 
 #include "store/Database.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QDialog>
 #include <memory>

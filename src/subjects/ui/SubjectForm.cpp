@@ -1,6 +1,6 @@
 #include "subjects/ui/SubjectForm.h"
 #include "subjects/ui/WindowSupport.h"
-#include "shell/ui/NumericKeyFilter.h"
+#include "base/ui/NumericKeyFilter.h"
 #include "store/Schema.h"
 #include "subjects/SubjectRecord.h"
 #include "subjects/Texts.h"

@@ -4,7 +4,7 @@
 // competence record.
 
 #include "store/Database.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "subjects/ui/WindowSupport.h"
-#include "shell/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "store/Schema.h"
 #include "subjects/Texts.h"
 

@@ -2,7 +2,7 @@
 // Small pieces the subject windows share.
 
 #include "store/Database.h"
-#include "store/ProgramDir.h"
+#include "base/ProgramDir.h"
 
 #include <QString>
 #include <memory>

@@ -1,0 +1,34 @@
+# Layers that cannot tangle. Each folder of src/ is a static library (its ui/ folder a second one)
+# that names the libraries it uses. A library sees only the headers of itself and of what it links:
+# its headers are exposed through a folder of links in the build tree, one folder per library, and
+# src/ itself is never an include directory. So an include that runs back up a layer does not
+# compile (the header is not found), instead of compiling and tangling the layers quietly.
+#
+#   vorp_library(NAME vorp_store DIR store
+#                SOURCES Database.cpp Database.h ...
+#                PUBLIC vorp_base Qt6::Sql     # what its headers need
+#                PRIVATE PkgConfig::LIBMDB)    # what only its sources need
+function(vorp_library)
+  cmake_parse_arguments(L "" "NAME;DIR" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  set(src_dir ${PROJECT_SOURCE_DIR}/src/${L_DIR})
+  set(sources "")
+  set(exposed ${PROJECT_BINARY_DIR}/layers/${L_NAME})
+  file(REMOVE_RECURSE ${exposed})
+  file(MAKE_DIRECTORY ${exposed}/${L_DIR})
+  foreach(s ${L_SOURCES})
+    if(NOT EXISTS ${src_dir}/${s} AND NOT s MATCHES "\\.qrc$")
+      message(FATAL_ERROR "${L_NAME}: ${L_DIR}/${s} does not exist")
+    endif()
+    if(s MATCHES "\\.qrc$")
+      list(APPEND sources ${s})
+    else()
+      list(APPEND sources ${src_dir}/${s})
+    endif()
+    if(s MATCHES "\\.h$")
+      file(CREATE_LINK ${src_dir}/${s} ${exposed}/${L_DIR}/${s} SYMBOLIC)
+    endif()
+  endforeach()
+  add_library(${L_NAME} STATIC ${sources})
+  target_include_directories(${L_NAME} PUBLIC ${exposed})
+  target_link_libraries(${L_NAME} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+endfunction()

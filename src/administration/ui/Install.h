@@ -1,0 +1,10 @@
+#pragma once
+// Connects this subsystem's windows to the main window's menu.
+
+namespace vorp::ui {
+struct Features;
+}
+
+namespace vorp::administration::ui {
+void install(vorp::ui::Features &features);
+} // namespace vorp::administration::ui

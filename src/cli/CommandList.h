@@ -1,0 +1,14 @@
+#pragma once
+// The commands of each part of the program, one function a part; Commands.cpp lists them in help order.
+
+#include "cli/Commands.h"
+
+namespace vorp::cli {
+void addStoreCommands(QList<Command> &commands);       // init, import-legacy
+void addCalendarCommands(QList<Command> &commands);    // date
+void addScoringCommands(QList<Command> &commands);     // score
+void addProfileCommands(QList<Command> &commands);     // profile, export-scores, norms-import
+void addReportCommands(QList<Command> &commands);      // report
+void addWorkbookCommands(QList<Command> &commands);    // import-workbook, blank-workbook
+void addMaintenanceCommands(QList<Command> &commands); // backup, restore
+} // namespace vorp::cli

@@ -1,0 +1,60 @@
+#include "profiles/CompetenceExport.h"
+#include "profiles/Csv.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+
+#include <QSaveFile>
+
+namespace vorp::profiles {
+namespace {
+QStringList competenceFields() {
+  QStringList f = schema::activityFields();
+  f.removeAll(QLatin1String(schema::field::ID));
+  f.removeAll(QLatin1String(schema::field::Code));
+  return f;
+}
+} // namespace
+
+QStringList competenceExportHeader() {
+  return QStringList{QStringLiteral("code"), QStringLiteral("firstName"), QStringLiteral("lastName")} +
+         competenceFields();
+}
+
+Result<qint64> exportCompetence(const ProgramDir &dir, const QString &path) {
+  using R = Result<qint64>;
+  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  if (!conn)
+    return conn.failure();
+  auto subjects = store::selectAll(*conn.value(), schema::table::IDE);
+  if (!subjects)
+    return subjects.failure();
+  auto activities = store::selectAll(*conn.value(), schema::table::Activity);
+  if (!activities)
+    return activities.failure();
+  // A subject's record is its first Activity row, as the competence window shows it.
+  QHash<QString, const store::Row *> byCode;
+  for (const store::Row &r : *activities)
+    if (!byCode.contains(r.value(schema::field::Code)))
+      byCode.insert(r.value(schema::field::Code), &r);
+
+  QByteArray bytes("\xEF\xBB\xBF");
+  bytes += csv::record(competenceExportHeader()).toUtf8();
+  const QStringList fields = competenceFields();
+  const store::Row none;
+  for (const store::Row &ide : *subjects) {
+    const QString code = ide.value(schema::field::Code);
+    const store::Row &activity = byCode.contains(code) ? *byCode.value(code) : none;
+    QStringList cells{code, ide.value(schema::field::FName), ide.value(schema::field::LName)};
+    for (const QString &f : fields)
+      cells << activity.value(f);
+    for (QString &c : cells)
+      c = csv::spreadsheetText(c);
+    bytes += csv::record(cells).toUtf8();
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    return R::failure(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+  return qint64(subjects->size());
+}
+
+} // namespace vorp::profiles

@@ -1,0 +1,8 @@
+#pragma once
+// This subsystem's windows for the vorp-shots program.
+
+#include "base/ui/Shot.h"
+
+namespace vorp::scoring::ui {
+void addShots(QList<vorp::ui::Shot> &shots);
+} // namespace vorp::scoring::ui

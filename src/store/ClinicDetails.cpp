@@ -1,0 +1,45 @@
+#include "store/ClinicDetails.h"
+#include "store/Schema.h"
+
+namespace vorp::clinic {
+
+QStringList detailFields() {
+  using namespace schema::field;
+  QStringList f;
+  for (const char *name : {Name, Adress, T1, T2, T3, T4, T5, T6})
+    f << QString::fromLatin1(name);
+  return f;
+}
+
+namespace {
+Status writeThemeRow(const ProgramDir &dir, const store::Row &values) {
+  auto conn = store::Connection::open(dir, schema::file::Settings);
+  if (!conn)
+    return conn.status();
+  store::Connection &c = *conn.value();
+  auto rows = store::selectAll(c, schema::table::Theme);
+  if (!rows)
+    return rows.status();
+  if (rows->isEmpty()) {
+    // The row the reports read must exist; without it nothing typed here would ever be kept.
+    store::Row fresh = values;
+    if (!fresh.contains(QLatin1String(schema::field::Check1)))
+      fresh.insert(schema::field::Check1, QStringLiteral("0"));
+    return store::insertRow(c, schema::table::Theme, fresh).status();
+  }
+  return store::updateById(c, schema::table::Theme, store::rowId(rows->first()), values);
+}
+} // namespace
+
+Status saveDetails(const ProgramDir &dir, const store::Row &values) {
+  store::Row row;
+  for (const QString &f : detailFields())
+    row.insert(f, values.value(f));
+  return writeThemeRow(dir, row);
+}
+
+Status savePrintLogo(const ProgramDir &dir, bool on) {
+  return writeThemeRow(dir, {{schema::field::Check1, on ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+
+} // namespace vorp::clinic

@@ -1,6 +1,0 @@
-#include "store/ProgramDir.h"
-#include <QCoreApplication>
-
-namespace vorp {
-ProgramDir ProgramDir::ofExecutable() { return ProgramDir(QCoreApplication::applicationDirPath()); }
-} // namespace vorp
