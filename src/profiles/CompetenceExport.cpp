@@ -1,9 +1,8 @@
 #include "profiles/CompetenceExport.h"
 #include "profiles/Csv.h"
+#include "base/SafeFile.h"
 #include "store/Database.h"
 #include "store/Schema.h"
-
-#include <QSaveFile>
 
 namespace vorp::profiles {
 namespace {
@@ -21,7 +20,6 @@ QStringList competenceExportHeader() {
 }
 
 Result<qint64> exportCompetence(const ProgramDir &dir, const QString &path) {
-  using R = Result<qint64>;
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
     return conn.failure();
@@ -51,9 +49,9 @@ Result<qint64> exportCompetence(const ProgramDir &dir, const QString &path) {
       c = csv::spreadsheetText(c);
     bytes += csv::record(cells).toUtf8();
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return R::failure(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+  // A full disk or any other failed write keeps the old file and is said, never reported as written.
+  if (const Status s = writeWholeFile(path, bytes); !s)
+    return s.failure();
   return qint64(subjects->size());
 }
 

@@ -3,17 +3,33 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <charconv>
 
 namespace vorp::csv {
 
-QString field(const QString &value) {
-  bool quote = false;
+namespace {
+bool needsQuotes(QStringView value) {
   for (QChar c : value)
-    if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-      quote = true;
-      break;
-    }
-  if (!quote)
+    if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+      return true;
+  return false;
+}
+
+bool isDroppedControl(char16_t c) {
+  return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
+}
+
+bool startsLikeFormula(QStringView v) {
+  if (v.isEmpty())
+    return false;
+  const char16_t first = v.front().unicode();
+  return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
+}
+} // namespace
+
+QString field(const QString &value) {
+  if (!needsQuotes(value))
     return value;
   QString v = value;
   v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -21,37 +37,72 @@ QString field(const QString &value) {
 }
 
 QString record(const QStringList &values) {
-  QString line;
-  for (qsizetype i = 0; i < values.size(); ++i) {
-    if (i)
-      line += QLatin1Char(',');
-    line += field(values[i]);
-  }
-  return line + QStringLiteral("\r\n");
+  QByteArray bytes;
+  RecordWriter w(bytes);
+  for (const QString &v : values)
+    w.text(v);
+  w.end();
+  return QString::fromUtf8(bytes);
 }
 
-namespace {
-bool isDroppedControl(char16_t c) {
-  return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
-}
-} // namespace
-
-QString spreadsheetText(const QString &value) {
-  QString v = value;
-  bool clean = true;
-  for (QChar c : value)
-    if (isDroppedControl(c.unicode())) {
-      clean = false;
-      break;
-    }
-  if (!clean)
-    v.removeIf([](QChar c) { return isDroppedControl(c.unicode()); });
-  if (!v.isEmpty()) {
-    const char16_t first = v.front().unicode();
-    if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r')
-      v.prepend(QLatin1Char('\''));
-  }
+QString spreadsheetText(QStringView value) {
+  QString v = value.toString();
+  v.removeIf([](QChar c) { return isDroppedControl(c.unicode()); });
+  if (startsLikeFormula(v))
+    v.prepend(QLatin1Char('\''));
   return v;
+}
+
+void RecordWriter::separate() {
+  if (!m_first)
+    m_out += ',';
+  m_first = false;
+}
+
+void RecordWriter::appendUtf8(QStringView value) {
+  // UTF-8 never needs more than three bytes for one UTF-16 unit.
+  const qsizetype at = m_out.size();
+  m_out.resize(at + 3 * value.size());
+  char *out = m_out.data() + at;
+  qsizetype k = 0;
+  // Digits, codes and markers are plain ASCII: copied here, the rest encoded.
+  for (; k < value.size() && value[k].unicode() < 0x80; ++k)
+    *out++ = static_cast<char>(value[k].unicode());
+  if (k < value.size())
+    out = m_encode.appendToBuffer(out, value.mid(k));
+  m_out.resize(out - m_out.constData());
+}
+
+RecordWriter &RecordWriter::text(QStringView value) {
+  separate();
+  if (m_forSpreadsheet) {
+    bool clean = !startsLikeFormula(value);
+    for (qsizetype i = 0; clean && i < value.size(); ++i)
+      clean = !isDroppedControl(value[i].unicode());
+    if (!clean) {
+      const QString safe = spreadsheetText(value);
+      appendUtf8(needsQuotes(safe) ? field(safe) : safe);
+      return *this;
+    }
+  }
+  if (needsQuotes(value))
+    appendUtf8(field(value.toString()));
+  else
+    appendUtf8(value);
+  return *this;
+}
+
+RecordWriter &RecordWriter::number(qint64 value) {
+  separate();
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, value);
+  m_out.append(digits, r.ptr - digits);
+  return *this;
+}
+
+void RecordWriter::end() {
+  m_out += "\r\n";
+  m_first = true;
 }
 
 RecordReader::RecordReader(QIODevice &in, qint64 maxBytes) : m_in(in), m_maxBytes(maxBytes) {}

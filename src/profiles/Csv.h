@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 
 class QIODevice;
@@ -22,7 +23,26 @@ QString record(const QStringList &values);
 // and line breaks are dropped, and a value that starts with "=", "+", "-", "@", a tab or a carriage
 // return gets a leading apostrophe, so that a name such as =HYPERLINK(...) stays text instead of
 // becoming a formula. Spreadsheet programs show the apostrophe as the mark of a text cell.
-QString spreadsheetText(const QString &value);
+QString spreadsheetText(QStringView value);
+
+// Records written straight into UTF-8 bytes, as record() writes them, for files of many records.
+// With `forSpreadsheet` every text field goes through spreadsheetText() first.
+class RecordWriter {
+public:
+  explicit RecordWriter(QByteArray &out, bool forSpreadsheet = false) : m_out(out), m_forSpreadsheet(forSpreadsheet) {}
+  RecordWriter &text(QStringView value);
+  RecordWriter &number(qint64 value);
+  // Ends the record (CR LF); the next field starts a new one.
+  void end();
+
+private:
+  void separate();
+  void appendUtf8(QStringView value);
+  QByteArray &m_out;
+  bool m_forSpreadsheet;
+  bool m_first = true;
+  QStringEncoder m_encode{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+};
 
 // The records of a UTF-8 file's bytes (a byte-order mark is skipped). Fails on text that is not
 // UTF-8 and on a quote left open. Blank lines are no records.

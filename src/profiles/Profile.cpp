@@ -117,29 +117,36 @@ Result<NormTable> NormTable::load(store::Connection &norms, const QString &table
   return t;
 }
 
-Result<NormTable> NormTable::load(store::Connection &norms, const QString &table, const QStringList &codes,
+Result<NormTable> NormTable::load(store::Connection &norms, const QString &table, const scoring::Scores &scores,
                                   bool twelveOrOver) {
   // Only the two norm tables are ever named here; the codes are bound.
   if (table != QLatin1String(schema::table::BoysNorms) && table != QLatin1String(schema::table::GirlsNorms))
     return Result<NormTable>::failure(QStringLiteral("%1 is not a norm table").arg(table));
+  // A profile reads two cells per scale out of a row of sixty-five: asking for those alone is most of
+  // what keeps showing a profile quick.
+  QList<store::FieldsOfCode> asked;
+  for (ProfileKind kind : {ProfileKind::Syndrome, ProfileKind::Dsm}) {
+    const QList<const scoring::Scale *> &scales = profileScales(kind);
+    const QList<int> raws = profileRaws(kind, scores);
+    for (qsizetype i = 0; i < scales.size(); ++i) {
+      const auto cols = scales[i]->normColumns(twelveOrOver);
+      asked.append({QString::number(raws[i]), {cols.tScore, cols.percentile}});
+    }
+  }
+  auto cells = store::firstFieldsByCode(norms, table, asked);
+  if (!cells)
+    return cells.failure();
   NormTable t;
   t.m_table = table;
-  if (codes.isEmpty())
-    return t;
-  // A profile reads two columns per scale of one age group: asking for those alone keeps the rows
-  // small, which is most of the cost of showing a profile.
-  QStringList columns{QLatin1String(schema::field::NormCode)};
-  for (ProfileKind kind : {ProfileKind::Syndrome, ProfileKind::Dsm})
-    for (const scoring::Scale *scale : profileScales(kind)) {
-      const auto cols = scale->normColumns(twelveOrOver);
-      columns << cols.tScore << cols.percentile;
-    }
-  columns.removeDuplicates();
-  auto rows = store::selectByCodes(norms, table, columns, codes);
-  if (!rows)
-    return rows.failure();
-  for (store::Row &r : rows.value())
-    t.add(std::move(r));
+  const QString codeField = QLatin1String(schema::field::NormCode);
+  for (qsizetype k = 0; k < asked.size(); ++k) {
+    if (!cells->at(k))
+      continue;
+    store::Row &row = t.m_rows[asked[k].code];
+    row.insert(codeField, asked[k].code);
+    for (qsizetype f = 0; f < asked[k].fields.size(); ++f)
+      row.insert(asked[k].fields[f], cells->at(k)->at(f));
+  }
   return t;
 }
 
@@ -168,13 +175,24 @@ QList<int> profileRaws(ProfileKind kind, const scoring::Scores &s) {
   return raws;
 }
 
-QStringList neededNormCodes(const scoring::Scores &scores) {
-  QStringList codes;
-  for (ProfileKind k : {ProfileKind::Syndrome, ProfileKind::Dsm})
-    for (int raw : profileRaws(k, scores))
-      if (const QString c = QString::number(raw); !codes.contains(c))
-        codes << c;
-  return codes;
+ScaleLine scaleLine(const scoring::Scale &scale, int raw, const NormTable &norms, bool twelveOrOver) {
+  ScaleLine line;
+  line.code = QLatin1String(scale.code);
+  line.raw = raw;
+  const auto cols = scale.normColumns(twelveOrOver);
+  const store::Row *row = norms.row(QString::number(raw));
+  const QString stored = row ? row->value(cols.tScore) : QString();
+  if (const auto t = row ? leadingNumber(stored) : std::nullopt) {
+    line.hasNorm = true;
+    line.t = *t;
+    line.tText = markedTScore(stored);
+    line.percentileText = row->value(cols.percentile);
+    line.range = rangeOf(*t);
+  } else {
+    line.tText = QString::fromUtf8(texts::NoNormMark);
+    line.percentileText = QString::fromUtf8(texts::NoNormPercentile);
+  }
+  return line;
 }
 
 Profile buildProfile(ProfileKind kind, const scoring::Scores &scores, const NormTable &norms, bool twelveOrOver) {
@@ -182,25 +200,8 @@ Profile buildProfile(ProfileKind kind, const scoring::Scores &scores, const Norm
   p.kind = kind;
   const QList<const scoring::Scale *> &scales = profileScales(kind);
   const QList<int> raws = profileRaws(kind, scores);
-  for (qsizetype i = 0; i < scales.size(); ++i) {
-    ScaleLine line;
-    line.code = QLatin1String(scales[i]->code);
-    line.raw = raws[i];
-    const auto cols = scales[i]->normColumns(twelveOrOver);
-    const store::Row *row = norms.row(QString::number(line.raw));
-    const QString stored = row ? row->value(cols.tScore) : QString();
-    if (const auto t = row ? leadingNumber(stored) : std::nullopt) {
-      line.hasNorm = true;
-      line.t = *t;
-      line.tText = markedTScore(stored);
-      line.percentileText = row->value(cols.percentile);
-      line.range = rangeOf(*t);
-    } else {
-      line.tText = QString::fromUtf8(texts::NoNormMark);
-      line.percentileText = QString::fromUtf8(texts::NoNormPercentile);
-    }
-    p.scales << line;
-  }
+  for (qsizetype i = 0; i < scales.size(); ++i)
+    p.scales << scaleLine(*scales[i], raws[i], norms, twelveOrOver);
   return p;
 }
 

@@ -47,9 +47,9 @@ class NormTable {
 public:
   // The whole table (TTT or TTT2).
   static Result<NormTable> load(store::Connection &norms, const QString &table);
-  // Only the rows whose code is one of `codes`, and of them only the norm columns of one age group
-  // (one query; what a single profile needs).
-  static Result<NormTable> load(store::Connection &norms, const QString &table, const QStringList &codes,
+  // Only what one subject's two profiles read: for each scale, its T-score and percentile for the
+  // age group in the row of its raw score (one query).
+  static Result<NormTable> load(store::Connection &norms, const QString &table, const scoring::Scores &scores,
                                 bool twelveOrOver);
   const store::Row *row(const QString &code) const;
   QString table() const { return m_table; }
@@ -84,9 +84,9 @@ const QList<const scoring::Scale *> &profileScales(ProfileKind kind);
 QStringList profileCodes(ProfileKind kind);
 // The raw scores a profile shows, the composites summed from the syndrome scores.
 QList<int> profileRaws(ProfileKind kind, const scoring::Scores &scores);
-// Codes of the norm rows a subject's profiles read (their raw scores as text, no repeats).
-QStringList neededNormCodes(const scoring::Scores &scores);
 
+// One scale looked up in `norms` with the columns of the age group.
+ScaleLine scaleLine(const scoring::Scale &scale, int raw, const NormTable &norms, bool twelveOrOver);
 // Looks every scale of the profile up in `norms` with the columns of the age group.
 Profile buildProfile(ProfileKind kind, const scoring::Scores &scores, const NormTable &norms, bool twelveOrOver);
 

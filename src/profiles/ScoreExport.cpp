@@ -5,6 +5,8 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 
+#include <optional>
+
 namespace vorp::profiles {
 namespace {
 
@@ -46,13 +48,38 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
   SafeFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return R::failure(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-  QByteArray buffer("\xEF\xBB\xBF");
-  buffer += csv::record(exportHeader()).toUtf8();
+  // Written a megabyte at a time from one buffer that keeps its room between writes.
+  constexpr qsizetype Chunk = 1 << 20;
+  QByteArray buffer;
+  buffer.reserve(Chunk + 64 * 1024);
+  buffer += "\xEF\xBB\xBF";
+  // Every cell goes to a spreadsheet program: names and codes as typed must not become formulas.
+  csv::RecordWriter row(buffer, true);
+  for (const QString &h : exportHeader())
+    row.text(h);
+  row.end();
   bool writeFailed = false;
   auto flush = [&] {
     if (file.write(buffer) != buffer.size())
       writeFailed = true;
-    buffer.clear();
+    buffer.resize(0);
+  };
+
+  // A scale's line depends only on the table, the age group, the scale and its raw score, and a
+  // register repeats those few combinations thousands of times: each is looked up once.
+  constexpr int MemoRaws = 512;
+  QList<std::optional<ScaleLine>> memo(2 * 2 * scoring::ScaleCount * MemoRaws);
+  ScaleLine beyond; // the line of a raw score too large to keep
+  auto lineFor = [&](scoring::Sex sex, bool older, const scoring::Scale &scale, int raw) -> const ScaleLine & {
+    const int tableIndex = sex == scoring::Sex::Boy ? 0 : 1;
+    const NormTable &table = tableIndex == 0 ? boys.value() : girls.value();
+    if (raw < 0 || raw >= MemoRaws)
+      return beyond = scaleLine(scale, raw, table, older);
+    std::optional<ScaleLine> &slot =
+        memo[((tableIndex * 2 + older) * scoring::ScaleCount + scoring::scaleIndex(scale)) * MemoRaws + raw];
+    if (!slot)
+      slot = scaleLine(scale, raw, table, older);
+    return *slot;
   };
 
   qint64 count = 0;
@@ -70,30 +97,23 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
     subject.scores = scoring::compute(answers);
     subject.unanswered = static_cast<int>(scoring::unansweredItems(answers).size());
 
-    QStringList cells{subject.code,   subject.firstName,      subject.surname,
-                      subject.gender, subject.age,            subject.completionDate,
-                      QString::number(subject.unanswered)};
+    row.text(subject.code).text(subject.firstName).text(subject.surname).text(subject.gender).text(subject.age);
+    row.text(subject.completionDate).number(subject.unanswered);
     for (const scoring::Scale &sc : scoring::Scales)
-      cells << QString::number(subject.scores[sc]);
-    // T-score and percentile by scale code; empty where there is none.
-    QHash<QString, const ScaleLine *> lines;
-    Profile profiles[2];
-    if (problemOf(subject) == ProfileProblem::None) {
-      const NormTable &table = *subject.sex == scoring::Sex::Boy ? boys.value() : girls.value();
-      const bool older = twelveOrOver(*subject.ageYears);
-      profiles[0] = buildProfile(ProfileKind::Syndrome, subject.scores, table, older);
-      profiles[1] = buildProfile(ProfileKind::Dsm, subject.scores, table, older);
-      for (const Profile &p : profiles)
-        for (const ScaleLine &l : p.scales)
-          if (l.hasNorm)
-            lines.insert(l.code, &l);
-    }
+      row.number(subject.scores[sc]);
+    // T-score and percentile of each scale, as the profiles show them; empty where there is none.
+    const bool profiled = problemOf(subject) == ProfileProblem::None;
+    const bool older = profiled && twelveOrOver(*subject.ageYears);
     for (const scoring::Scale &sc : scoring::Scales) {
-      const ScaleLine *l = lines.value(QLatin1String(sc.code));
-      cells << (l ? l->tText : QString()) << (l ? l->percentileText : QString());
+      if (!profiled) {
+        row.text({}).text({});
+        continue;
+      }
+      const ScaleLine &l = lineFor(*subject.sex, older, sc, subject.scores[sc]);
+      row.text(l.hasNorm ? l.tText : QString()).text(l.hasNorm ? l.percentileText : QString());
     }
-    buffer += csv::record(cells).toUtf8();
-    if (buffer.size() > (1 << 20))
+    row.end();
+    if (buffer.size() > Chunk)
       flush();
     ++count;
   });

@@ -23,7 +23,7 @@ Result<SubjectNorms> loadNormsFor(store::Connection &norms, const scoring::Scori
     return Result<SubjectNorms>::failure(describeProblem(problem, subject));
   const QString table = normTableFor(*subject.sex);
   const bool older = twelveOrOver(*subject.ageYears);
-  auto rows = NormTable::load(norms, table, neededNormCodes(subject.scores), older);
+  auto rows = NormTable::load(norms, table, subject.scores, older);
   if (!rows)
     return Result<SubjectNorms>::failure(QStringLiteral("the norm table %1 cannot be read: %2").arg(table, rows.error()));
   return SubjectNorms{std::move(rows.value()), older};

@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStringDecoder>
+#include <array>
 #include <optional>
 #include <sqlite3.h>
 
@@ -45,7 +47,7 @@ QString codeFieldOf(const QString &table) {
              : QString::fromLatin1(schema::field::Code);
 }
 
-bool hasId(const QString &table) { return schema::fieldsOf(table).contains(QLatin1String(schema::field::ID)); }
+bool hasId(const QString &table) { return schema::hasField(table, QLatin1String(schema::field::ID)); }
 
 QString orderClause(const QString &table) {
   return hasId(table) ? QStringLiteral(" ORDER BY ") + quoted(schema::field::ID) : QStringLiteral(" ORDER BY rowid");
@@ -93,8 +95,20 @@ QString textAt(sqlite3_stmt *s, int i) {
     return QString::fromUtf8(p, sqlite3_column_bytes(s, i));
   }
   default: {
-    const auto *p = static_cast<const QChar *>(sqlite3_column_text16(s, i));
-    return p ? QString(p, sqlite3_column_bytes16(s, i) / 2) : QString();
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+    if (!p)
+      return QString();
+    const int n = sqlite3_column_bytes(s, i);
+    // Most stored values are one digit (every answer): those texts are made once and shared.
+    static const std::array<QString, 128> oneCharacter = [] {
+      std::array<QString, 128> a;
+      for (int c = 0; c < 128; ++c)
+        a[c] = QString(QChar(c));
+      return a;
+    }();
+    if (n == 1 && static_cast<unsigned char>(p[0]) < 128)
+      return oneCharacter[static_cast<unsigned char>(p[0])];
+    return QString::fromUtf8(p, n);
   }
   }
 }
@@ -598,27 +612,56 @@ Status deleteById(Connection &c, const QString &table, qint64 id) {
   return Status::success();
 }
 
-Result<QList<Row>> selectByCodes(Connection &c, const QString &table, const QStringList &fields,
-                                 const QStringList &codes) {
-  if (auto s = checkNames(table, fields); !s)
+Result<QList<std::optional<QStringList>>> firstFieldsByCode(Connection &c, const QString &table,
+                                                            const QList<FieldsOfCode> &asked) {
+  using R = Result<QList<std::optional<QStringList>>>;
+  QList<std::optional<QStringList>> out(asked.size());
+  qsizetype width = 0;
+  for (const FieldsOfCode &a : asked) {
+    if (auto s = checkNames(table, a.fields); !s)
+      return s.failure();
+    width = std::max(width, a.fields.size());
+  }
+  if (auto s = checkNames(table, {}); !s)
     return s.failure();
-  if (codes.isEmpty() || fields.isEmpty())
-    return QList<Row>();
-  QStringList cols;
-  for (const QString &f : fields)
-    cols << quoted(f);
-  QVariantList binds;
-  binds.reserve(codes.size());
-  for (const QString &code : codes)
-    binds << code;
-  // One statement per number of codes: a profile asks for a few dozen at most, and each shape is
-  // prepared once per connection.
-  const QString marks = QStringLiteral("?,").repeated(codes.size()).chopped(1);
-  return run(c,
-             QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoted(table) +
-                 QStringLiteral(" WHERE ") + quoted(codeFieldOf(table)) + QStringLiteral(" IN (") + marks +
-                 QLatin1Char(')') + orderClause(table),
-             binds);
+  // One seek through the code index per code asked for, all in one compound statement (SQLite
+  // takes up to 500 parts; a profile asks for sixteen). Every part gives its position and as many
+  // values as the widest part, the narrower ones padded with NULL.
+  constexpr qsizetype PartsPerStatement = 200;
+  for (qsizetype from = 0; from < asked.size(); from += PartsPerStatement) {
+    QStringList parts;
+    QVariantList binds;
+    for (qsizetype k = from; k < std::min(asked.size(), from + PartsPerStatement); ++k) {
+      QStringList cols{QString::number(k)};
+      for (const QString &f : asked[k].fields)
+        cols << quoted(f);
+      for (qsizetype pad = asked[k].fields.size(); pad < width; ++pad)
+        cols << QStringLiteral("NULL");
+      parts << QStringLiteral("SELECT * FROM (SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                   quoted(table) + QStringLiteral(" WHERE ") + quoted(codeFieldOf(table)) + QStringLiteral(" = ?") +
+                   orderClause(table) + QStringLiteral(" LIMIT 1)");
+      binds << asked[k].code;
+    }
+    Statement s(detail_state(c), parts.join(QStringLiteral(" UNION ALL ")));
+    if (auto st = s.status(); !st)
+      return st.failure();
+    if (auto st = s.bind(binds); !st)
+      return st.failure();
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+      const qsizetype k = sqlite3_column_int64(s.get(), 0);
+      if (k < 0 || k >= asked.size())
+        return R::failure(QStringLiteral("a row of %1 came back out of order").arg(table));
+      QStringList values;
+      values.reserve(asked[k].fields.size());
+      for (int i = 0; i < asked[k].fields.size(); ++i)
+        values << textAt(s.get(), i + 1);
+      out[k] = std::move(values);
+    }
+    if (rc != SQLITE_DONE)
+      return s.failure(rc);
+  }
+  return out;
 }
 
 Result<bool> hasRows(Connection &c, const QString &table) {
@@ -664,32 +707,66 @@ Status replaceRows(Connection &c, const QString &table, const QList<Row> &rows) 
 
 namespace {
 
-// A joined row as the statement holds it. A value that is not stored as text (which only an older
-// tool could have left) is converted once into a scratch text of its column.
+// A joined row as the statement holds it, decoded at once into one text that is kept from row to
+// row, so that reading a long register allocates nothing per value. A value that is not stored as
+// text (which only an older tool could have left) is converted as every read converts it.
 class StatementSubject final : public SubjectView {
 public:
   StatementSubject(sqlite3_stmt *s, int subjectCount, int answerCount)
-      : m_s(s), m_subjects(subjectCount), m_scratch(subjectCount + answerCount) {}
-  QStringView subject(int i) const override { return column(i); }
-  QStringView answer(int i) const override { return column(m_subjects + i); }
+      : m_s(s), m_subjects(subjectCount), m_count(subjectCount + answerCount), m_columns(m_count),
+        m_from(m_count + 1) {}
+  QStringView subject(int i) const override { return value(i); }
+  QStringView answer(int i) const override { return value(m_subjects + i); }
+
+  void read() {
+    // First where each value is and how long, then one text long enough for all of them.
+    qsizetype total = 0;
+    for (int i = 0; i < m_count; ++i) {
+      Column &c = m_columns[i];
+      c.type = sqlite3_column_type(m_s, i);
+      if (c.type == SQLITE_TEXT) {
+        c.utf8 = reinterpret_cast<const unsigned char *>(sqlite3_column_text(m_s, i));
+        c.bytes = c.utf8 ? sqlite3_column_bytes(m_s, i) : 0;
+        total += c.bytes; // UTF-16 never needs more units than UTF-8 has bytes
+      } else if (c.type != SQLITE_NULL) {
+        c.other = textAt(m_s, i);
+        total += c.other.size();
+      }
+    }
+    m_text.resize(total);
+    QChar *out = m_text.data();
+    for (int i = 0; i < m_count; ++i) {
+      const Column &c = m_columns[i];
+      m_from[i] = out - m_text.constData();
+      if (c.type == SQLITE_TEXT) {
+        int k = 0;
+        // Most values are a digit or a few: widen plain ASCII here, decode the rest.
+        while (k < c.bytes && c.utf8[k] < 0x80)
+          *out++ = QChar(c.utf8[k++]);
+        if (k < c.bytes)
+          out = m_decode.appendToBuffer(out, QByteArrayView(c.utf8 + k, c.bytes - k));
+      } else if (c.type != SQLITE_NULL) {
+        out = std::copy(c.other.cbegin(), c.other.cend(), out);
+      }
+    }
+    m_from[m_count] = out - m_text.constData();
+  }
 
 private:
-  QStringView column(int i) const {
-    switch (sqlite3_column_type(m_s, i)) {
-    case SQLITE_NULL:
-      return {};
-    case SQLITE_TEXT: {
-      const auto *p = static_cast<const QChar *>(sqlite3_column_text16(m_s, i));
-      return p ? QStringView(p, sqlite3_column_bytes16(m_s, i) / 2) : QStringView();
-    }
-    default:
-      m_scratch[i] = textAt(m_s, i);
-      return m_scratch[i];
-    }
-  }
+  QStringView value(int i) const { return QStringView(m_text).mid(m_from[i], m_from[i + 1] - m_from[i]); }
   sqlite3_stmt *m_s;
   int m_subjects;
-  mutable QList<QString> m_scratch;
+  int m_count;
+  struct Column {
+    int type = SQLITE_NULL;
+    const unsigned char *utf8 = nullptr;
+    int bytes = 0;
+    QString other; // a value not stored as text, written out
+  };
+  QList<Column> m_columns;
+  QString m_text;
+  QList<qsizetype> m_from; // where each value starts in m_text (one more for the end)
+  QStringDecoder m_decode{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
 } // namespace
@@ -717,10 +794,12 @@ Status forEachSubject(Connection &c, const QStringList &subjectFields, const QSt
   Statement s(detail_state(c), sql);
   if (auto st = s.status(); !st)
     return st;
-  const StatementSubject view(s.get(), static_cast<int>(subjectFields.size()), static_cast<int>(answerFields.size()));
+  StatementSubject view(s.get(), static_cast<int>(subjectFields.size()), static_cast<int>(answerFields.size()));
   int rc;
-  while ((rc = s.step()) == SQLITE_ROW)
+  while ((rc = s.step()) == SQLITE_ROW) {
+    view.read();
     fn(view);
+  }
   if (rc != SQLITE_DONE)
     return s.failure(rc);
   return Status::success();

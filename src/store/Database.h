@@ -79,9 +79,15 @@ Result<std::optional<Row>> firstByCode(Connection &c, const QString &table, cons
 Result<bool> codeExists(Connection &c, const QString &table, const QString &code);
 // The codes among `codes` that some row of the table holds (one indexed query per few hundred codes).
 Result<QSet<QString>> presentCodes(Connection &c, const QString &table, const QStringList &codes);
-// Only the named fields of the rows whose code is one of `codes`, in insertion order.
-Result<QList<Row>> selectByCodes(Connection &c, const QString &table, const QStringList &fields,
-                                 const QStringList &codes);
+// For each code asked for, the named fields of the first row (insertion order) whose code equals
+// it, or nothing where no row has the code; all in one query. What a profile reads: two fields of
+// one row per scale, out of tables of some sixty fields.
+struct FieldsOfCode {
+  QString code;
+  QStringList fields;
+};
+Result<QList<std::optional<QStringList>>> firstFieldsByCode(Connection &c, const QString &table,
+                                                            const QList<FieldsOfCode> &asked);
 // Whether the table holds any row at all (as cheap on a long table as on a short one).
 Result<bool> hasRows(Connection &c, const QString &table);
 // The row last in insertion order.

@@ -1,5 +1,8 @@
 #include "store/Schema.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace vorp::schema {
 
 QString answerField(int item) {
@@ -14,6 +17,18 @@ QString answerField(int item) {
 }
 
 NormColumns normColumns(const QString &scale, bool twelveOrOver) {
+  // Asked for every scale of every profile of an export: the names of the sixteen scales are made once.
+  static const std::array<QHash<QString, NormColumns>, 2> known = [] {
+    std::array<QHash<QString, NormColumns>, 2> k;
+    for (int older = 0; older < 2; ++older)
+      for (auto code : ScaleCodes) {
+        const QString base = QLatin1String(code) + (older ? QStringLiteral("2") : QString());
+        k[older].insert(QLatin1String(code), {base, base + QLatin1Char('D')});
+      }
+    return k;
+  }();
+  if (auto it = known[twelveOrOver].constFind(scale); it != known[twelveOrOver].constEnd())
+    return *it;
   const QString base = twelveOrOver ? scale + QLatin1Char('2') : scale;
   return {base, base + QLatin1Char('D')};
 }
@@ -78,19 +93,41 @@ QStringList normFields() {
   return f;
 }
 
+namespace {
+struct TableFields {
+  QStringList list;
+  QSet<QString> names;
+};
+// Every table's fields, made once: every statement the store builds checks its names against them.
+const TableFields *fieldsFor(const QString &t) {
+  static const QHash<QString, TableFields> all = [] {
+    QHash<QString, TableFields> a;
+    auto add = [&a](const char *table, const QStringList &fields) {
+      a.insert(QLatin1String(table), {fields, QSet<QString>(fields.cbegin(), fields.cend())});
+    };
+    add(table::IDE, ideFields());
+    add(table::Answer, answerFields());
+    add(table::Activity, activityFields());
+    add(table::QUS, qusFields());
+    add(table::Theme, themeFields());
+    add(table::BoysNorms, normFields());
+    add(table::GirlsNorms, normFields());
+    add(table::NormsInfo, {field::InfoKey, field::InfoValue});
+    return a;
+  }();
+  auto it = all.constFind(t);
+  return it == all.constEnd() ? nullptr : &*it;
+}
+} // namespace
+
 QStringList fieldsOf(const QString &t) {
-  if (t == table::IDE) return ideFields();
-  if (t == table::Answer) return answerFields();
-  if (t == table::Activity) return activityFields();
-  if (t == table::QUS) return qusFields();
-  if (t == table::Theme) return themeFields();
-  if (t == table::BoysNorms || t == table::GirlsNorms) return normFields();
-  if (t == table::NormsInfo) return {field::InfoKey, field::InfoValue};
-  return {};
+  const TableFields *f = fieldsFor(t);
+  return f ? f->list : QStringList();
 }
 
 bool hasField(const QString &t, const QString &name) {
-  return fieldsOf(t).contains(name, Qt::CaseInsensitive);
+  const TableFields *f = fieldsFor(t);
+  return f && (f->names.contains(name) || f->list.contains(name, Qt::CaseInsensitive));
 }
 
 QString fileOf(const QString &t) {

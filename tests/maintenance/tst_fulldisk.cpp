@@ -1,6 +1,7 @@
 // Every file the program writes, on a disk that is full: each writer fails with a message that says
 // why, and the file it would have replaced stays exactly as it was, with no temporary file left.
 
+#include "profiles/CompetenceExport.h"
 #include "MaintenanceTestSupport.h"
 #include "base/Skins.h"
 #include "maintenance/Backup.h"
@@ -45,6 +46,11 @@ const QList<Writer> &writers() {
   static const QList<Writer> w{
       {"scores export", "out/scores.csv",
        [](const ProgramDir &d, int) { return cli(d, {"export-scores", "OUT/scores.csv"}); }},
+      {"competence export", "out/competence.csv",
+       [](const ProgramDir &d, int) -> Status {
+         const auto r = profiles::exportCompetence(d, d.file("out/competence.csv"));
+         return r ? Status::success() : Status(r.failure());
+       }},
       {"blank workbook", "out/blank.xlsx",
        [](const ProgramDir &d, int) { return cli(d, {"blank-workbook", "OUT/blank.xlsx"}); }},
       {"word report", "out/r.docx",

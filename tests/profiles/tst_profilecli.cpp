@@ -208,6 +208,29 @@ private slots:
     QVERIFY(cell(2, "AD_t").isEmpty());
   }
 
+  // Names as typed reach a spreadsheet program as text: nothing in them runs as a formula, and no
+  // control character reaches the file.
+  void exportKeepsNamesFromBecomingFormulas() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1", QStringLiteral("=HYPERLINK(\"http://example.org\",\"x\")"),
+                  QStringLiteral("+1+1") + QChar(0) + QStringLiteral("-2"));
+    fx.addSubject("2", QStringLiteral("@SUM(1,1)"), QStringLiteral("-2+3"));
+    const QString path = fx.path() + "/scores.csv";
+    QCOMPARE(runCli(fx, {"export-scores", path}).code, 0);
+    const QByteArray bytes = readAll(path);
+    QVERIFY(!bytes.contains('\0'));
+    auto parsed = csv::parse(bytes);
+    QVERIFY(parsed.ok());
+    const QList<QStringList> &rows = parsed->rows;
+    QCOMPARE(rows.size(), 3);
+    const qsizetype first = rows[0].indexOf("firstName"), last = rows[0].indexOf("lastName");
+    QCOMPARE(rows[1][first], QStringLiteral("'=HYPERLINK(\"http://example.org\",\"x\")"));
+    QCOMPARE(rows[1][last], QStringLiteral("'+1+1-2"));
+    QCOMPARE(rows[2][first], QStringLiteral("'@SUM(1,1)"));
+    QCOMPARE(rows[2][last], QStringLiteral("'-2+3"));
+    QCOMPARE(rows[1][0], QStringLiteral("1")); // numbers and codes stay as they are
+  }
+
   // On request the competence records go to a second file, as stored, each cell safe to open in a
   // spreadsheet program.
   void exportScoresWithTheCompetenceRecords() {
@@ -279,6 +302,67 @@ private slots:
     QVERIFY2(exported.err.isEmpty(), qPrintable(exported.err));
   }
 
+  // A cell is taken only in a form the lookup reads as meant: profiles read the number a T-score
+  // starts with, so "7e1" would be read as 7 and a clinical score called normal.
+  void normsImportChecksEachCell_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // null: the file is refused
+    const QString refused;
+    for (const char *t : {"7e1", "1e308", "nan", "inf", "-5", "121", "65.5", "", "6 5", "٦٥"})
+      QTest::addRow("T-score %s", t) << "SC2" << QString::fromUtf8(t) << refused;
+    QTest::newRow("T-score with blanks") << "SC2" << " 66 " << "66";
+    QTest::newRow("T-score with a leading zero") << "AD" << "066" << "66";
+    QTest::newRow("T-score at the top") << "Int2" << "120" << "120";
+    for (const char *c : {"-1", "7.0", "1e1", "1000", " 20"})
+      QTest::addRow("code %s", c) << "code" << QString::fromLatin1(c) << refused;
+    for (const char *p : {"97.5", "<=50", ">97", "\u2265" "98", "100", "0"})
+      QTest::addRow("percentile %s", p) << "SC2D" << QString::fromUtf8(p) << QString::fromUtf8(p);
+    QTest::newRow("percentile empty") << "ADD" << "" << "";
+    for (const char *p : {"nan", "1e2", "101", "-3", "50%", "100.5", "high"})
+      QTest::addRow("percentile %s", p) << "SC2D" << QString::fromLatin1(p) << refused;
+  }
+  void normsImportChecksEachCell() {
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    test::ProgramDirFixture fx;
+    int at = -1;
+    const QString boys = writeNormFile(fx, "boys.csv", false, [&](QList<QStringList> &rows) {
+      at = static_cast<int>(rows[0].indexOf(column));
+      rows[21][at] = typed; // the row of raw score 20, line 22 of the file
+    });
+    const QString girls = writeNormFile(fx, "girls.csv", true);
+    const auto before = normRows(fx, schema::table::BoysNorms);
+    auto r = runCli(fx, {"norms-import", "--boys", boys, "--girls", girls});
+    if (stored.isNull()) {
+      QVERIFY(r.code != 0);
+      const QString where = QStringLiteral("boys.csv: line 22, column %1 (%2)").arg(at + 1).arg(column);
+      QVERIFY2(r.err.contains(where), qPrintable(r.err));
+      QVERIFY2(r.err.contains(QLatin1Char('"') + typed + QLatin1Char('"')), qPrintable(r.err));
+      QCOMPARE(normRows(fx, schema::table::BoysNorms), before);
+      QVERIFY(store::normsAreDemonstration(fx.dir()).value());
+    } else {
+      QVERIFY2(r.code == 0, qPrintable(r.err));
+      QCOMPARE(normRows(fx, schema::table::BoysNorms)[20].value(column), stored);
+    }
+  }
+
+  // A file far larger than any norm table is refused before it is read into memory.
+  void normsImportRefusesAHugeFile() {
+    test::ProgramDirFixture fx;
+    const QString girls = writeNormFile(fx, "girls.csv", true);
+    QFile huge(fx.path() + "/boys.csv");
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.write(csv::record(schema::normFields()).toUtf8()) > 0);
+    QVERIFY(huge.resize(30 * 1024 * 1024));
+    huge.close();
+    auto r = runCli(fx, {"norms-import", "--boys", huge.fileName(), "--girls", girls});
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.err.contains("boys.csv: the file is larger than 4 MB"), qPrintable(r.err));
+    QVERIFY(store::normsAreDemonstration(fx.dir()).value());
+  }
+
   // A broken file is refused before either table changes, and the demonstration mark stays.
   void normsImportRefusesABrokenFile_data() {
     QTest::addColumn<bool>("breakGirls");
@@ -287,7 +371,7 @@ private slots:
     QTest::newRow("missing column") << true << 0 << "ADHD";
     QTest::newRow("unknown column") << false << 1 << "ADX";
     QTest::newRow("repeated code") << true << 2 << "appears twice";
-    QTest::newRow("T-score not a number") << false << 3 << "not a number";
+    QTest::newRow("T-score not a number") << false << 3 << "\"high\" is not a whole number";
     QTest::newRow("code not a number") << true << 4 << "07";
     QTest::newRow("short row") << true << 5 << "fields";
   }

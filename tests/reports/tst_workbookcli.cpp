@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 #include "tst_workbookfixtures.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +87,35 @@ private slots:
     r = runCli(fx, {"blank-workbook", tmp.filePath("no folder/x.xlsx")});
     QVERIFY(r.code != 0);
     QVERIFY(r.out.isEmpty());
+  }
+
+  // Several programs on one folder at once, each importing a workbook for its own subject: every
+  // one of them waits for the others' writes instead of failing with "database is locked".
+  void concurrentImportsAllSucceed() {
+    constexpr int Programs = 10;
+    test::ProgramDirFixture fx;
+    QTemporaryDir tmp;
+    for (int s = 1; s <= Programs; ++s) {
+      fx.addSubject(QString::number(s));
+      wt::AnswerSheet filled = wt::defaultSheet();
+      for (int slot = 1; slot <= reports::workbook::SlotCount; ++slot)
+        filled.answers.insert(slot, (slot + s) % 3);
+      QVERIFY(wt::writeAnswerXlsx(tmp.filePath(QStringLiteral("%1.xlsx").arg(s)), filled));
+    }
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int s = 1; s <= Programs; ++s)
+      running.push_back(
+          test::startCliProcess(fx, {"import-workbook", QString::number(s), tmp.filePath(QStringLiteral("%1.xlsx").arg(s))}));
+    for (int s = 1; s <= Programs; ++s) {
+      const CliRun r = test::finishCliProcess(*running[s - 1]);
+      QVERIFY2(r.code == 0, qPrintable(QStringLiteral("subject %1: %2").arg(s).arg(r.err)));
+      QVERIFY(r.out.contains(t(rt::Saved)));
+    }
+    for (int s = 1; s <= Programs; ++s) {
+      const store::Row a = fx.answerRow(QString::number(s));
+      QCOMPARE(a.value("1"), QString::number((1 + s) % 3));
+      QCOMPARE(a.value("113"), QString::number((reports::workbook::SlotCount + s) % 3));
+    }
   }
 };
 

@@ -4,7 +4,9 @@
 #include "SubjectsTestSupport.h"
 #include "store/Schema.h"
 #include "subjects/ui/RegistrationPanel.h"
+#include "shell/ui/Texts.h"
 #include "subjects/ui/SubjectForm.h"
+#include "support/OtherWriter.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -219,6 +221,32 @@ private slots:
     QCOMPARE(rows(s.fx, t::IDE), 0);
     QCOMPARE(rows(s.fx, t::Answer), 0);
     QCOMPARE(rows(s.fx, t::Activity), 0);
+  }
+
+  // Another program writing the register for longer than the wait: said in Persian, and what was
+  // typed stays for the next try.
+  void anotherProgramWritingIsSaidAndKeepsInput() {
+    Session s;
+    RegistrationPanel *p = s.open();
+    QVERIFY(p);
+    fillRequired(p, "3");
+    {
+      test::OtherWriter other(s.fx.dir().file(schema::file::Subjects), store::BusyWaitMs + 1000);
+      QTest::mouseClick(p->saveButton(), Qt::LeftButton);
+      QVERIFY(other.committed());
+    }
+    QCOMPARE(s.rec.messages.size(), 1);
+    QCOMPARE(s.rec.last().icon, ui::Icon::Error);
+    QVERIFY2(s.rec.last().text.contains(QString::fromUtf8(vorp::texts::OtherProgramWriting)), qPrintable(s.rec.last().text));
+    QVERIFY(p->isVisible());
+    QCOMPARE(box(p, f::Code)->text(), QStringLiteral("3"));
+    QCOMPARE(box(p, f::LName)->text(), QStringLiteral("محمدي"));
+    QCOMPARE(rows(s.fx, t::IDE), 1); // the other program's subject only
+    // Once the other program is done, the same click saves.
+    s.rec.clear();
+    QTest::mouseClick(p->saveButton(), Qt::LeftButton);
+    QCOMPARE(s.rec.texts(), QStringList{"ذخيره شد"});
+    QCOMPARE(rows(s.fx, t::IDE), 2);
   }
 
   void closeAndPanelResetDropTheNewSubject() {

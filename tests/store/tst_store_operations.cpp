@@ -1,0 +1,147 @@
+#include "store/Database.h"
+#include "store/NormsInfo.h"
+#include "store/Schema.h"
+#include "support/Fixtures.h"
+#include "support/OtherWriter.h"
+#include "support/TestMain.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <type_traits>
+
+using namespace vorp;
+using namespace vorp::store;
+namespace f = vorp::schema::field;
+namespace t = vorp::schema::table;
+
+// A Result is built from a value or from a failure, never from a Status that may be a success.
+static_assert(!std::is_constructible_v<Result<int>, Status>);
+static_assert(!std::is_convertible_v<Status, Result<QString>>);
+static_assert(std::is_convertible_v<Failure, Result<int>> && std::is_convertible_v<Failure, Status>);
+
+using test::OtherWriter;
+
+// The operations the rest of the program reads and writes through.
+class TestStoreOperations : public QObject {
+  Q_OBJECT
+private slots:
+  void failureIsNeverEmpty() {
+    const Result<int> failed = Failure(QStringLiteral("disk full"));
+    QVERIFY(!failed.ok());
+    QCOMPARE(failed.error(), QStringLiteral("disk full"));
+    QCOMPARE(Result<int>(failed.failure()).error(), QStringLiteral("disk full"));
+    // Asking a success for its failure is a mistake of the program, and says so.
+    QVERIFY(!Status::success().failure().error().isEmpty());
+  }
+
+  // Every subject once, in register order, beside the first Answer row of its code.
+  void subjectsStreamWithTheirFirstAnswers() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("2", QStringLiteral("سارا"));
+    fx.addSubject("1");
+    fx.answerAll("1", "2");
+    auto c = fx.subjects();
+    QVERIFY(insertRow(*c, t::Answer, {{f::Code, "1"}, {"7", "0"}}).ok()); // a second row: not read
+    QVERIFY(insertRow(*c, t::IDE, {{f::Code, "3"}, {f::FName, "x"}}).ok()); // no Answer row at all
+    QVERIFY(deleteByCode(*c, t::Answer, "3").ok());
+
+    QStringList seen;
+    const Status s = forEachSubject(*c, {f::Code, f::FName}, {"7", "56b"}, [&](const SubjectView &v) {
+      seen << v.subject(0).toString() + "|" + v.subject(1).toString() + "|" + v.answer(0).toString() + "|" +
+                  v.answer(1).toString();
+      // The connection stays usable meanwhile.
+      QVERIFY(codeExists(*c, t::IDE, v.subject(0).toString()).value());
+    });
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    QCOMPARE(seen, (QStringList{QStringLiteral("2|سارا||"), QStringLiteral("1|علي|2|2"), "3|x||"}));
+    QVERIFY(!forEachSubject(*c, {"NoSuchField"}, {}, [](const SubjectView &) {}).ok());
+  }
+
+  void firstFieldsOfEachCode() {
+    test::ProgramDirFixture fx;
+    auto n = fx.norms();
+    QVERIFY(insertRow(*n, t::BoysNorms, {{f::NormCode, "5"}, {"AD", "99"}}).ok()); // after the seed row 5
+    auto cells = firstFieldsByCode(*n, t::BoysNorms, {{"5", {"AD", "ADD"}}, {"500", {"AD"}}, {"0", {"WD2"}}});
+    QVERIFY2(cells.ok(), qPrintable(cells.error()));
+    QCOMPARE(cells->size(), 3);
+    const Row seed5 = selectByCode(*n, t::BoysNorms, "5")->first();
+    QCOMPARE(cells->at(0).value(), (QStringList{seed5.value("AD"), seed5.value("ADD")}));
+    QVERIFY(!cells->at(1).has_value());
+    QCOMPARE(cells->at(2).value(), QStringList{selectByCode(*n, t::BoysNorms, "0")->first().value("WD2")});
+    QVERIFY(!firstFieldsByCode(*n, t::BoysNorms, {{"5", {"NoSuchColumn"}}}).ok());
+  }
+
+  void firstRowOfACodeChangesInOneStep() {
+    test::ProgramDirFixture fx;
+    QVERIFY(!hasRows(*fx.subjects(), t::IDE).value());
+    fx.addSubject("4");
+    auto c = fx.subjects();
+    QVERIFY(insertRow(*c, t::IDE, {{f::Code, "4"}, {f::FName, "second"}}).ok());
+    QCOMPARE(updateFirstByCode(*c, t::IDE, "4", {{f::Taf, "text"}}).value(), true);
+    const QList<Row> rows = selectByCode(*c, t::IDE, "4").value();
+    QCOMPARE(rows[0].value(f::Taf), QStringLiteral("text"));
+    QCOMPARE(rows[1].value(f::Taf), QString());
+    QCOMPARE(updateFirstByCode(*c, t::IDE, "4", {{f::Taf, "text"}}).value(), true); // unchanged, still there
+    QCOMPARE(updateFirstByCode(*c, t::IDE, "9", {{f::Taf, "text"}}).value(), false);
+    QVERIFY(hasRows(*c, t::IDE).value());
+  }
+
+  void replacingRowsIsAllOrNothing() {
+    test::ProgramDirFixture fx;
+    auto n = fx.norms();
+    const qint64 seed = rowCount(*n, t::GirlsNorms).value();
+    {
+      Transaction tx(*n);
+      QVERIFY(replaceRows(*n, t::GirlsNorms, {{{f::NormCode, "0"}}}).ok());
+      QCOMPARE(rowCount(*n, t::GirlsNorms).value(), 1);
+      // dropped without commit
+    }
+    QCOMPARE(rowCount(*n, t::GirlsNorms).value(), seed);
+    QVERIFY(!replaceRows(*n, t::GirlsNorms, {{{f::NormCode, "0"}}, {{"NoSuchColumn", "1"}}}).ok());
+    QCOMPARE(rowCount(*n, t::GirlsNorms).value(), seed);
+    QVERIFY(replaceRows(*n, t::GirlsNorms, {{{f::NormCode, "0"}}, {{f::NormCode, "1"}}}).ok());
+    QCOMPARE(rowCount(*n, t::GirlsNorms).value(), 2);
+    QVERIFY(hasRows(*n, t::GirlsNorms).value());
+    QVERIFY(replaceRows(*n, t::GirlsNorms, {}).ok());
+    QVERIFY(!hasRows(*n, t::GirlsNorms).value());
+  }
+
+  // Another program writing the same file is waited for: a change that reads and then writes does
+  // not fail because the other began writing first.
+  void waitsForAnotherWriter() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    auto c = fx.subjects();
+    QVERIFY(firstByCode(*c, t::IDE, "1")->has_value());
+    OtherWriter other(fx.dir().file(schema::file::Subjects), 600);
+    QElapsedTimer waited;
+    waited.start();
+    Transaction tx(*c);
+    QVERIFY2(tx.begun().ok(), qPrintable(tx.begun().error()));
+    QVERIFY(firstByCode(*c, t::IDE, "1")->has_value());
+    QVERIFY(insertRow(*c, t::IDE, {{f::Code, "2"}}).ok());
+    QVERIFY(tx.commit().ok());
+    QVERIFY(waited.elapsed() >= 400);
+    QVERIFY(other.committed());
+    QCOMPARE(column(*c, t::IDE, f::Code).value(), (QStringList{"1", "other", "2"}));
+  }
+
+  // A program that keeps writing past the wait: the change is refused, saying why.
+  void saysWhenAnotherProgramKeepsWriting() {
+    test::ProgramDirFixture fx;
+    auto c = fx.subjects();
+    OtherWriter other(fx.dir().file(schema::file::Subjects), BusyWaitMs + 1500);
+    QElapsedTimer waited;
+    waited.start();
+    Transaction tx(*c);
+    QVERIFY(!tx.begun().ok());
+    QVERIFY(tx.begun().busy());
+    QVERIFY(waited.elapsed() >= BusyWaitMs - 500);
+    QVERIFY2(tx.begun().error().contains("another program is writing to TELMAR.mdb"), qPrintable(tx.begun().error()));
+    QVERIFY(other.committed());
+    QCOMPARE(column(*c, t::IDE, f::Code).value(), QStringList{"other"});
+  }
+};
+
+VORP_TEST_CLASS(TestStoreOperations)
+#include "tst_store_operations.moc"
