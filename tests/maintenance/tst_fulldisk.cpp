@@ -1,10 +1,10 @@
 // Every file the program writes, on a disk that is full: each writer fails with a message that says
 // why, and the file it would have replaced stays exactly as it was, with no temporary file left.
 
-#include "profiles/CompetenceExport.h"
 #include "MaintenanceTestSupport.h"
 #include "base/Skins.h"
 #include "maintenance/Backup.h"
+#include "profiles/CompetenceExport.h"
 #include "shell/Logo.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
