@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 
@@ -460,6 +461,7 @@ private slots:
     const int top = w->scroll().top(0);
     QTRY_VERIFY(w->scroll().top(0) != top);
     QCOMPARE(w->findChild<QPushButton *>("exitButton")->text(), QStringLiteral("خروج"));
+    QCOMPARE(w->findChild<QLineEdit *>("dataFolder")->text(), QDir::toNativeSeparators(fx.path()));
     QTest::keyClick(w, Qt::Key_Escape);
     QVERIFY(visibleTopLevels<AboutWindow>().isEmpty());
   }

@@ -138,6 +138,20 @@ private slots:
   }
 
   // No skin breaks a panel: every layout keeps the room its contents need.
+  // Where the data are kept is shown, whole and selectable, and fits in the panel under every skin.
+  void showsTheDataFolder() {
+    Fixture f;
+    auto *box = f.settings()->findChild<QLineEdit *>(QStringLiteral("dataFolder"));
+    QVERIFY(box && box->isVisible() && box->isReadOnly());
+    QCOMPARE(box->text(), QDir::toNativeSeparators(f.fx.path()));
+    QCOMPARE(box->accessibleName(), QStringLiteral("پوشه اطلاعات:"));
+    for (int n = 1; n <= skins::Count; ++n) {
+      f.main->applySkinNumber(n);
+      f.settings()->open();
+      QVERIFY2(f.settings()->minimumSizeHint().height() <= f.settings()->height(), qPrintable(QString::number(n)));
+    }
+  }
+
   void everySkinKeepsThePanelsLaidOut() {
     Fixture f;
     auto *settings = f.settings();

@@ -10,4 +10,5 @@ inline constexpr auto MustEnterNumber = "شما بايد عدد وارد كني�
 inline constexpr auto OtherProgramWriting =
     "برنامه ديگري در همين لحظه در حال نوشتن در فايل هاي داده است و كارش تمام نشد؛ "
     "چيزي ذخيره نشد. چند لحظه ديگر دوباره امتحان كنيد.";
+inline constexpr auto DataFolder = "پوشه اطلاعات:";
 } // namespace vorp::texts

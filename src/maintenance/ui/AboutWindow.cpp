@@ -2,6 +2,7 @@
 #include "maintenance/Texts.h"
 #include "maintenance/ui/Look.h"
 #include "base/Twips.h"
+#include "base/ui/DataFolderLine.h"
 #include "base/ui/Skinning.h"
 
 #include <QLabel>
@@ -52,6 +53,10 @@ AboutWindow::AboutWindow(ProgramDir dir, QWidget *parent)
   m_sentenceBox->setFocusPolicy(Qt::NoFocus);
   m_sentenceBox->setAccessibleName(creditSentence());
   m_sentenceBox->setGeometry(twips::rect(600, HeightTwips - 720, WidthTwips - 1200, 480));
+
+  auto *folder = new vorp::ui::DataFolderLine(dir, this);
+  // Above the scrolling credits, beside the exit button.
+  folder->setGeometry(twips::rect(300, 200, WidthTwips - 1900, 420));
 
   auto *leave = new QPushButton(t(texts::BtnExit), this);
   leave->setObjectName(QStringLiteral("exitButton"));

@@ -1,4 +1,5 @@
 #include "shell/ui/SettingsPanel.h"
+#include "base/ui/DataFolderLine.h"
 #include "store/Clinic.h"
 #include "store/ClinicDetails.h"
 #include "shell/Logo.h"
@@ -105,6 +106,8 @@ SettingsPanel::SettingsPanel(MainWindow &main) : QFrame(&main), m_main(main) {
   m_flag->setText(t(m_flag->isChecked() ? txt::LogoShown : txt::LogoInitial));
   connect(m_flag, &QCheckBox::toggled, this, &SettingsPanel::onFlagToggled);
   logoSide->addWidget(m_flag, 0, Qt::AlignCenter);
+  // Under the logo, which gives up the room it needs under every skin.
+  logoSide->addWidget(new DataFolderLine(main.dir(), this, true));
   root->addLayout(logoSide, 1);
 
   m_theme = new ThemePanel(main);
