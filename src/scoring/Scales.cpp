@@ -145,25 +145,40 @@ const QStringList &problemItemFields() {
   return fields;
 }
 
-QStringList invalidItems(const store::Row &answers) {
+namespace {
+// Where item 56's parts b..g stand in scoredFields().
+constexpr int Item56PartsAt = 113;
+} // namespace
+
+QStringList invalidItems(const AnswerTexts &answers) {
+  // In the order of problemItemFields(): item 56's parts follow it.
   QStringList items;
-  for (const QString &f : problemItemFields())
-    if (readAnswer(answers.value(f)).state == AnswerState::Invalid)
-      items << f;
+  for (int i = 1; i <= schema::ItemCount; ++i) {
+    if (readAnswer(answers[i - 1]).state == AnswerState::Invalid)
+      items << schema::answerField(i);
+    if (i == 56)
+      for (int k = 0; k < int(std::size(schema::Item56SubFields)); ++k)
+        if (readAnswer(answers[Item56PartsAt + k]).state == AnswerState::Invalid)
+          items << QLatin1String(schema::Item56SubFields[k]);
+  }
   return items;
 }
 
-int missingItemCount(const store::Row &answers) {
+QStringList invalidItems(const store::Row &answers) { return invalidItems(answerTexts(answers)); }
+
+int missingItemCount(const AnswerTexts &answers) {
   int missing = 0;
   for (int i = 1; i <= 112; ++i) {
-    bool counts = readAnswer(answers.value(schema::answerField(i))).state != AnswerState::Valid;
+    bool counts = readAnswer(answers[i - 1]).state != AnswerState::Valid;
     if (i == 56)
-      for (const char *part : schema::Item56SubFields)
-        counts = counts || readAnswer(answers.value(QLatin1String(part))).state == AnswerState::Invalid;
+      for (int k = 0; k < int(std::size(schema::Item56SubFields)); ++k)
+        counts = counts || readAnswer(answers[Item56PartsAt + k]).state == AnswerState::Invalid;
     missing += counts ? 1 : 0;
   }
   return missing;
 }
+
+int missingItemCount(const store::Row &answers) { return missingItemCount(answerTexts(answers)); }
 
 QString invalidItemsLine(const QStringList &items) {
   return QString::fromUtf8(texts::InvalidItemsHead) + items.join(QString::fromUtf8(texts::InvalidItemsJoin));
@@ -196,10 +211,12 @@ ScoringResult particulars(const store::Row &ide) {
 
 ScoringResult score(const store::Row &ide, const store::Row &answers) {
   ScoringResult r = particulars(ide);
-  r.scores = compute(answers);
-  r.unanswered = static_cast<int>(unansweredItems(answers).size());
-  r.invalidItems = invalidItems(answers);
-  r.missingItems = missingItemCount(answers);
+  // The row's answers are looked up by name once; every count below reads them by position.
+  const AnswerTexts texts = answerTexts(answers);
+  r.scores = compute(texts);
+  r.unanswered = static_cast<int>(unansweredItems(texts).size());
+  r.invalidItems = invalidItems(texts);
+  r.missingItems = missingItemCount(texts);
   return r;
 }
 

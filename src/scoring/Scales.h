@@ -65,9 +65,11 @@ QString unansweredList(const QList<int> &items);
 const QStringList &problemItemFields();
 // The problem item fields whose stored text is not empty and not a valid answer, in item order.
 QStringList invalidItems(const store::Row &answers);
+QStringList invalidItems(const AnswerTexts &answers);
 // How many of items 1..112 are unanswered or invalid. Item 56 counts once, as in the unanswered
 // list: when its field "56" is empty or invalid, or when one of its parts 56b..56g is invalid.
 int missingItemCount(const store::Row &answers);
+int missingItemCount(const AnswerTexts &answers);
 // More than this many missing items make a profile unreliable.
 inline constexpr int MaxMissingItems = 8;
 
