@@ -13,6 +13,11 @@ if(NOT VORP_WINDOWS_PREFIX AND DEFINED ENV{VORP_WINDOWS_PREFIX})
   set(VORP_WINDOWS_PREFIX $ENV{VORP_WINDOWS_PREFIX})
 endif()
 set(CMAKE_FIND_ROOT_PATH /usr/${triple} ${VORP_WINDOWS_PREFIX})
+# The libraries built into the prefix carry pkg-config files; the MinGW pkg-config wrapper looks
+# only in the MinGW root unless told.
+if(VORP_WINDOWS_PREFIX)
+  set(ENV{PKG_CONFIG_PATH} ${VORP_WINDOWS_PREFIX}/lib/pkgconfig)
+endif()
 # Programs (moc, rcc, the compilers) come from the build machine; libraries, headers and CMake
 # packages only from the Windows side.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -3,12 +3,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef VORP_HAVE_JET
 extern "C" {
 #include <mdbtools.h>
 }
+#endif
 
 namespace vorp::store {
 
+#ifdef VORP_HAVE_JET
+bool jetReadable() { return true; }
+#else
+bool jetReadable() { return false; }
+#endif
+
+#ifdef VORP_HAVE_JET
 namespace {
 constexpr size_t LongestValueBytes = 256 * 1024;
 QString numberText(const QString &raw) {
@@ -19,6 +28,7 @@ QString numberText(const QString &raw) {
   return QString::number(v, 'g', 15);
 }
 } // namespace
+#endif
 
 FileKind fileKind(const QString &path) {
   QFile f(path);
@@ -35,11 +45,13 @@ FileKind fileKind(const QString &path) {
 }
 
 struct JetFile::Handle {
+#ifdef VORP_HAVE_JET
   MdbHandle *mdb = nullptr;
   ~Handle() {
     if (mdb)
       mdb_close(mdb);
   }
+#endif
 };
 
 JetFile::JetFile(QString path, std::unique_ptr<Handle> h) : m_path(std::move(path)), m_h(std::move(h)) {}
@@ -70,6 +82,10 @@ Result<JetFile> JetFile::open(const QString &path) {
                             .arg(name)
                             .arg(static_cast<unsigned char>(head[0x14])));
   }
+#ifndef VORP_HAVE_JET
+  // The file is a Jet 4.0 file, but this build has no reader for it.
+  return R::failure(QStringLiteral("%1: %2").arg(name, QLatin1String(NoJetReaderHint)));
+#else
   auto h = std::make_unique<Handle>();
   h->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
   if (!h->mdb)
@@ -82,7 +98,16 @@ Result<JetFile> JetFile::open(const QString &path) {
   if (!mdb_read_catalog(h->mdb, MDB_TABLE))
     return R::failure(QStringLiteral("%1: the table list cannot be read (damaged or encrypted file)").arg(name));
   return JetFile(path, std::move(h));
+#endif
 }
+
+#ifndef VORP_HAVE_JET
+// No JetFile is ever made without a reader: open() always fails.
+QStringList JetFile::tables() const { return {}; }
+Result<JetTable> JetFile::read(const QString &tableName) const {
+  return Result<JetTable>::failure(QStringLiteral("%1: %2").arg(tableName, QLatin1String(NoJetReaderHint)));
+}
+#else
 
 QStringList JetFile::tables() const {
   QStringList out;
@@ -173,5 +198,6 @@ Result<JetTable> JetFile::read(const QString &tableName) const {
   }
   return out;
 }
+#endif
 
 } // namespace vorp::store

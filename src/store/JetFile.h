@@ -18,6 +18,15 @@ struct JetTable {
   QList<QStringList> rows;
 };
 
+// Whether this build reads Jet files at all. The Windows build does not (mdbtools' libmdb is not
+// built for Windows): there JetFile::open() of a Jet file fails with NoJetReaderHint, and the
+// files are converted with the Linux build's vorp-cli instead.
+bool jetReadable();
+inline constexpr auto NoJetReaderHint =
+    "this build cannot read the earlier program's Jet files; copy the folder to a Linux computer with "
+    "the program's Debian package, run 'vorp-cli --dir FOLDER import-legacy FOLDER' there on that "
+    "folder and bring the folder back";
+
 enum class FileKind { Missing, Jet, SQLite, Other };
 // What a file holds, judged by its first bytes, never by its name.
 FileKind fileKind(const QString &path);

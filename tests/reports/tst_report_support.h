@@ -14,6 +14,8 @@
 #include <memory>
 #ifdef Q_OS_LINUX
 #include <sys/fsuid.h>
+#endif
+#ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
 
@@ -94,6 +96,8 @@ public:
     if (::geteuid() == 0)
       m_previousFsuid = ::setfsuid(65534); // nobody
     m_active = true;
+#elif defined(Q_OS_WIN)
+    m_active = false; // Windows ignores the read-only flag of a folder
 #else
     m_active = ::geteuid() != 0;
 #endif

@@ -34,7 +34,9 @@ QByteArray digestOf(const QString &folder) {
 }
 #define NEED_SAMPLES()                                                                                                 \
   if (!QFile::exists(sample("unicode-jet4.mdb")))                                                                      \
-  QSKIP("the Jet sample files are not here")
+    QSKIP("the Jet sample files are not here");                                                                        \
+  if (!jetReadable())                                                                                                  \
+  QSKIP("this build reads no Jet files")
 } // namespace
 
 class TestLegacy : public QObject {
@@ -241,6 +243,34 @@ private slots:
     } else {
       QCOMPARE(rec.messages[1].icon, ui::Icon::Information);
     }
+    QCOMPARE(digestOf(tmp.path()), before);
+  }
+
+  // The Windows build has no Jet reader: no question, but where and how to convert, and nothing
+  // touched. Runs only in such a build (under Wine here).
+  void withoutReaderTheUserIsToldWhereToConvert() {
+    if (jetReadable())
+      QSKIP("this build reads Jet files");
+    if (!QFile::exists(sample("unicode-jet4.mdb")))
+      QSKIP("the Jet sample files are not here");
+    QTemporaryDir tmp;
+    QVERIFY(QFile::copy(sample("unicode-jet4.mdb"), QDir(tmp.path()).filePath("TELMAR.mdb")));
+    const QByteArray before = digestOf(tmp.path());
+    test::MessageRecorder rec;
+    ui::AppContext ctx;
+    ctx.dir = ProgramDir(tmp.path());
+    QVERIFY(!ui::convertLegacyFiles(ctx));
+    QCOMPARE(rec.messages.size(), 1);
+    QCOMPARE(rec.messages[0].icon, ui::Icon::Information);
+    QVERIFY(rec.messages[0].text.contains("TELMAR.mdb"));
+    QVERIFY(rec.messages[0].text.contains(QDir::toNativeSeparators(tmp.path())));
+    QVERIFY(rec.messages[0].text.contains("vorp-cli --dir FOLDER import-legacy FOLDER"));
+    QCOMPARE(digestOf(tmp.path()), before);
+
+    test::ProgramDirFixture fx;
+    const test::CliRun r = test::runCli(fx, {"import-legacy", tmp.path()});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("TELMAR.mdb: this build cannot read"), qPrintable(r.err));
     QCOMPARE(digestOf(tmp.path()), before);
   }
 

@@ -39,6 +39,12 @@ bool convertLegacyFiles(const AppContext &ctx) {
   if (found.isEmpty())
     return true;
   const QString title = QString::fromUtf8(texts::LegacyTitle);
+  if (!store::jetReadable()) {
+    information(nullptr, title,
+                QString::fromUtf8(texts::LegacyNoReader)
+                    .arg(found.join(QLatin1Char('\n')), QDir::toNativeSeparators(ctx.dir.path())));
+    return false;
+  }
   if (!askYesNo(nullptr, title, QString::fromUtf8(texts::LegacyFound).arg(found.join(QLatin1Char('\n'))))) {
     information(nullptr, title, QString::fromUtf8(texts::LegacyDeclined));
     return false;

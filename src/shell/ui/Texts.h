@@ -68,4 +68,15 @@ inline constexpr auto LegacyDeclined =
     "تا زماني که اين فايل ها منتقل نشده اند برنامه نمي تواند از آنها استفاده کند و بسته مي شود.";
 inline constexpr auto LegacyFailed = "انتقال اطلاعات نسخه قبلي انجام نشد و هيچ فايلي تغيير نکرد:\n%1";
 inline constexpr auto LegacyDone = "اطلاعات نسخه قبلي منتقل شد:\n%1";
+// The Windows build cannot read Jet files: where and how to convert them instead. %1 the files,
+// %2 the folder. The command is isolated left to right so that it reads as typed.
+inline constexpr auto LegacyNoReader =
+    "در پوشه برنامه فايل هاي نسخه قبلي برنامه پيدا شد:\n%1\n\n"
+    "نسخه ويندوز اين برنامه نمي تواند اين فايل ها را به قالب جديد منتقل کند. براي انتقال آنها:\n"
+    "۱. اين پوشه را (با حافظه جانبي) به يک رايانه لينوکس ببريد که بسته دبيان اين برنامه (vorp) روي آن نصب است:\n%2\n"
+    "۲. در آنجا اين فرمان را اجرا کنيد؛ به جاي FOLDER نشاني همان پوشه را بنويسيد:\n"
+    "\u2066vorp-cli --dir FOLDER import-legacy FOLDER\u2069\n"
+    "۳. پوشه را به همين جا برگردانيد و برنامه را دوباره باز کنيد.\n\n"
+    "فايل هاي اصلي با پسوند .jet-original کنار فايل هاي جديد نگه داشته مي شوند. "
+    "تا زماني که اين فايل ها منتقل نشده اند برنامه نمي تواند از آنها استفاده کند و بسته مي شود.";
 } // namespace vorp::texts
