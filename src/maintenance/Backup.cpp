@@ -71,7 +71,13 @@ QString defaultBackupName(const QDate &date, const QTime &time) {
          t(texts::BackupNameAtHour) + backupTimeText(time) + t(texts::BackupNameClose) + t(texts::BackupExtension);
 }
 
+// A register on a server is not a file to copy or swap; its backup and restore are not built yet, and
+// a backup of the folder beside it would look like one of the clinic's register while being none.
+const QString NotOnServer = QStringLiteral("backup and restore of a register on a server are not available yet");
+
 Status backupDatabase(const ProgramDir &dir, const QString &target, const CopyProgress &progress) {
+  if (dir.onServer())
+    return Status::failure(NotOnServer);
   return store::copyRegister(subjectsPath(dir), target, progress);
 }
 
@@ -132,6 +138,8 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
     out.safetyCopy.clear();
     return out;
   };
+  if (dir.onServer())
+    return fail(F::CopyFailed, NotOnServer);
   // Held until the end: no program opens the folder while its register is being replaced.
   store::FolderLock lock(dir.path(), QStringLiteral("a restore"), store::FolderLock::Share::WithOwnProcess);
   if (!lock.acquired())

@@ -371,7 +371,7 @@ private slots:
     QTest::newRow("missing column") << true << 0 << "ADHD";
     QTest::newRow("unknown column") << false << 1 << "ADX";
     QTest::newRow("repeated code") << true << 2 << "appears twice";
-    QTest::newRow("T-score not a number") << false << 3 << "\"high\" is not a whole number";
+    QTest::newRow("T-score not a number") << false << 3 << "\"high\" is not a number a T-score can be";
     QTest::newRow("code not a number") << true << 4 << "07";
     QTest::newRow("short row") << true << 5 << "fields";
   }

@@ -98,7 +98,7 @@ private slots:
     for (int s = 1; s <= Programs; ++s) {
       fx.addSubject(QString::number(s));
       wt::AnswerSheet filled = wt::defaultSheet();
-      for (int slot = 1; slot <= reports::workbook::SlotCount; ++slot)
+      for (int slot = 1; slot <= workbook::SlotCount; ++slot)
         filled.answers.insert(slot, (slot + s) % 3);
       QVERIFY(wt::writeAnswerXlsx(tmp.filePath(QStringLiteral("%1.xlsx").arg(s)), filled));
     }
@@ -114,7 +114,7 @@ private slots:
     for (int s = 1; s <= Programs; ++s) {
       const store::Row a = fx.answerRow(QString::number(s));
       QCOMPARE(a.value("1"), QString::number((1 + s) % 3));
-      QCOMPARE(a.value("113"), QString::number((reports::workbook::SlotCount + s) % 3));
+      QCOMPARE(a.value("113"), QString::number((workbook::SlotCount + s) % 3));
     }
   }
 };
