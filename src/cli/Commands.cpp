@@ -65,6 +65,8 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err, const Pro
     usage(err, commands);
     return 2;
   }
+  if (!dir.onServer())
+    dir = dir.withServer(store::serverOfFolder(dir.path()));
   const QString name = args.takeFirst();
   for (const Command &c : commands) {
     if (c.name == name) {

@@ -5,6 +5,7 @@
 #include "store/Backup.h"
 #include "store/FolderLock.h"
 #include "store/Schema.h"
+#include "store/ServerMigration.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,13 +72,10 @@ QString defaultBackupName(const QDate &date, const QTime &time) {
          t(texts::BackupNameAtHour) + backupTimeText(time) + t(texts::BackupNameClose) + t(texts::BackupExtension);
 }
 
-// A register on a server is not a file to copy or swap; its backup and restore are not built yet, and
-// a backup of the folder beside it would look like one of the clinic's register while being none.
-const QString NotOnServer = QStringLiteral("backup and restore of a register on a server are not available yet");
-
 Status backupDatabase(const ProgramDir &dir, const QString &target, const CopyProgress &progress) {
+  // A register on a server is written out as the same file, so that one backup serves both.
   if (dir.onServer())
-    return Status::failure(NotOnServer);
+    return store::backupServerRegister(dir, target);
   return store::copyRegister(subjectsPath(dir), target, progress);
 }
 
@@ -138,8 +136,24 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
     out.safetyCopy.clear();
     return out;
   };
-  if (dir.onServer())
-    return fail(F::CopyFailed, NotOnServer);
+  if (dir.onServer()) {
+    if (auto s = checkSubjectDatabase(source); !s)
+      return fail(F::NotSubjectDatabase, s.error());
+    // The register as it was is kept in the folder as a backup file first.
+    auto reserved = reserveSafetyCopy(dir, Clock::now());
+    if (!reserved)
+      return fail(F::SafetyCopyFailed, reserved.error());
+    if (auto s = store::backupServerRegister(dir, *reserved); !s) {
+      QFile::remove(*reserved);
+      return fail(F::SafetyCopyFailed, s.error());
+    }
+    if (auto s = store::restoreServerRegister(dir, source); !s) {
+      QFile::remove(*reserved); // the register is unchanged: its copy is not needed
+      return fail(s.busy() ? F::DatabaseInUse : F::CopyFailed, s.error());
+    }
+    out.safetyCopy = *reserved;
+    return out;
+  }
   // Held until the end: no program opens the folder while its register is being replaced.
   store::FolderLock lock(dir.path(), QStringLiteral("a restore"), store::FolderLock::Share::WithOwnProcess);
   if (!lock.acquired())

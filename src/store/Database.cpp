@@ -911,23 +911,9 @@ QAtomicInteger<quint64> s_cursorCounter;
 Status forEachSubjectOnServer(Connection &c, const QString &sql, int subjectCount,
                               const std::function<void(const SubjectView &)> &fn) {
   detail::ConnectionState &st = detail_state(c);
-  struct Snapshot {
-    detail::ConnectionState &st;
-    Connection &c;
-    bool own = false;
-    ~Snapshot() {
-      if (own) {
-        execute(c, QStringLiteral("ROLLBACK"));
-        st.inTransaction = false;
-      }
-    }
-  } snapshot{st, c};
-  if (!st.inTransaction) {
-    if (auto s = execute(c, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")); !s)
-      return s;
-    snapshot.own = true;
-    st.inTransaction = true;
-  }
+  const ServerSnapshot snapshot(c);
+  if (!snapshot.begun())
+    return snapshot.begun();
   const QString cursor = QStringLiteral("vorp_subjects_%1").arg(s_cursorCounter.fetchAndAddRelaxed(1));
   if (auto s = execute(c, QStringLiteral("DECLARE ") + cursor + QStringLiteral(" NO SCROLL CURSOR FOR ") + sql); !s)
     return s;

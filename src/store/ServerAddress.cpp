@@ -1,5 +1,8 @@
 #include "store/ServerAddress.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QUrl>
 
 namespace vorp::store {
@@ -9,6 +12,14 @@ QString ServerAddress::display() const {
   if (where.contains(QLatin1Char(':')) && !where.startsWith(QLatin1Char('/')))
     where = QLatin1Char('[') + where + QLatin1Char(']');
   return QStringLiteral("%1@%2:%3/%4").arg(user, where).arg(port).arg(database);
+}
+
+QString serverOfFolder(const QString &folder) {
+  const QString path = QDir(folder).filePath(QLatin1String(ConnectionFile));
+  if (!QFileInfo::exists(path))
+    return QString();
+  const QSettings settings(path, QSettings::IniFormat);
+  return settings.value(QStringLiteral("register/url")).toString().trimmed();
 }
 
 Result<ServerAddress> parseServerUrl(const QString &url) {

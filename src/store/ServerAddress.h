@@ -22,6 +22,13 @@ struct ServerAddress {
   QString display() const;
 };
 
+// The connection file of a clinic whose register is on a server: in the program folder, an INI file
+// whose [register] url names the server as a URL (never with a password). `vorp` and `vorp-cli` use
+// the server it names instead of the folder's files.
+inline constexpr auto ConnectionFile = "VORP-server.ini";
+// The server the folder's connection file names, or empty when it has none.
+QString serverOfFolder(const QString &folder);
+
 // Reads a URL. A password in it is refused: it would end up in shell histories, process lists and
 // settings files; it comes from PGPASSWORD, a .pgpass file or the credential store instead.
 Result<ServerAddress> parseServerUrl(const QString &url);

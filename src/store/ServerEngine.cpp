@@ -95,6 +95,24 @@ Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const Q
   return std::max(0, changed);
 }
 
+ServerSnapshot::ServerSnapshot(Connection &c) : m_conn(c) {
+  detail::ConnectionState &st = detail_state(c);
+  if (st.inTransaction)
+    return;
+  m_begun = execute(c, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+  if (m_begun) {
+    m_own = true;
+    st.inTransaction = true;
+  }
+}
+
+ServerSnapshot::~ServerSnapshot() {
+  if (!m_own)
+    return;
+  execute(m_conn, QStringLiteral("ROLLBACK"));
+  detail_state(m_conn).inTransaction = false;
+}
+
 Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &url) {
   using R = Result<std::unique_ptr<detail::ConnectionState>>;
   auto address = parseServerUrl(url);

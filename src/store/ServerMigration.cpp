@@ -4,6 +4,11 @@
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/SqlAccess.h"
+#include "store/Backup.h"
+
+#include <QFile>
+#include <QUuid>
+#include <filesystem>
 
 namespace vorp::store {
 
@@ -27,9 +32,9 @@ Row canonical(const QString &table, const Row &row) {
   return out;
 }
 
-// Writes the rows as they are, IDs included, and moves the table's ID counter past them so that the
-// next row registered on the server gets a new ID.
-Status writeRows(Connection &server, const QString &table, const QList<Row> &rows) {
+} // namespace
+
+Status writeRowsWithIds(Connection &c, const QString &table, const QList<Row> &rows) {
   const QStringList fields = schema::fieldsOf(table);
   QStringList cols, marks;
   for (const QString &f : fields) {
@@ -56,18 +61,17 @@ Status writeRows(Connection &server, const QString &table, const QList<Row> &row
         binds << r.value(f);
       }
     }
-    if (auto s = execute(server, insert, binds); !s)
+    if (auto s = execute(c, insert, binds); !s)
       return Failure(QStringLiteral("cannot write %1: %2").arg(table, s.error()), s.failure().kind());
   }
-  if (withId && top > 0)
-    if (auto s = execute(server, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"),
+  // A file's counter follows the IDs written by itself; a server's is moved on here.
+  if (onServer(c) && withId && top > 0)
+    if (auto s = execute(c, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"),
                          {quoted(table), QString::fromLatin1(schema::field::ID), top});
         !s)
       return s;
   return Status::success();
 }
-
-} // namespace
 
 QString MigrationReport::summary() const {
   QString s = QStringLiteral("copied onto %1 and compared row by row:\n").arg(server);
@@ -139,7 +143,7 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
       }
       if (auto s = execute(server, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
         return s.failure();
-      if (auto s = writeRows(server, table, rows); !s)
+      if (auto s = writeRowsWithIds(server, table, rows); !s)
         return s.failure();
       // Read back within the same transaction and compared field by field, in order.
       auto back = selectAll(server, table);
@@ -161,6 +165,99 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
   if (auto s = tx.commit(); !s)
     return s.failure();
   return report;
+}
+
+Status backupServerRegister(const ProgramDir &dir, const QString &target) {
+  auto server = Connection::open(dir, schema::file::Subjects);
+  if (!server)
+    return server.failure();
+  const QString staged = target + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+  struct RemoveStaged {
+    QString path;
+    ~RemoveStaged() { QFile::remove(path); }
+  } removeStaged{staged};
+  if (auto s = createDataFile(schema::file::Subjects, staged); !s)
+    return s;
+  {
+    auto file = Connection::openFile(staged);
+    if (!file)
+      return file.failure();
+    const ServerSnapshot snapshot(**server);
+    if (!snapshot.begun())
+      return snapshot.begun();
+    Transaction tx(**file);
+    if (!tx.begun())
+      return tx.begun();
+    for (const QString &table : tablesOfDataFile(schema::file::Subjects)) {
+      auto rows = selectAll(**server, table);
+      if (!rows)
+        return rows.failure();
+      // The new file's seed rows (the question placeholders) give way to the register's own.
+      if (auto s = execute(**file, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
+        return s;
+      if (auto s = writeRowsWithIds(**file, table, *rows); !s)
+        return Failure(QStringLiteral("%1: %2").arg(staged, s.error()));
+    }
+    if (auto s = tx.commit(); !s)
+      return s;
+  }
+  // The file a restore will be given must pass the check a restore makes.
+  if (auto s = checkRegister(staged); !s)
+    return s;
+  std::error_code failed;
+  std::filesystem::rename(std::filesystem::path(staged.toStdU16String()), std::filesystem::path(target.toStdU16String()),
+                          failed);
+  if (failed)
+    return Status::failure(QStringLiteral("cannot move the backup into place as %1: %2")
+                               .arg(target, QString::fromStdString(failed.message())));
+  return Status::success();
+}
+
+Status restoreServerRegister(const ProgramDir &dir, const QString &source) {
+  if (auto s = checkRegister(source); !s)
+    return s;
+  auto server = Connection::open(dir, schema::file::Subjects);
+  if (!server)
+    return server.failure();
+  auto file = Connection::openFile(source);
+  if (!file)
+    return file.failure();
+  Transaction tx(**server);
+  if (!tx.begun())
+    return tx.begun();
+  const QStringList tables = tablesOfDataFile(schema::file::Subjects);
+  // Other workstations read on meanwhile; a change of theirs waits, and is told the register is
+  // busy, rather than landing in a half-replaced table.
+  QStringList names;
+  for (const QString &table : tables)
+    names << quoted(table);
+  if (auto s = execute(**server, QStringLiteral("LOCK TABLE ") + names.join(QLatin1Char(',')) +
+                                     QStringLiteral(" IN EXCLUSIVE MODE"));
+      !s)
+    return s;
+  for (const QString &table : tables) {
+    auto read = selectAll(**file, table);
+    if (!read)
+      return Failure(QStringLiteral("%1: %2").arg(source, read.error()));
+    QList<Row> rows;
+    rows.reserve(read->size());
+    for (const Row &r : *read)
+      rows << canonical(table, r);
+    if (auto s = execute(**server, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
+      return s;
+    if (auto s = writeRowsWithIds(**server, table, rows); !s)
+      return s;
+    auto n = rowCount(**server, table);
+    if (!n)
+      return n.failure();
+    if (*n != rows.size())
+      return Status::failure(QStringLiteral("%1 on the server holds %2 rows after the restore, the backup %3; nothing "
+                                            "was changed")
+                                 .arg(table)
+                                 .arg(*n)
+                                 .arg(rows.size()));
+  }
+  return tx.commit();
 }
 
 } // namespace vorp::store

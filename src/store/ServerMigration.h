@@ -28,4 +28,15 @@ struct MigrationReport {
 // workstation has started on) is replaced, and a database without the tables gets them.
 Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString &url);
 
+// Writes the register on the server as the backup file of a folder's register is: a SQLite file with
+// the subject tables, IDs included, made beside `target` and put in its place only when complete
+// and passing the check a restore makes. It is one state of the register; other workstations go
+// on working meanwhile.
+Status backupServerRegister(const ProgramDir &dir, const QString &target);
+
+// Replaces the subject tables on the server with those of the backup file `source` (which must pass
+// the restore's check) in one transaction; other workstations' changes wait for it, and are refused
+// as busy when it takes longer than they wait.
+Status restoreServerRegister(const ProgramDir &dir, const QString &source);
+
 } // namespace vorp::store

@@ -88,6 +88,27 @@ Status execute(Connection &c, const QString &sql, const QVariantList &binds = {}
 // Whether the file holds a table of this name.
 Result<bool> tableExists(Connection &c, const QString &table);
 
+// One consistent state of a register on a server to read from, for as long as the object lives: a
+// read-only snapshot, or the transaction already open on the connection. Other workstations go on
+// working meanwhile.
+class ServerSnapshot {
+public:
+  explicit ServerSnapshot(Connection &c);
+  ~ServerSnapshot();
+  ServerSnapshot(const ServerSnapshot &) = delete;
+  ServerSnapshot &operator=(const ServerSnapshot &) = delete;
+  Status begun() const { return m_begun; }
+
+private:
+  Connection &m_conn;
+  Status m_begun = Status::success();
+  bool m_own = false;
+};
+
+// Writes rows as they are, IDs included (on either engine), and moves the table's ID counter past
+// them so that the next row gets a new ID.
+Status writeRowsWithIds(Connection &c, const QString &table, const QList<Row> &rows);
+
 // A change that joins the transaction open on the connection, or is one of its own when none is.
 class ChangeScope {
 public:

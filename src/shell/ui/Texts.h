@@ -56,6 +56,13 @@ inline constexpr auto FilesCreatedText =
     "جدول هنجارهاي معتبر را وارد كنيد.";
 inline constexpr auto DataErrorTitle = "خطا";
 inline constexpr auto DataErrorText = "فايل هاي داده برنامه باز نشد:\n%1";
+// The register on a server (the connection file of the program folder names it).
+inline constexpr auto ServerErrorText = "ارتباط با سرور داده ها برقرار نشد و برنامه بدون آن باز نمي شود.\n"
+                                        "سرور: %1\nعلت: %2";
+inline constexpr auto TablesCreatedText =
+    "جدول هاي داده برنامه در پايگاه داده سرور %1 وجود نداشت و ساخته شد:\n%2\n\n"
+    "جدول هنجارها فعلا يك جدول نمايشي است و براي تفسير باليني معتبر نيست؛ "
+    "جدول هنجارهاي معتبر را وارد كنيد.";
 inline constexpr auto DemoNormsBanner = "جدول هنجار نمايشي - غير باليني";
 
 // Files of the earlier (Jet) installation found in the program directory.
