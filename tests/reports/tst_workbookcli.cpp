@@ -89,11 +89,13 @@ private slots:
     QVERIFY(r.out.isEmpty());
   }
 
-  // Several programs on one folder at once, each importing a workbook for its own subject: every
-  // one of them waits for the others' writes instead of failing with "database is locked".
+  // Several programs on one folder (or workstations on one server) at once, each importing a workbook
+  // for its own subject: every one of them waits for the others' writes instead of failing with
+  // "database is locked".
+  void concurrentImportsAllSucceed_data() { test::addEngineRows(); }
   void concurrentImportsAllSucceed() {
     constexpr int Programs = 10;
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     QTemporaryDir tmp;
     for (int s = 1; s <= Programs; ++s) {
       fx.addSubject(QString::number(s));
