@@ -26,8 +26,20 @@ public:
   QString logoFile() const { return file(QStringLiteral("VORPpic.jpg")); }
   bool isValid() const { return !m_path.isEmpty(); }
 
+  // The register on a PostgreSQL server instead of the folder's data files, as a libpq URL
+  // (postgresql://USER@HOST:PORT/DATABASE); empty for the folder's own files. Skins, the logo and
+  // everything else that is not the register stay in the folder either way.
+  QString server() const { return m_server; }
+  bool onServer() const { return !m_server.isEmpty(); }
+  ProgramDir withServer(QString url) const {
+    ProgramDir d = *this;
+    d.m_server = std::move(url);
+    return d;
+  }
+
 private:
   QString m_path;
+  QString m_server;
 };
 
 } // namespace vorp

@@ -4,7 +4,7 @@
 #include "cli/Commands.h"
 
 namespace vorp::cli {
-void addStoreCommands(QList<Command> &commands);       // init, import-legacy
+void addStoreCommands(QList<Command> &commands);       // init, server-migrate, import-legacy
 void addCalendarCommands(QList<Command> &commands);    // date
 void addScoringCommands(QList<Command> &commands);     // score
 void addProfileCommands(QList<Command> &commands);     // profile, export-scores, norms-import

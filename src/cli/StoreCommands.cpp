@@ -3,6 +3,8 @@
 #include "store/Database.h"
 #include "store/LegacyImport.h"
 #include "store/Schema.h"
+#include "store/ServerAddress.h"
+#include "store/ServerMigration.h"
 
 #include <QFileInfo>
 
@@ -21,12 +23,45 @@ void addStoreCommands(QList<Command> &commands) {
                        ctx.err << "vorp-cli init: " << created.error() << "\n";
                        return 1;
                      }
+                     if (ctx.dir.onServer()) {
+                       const QString server = parseServerUrl(ctx.dir.server()).value().display();
+                       if (created->isEmpty())
+                         ctx.out << "all tables exist on " << server << "\n";
+                       for (const QString &f : *created)
+                         ctx.out << "created the tables of " << f << " on " << server << "\n";
+                       return 0;
+                     }
                      if (created->isEmpty())
                        ctx.out << "all data files exist in " << ctx.dir.path() << "\n";
                      for (const QString &f : *created)
                        ctx.out << "created " << ctx.dir.file(f) << "\n";
                      return 0;
                    }});
+  commands.append(
+      {QStringLiteral("server-migrate"),
+       QStringLiteral("URL  copy the folder's register, settings and norms into an empty database on a server and "
+                      "compare every row"),
+       [](cli::Context &ctx, const QStringList &args) {
+         if (args.size() != 1) {
+           ctx.err << "vorp-cli server-migrate: give the server, postgresql://USER@HOST:PORT/DATABASE\n";
+           return 2;
+         }
+         if (ctx.dir.onServer()) {
+           ctx.err << "vorp-cli server-migrate: the register is copied from a folder (--dir), not from a server\n";
+           return 2;
+         }
+         if (auto address = parseServerUrl(args.first()); !address) {
+           ctx.err << "vorp-cli server-migrate: " << address.error() << "\n";
+           return 2;
+         }
+         auto report = migrateToServer(ctx.dir, args.first());
+         if (!report) {
+           ctx.err << "vorp-cli server-migrate: " << report.error() << "\n";
+           return 1;
+         }
+         ctx.out << report->summary();
+         return 0;
+       }});
   commands.append(
       {QStringLiteral("import-legacy"),
        QStringLiteral("FOLDER [--force]  convert the old program's Jet files in FOLDER into the program directory"),

@@ -5,6 +5,7 @@
 #include "store/Backup.h"
 #include "store/FolderLock.h"
 #include "store/Schema.h"
+#include "store/ServerMigration.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,9 @@ QString defaultBackupName(const QDate &date, const QTime &time) {
 }
 
 Status backupDatabase(const ProgramDir &dir, const QString &target, const CopyProgress &progress) {
+  // A register on a server is written out as the same file, so that one backup serves both.
+  if (dir.onServer())
+    return store::backupServerRegister(dir, target);
   return store::copyRegister(subjectsPath(dir), target, progress);
 }
 
@@ -132,6 +136,24 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
     out.safetyCopy.clear();
     return out;
   };
+  if (dir.onServer()) {
+    if (auto s = checkSubjectDatabase(source); !s)
+      return fail(F::NotSubjectDatabase, s.error());
+    // The register as it was is kept in the folder as a backup file first.
+    auto reserved = reserveSafetyCopy(dir, Clock::now());
+    if (!reserved)
+      return fail(F::SafetyCopyFailed, reserved.error());
+    if (auto s = store::backupServerRegister(dir, *reserved); !s) {
+      QFile::remove(*reserved);
+      return fail(F::SafetyCopyFailed, s.error());
+    }
+    if (auto s = store::restoreServerRegister(dir, source); !s) {
+      QFile::remove(*reserved); // the register is unchanged: its copy is not needed
+      return fail(s.busy() ? F::DatabaseInUse : F::CopyFailed, s.error());
+    }
+    out.safetyCopy = *reserved;
+    return out;
+  }
   // Held until the end: no program opens the folder while its register is being replaced.
   store::FolderLock lock(dir.path(), QStringLiteral("a restore"), store::FolderLock::Share::WithOwnProcess);
   if (!lock.acquired())

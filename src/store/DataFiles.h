@@ -10,14 +10,18 @@
 namespace vorp::store {
 
 // Creates each of the three database files that is missing; returns the names of those created.
-// Each file is built under a temporary name and renamed into place only when complete.
+// Each file is built under a temporary name and renamed into place only when complete. On a server,
+// the tables of each file that the database lacks are made, in one transaction.
 Result<QStringList> ensureDataFiles(const ProgramDir &dir);
 
 // Creates one database file (schema::file name) at `path`, which must not exist yet.
 Status createDataFile(const QString &fileName, const QString &path);
 
-// The schema statements of one data file.
-QStringList schemaStatements(const QString &fileName);
+// The schema statements of one data file, for the file itself or for its tables on a server.
+enum class Engine { File, Server };
+QStringList schemaStatements(const QString &fileName, Engine engine);
+// The tables one data file holds.
+QStringList tablesOfDataFile(const QString &fileName);
 
 // The demonstration norm value of a scale: T-score and percentile text for a raw score.
 // T = min(100, round(50 + f * raw / M)), where M is the scale's largest possible raw score and

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QStringDecoder>
 #include <array>
 #include <optional>
@@ -21,6 +22,7 @@ ConnectionState::~ConnectionState() {
   for (const auto &s : std::as_const(statements))
     sqlite3_finalize(s->stmt);
   statements.clear();
+  serverStatements.clear(); // before the connection they were prepared on goes
   {
     QSqlDatabase d = QSqlDatabase::database(name, false);
     if (d.isOpen())
@@ -34,11 +36,7 @@ namespace {
 
 QAtomicInteger<quint64> s_counter;
 
-QString quoted(const QString &identifier) {
-  QString s = identifier;
-  s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + s + QLatin1Char('"');
-}
+QString quoted(const QString &identifier) { return quotedIdentifier(identifier); }
 
 QString codeFieldOf(const QString &table) {
   return (table == schema::table::QUS || table == schema::table::BoysNorms ||
@@ -49,8 +47,35 @@ QString codeFieldOf(const QString &table) {
 
 bool hasId(const QString &table) { return schema::hasField(table, QLatin1String(schema::field::ID)); }
 
-QString orderClause(const QString &table) {
-  return hasId(table) ? QStringLiteral(" ORDER BY ") + quoted(schema::field::ID) : QStringLiteral(" ORDER BY rowid");
+// What keeps a table's insertion order: its ID, else SQLite's rowid, or on a server the column made
+// for it (a server table has no rowid).
+QString orderKey(Connection &c, const QString &table) {
+  if (hasId(table))
+    return quoted(schema::field::ID);
+  return onServer(c) ? quoted(QLatin1String(ServerRowOrder)) : QStringLiteral("rowid");
+}
+
+QString orderClause(Connection &c, const QString &table) { return QStringLiteral(" ORDER BY ") + orderKey(c, table); }
+
+// Every field of a table. A file's own columns are all the program's (a file from an older tool
+// may spell them differently, and SQLite does not mind); a server table also holds its order column.
+QString allFields(Connection &c, const QString &table) {
+  if (!onServer(c))
+    return QStringLiteral("*");
+  QStringList cols;
+  for (const QString &f : schema::fieldsOf(table))
+    cols << quoted(f);
+  return cols.join(QLatin1Char(','));
+}
+
+// A field as a statement names it. A server's names are exact where SQLite ignores case, so a field
+// named in another case goes to the server spelled as the schema spells it.
+QString field(Connection &c, const QString &table, const QString &name) {
+  if (onServer(c))
+    for (const QString &f : schema::fieldsOf(table))
+      if (f.compare(name, Qt::CaseInsensitive) == 0)
+        return quoted(f);
+  return quoted(name);
 }
 
 // Names that reach SQL must come from the schema; anything else is a programming error
@@ -210,6 +235,25 @@ private:
 
 // Runs a statement that returns rows and reads them all.
 Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &binds) {
+  if (onServer(c)) {
+    QList<Row> rows;
+    QStringList names;
+    auto r = serverQuery(detail_state(c), sql, binds, [&](const QSqlQuery &q) {
+      if (names.isEmpty()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+          names << rec.fieldName(i);
+      }
+      Row row;
+      row.reserve(names.size());
+      for (int i = 0; i < names.size(); ++i)
+        row.insert(names[i], q.value(i).toString());
+      rows.append(std::move(row));
+    });
+    if (!r)
+      return r.failure();
+    return rows;
+  }
   Statement s(detail_state(c), sql);
   if (auto st = s.status(); !st)
     return st.failure();
@@ -234,6 +278,8 @@ Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &bi
 // Runs a statement that changes rows; returns how many it changed.
 Result<int> exec(Connection &c, const QString &sql, const QVariantList &binds) {
   detail::ConnectionState &st = detail_state(c);
+  if (st.server)
+    return serverQuery(st, sql, binds);
   Statement s(st, sql);
   if (auto r = s.status(); !r)
     return r.failure();
@@ -267,7 +313,11 @@ sqlite3 *sqliteHandle(Connection &c) { return detail_state(c).handle; }
 Status execute(Connection &c, const QString &sql, const QVariantList &binds) { return exec(c, sql, binds).status(); }
 
 Result<bool> tableExists(Connection &c, const QString &table) {
-  auto r = run(c, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
+  auto r = run(c,
+               onServer(c) ? QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = "
+                                            "current_schema() AND table_name = ?")
+                           : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
+               {table});
   if (!r)
     return r.failure();
   return !r->isEmpty();
@@ -312,7 +362,17 @@ Result<std::unique_ptr<Connection>> Connection::openFile(const QString &path) {
 }
 
 Result<std::unique_ptr<Connection>> Connection::open(const ProgramDir &dir, const QString &file) {
-  return openFile(dir.file(file));
+  if (!dir.onServer())
+    return openFile(dir.file(file));
+  // The three files' tables live in the one database of the server.
+  using R = Result<std::unique_ptr<Connection>>;
+  if (file != QLatin1String(schema::file::Subjects) && file != QLatin1String(schema::file::Settings) &&
+      file != QLatin1String(schema::file::Norms))
+    return R::failure(QStringLiteral("the data file %1 is not part of a register on a server").arg(file));
+  auto state = openServerState(dir.server());
+  if (!state)
+    return state.failure();
+  return R(std::unique_ptr<Connection>(new Connection(std::move(state.value()))));
 }
 
 Transaction::Transaction(Connection &c) : m_conn(c) {
@@ -324,7 +384,20 @@ Transaction::Transaction(Connection &c) : m_conn(c) {
   // IMMEDIATE: the write lock now, waiting for it if need be. A change that first read under a
   // shared lock and then asked for the write lock could be refused at once, since waiting there
   // could deadlock with another program doing the same.
-  m_begun = execute(c, QStringLiteral("BEGIN IMMEDIATE"));
+  if (st.server) {
+    // The same on a server: one change of the register at a time, whichever workstation makes it,
+    // so that a check and the write that follows it (is this code free? then register it) are
+    // never interleaved with another workstation's. Readers are not held up; the wait for the
+    // lock ends, as every wait does, after BusyWaitMs.
+    m_begun = execute(c, QStringLiteral("BEGIN"));
+    if (m_begun) {
+      m_begun = execute(c, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(RegisterWriteLockKey));
+      if (!m_begun)
+        execute(c, QStringLiteral("ROLLBACK"));
+    }
+  } else {
+    m_begun = execute(c, QStringLiteral("BEGIN IMMEDIATE"));
+  }
   if (m_begun)
     st.inTransaction = true;
 }
@@ -352,7 +425,9 @@ Status Transaction::commit() {
 Result<QList<Row>> selectAll(Connection &c, const QString &table) {
   if (auto s = checkNames(table, {}); !s)
     return s.failure();
-  return run(c, QStringLiteral("SELECT * FROM ") + quoted(table) + orderClause(table), {});
+  return run(c, QStringLiteral("SELECT ") + allFields(c, table) + QStringLiteral(" FROM ") + quoted(table) +
+                    orderClause(c, table),
+             {});
 }
 
 Result<QList<Row>> selectByCode(Connection &c, const QString &table, const QString &code) {
@@ -361,8 +436,9 @@ Result<QList<Row>> selectByCode(Connection &c, const QString &table, const QStri
   // Every column is declared TEXT and values are bound as text, so this is an exact text match
   // (012 is not 12) that still uses the code index.
   return run(c,
-             QStringLiteral("SELECT * FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
-                 quoted(codeFieldOf(table)) + QStringLiteral(" = ?") + orderClause(table),
+             QStringLiteral("SELECT ") + allFields(c, table) + QStringLiteral(" FROM ") + quoted(table) +
+                 QStringLiteral(" WHERE ") + quoted(codeFieldOf(table)) + QStringLiteral(" = ?") +
+                 orderClause(c, table),
              {code});
 }
 
@@ -416,8 +492,9 @@ Result<QSet<QString>> presentCodes(Connection &c, const QString &table, const QS
 Result<std::optional<Row>> lastRow(Connection &c, const QString &table) {
   if (auto s = checkNames(table, {}); !s)
     return s.failure();
-  const QString order = hasId(table) ? quoted(schema::field::ID) : QStringLiteral("rowid");
-  auto r = run(c, QStringLiteral("SELECT * FROM ") + quoted(table) + QStringLiteral(" ORDER BY ") + order +
+  const QString order = orderKey(c, table);
+  auto r = run(c, QStringLiteral("SELECT ") + allFields(c, table) + QStringLiteral(" FROM ") + quoted(table) +
+                      QStringLiteral(" ORDER BY ") + order +
                       QStringLiteral(" DESC LIMIT 1"),
                {});
   if (!r)
@@ -439,8 +516,8 @@ Result<qint64> rowCount(Connection &c, const QString &table) {
 Result<QStringList> column(Connection &c, const QString &table, const QString &field) {
   if (auto s = checkNames(table, {field}); !s)
     return s.failure();
-  auto r = run(c, QStringLiteral("SELECT ") + quoted(field) + QStringLiteral(" AS v FROM ") + quoted(table) +
-                      orderClause(table),
+  auto r = run(c, QStringLiteral("SELECT ") + store::field(c, table, field) + QStringLiteral(" AS v FROM ") +
+                      quoted(table) + orderClause(c, table),
                {});
   if (!r)
     return r.failure();
@@ -460,12 +537,21 @@ Result<qint64> insertRow(Connection &c, const QString &table, const Row &values)
   } else {
     QStringList cols, marks;
     for (const QString &f : fields) {
-      cols << quoted(f);
+      cols << field(c, table, f);
       marks << QStringLiteral("?");
       binds << values.value(f);
     }
     sql = QStringLiteral("INSERT INTO ") + quoted(table) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
           QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+  }
+  if (onServer(c)) {
+    qint64 id = 0;
+    if (hasId(table))
+      sql += QStringLiteral(" RETURNING ") + quoted(schema::field::ID);
+    auto n = serverQuery(detail_state(c), sql, binds, [&](const QSqlQuery &q) { id = q.value(0).toLongLong(); });
+    if (!n)
+      return n.failure();
+    return id;
   }
   auto n = exec(c, sql, binds);
   if (!n)
@@ -486,7 +572,7 @@ Result<int> update(Connection &c, const QString &table, const Row &values, const
   QStringList sets;
   QVariantList binds;
   for (const QString &f : fields) {
-    sets << quoted(f) + QStringLiteral(" = ?");
+    sets << field(c, table, f) + QStringLiteral(" = ?");
     binds << values.value(f);
   }
   binds << key;
@@ -530,25 +616,38 @@ Result<Page> selectPage(Connection &c, const QString &table, const QStringList &
     return Result<Page>::failure(QStringLiteral("table %1 has no ID").arg(table));
   QStringList cols{quoted(schema::field::ID)};
   for (const QString &f : fields)
-    cols << quoted(f);
+    cols << field(c, table, f);
   QString sql = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoted(table) +
                 QStringLiteral(" WHERE ");
   QVariantList binds;
   if (!whereField.isEmpty()) {
-    sql += quoted(whereField) + QStringLiteral(" = ? AND ");
+    sql += field(c, table, whereField) + QStringLiteral(" = ? AND ");
     binds << whereValue;
   }
   // Continuing after the last ID seen (rather than skipping an offset) keeps every page an index seek.
   sql += quoted(schema::field::ID) + QStringLiteral(" > ? ORDER BY ") + quoted(schema::field::ID) +
          QStringLiteral(" LIMIT ?");
   binds << afterId << limit;
+  Page page;
+  const int n = static_cast<int>(fields.size());
+  if (onServer(c)) {
+    auto r = serverQuery(detail_state(c), sql, binds, [&](const QSqlQuery &q) {
+      page.ids.append(q.value(0).toLongLong());
+      QStringList row;
+      row.reserve(n);
+      for (int i = 1; i <= n; ++i)
+        row.append(q.value(i).toString());
+      page.values.append(std::move(row));
+    });
+    if (!r)
+      return r.failure();
+    return page;
+  }
   Statement s(detail_state(c), sql);
   if (auto st = s.status(); !st)
     return st.failure();
   if (auto st = s.bind(binds); !st)
     return st.failure();
-  Page page;
-  const int n = static_cast<int>(fields.size());
   int rc;
   while ((rc = s.step()) == SQLITE_ROW) {
     page.ids.append(sqlite3_column_int64(s.get(), 0));
@@ -567,14 +666,15 @@ Result<QStringList> distinctValues(Connection &c, const QString &table, const QS
                                    int limit) {
   if (auto s = checkNames(table, {field}); !s)
     return s.failure();
-  QString sql = QStringLiteral("SELECT DISTINCT ") + quoted(field) + QStringLiteral(" AS v FROM ") + quoted(table) +
-                QStringLiteral(" WHERE ") + quoted(field) + QStringLiteral(" <> ''");
+  const QString name = store::field(c, table, field);
+  QString sql = QStringLiteral("SELECT DISTINCT ") + name + QStringLiteral(" AS v FROM ") + quoted(table) +
+                QStringLiteral(" WHERE ") + name + QStringLiteral(" <> ''");
   QVariantList binds;
   if (!after.isNull()) {
-    sql += QStringLiteral(" AND ") + quoted(field) + QStringLiteral(" > ?");
+    sql += QStringLiteral(" AND ") + name + QStringLiteral(" > ?");
     binds << after;
   }
-  sql += QStringLiteral(" ORDER BY ") + quoted(field) + QStringLiteral(" LIMIT ?");
+  sql += QStringLiteral(" ORDER BY ") + name + QStringLiteral(" LIMIT ?");
   binds << limit;
   auto r = run(c, sql, binds);
   if (!r)
@@ -587,8 +687,8 @@ Result<std::optional<Row>> rowById(Connection &c, const QString &table, qint64 i
     return s.failure();
   if (!hasId(table))
     return Result<std::optional<Row>>::failure(QStringLiteral("table %1 has no ID").arg(table));
-  auto r = run(c, QStringLiteral("SELECT * FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
-                      quoted(schema::field::ID) + QStringLiteral(" = ?"),
+  auto r = run(c, QStringLiteral("SELECT ") + allFields(c, table) + QStringLiteral(" FROM ") + quoted(table) +
+                      QStringLiteral(" WHERE ") + quoted(schema::field::ID) + QStringLiteral(" = ?"),
                {id});
   if (!r)
     return r.failure();
@@ -634,13 +734,35 @@ Result<QList<std::optional<QStringList>>> firstFieldsByCode(Connection &c, const
     for (qsizetype k = from; k < std::min(asked.size(), from + PartsPerStatement); ++k) {
       QStringList cols{QString::number(k)};
       for (const QString &f : asked[k].fields)
-        cols << quoted(f);
+        cols << field(c, table, f);
+      // A server wants the padding typed as the fields are, and every sub-select named.
       for (qsizetype pad = asked[k].fields.size(); pad < width; ++pad)
-        cols << QStringLiteral("NULL");
+        cols << (onServer(c) ? QStringLiteral("NULL::text") : QStringLiteral("NULL"));
       parts << QStringLiteral("SELECT * FROM (SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
                    quoted(table) + QStringLiteral(" WHERE ") + quoted(codeFieldOf(table)) + QStringLiteral(" = ?") +
-                   orderClause(table) + QStringLiteral(" LIMIT 1)");
+                   orderClause(c, table) + QStringLiteral(" LIMIT 1)") +
+                   (onServer(c) ? QStringLiteral(" AS p%1").arg(k) : QString());
       binds << asked[k].code;
+    }
+    if (onServer(c)) {
+      QString outOfOrder;
+      auto r = serverQuery(detail_state(c), parts.join(QStringLiteral(" UNION ALL ")), binds, [&](const QSqlQuery &q) {
+        const qsizetype k = q.value(0).toLongLong();
+        if (k < 0 || k >= asked.size()) {
+          outOfOrder = QStringLiteral("a row of %1 came back out of order").arg(table);
+          return;
+        }
+        QStringList values;
+        values.reserve(asked[k].fields.size());
+        for (int i = 0; i < asked[k].fields.size(); ++i)
+          values << q.value(i + 1).toString();
+        out[k] = std::move(values);
+      });
+      if (!r)
+        return r.failure();
+      if (!outOfOrder.isEmpty())
+        return R::failure(outOfOrder);
+      continue;
     }
     Statement s(detail_state(c), parts.join(QStringLiteral(" UNION ALL ")));
     if (auto st = s.status(); !st)
@@ -677,11 +799,11 @@ Result<bool> updateFirstByCode(Connection &c, const QString &table, const QStrin
   if (auto s = checkNames(table, {}); !s)
     return s.failure();
   // One statement finds and changes the row, so no other program's change can come in between.
-  const QString key = hasId(table) ? quoted(schema::field::ID) : QStringLiteral("rowid");
+  const QString key = orderKey(c, table);
   auto n = update(c, table, values,
                   key + QStringLiteral(" = (SELECT ") + key + QStringLiteral(" FROM ") + quoted(table) +
                       QStringLiteral(" WHERE ") + quoted(codeFieldOf(table)) + QStringLiteral(" = ?") +
-                      orderClause(table) + QStringLiteral(" LIMIT 1)"),
+                      orderClause(c, table) + QStringLiteral(" LIMIT 1)"),
                   code);
   if (!n)
     return n.failure();
@@ -769,6 +891,55 @@ private:
   QStringDecoder m_decode{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
+// A row of a server's result, held as texts.
+class TextSubject final : public SubjectView {
+public:
+  explicit TextSubject(int subjectCount) : m_subjects(subjectCount) {}
+  QStringView subject(int i) const override { return values[i]; }
+  QStringView answer(int i) const override { return values[m_subjects + i]; }
+  QStringList values;
+
+private:
+  int m_subjects;
+};
+
+QAtomicInteger<quint64> s_cursorCounter;
+
+// The register read through a cursor a screenful of rows at a time, so that it is never held whole,
+// within one read-only snapshot (the caller's transaction when one is open), so that the whole
+// export sees one state of the register.
+Status forEachSubjectOnServer(Connection &c, const QString &sql, int subjectCount,
+                              const std::function<void(const SubjectView &)> &fn) {
+  detail::ConnectionState &st = detail_state(c);
+  const ServerSnapshot snapshot(c);
+  if (!snapshot.begun())
+    return snapshot.begun();
+  const QString cursor = QStringLiteral("vorp_subjects_%1").arg(s_cursorCounter.fetchAndAddRelaxed(1));
+  if (auto s = execute(c, QStringLiteral("DECLARE ") + cursor + QStringLiteral(" NO SCROLL CURSOR FOR ") + sql); !s)
+    return s;
+  const QString fetch = QStringLiteral("FETCH FORWARD 500 FROM ") + cursor;
+  QList<QStringList> batch;
+  do {
+    batch.clear();
+    auto r = serverQuery(st, fetch, {}, [&](const QSqlQuery &q) {
+      const int n = q.record().count();
+      QStringList values;
+      values.reserve(n);
+      for (int i = 0; i < n; ++i)
+        values << q.value(i).toString();
+      batch.append(std::move(values));
+    });
+    if (!r)
+      return r.failure();
+    TextSubject view(subjectCount);
+    for (QStringList &values : batch) {
+      view.values = std::move(values);
+      fn(view);
+    }
+  } while (!batch.isEmpty());
+  return execute(c, QStringLiteral("CLOSE ") + cursor);
+}
+
 } // namespace
 
 Status forEachSubject(Connection &c, const QStringList &subjectFields, const QStringList &answerFields,
@@ -779,9 +950,9 @@ Status forEachSubject(Connection &c, const QStringList &subjectFields, const QSt
     return s;
   QStringList cols;
   for (const QString &f : subjectFields)
-    cols << QStringLiteral("s.") + quoted(f);
+    cols << QStringLiteral("s.") + field(c, schema::table::IDE, f);
   for (const QString &f : answerFields)
-    cols << QStringLiteral("a.") + quoted(f);
+    cols << QStringLiteral("a.") + field(c, schema::table::Answer, f);
   const QString id = quoted(schema::field::ID), code = quoted(schema::field::Code);
   const QString answer = quoted(schema::table::Answer);
   // The first Answer row of each code through the code index; one statement, so the whole export
@@ -791,6 +962,8 @@ Status forEachSubject(Connection &c, const QStringList &subjectFields, const QSt
                       QStringLiteral(" a ON a.") + id + QStringLiteral(" = (SELECT min(f.") + id +
                       QStringLiteral(") FROM ") + answer + QStringLiteral(" f WHERE f.") + code +
                       QStringLiteral(" = s.") + code + QStringLiteral(") ORDER BY s.") + id;
+  if (onServer(c))
+    return forEachSubjectOnServer(c, sql, static_cast<int>(subjectFields.size()), fn);
   Statement s(detail_state(c), sql);
   if (auto st = s.status(); !st)
     return st;

@@ -13,15 +13,12 @@
 namespace vorp::store {
 namespace {
 
-// Which of our tables live in which old file.
+// Which of our tables live in which old file: all of a data file's but the norms facts, which are
+// our own addition.
 QStringList tablesOfFile(const QString &file) {
-  if (file == QLatin1String(schema::file::Subjects))
-    return {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::QUS};
-  if (file == QLatin1String(schema::file::Settings))
-    return {schema::table::Theme};
-  if (file == QLatin1String(schema::file::Norms))
-    return {schema::table::BoysNorms, schema::table::GirlsNorms};
-  return {};
+  QStringList tables = tablesOfDataFile(file);
+  tables.removeAll(QLatin1String(schema::table::NormsInfo));
+  return tables;
 }
 
 const QStringList &fileNames() {
@@ -115,6 +112,9 @@ QStringList findJetFiles(const QString &folder) {
 
 Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir &dir) {
   using R = Result<LegacyReport>;
+  if (dir.onServer())
+    return R::failure(QStringLiteral("the old program's files are converted into a folder; move that folder onto the "
+                                     "server afterwards"));
   // Not while a program has the folder open, and no program opens it until the files are in place.
   FolderLock lock(dir.path(), QStringLiteral("a conversion of the old program's files"),
                   FolderLock::Share::WithOwnProcess);

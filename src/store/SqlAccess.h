@@ -7,9 +7,11 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,12 +30,20 @@ struct CachedStatement {
   QStringList names; // the result's column names, read once
 };
 
+// A statement prepared on the server, kept like a CachedStatement.
+struct ServerStatement {
+  QSqlQuery query;
+  bool inUse = false;
+};
+
 struct ConnectionState {
   QString name; // the Qt connection that owns the file handle
-  QString path;
-  sqlite3 *handle = nullptr;
+  QString path; // the file, or the server as display() names it
+  sqlite3 *handle = nullptr; // null on a server
+  bool server = false;       // the register is on a PostgreSQL server (through Qt's QPSQL driver)
   bool inTransaction = false;
   QHash<QString, std::shared_ptr<CachedStatement>> statements;
+  QHash<QString, std::shared_ptr<ServerStatement>> serverStatements;
   ~ConnectionState();
 };
 
@@ -46,10 +56,58 @@ QSqlDatabase sqlDatabase(Connection &c);
 // The SQLite connection the Qt connection holds.
 sqlite3 *sqliteHandle(Connection &c);
 
+// A server table has no rowid: a table without an ID keeps its insertion order in this column of
+// its own, which no field of the schema is named like and which reads never return.
+inline constexpr auto ServerRowOrder = "vorp_row";
+
+// The advisory locks of a register on a server: the one every change takes ("VORW"), and the one
+// that makes its schema ("VORP").
+inline constexpr qint64 RegisterWriteLockKey = 0x564f5257;
+inline constexpr qint64 SchemaLockKey = 0x564f5250;
+
+// A table or field name as a statement spells it, whatever it holds.
+inline QString quotedIdentifier(const QString &identifier) {
+  QString s = identifier;
+  s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// Whether the connection is to a PostgreSQL server rather than a file.
+inline bool onServer(Connection &c) { return detail_state(c).server; }
+
+// The server side: statements run through Qt Sql's QPSQL driver with every value bound. Rows are
+// read whole before `perRow` sees them, so it may run other statements on the connection; gives
+// back how many rows the statement changed.
+Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
+                        const std::function<void(const QSqlQuery &)> &perRow = {});
+// A connection to the register on the server a URL names, checked to be usable.
+Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &url);
+
 // Runs one statement with its values bound and gives back the failure, if any, naming the file.
 Status execute(Connection &c, const QString &sql, const QVariantList &binds = {});
 // Whether the file holds a table of this name.
 Result<bool> tableExists(Connection &c, const QString &table);
+
+// One consistent state of a register on a server to read from, for as long as the object lives: a
+// read-only snapshot, or the transaction already open on the connection. Other workstations go on
+// working meanwhile.
+class ServerSnapshot {
+public:
+  explicit ServerSnapshot(Connection &c);
+  ~ServerSnapshot();
+  ServerSnapshot(const ServerSnapshot &) = delete;
+  ServerSnapshot &operator=(const ServerSnapshot &) = delete;
+  Status begun() const { return m_begun; }
+
+private:
+  Connection &m_conn;
+  Status m_begun = Status::success();
+  bool m_own = false;
+};
+
+// Writes rows as they are, IDs included (on either engine), and moves the table's ID counter past
+// them so that the next row gets a new ID.
+Status writeRowsWithIds(Connection &c, const QString &table, const QList<Row> &rows);
 
 // A change that joins the transaction open on the connection, or is one of its own when none is.
 class ChangeScope {

@@ -89,16 +89,18 @@ private slots:
     QVERIFY(r.out.isEmpty());
   }
 
-  // Several programs on one folder at once, each importing a workbook for its own subject: every
-  // one of them waits for the others' writes instead of failing with "database is locked".
+  // Several programs on one folder (or workstations on one server) at once, each importing a workbook
+  // for its own subject: every one of them waits for the others' writes instead of failing with
+  // "database is locked".
+  void concurrentImportsAllSucceed_data() { test::addEngineRows(); }
   void concurrentImportsAllSucceed() {
     constexpr int Programs = 10;
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     QTemporaryDir tmp;
     for (int s = 1; s <= Programs; ++s) {
       fx.addSubject(QString::number(s));
       wt::AnswerSheet filled = wt::defaultSheet();
-      for (int slot = 1; slot <= vorp::workbook::SlotCount; ++slot)
+      for (int slot = 1; slot <= workbook::SlotCount; ++slot)
         filled.answers.insert(slot, (slot + s) % 3);
       QVERIFY(wt::writeAnswerXlsx(tmp.filePath(QStringLiteral("%1.xlsx").arg(s)), filled));
     }
@@ -114,7 +116,7 @@ private slots:
     for (int s = 1; s <= Programs; ++s) {
       const store::Row a = fx.answerRow(QString::number(s));
       QCOMPARE(a.value("1"), QString::number((1 + s) % 3));
-      QCOMPARE(a.value("113"), QString::number((vorp::workbook::SlotCount + s) % 3));
+      QCOMPARE(a.value("113"), QString::number((workbook::SlotCount + s) % 3));
     }
   }
 };

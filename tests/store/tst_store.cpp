@@ -17,14 +17,17 @@ namespace t = vorp::schema::table;
 class TestStore : public QObject {
   Q_OBJECT
 private slots:
+  void createsMissingFilesOnceWithSeed_data() { test::addEngineRows(); }
   void createsMissingFilesOnceWithSeed() {
-    test::ProgramDirFixture fx(false);
+    if (test::currentEngine() == test::Engine::Server && test::testServerUrl().isEmpty())
+      QSKIP(test::NoServerMessage);
+    test::ProgramDirFixture fx(false, test::currentEngine());
     auto created = ensureDataFiles(fx.dir());
     QVERIFY2(created.ok(), qPrintable(created.error()));
     QCOMPARE(*created, (QStringList{"TELMAR.mdb", "Theme.skn", "Tgreen.adz"}));
     QVERIFY(ensureDataFiles(fx.dir())->isEmpty());
-    // No temporary file is left behind.
-    QCOMPARE(QDir(fx.path()).entryList(QDir::Files).size(), 3);
+    // No temporary file is left behind; a register on a server leaves no file at all.
+    QCOMPARE(QDir(fx.path()).entryList(QDir::Files).size(), fx.server() ? 0 : 3);
 
     auto subj = fx.subjects();
     auto qus = selectAll(*subj, t::QUS);
@@ -73,21 +76,25 @@ private slots:
   }
 
   void codesAreExactText_data() {
+    test::addEngineColumn();
     QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("found");
-    QTest::newRow("exact") << "12" << true;
-    QTest::newRow("leading zero") << "012" << false;
-    QTest::newRow("leading blank") << " 12" << false;
-    QTest::newRow("trailing blank") << "12 " << false;
-    QTest::newRow("numeric twin") << "12.0" << false;
-    QTest::newRow("quote") << "12' OR '1'='1" << false;
-    QTest::newRow("double quote") << "\"12\"" << false;
-    QTest::newRow("empty") << "" << false;
+    for (test::Engine e : test::AllEngines) {
+      test::newEngineRow(e, "exact") << "12" << true;
+      test::newEngineRow(e, "leading zero") << "012" << false;
+      test::newEngineRow(e, "leading blank") << " 12" << false;
+      test::newEngineRow(e, "trailing blank") << "12 " << false;
+      test::newEngineRow(e, "numeric twin") << "12.0" << false;
+      test::newEngineRow(e, "quote") << "12' OR '1'='1" << false;
+      test::newEngineRow(e, "double quote") << "\"12\"" << false;
+      test::newEngineRow(e, "backslash") << "12\\" << false;
+      test::newEngineRow(e, "empty") << "" << false;
+    }
   }
   void codesAreExactText() {
     QFETCH(QString, query);
     QFETCH(bool, found);
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     fx.addSubject("12");
     fx.addSubject("7");
     auto c = fx.subjects();
@@ -97,16 +104,18 @@ private slots:
     QCOMPARE(rowCount(*c, t::IDE).value(), 2);
   }
 
+  void quoteInValuesIsStoredAsTyped_data() { test::addEngineRows(); }
   void quoteInValuesIsStoredAsTyped() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     fx.addSubject("5", "O'Brien", "\"x\"; DROP TABLE IDE; --");
     const Row r = fx.ideRow("5");
     QCOMPARE(r.value(f::FName), QStringLiteral("O'Brien"));
     QCOMPARE(r.value(f::LName), QStringLiteral("\"x\"; DROP TABLE IDE; --"));
   }
 
+  void lastRowIsInsertionOrder_data() { test::addEngineRows(); }
   void lastRowIsInsertionOrder() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     auto c = fx.subjects();
     QVERIFY(!lastRow(*c, t::IDE)->has_value());
     for (const char *code : {"9", "3", "7"})
@@ -115,8 +124,9 @@ private slots:
     QCOMPARE(column(*c, t::IDE, f::Code).value(), (QStringList{"9", "3", "7"}));
   }
 
+  void emptyAnswerRowIsValid_data() { test::addEngineRows(); }
   void emptyAnswerRowIsValid() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     fx.addSubject("1");
     const Row a = fx.answerRow("1");
     QCOMPARE(a.value(f::Code), QStringLiteral("1"));
@@ -124,8 +134,9 @@ private slots:
     QVERIFY(a.value("113").isEmpty());
   }
 
+  void transactionIsAllOrNothing_data() { test::addEngineRows(); }
   void transactionIsAllOrNothing() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     auto c = fx.subjects();
     {
       Transaction tx(*c);
@@ -144,13 +155,16 @@ private slots:
     QCOMPARE(rowCount(*c, t::IDE).value(), 1);
   }
 
+  void failuresReachTheCaller_data() { test::addEngineRows(); }
   void failuresReachTheCaller() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     auto c = fx.subjects();
     QVERIFY(!insertRow(*c, t::IDE, {{"NoSuchField", "x"}}).ok());
     QVERIFY(!selectAll(*c, "NoSuchTable").ok());
     QVERIFY(!updateById(*c, t::IDE, 999, {{f::FName, "x"}}).ok());
     QVERIFY(!Connection::open(fx.dir(), "missing.mdb").ok());
+    if (fx.server())
+      return;
     // A file that is not a database is named in the error.
     QFile junk(fx.dir().file("junk.mdb"));
     QVERIFY(junk.open(QIODevice::WriteOnly));
@@ -173,8 +187,9 @@ private slots:
     QVERIFY(!updateById(*c, t::IDE, rowId(r), {{f::FName, "x"}}).ok());
   }
 
+  void updateAndDeleteByCode_data() { test::addEngineRows(); }
   void updateAndDeleteByCode() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     fx.addSubject("1");
     fx.addSubject("2");
     auto c = fx.subjects();
@@ -185,8 +200,9 @@ private slots:
     QCOMPARE(rowCount(*c, t::IDE).value(), 1);
   }
 
+  void demonstrationNormsAreMonotonicAndComplete_data() { test::addEngineRows(); }
   void demonstrationNormsAreMonotonicAndComplete() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     auto n = fx.norms();
     for (const char *table : {t::BoysNorms, t::GirlsNorms}) {
       auto rows = selectAll(*n, table);

@@ -35,8 +35,9 @@ private slots:
   }
 
   // Every subject once, in register order, beside the first Answer row of its code.
+  void subjectsStreamWithTheirFirstAnswers_data() { test::addEngineRows(); }
   void subjectsStreamWithTheirFirstAnswers() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     fx.addSubject("2", QStringLiteral("سارا"));
     fx.addSubject("1");
     fx.answerAll("1", "2");
@@ -57,8 +58,9 @@ private slots:
     QVERIFY(!forEachSubject(*c, {"NoSuchField"}, {}, [](const SubjectView &) {}).ok());
   }
 
+  void firstFieldsOfEachCode_data() { test::addEngineRows(); }
   void firstFieldsOfEachCode() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     auto n = fx.norms();
     QVERIFY(insertRow(*n, t::BoysNorms, {{f::NormCode, "5"}, {"AD", "99"}}).ok()); // after the seed row 5
     auto cells = firstFieldsByCode(*n, t::BoysNorms, {{"5", {"AD", "ADD"}}, {"500", {"AD"}}, {"0", {"WD2"}}});
@@ -71,8 +73,9 @@ private slots:
     QVERIFY(!firstFieldsByCode(*n, t::BoysNorms, {{"5", {"NoSuchColumn"}}}).ok());
   }
 
+  void firstRowOfACodeChangesInOneStep_data() { test::addEngineRows(); }
   void firstRowOfACodeChangesInOneStep() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     QVERIFY(!hasRows(*fx.subjects(), t::IDE).value());
     fx.addSubject("4");
     auto c = fx.subjects();
@@ -86,8 +89,9 @@ private slots:
     QVERIFY(hasRows(*c, t::IDE).value());
   }
 
+  void replacingRowsIsAllOrNothing_data() { test::addEngineRows(); }
   void replacingRowsIsAllOrNothing() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     auto n = fx.norms();
     const qint64 seed = rowCount(*n, t::GirlsNorms).value();
     {

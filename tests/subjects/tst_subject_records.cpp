@@ -8,6 +8,10 @@
 #include "support/TestMain.h"
 
 #include <QTest>
+#include <algorithm>
+#include <latch>
+#include <mutex>
+#include <thread>
 
 using namespace vorp;
 using namespace vorp::subjects;
@@ -103,8 +107,9 @@ private slots:
     QCOMPARE(firstMissing(row).value(), RequiredInput::LastName);
   }
 
+  void registrationWritesThreeRows_data() { test::addEngineRows(); }
   void registrationWritesThreeRows() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
     auto c = fx.subjects();
     const Registration r = registerSubject(*c, complete("7"));
     QCOMPARE(int(r.outcome), int(RegistrationOutcome::Saved));
@@ -122,6 +127,43 @@ private slots:
     QCOMPARE(count(*c, t::IDE, "7"), 1);
     QCOMPARE(count(*c, t::Answer, "7"), 1);
     QCOMPARE(int(registerSubject(*c, complete("07")).outcome), int(RegistrationOutcome::Saved));
+  }
+
+  // Workstations registering the same code at the same moment: exactly one of them gets it and the
+  // others hear that it is taken; the codes of their own are all saved.
+  void simultaneousRegistrations_data() { test::addEngineRows(); }
+  void simultaneousRegistrations() {
+    VORP_ENGINE_FIXTURE(fx);
+    constexpr int Workstations = 6;
+    std::latch ready(Workstations);
+    std::vector<int> same(Workstations, -1), own(Workstations, -1);
+    QStringList errors;
+    std::mutex errorsLock;
+    {
+      std::vector<std::jthread> threads;
+      for (int w = 0; w < Workstations; ++w)
+        threads.emplace_back([&, w] {
+          auto c = store::Connection::open(fx.dir(), schema::file::Subjects);
+          ready.arrive_and_wait();
+          if (!c)
+            return;
+          const Registration first = registerSubject(**c, complete("42"));
+          const Registration second = registerSubject(**c, complete(QStringLiteral("w%1").arg(w)));
+          same[w] = int(first.outcome);
+          own[w] = int(second.outcome);
+          const std::lock_guard lock(errorsLock);
+          errors << first.error << second.error;
+        });
+    }
+    errors.removeAll(QString());
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    QCOMPARE(std::count(same.begin(), same.end(), int(RegistrationOutcome::Saved)), 1);
+    QCOMPARE(std::count(same.begin(), same.end(), int(RegistrationOutcome::Duplicate)), Workstations - 1);
+    QCOMPARE(std::count(own.begin(), own.end(), int(RegistrationOutcome::Saved)), Workstations);
+    auto c = fx.subjects();
+    QCOMPARE(count(*c, t::IDE, "42"), 1);
+    QCOMPARE(count(*c, t::Answer, "42"), 1);
+    QCOMPARE(store::rowCount(*c, t::IDE).value(), Workstations + 1);
   }
 
   void failedRegistrationWritesNothing() {

@@ -19,8 +19,16 @@ CliRun runCli(const QStringList &args, const ProgramDir &defaultDir) {
   return r;
 }
 
+// How a script names the fixture's register: its folder, and its server when it is on one.
+QStringList dirArguments(const ProgramDirFixture &fx) {
+  QStringList a{QStringLiteral("--dir"), fx.path()};
+  if (fx.server())
+    a << QStringLiteral("--server") << fx.server()->url();
+  return a;
+}
+
 CliRun runCli(const ProgramDirFixture &fx, const QStringList &args) {
-  return runCli(QStringList{QStringLiteral("--dir"), fx.path()} + args, fx.dir());
+  return runCli(dirArguments(fx) + args, fx.dir());
 }
 
 std::unique_ptr<QProcess> startCliProcess(const ProgramDirFixture &fx, const QStringList &args) {
@@ -29,7 +37,7 @@ std::unique_ptr<QProcess> startCliProcess(const ProgramDirFixture &fx, const QSt
   env.insert(QString::fromLatin1(CliProcessVariable), QStringLiteral("1"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   p->setProcessEnvironment(env);
-  p->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--dir"), fx.path()} + args);
+  p->start(QCoreApplication::applicationFilePath(), dirArguments(fx) + args);
   return p;
 }
 

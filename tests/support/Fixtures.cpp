@@ -24,7 +24,9 @@ void setupTestApplication(QApplication &app) {
   ui::setUrlOpener([](const QUrl &) { return true; });
 }
 
-ProgramDirFixture::ProgramDirFixture(bool createFiles) : m_dir(m_tmp.path()) {
+ProgramDirFixture::ProgramDirFixture(bool createFiles, Engine engine)
+    : m_server(engine == Engine::Server ? std::make_unique<ServerDatabase>() : nullptr),
+      m_dir(m_server ? ProgramDir(m_tmp.path()).withServer(m_server->url()) : ProgramDir(m_tmp.path())) {
   if (createFiles) {
     auto r = store::ensureDataFiles(m_dir);
     if (!r)

@@ -6,6 +6,7 @@
 #include "base/ui/Prompts.h"
 #include "store/Database.h"
 #include "base/ProgramDir.h"
+#include "support/TestServer.h"
 
 #include <QDateTime>
 #include <QList>
@@ -22,10 +23,14 @@ namespace vorp::test {
 
 void setupTestApplication(QApplication &app);
 
-// A program directory in a temporary folder with freshly created data files (and skins).
+// A program directory in a temporary folder with freshly created data files (and skins); on the
+// server engine, its register is a fresh database of the test server instead of the files.
 class ProgramDirFixture {
 public:
-  explicit ProgramDirFixture(bool createFiles = true);
+  explicit ProgramDirFixture(bool createFiles = true, Engine engine = Engine::Files);
+  Engine engine() const { return m_server ? Engine::Server : Engine::Files; }
+  // The server's database, on the server engine only.
+  const ServerDatabase *server() const { return m_server.get(); }
   const ProgramDir &dir() const { return m_dir; }
   QString path() const { return m_tmp.path(); }
   std::unique_ptr<store::Connection> subjects() const;
@@ -51,6 +56,7 @@ public:
 
 private:
   QTemporaryDir m_tmp;
+  std::unique_ptr<ServerDatabase> m_server;
   ProgramDir m_dir;
 };
 

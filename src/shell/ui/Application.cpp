@@ -7,6 +7,7 @@
 #include "shell/ui/Texts.h"
 #include "store/DataFiles.h"
 #include "store/LegacyImport.h"
+#include "store/ServerAddress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,18 +66,28 @@ MainWindow *showMainWindow(const AppContext &ctx) {
 }
 
 MainWindow *startProgram(const AppContext &ctx) {
-  if (!convertLegacyFiles(ctx))
+  // The earlier program's files are converted into a folder, never onto a server.
+  if (!ctx.dir.onServer() && !convertLegacyFiles(ctx))
     return nullptr;
   auto created = store::ensureDataFiles(ctx.dir);
   if (!created) {
-    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), QString::fromUtf8(texts::DataErrorText).arg(created.error()));
+    // A server that cannot be reached is said as such; the folder's own files are never used instead.
+    if (ctx.dir.onServer())
+      error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
+            QString::fromUtf8(texts::ServerErrorText).arg(ctx.dir.server(), created.error()));
+    else
+      error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
+            QString::fromUtf8(texts::DataErrorText).arg(created.error()));
     return nullptr;
   }
   if (auto s = skins::ensureFiles(ctx.dir); !s)
     warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), s.error());
   installAllFeatures();
   MainWindow *main = showMainWindow(ctx);
-  if (!created->isEmpty()) {
+  if (!created->isEmpty() && ctx.dir.onServer()) {
+    information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle),
+                QString::fromUtf8(texts::TablesCreatedText).arg(ctx.dir.server(), created->join(QLatin1Char('\n'))));
+  } else if (!created->isEmpty()) {
     // Full paths: on a first start the user learns where the register now lives.
     QStringList paths;
     for (const QString &name : *created)
@@ -87,7 +98,10 @@ MainWindow *startProgram(const AppContext &ctx) {
   return main;
 }
 
-int runProgram(QApplication &app, const AppContext &ctx) {
+int runProgram(QApplication &app, const AppContext &given) {
+  AppContext ctx = given;
+  if (!ctx.dir.onServer())
+    ctx.dir = ctx.dir.withServer(store::serverOfFolder(ctx.dir.path()));
   SingleInstance guard(ctx.dir.path());
   if (!guard.acquired()) {
     information(nullptr, QString::fromUtf8(texts::AlreadyRunningTitle),

@@ -56,6 +56,15 @@ inline constexpr auto FilesCreatedText =
     "جدول هنجارهاي معتبر را وارد كنيد.";
 inline constexpr auto DataErrorTitle = "خطا";
 inline constexpr auto DataErrorText = "فايل هاي داده برنامه باز نشد:\n%1";
+// The register on a server (the connection file of the program folder names it).
+// The server's URL and the driver's reason are left-to-right text, isolated (LRI ... PDI) on lines of
+// their own so that they read whole inside the right-to-left message.
+inline constexpr auto ServerErrorText = "ارتباط با سرور داده ها برقرار نشد و برنامه بدون آن باز نمي شود.\n"
+                                        "سرور:\n\u2066%1\u2069\nعلت:\n\u2066%2\u2069";
+inline constexpr auto TablesCreatedText =
+    "جدول هاي داده برنامه در پايگاه داده اين سرور وجود نداشت و ساخته شد:\n\u2066%1\u2069\n\n%2\n\n"
+    "جدول هنجارها فعلا يك جدول نمايشي است و براي تفسير باليني معتبر نيست؛ "
+    "جدول هنجارهاي معتبر را وارد كنيد.";
 inline constexpr auto DemoNormsBanner = "جدول هنجار نمايشي - غير باليني";
 
 // Files of the earlier (Jet) installation found in the program directory.
