@@ -214,7 +214,10 @@ public:
 
   // The failure of preparing or binding; ok when the statement can run.
   Status status() const { return m_failure ? Status(*m_failure) : Status::success(); }
+  // Fails with status() when the statement could not be prepared.
   Status bind(const QVariantList &binds) {
+    if (m_failure)
+      return status();
     for (int i = 0; i < binds.size(); ++i)
       if (const int rc = bindValue(m_cached->stmt, i + 1, binds[i]); rc != SQLITE_OK)
         return failureOf(m_st, rc);
@@ -255,8 +258,6 @@ Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &bi
     return rows;
   }
   Statement s(detail_state(c), sql);
-  if (auto st = s.status(); !st)
-    return st.failure();
   if (auto st = s.bind(binds); !st)
     return st.failure();
   QList<Row> rows;
@@ -281,8 +282,6 @@ Result<int> exec(Connection &c, const QString &sql, const QVariantList &binds) {
   if (st.server)
     return serverQuery(st, sql, binds);
   Statement s(st, sql);
-  if (auto r = s.status(); !r)
-    return r.failure();
   if (auto r = s.bind(binds); !r)
     return r.failure();
   int rc;
@@ -644,8 +643,6 @@ Result<Page> selectPage(Connection &c, const QString &table, const QStringList &
     return page;
   }
   Statement s(detail_state(c), sql);
-  if (auto st = s.status(); !st)
-    return st.failure();
   if (auto st = s.bind(binds); !st)
     return st.failure();
   int rc;
@@ -765,8 +762,6 @@ Result<QList<std::optional<QStringList>>> firstFieldsByCode(Connection &c, const
       continue;
     }
     Statement s(detail_state(c), parts.join(QStringLiteral(" UNION ALL ")));
-    if (auto st = s.status(); !st)
-      return st.failure();
     if (auto st = s.bind(binds); !st)
       return st.failure();
     int rc;

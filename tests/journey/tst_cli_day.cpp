@@ -73,8 +73,7 @@ class TestCliDay : public QObject {
   Q_OBJECT
 private slots:
   void sameDayOnServerAsOnFiles() {
-    if (test::testServerUrl().isEmpty())
-      QSKIP(test::NoServerMessage);
+    VORP_REQUIRE_SERVER();
     const QStringList onFiles = clinicsDay(test::Engine::Files);
     const QStringList onServer = clinicsDay(test::Engine::Server);
     // The day did happen: scores were computed and exported.

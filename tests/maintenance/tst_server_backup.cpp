@@ -25,8 +25,7 @@ class TestServerBackup : public QObject {
   Q_OBJECT
 private slots:
   void backupAndRestoreOnServer() {
-    if (test::testServerUrl().isEmpty())
-      QSKIP(test::NoServerMessage);
+    VORP_REQUIRE_SERVER();
     test::ProgramDirFixture fx(true, test::Engine::Server);
     fx.addSubject("1");
     fx.addSubject("2", QStringLiteral("سارا"));

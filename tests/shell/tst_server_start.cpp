@@ -18,8 +18,7 @@ class TestServerStart : public QObject {
   Q_OBJECT
 private slots:
   void startsOnANewDatabase() {
-    if (test::testServerUrl().isEmpty())
-      QSKIP(test::NoServerMessage);
+    VORP_REQUIRE_SERVER();
     test::MessageRecorder messages;
     test::ProgramDirFixture fx(false, test::Engine::Server);
     ui::AppContext ctx;
@@ -49,8 +48,7 @@ private slots:
 
   // The connection file in the folder sends vorp-cli (and the program) to the server.
   void connectionFileNamesTheServer() {
-    if (test::testServerUrl().isEmpty())
-      QSKIP(test::NoServerMessage);
+    VORP_REQUIRE_SERVER();
     test::ProgramDirFixture onServer(true, test::Engine::Server);
     onServer.addSubject("77");
     test::ProgramDirFixture folder;

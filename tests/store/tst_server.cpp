@@ -80,8 +80,7 @@ private slots:
 
   // A database that holds some of the register's tables is someone else's: a start never alters it.
   void partlyFilledDatabaseIsLeftAlone() {
-    if (test::testServerUrl().isEmpty())
-      QSKIP(test::NoServerMessage);
+    VORP_REQUIRE_SERVER();
     test::ServerDatabase db;
     QVERIFY(db.sql("CREATE TABLE \"IDE\" (\"Code\" text)"));
     QVERIFY(db.sql("INSERT INTO \"IDE\" VALUES ('kept')"));
@@ -138,8 +137,7 @@ private slots:
   // Values reach the server as quoted literals: a server whose default still reads backslashes in
   // them as escapes must not let a typed name end its literal early.
   void backslashesStayText() {
-    if (test::testServerUrl().isEmpty())
-      QSKIP(test::NoServerMessage);
+    VORP_REQUIRE_SERVER();
     test::ProgramDirFixture fx(true, test::Engine::Server);
     QVERIFY(fx.server()->sql(QStringLiteral("ALTER DATABASE \"%1\" SET standard_conforming_strings = off")
                                  .arg(fx.server()->name())));
@@ -159,8 +157,7 @@ private slots:
   }
   void migratesAFolder() {
     QFETCH(bool, startedFirst);
-    if (test::testServerUrl().isEmpty())
-      QSKIP(test::NoServerMessage);
+    VORP_REQUIRE_SERVER();
     test::ProgramDirFixture folder;
     folder.addSubject("1", QStringLiteral("سارا"), "O'Brien");
     folder.addSubject("2");
@@ -201,8 +198,7 @@ private slots:
   // Another workstation holding the table past the wait: the change is refused as busy, naming the
   // server, and nothing is half-written.
   void saysWhenAnotherWorkstationKeepsWriting() {
-    if (test::testServerUrl().isEmpty())
-      QSKIP(test::NoServerMessage);
+    VORP_REQUIRE_SERVER();
     test::ProgramDirFixture fx(true, test::Engine::Server);
     auto a = parseServerUrl(fx.server()->url()).value();
     QSqlDatabase other = QSqlDatabase::addDatabase("QPSQL", "other-workstation");

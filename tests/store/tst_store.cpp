@@ -19,8 +19,8 @@ class TestStore : public QObject {
 private slots:
   void createsMissingFilesOnceWithSeed_data() { test::addEngineRows(); }
   void createsMissingFilesOnceWithSeed() {
-    if (test::currentEngine() == test::Engine::Server && test::testServerUrl().isEmpty())
-      QSKIP(test::NoServerMessage);
+    if (test::currentEngine() == test::Engine::Server)
+      VORP_REQUIRE_SERVER();
     test::ProgramDirFixture fx(false, test::currentEngine());
     auto created = ensureDataFiles(fx.dir());
     QVERIFY2(created.ok(), qPrintable(created.error()));

@@ -50,11 +50,12 @@ Engine currentEngine();
 
 } // namespace vorp::test
 
+// Skips the test, saying why, when no test server is reachable.
+#define VORP_REQUIRE_SERVER()                                                                                          \
+  if (::vorp::test::testServerUrl().isEmpty())                                                                         \
+  QSKIP(::vorp::test::NoServerMessage)
+
 #define VORP_ENGINE_FIXTURE(fx)                                                                                        \
-  if (::vorp::test::currentEngine() == ::vorp::test::Engine::Server && ::vorp::test::testServerUrl().isEmpty())         \
-    QSKIP(::vorp::test::NoServerMessage);                                                                               \
+  if (::vorp::test::currentEngine() == ::vorp::test::Engine::Server)                                                   \
+    VORP_REQUIRE_SERVER();                                                                                             \
   ::vorp::test::ProgramDirFixture fx(true, ::vorp::test::currentEngine())
-
-namespace vorp::test {
-
-} // namespace vorp::test
