@@ -4,6 +4,8 @@
 //   BM_Commit          the administration's commit of a full Answer row (all 120 answer fields changed)
 //   BM_PageChange      one choice and "بعدي" in the administration window, commit included
 // The figure is the ratio BM_Commit / BM_BareUpdate, printed at the end (goal: at most 3).
+// With VORP_BENCH_PG set, the register is on that PostgreSQL server and the baseline is the same
+// UPDATE through libpq, prepared once (see BenchServer.h).
 
 #include "administration/AnswerRecord.h"
 #include "administration/ui/AdministrationWindow.h"
@@ -17,12 +19,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include "BenchServer.h"
 #include "TimesReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace vorp;
 
@@ -36,16 +42,31 @@ struct Register {
   std::unique_ptr<store::Connection> conn;
   sqlite3 *raw = nullptr; // the same register through the SQLite C interface
   QStringList fields; // every answer field the windows write
+  bench::BenchServer *server = bench::BenchServer::fromEnvironment();
 
   Register() {
+    if (server)
+      dir = dir.withServer(server->url());
     if (!store::ensureDataFiles(dir))
       qFatal("cannot create the data files");
-    conn = std::move(store::Connection::open(dir, schema::file::Subjects).value());
     for (int i = 1; i <= schema::ItemCount; ++i)
       fields << schema::answerField(i);
     for (auto s : schema::Item56SubFields)
       fields << QLatin1String(s);
     fields << QLatin1String(schema::field::Item56Description);
+    if (server) {
+      // The same rows as below, made by the server itself.
+      server->exec(R"(INSERT INTO "IDE" ("Code","FName","LName","Jens","Sen","Tahsil")
+                      SELECT i::text, 'نام', 'خانواده', 'پسر', (6 + i % 12)::text, 'سوم'
+                      FROM generate_series(1, 100000) AS i ORDER BY i)");
+      server->exec(R"(INSERT INTO "Answer" ("Code","1","2","3")
+                      SELECT i::text, (i % 3)::text, ((i + 1) % 3)::text, ((i + 2) % 3)::text
+                      FROM generate_series(1, 100000) AS i ORDER BY i)");
+      server->exec("ANALYZE");
+      conn = std::move(store::Connection::open(dir, schema::file::Subjects).value());
+      return;
+    }
+    conn = std::move(store::Connection::open(dir, schema::file::Subjects).value());
     if (sqlite3_open_v2(qPrintable(dir.file(schema::file::Subjects)), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
       qFatal("cannot open the register with SQLite");
     sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
@@ -87,6 +108,16 @@ void BM_BareUpdate(benchmark::State &state) {
     sets << QLatin1Char('"') + f + QStringLiteral("\" = ?");
   const QByteArray sql =
       (QStringLiteral("UPDATE \"Answer\" SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE \"ID\" = ?")).toUtf8();
+  if (r.server) {
+    int round = 0;
+    std::vector<std::string> values(r.fields.size() + 1);
+    values.back() = std::to_string(id);
+    for (auto _ : state) {
+      std::fill(values.begin(), values.end() - 1, std::to_string(++round % 3));
+      r.server->rows(sql.toStdString(), values);
+    }
+    return;
+  }
   sqlite3_stmt *q = nullptr;
   if (sqlite3_prepare_v2(r.raw, sql.constData(), -1, &q, nullptr) != SQLITE_OK) {
     state.SkipWithError("cannot prepare the bare update");
@@ -153,7 +184,8 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   ui::setupApplication(app);
   benchmark::Initialize(&argc, argv);
-  std::fprintf(stderr, "filling a register of %d subjects...\n", Subjects);
+  std::fprintf(stderr, "filling a register of %d subjects%s...\n", Subjects,
+               bench::BenchServer::fromEnvironment() ? " on the server" : "");
   reg();
   vorp::bench::TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,6 +1,8 @@
 // The subject windows on a register of 100,000 subjects. Each operation is measured beside the bare
 // SQLite statement that does the same reading on the same file (prepared, stepped and finalized
 // through the SQLite C interface), and the ratio of the two is printed at the end of the run.
+// With VORP_BENCH_PG set, the register is on that PostgreSQL server and the bare statement is
+// libpq's (see BenchServer.h).
 //   bench_subjects [--benchmark_filter=...]
 
 #include "shell/ui/Application.h"
@@ -15,13 +17,16 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include "BenchServer.h"
 #include "TimesReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
 #include <variant>
+#include <vector>
 #include <map>
 #include <memory>
 
@@ -40,11 +45,27 @@ struct Register {
   std::unique_ptr<ProgramDir> dir;
   std::unique_ptr<store::Connection> conn;
   sqlite3 *raw = nullptr;
+  bench::BenchServer *server = bench::BenchServer::fromEnvironment();
 
   Register() {
     dir = std::make_unique<ProgramDir>(tmp.path());
+    if (server)
+      *dir = dir->withServer(server->url());
     if (!store::ensureDataFiles(*dir))
       qFatal("cannot create the data files");
+    if (server) {
+      // The same rows as below, made by the server itself: a hundred thousand single inserts over
+      // the network would take longer than the benchmark.
+      server->exec(R"(INSERT INTO "IDE" ("Code","FName","LName","Sen","Jens","Tahsil","DateTakmil","Time")
+                      SELECT i::text, 'نام' || (i % 2500), 'خانواده' || (i % 7919), (6 + i % 12)::text,
+                             CASE WHEN i % 2 = 1 THEN 'پسر' ELSE 'دختر' END, 'سوم', '1402/05/09', '10:00:00'
+                      FROM generate_series(1, 100000) AS i ORDER BY i)");
+      server->exec(R"(INSERT INTO "Answer" ("Code") SELECT i::text FROM generate_series(1, 100000) AS i ORDER BY i)");
+      server->exec(R"(INSERT INTO "Activity" ("Code") SELECT i::text FROM generate_series(1, 100000) AS i ORDER BY i)");
+      server->exec("ANALYZE");
+      conn = std::move(store::Connection::open(*dir, schema::file::Subjects).value());
+      return;
+    }
     conn = std::move(store::Connection::open(*dir, schema::file::Subjects).value());
     store::Transaction tx(*conn);
     for (int i = 1; i <= kSubjects; ++i) {
@@ -71,6 +92,13 @@ Register &reg() {
 
 // Prepares, binds text or integers, steps every row reading every column as text, finalizes.
 int bare(const char *sql, std::initializer_list<std::variant<const char *, qint64>> binds) {
+  if (bench::BenchServer *server = reg().server) {
+    std::vector<std::string> values;
+    for (const auto &b : binds)
+      values.push_back(std::holds_alternative<const char *>(b) ? std::string(std::get<const char *>(b))
+                                                               : std::to_string(std::get<qint64>(b)));
+    return server->rows(sql, values);
+  }
   sqlite3_stmt *st = nullptr;
   sqlite3_prepare_v2(reg().raw, sql, -1, &st, nullptr);
   int i = 1;
@@ -199,7 +227,8 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   ui::setupApplication(app);
   benchmark::Initialize(&argc, argv);
-  std::fprintf(stderr, "filling a register of %d subjects...\n", kSubjects);
+  std::fprintf(stderr, "filling a register of %d subjects%s...\n", kSubjects,
+               bench::BenchServer::fromEnvironment() ? " on the server" : "");
   reg();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -8,7 +8,6 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QStringDecoder>
 #include <array>
 #include <optional>
@@ -71,11 +70,22 @@ QString allFields(Connection &c, const QString &table) {
 // A field as a statement names it. A server's names are exact where SQLite ignores case, so a field
 // named in another case goes to the server spelled as the schema spells it.
 QString field(Connection &c, const QString &table, const QString &name) {
-  if (onServer(c))
-    for (const QString &f : schema::fieldsOf(table))
-      if (f.compare(name, Qt::CaseInsensitive) == 0)
-        return quoted(f);
-  return quoted(name);
+  if (!onServer(c))
+    return quoted(name);
+  // A wide row names over a hundred fields per statement: each spelling is found once per thread.
+  thread_local QHash<QString, QHash<QString, QString>> spelled;
+  QHash<QString, QString> &ofTable = spelled[table];
+  auto it = ofTable.constFind(name);
+  if (it != ofTable.constEnd())
+    return *it;
+  QString q = quoted(name);
+  for (const QString &f : schema::fieldsOf(table))
+    if (f.compare(name, Qt::CaseInsensitive) == 0) {
+      q = quoted(f);
+      break;
+    }
+  ofTable.insert(name, q);
+  return q;
 }
 
 // Names that reach SQL must come from the schema; anything else is a programming error
@@ -241,16 +251,15 @@ Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &bi
   if (onServer(c)) {
     QList<Row> rows;
     QStringList names;
-    auto r = serverQuery(detail_state(c), sql, binds, [&](const QSqlQuery &q) {
+    auto r = serverQuery(detail_state(c), sql, binds, [&](const ServerRow &q) {
       if (names.isEmpty()) {
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-          names << rec.fieldName(i);
+        for (int i = 0; i < q.count(); ++i)
+          names << q.name(i);
       }
       Row row;
       row.reserve(names.size());
       for (int i = 0; i < names.size(); ++i)
-        row.insert(names[i], q.value(i).toString());
+        row.insert(names[i], q.text(i));
       rows.append(std::move(row));
     });
     if (!r)
@@ -547,7 +556,7 @@ Result<qint64> insertRow(Connection &c, const QString &table, const Row &values)
     qint64 id = 0;
     if (hasId(table))
       sql += QStringLiteral(" RETURNING ") + quoted(schema::field::ID);
-    auto n = serverQuery(detail_state(c), sql, binds, [&](const QSqlQuery &q) { id = q.value(0).toLongLong(); });
+    auto n = serverQuery(detail_state(c), sql, binds, [&](const ServerRow &q) { id = q.number(0); });
     if (!n)
       return n.failure();
     return id;
@@ -630,12 +639,12 @@ Result<Page> selectPage(Connection &c, const QString &table, const QStringList &
   Page page;
   const int n = static_cast<int>(fields.size());
   if (onServer(c)) {
-    auto r = serverQuery(detail_state(c), sql, binds, [&](const QSqlQuery &q) {
-      page.ids.append(q.value(0).toLongLong());
+    auto r = serverQuery(detail_state(c), sql, binds, [&](const ServerRow &q) {
+      page.ids.append(q.number(0));
       QStringList row;
       row.reserve(n);
       for (int i = 1; i <= n; ++i)
-        row.append(q.value(i).toString());
+        row.append(q.text(i));
       page.values.append(std::move(row));
     });
     if (!r)
@@ -743,8 +752,8 @@ Result<QList<std::optional<QStringList>>> firstFieldsByCode(Connection &c, const
     }
     if (onServer(c)) {
       QString outOfOrder;
-      auto r = serverQuery(detail_state(c), parts.join(QStringLiteral(" UNION ALL ")), binds, [&](const QSqlQuery &q) {
-        const qsizetype k = q.value(0).toLongLong();
+      auto r = serverQuery(detail_state(c), parts.join(QStringLiteral(" UNION ALL ")), binds, [&](const ServerRow &q) {
+        const qsizetype k = q.number(0);
         if (k < 0 || k >= asked.size()) {
           outOfOrder = QStringLiteral("a row of %1 came back out of order").arg(table);
           return;
@@ -752,7 +761,7 @@ Result<QList<std::optional<QStringList>>> firstFieldsByCode(Connection &c, const
         QStringList values;
         values.reserve(asked[k].fields.size());
         for (int i = 0; i < asked[k].fields.size(); ++i)
-          values << q.value(i + 1).toString();
+          values << q.text(i + 1);
         out[k] = std::move(values);
       });
       if (!r)
@@ -916,12 +925,12 @@ Status forEachSubjectOnServer(Connection &c, const QString &sql, int subjectCoun
   QList<QStringList> batch;
   do {
     batch.clear();
-    auto r = serverQuery(st, fetch, {}, [&](const QSqlQuery &q) {
-      const int n = q.record().count();
+    auto r = serverQuery(st, fetch, {}, [&](const ServerRow &q) {
+      const int n = q.count();
       QStringList values;
       values.reserve(n);
       for (int i = 0; i < n; ++i)
-        values << q.value(i).toString();
+        values << q.text(i);
       batch.append(std::move(values));
     });
     if (!r)

@@ -8,13 +8,20 @@
 #include <QAtomicInteger>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
+#include <QVarLengthArray>
+
+#ifdef VORP_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
 
 namespace vorp::store {
+
+#ifdef VORP_HAVE_LIBPQ
 
 namespace {
 
 QAtomicInteger<quint64> s_serverCounter;
+QAtomicInteger<quint64> s_statementCounter;
 
 // SQLSTATEs of a change that had to give way to another workstation's: nothing was changed, and
 // the same step may well succeed a moment later.
@@ -24,76 +31,133 @@ bool isBusy(const QString &sqlState) {
          || sqlState == QLatin1String("40P01"); // deadlock_detected
 }
 
-Failure failureOf(const detail::ConnectionState &st, const QSqlError &e) {
-  const QString state = e.nativeErrorCode();
+// What the server said of a statement that failed: its SQLSTATE and message, or libpq's own when
+// no answer came.
+Failure failureOf(const detail::ConnectionState &st, const PGresult *result) {
+  const QString state = result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
   if (isBusy(state))
     return Failure(QStringLiteral("another workstation is writing to the register on %1 and did not finish within %2 "
                                   "seconds; nothing was changed here, try again when it has finished")
                        .arg(st.path)
                        .arg(BusyWaitMs / 1000),
                    Failure::Kind::Busy);
-  QString text = e.databaseText().trimmed();
+  QString text = result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)).trimmed() : QString();
   if (text.isEmpty())
-    text = e.driverText().trimmed();
+    text = QString::fromUtf8(PQerrorMessage(st.pg)).trimmed();
   if (text.isEmpty())
     text = QStringLiteral("unknown database error");
   // A lost connection (the server restarted, the network gone) is said as such, naming the server.
-  if (e.type() == QSqlError::ConnectionError || state.startsWith(QLatin1String("08")) ||
+  if (PQstatus(st.pg) == CONNECTION_BAD || state.startsWith(QLatin1String("08")) ||
       state == QLatin1String("57P01") || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
     return Failure(QStringLiteral("the connection to the server %1 failed: %2").arg(st.path, text));
   return Failure(text);
 }
 
-// A null text is stored as NULL, as on the files; every other value as itself.
-QVariant boundValue(const QVariant &v) {
-  if (v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isNull())
-    return QVariant(QMetaType::fromType<QString>());
-  return v;
+// The program's statements mark values with `?`; the server's with $1, $2, ... A `?` inside a
+// quoted name or a text literal is left as it is.
+QByteArray numbered(const QString &sql) {
+  const QByteArray in = sql.toUtf8();
+  QByteArray out;
+  out.reserve(in.size() + 16);
+  int n = 0;
+  char quote = 0;
+  for (const char ch : in) {
+    if (quote) {
+      if (ch == quote)
+        quote = 0;
+      out += ch;
+    } else if (ch == '\'' || ch == '"') {
+      quote = ch;
+      out += ch;
+    } else if (ch == '?') {
+      out += '$';
+      out += QByteArray::number(++n);
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+struct ResultDeleter {
+  void operator()(PGresult *r) const { PQclear(r); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+bool succeeded(const PGresult *r) {
+  const ExecStatusType s = PQresultStatus(r);
+  return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
 }
 
 } // namespace
 
+int ServerRow::count() const { return PQnfields(m_result); }
+QString ServerRow::name(int column) const { return QString::fromUtf8(PQfname(m_result, column)); }
+QString ServerRow::text(int column) const {
+  if (PQgetisnull(m_result, m_row, column))
+    return QString();
+  return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+}
+qint64 ServerRow::number(int column) const { return QByteArray(PQgetvalue(m_result, m_row, column)).toLongLong(); }
+
 Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
-                        const std::function<void(const QSqlQuery &)> &perRow) {
-  const QSqlDatabase db = QSqlDatabase::database(st.name, false);
-  std::shared_ptr<detail::ServerStatement> s;
-  bool ran = false;
+                        const std::function<void(const ServerRow &)> &perRow) {
+  if (!st.pg)
+    return Failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
+  ResultPtr result;
   if (binds.isEmpty()) {
     // Statements without values (transactions, the schema, whole-table reads) go as they are: one
     // round trip, and some of them cannot be prepared at all.
-    s = std::make_shared<detail::ServerStatement>();
-    s->query = QSqlQuery(db);
-    ran = s->query.exec(sql);
+    result.reset(PQexec(st.pg, sql.toUtf8().constData()));
   } else {
     auto it = st.serverStatements.constFind(sql);
-    if (it != st.serverStatements.constEnd() && !(*it)->inUse) {
-      s = *it;
-    } else {
-      s = std::make_shared<detail::ServerStatement>();
-      s->query = QSqlQuery(db);
-      if (!s->query.prepare(sql))
-        return failureOf(st, s->query.lastError());
-      if (it == st.serverStatements.constEnd())
-        st.serverStatements.insert(sql, s);
+    if (it == st.serverStatements.constEnd()) {
+      auto s = std::make_shared<detail::ServerStatement>();
+      s->name = "vorp_" + QByteArray::number(s_statementCounter.fetchAndAddRelaxed(1));
+      ResultPtr prepared(PQprepare(st.pg, s->name.constData(), numbered(sql).constData(), 0, nullptr));
+      if (!prepared || !succeeded(prepared.get()))
+        return failureOf(st, prepared.get());
+      it = st.serverStatements.insert(sql, s);
     }
-    for (int i = 0; i < binds.size(); ++i)
-      s->query.bindValue(i, boundValue(binds[i]));
-    ran = s->query.exec();
+    // Every value goes as text; a null text as NULL, as on the files.
+    QVarLengthArray<QByteArray, 16> texts(binds.size());
+    QVarLengthArray<const char *, 16> values(binds.size());
+    for (qsizetype i = 0; i < binds.size(); ++i) {
+      const QVariant &v = binds[i];
+      if (v.isNull()) {
+        values[i] = nullptr;
+        continue;
+      }
+      texts[i] = v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->toUtf8()
+                                                  : v.toString().toUtf8();
+      values[i] = texts[i].constData();
+    }
+    result.reset(PQexecPrepared(st.pg, (*it)->name.constData(), int(binds.size()), values.constData(), nullptr,
+                                nullptr, 0));
   }
-  if (!ran) {
-    const Failure f = failureOf(st, s->query.lastError());
-    s->query.finish();
-    return f;
+  if (!result || !succeeded(result.get()))
+    return failureOf(st, result.get());
+  const int changed = QByteArray(PQcmdTuples(result.get())).toInt();
+  if (perRow) {
+    const int rows = PQntuples(result.get());
+    for (int i = 0; i < rows; ++i)
+      perRow(ServerRow(result.get(), i));
   }
-  s->inUse = true;
-  const int changed = s->query.numRowsAffected();
-  if (perRow)
-    while (s->query.next())
-      perRow(s->query);
-  s->query.finish();
-  s->inUse = false;
   return std::max(0, changed);
 }
+
+#else
+// A build without PostgreSQL's client library (the Windows build, until it has one) reaches no
+// server; openServerState says so before anything else is tried.
+int ServerRow::count() const { return 0; }
+QString ServerRow::name(int) const { return {}; }
+QString ServerRow::text(int) const { return {}; }
+qint64 ServerRow::number(int) const { return 0; }
+Result<int> serverQuery(detail::ConnectionState &st, const QString &, const QVariantList &,
+                        const std::function<void(const ServerRow &)> &) {
+  return Failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
+}
+#endif
 
 ServerSnapshot::ServerSnapshot(Connection &c) : m_conn(c) {
   detail::ConnectionState &st = detail_state(c);
@@ -119,6 +183,11 @@ Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &
   if (!address)
     return address.failure();
   const ServerAddress &a = *address;
+#ifndef VORP_HAVE_LIBPQ
+  return R::failure(QStringLiteral("cannot reach the register on %1: this build of the program has no PostgreSQL "
+                                   "client library")
+                        .arg(a.display()));
+#endif
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
     return R::failure(QStringLiteral("cannot reach the register on %1: Qt's PostgreSQL driver is not installed "
                                      "(Debian: libqt6sql6-psql)")
@@ -149,16 +218,22 @@ Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &
         why = d.lastError().text().trimmed();
       return R::failure(QStringLiteral("cannot reach the register on %1: %2").arg(a.display(), why));
     }
+    // The statements run on the driver's own libpq connection.
+    const QVariant handle = d.driver()->handle();
+    // (Qt names the type after the typedef or after the struct, depending on how it registered it.)
+    if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)
+      state->pg = *static_cast<pg_conn *const *>(handle.constData());
+    if (!state->pg)
+      return R::failure(QStringLiteral("cannot use the register on %1: Qt's PostgreSQL driver gave no connection")
+                            .arg(a.display()));
   }
   // A change waits for another workstation's as long as one on the files waits for another program.
-  // (Qt's driver sends bound values as quoted literals, escaped for how the server read backslashes
-  // when the connection opened: that setting must stay as it was then.)
   if (auto r = serverQuery(*state, QStringLiteral("SET lock_timeout = %1").arg(BusyWaitMs), {}); !r)
     return R::failure(QStringLiteral("cannot use the register on %1: %2").arg(a.display(), r.error()));
   // Persian text needs a database that stores Unicode; any other would mangle names on the way in.
   QString encoding;
   auto enc = serverQuery(*state, QStringLiteral("SHOW server_encoding"), {},
-                         [&](const QSqlQuery &q) { encoding = q.value(0).toString(); });
+                         [&](const ServerRow &q) { encoding = q.text(0); });
   if (!enc)
     return R::failure(QStringLiteral("cannot use the register on %1: %2").arg(a.display(), enc.error()));
   if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)

@@ -16,6 +16,8 @@
 #include <optional>
 
 struct sqlite3;
+struct pg_conn;
+struct pg_result;
 struct sqlite3_stmt;
 
 namespace vorp::store {
@@ -30,10 +32,9 @@ struct CachedStatement {
   QStringList names; // the result's column names, read once
 };
 
-// A statement prepared on the server, kept like a CachedStatement.
+// A statement prepared on the server, kept like a CachedStatement: the name it was prepared under.
 struct ServerStatement {
-  QSqlQuery query;
-  bool inUse = false;
+  QByteArray name;
 };
 
 struct ConnectionState {
@@ -41,6 +42,7 @@ struct ConnectionState {
   QString path; // the file, or the server as display() names it
   sqlite3 *handle = nullptr; // null on a server
   bool server = false;       // the register is on a PostgreSQL server (through Qt's QPSQL driver)
+  pg_conn *pg = nullptr;     // on a server: the libpq connection the Qt connection holds
   bool inTransaction = false;
   QHash<QString, std::shared_ptr<CachedStatement>> statements;
   QHash<QString, std::shared_ptr<ServerStatement>> serverStatements;
@@ -75,11 +77,26 @@ inline QString quotedIdentifier(const QString &identifier) {
 // Whether the connection is to a PostgreSQL server rather than a file.
 inline bool onServer(Connection &c) { return detail_state(c).server; }
 
-// The server side: statements run through Qt Sql's QPSQL driver with every value bound. Rows are
-// read whole before `perRow` sees them, so it may run other statements on the connection; gives
-// back how many rows the statement changed.
+// One row of a server's answer, every value as the text the server sent (a null QString for NULL).
+class ServerRow {
+public:
+  ServerRow(const pg_result *result, int row) : m_result(result), m_row(row) {}
+  int count() const;
+  QString name(int column) const;
+  QString text(int column) const;
+  qint64 number(int column) const;
+
+private:
+  const pg_result *m_result;
+  int m_row;
+};
+// The server side: Qt's QPSQL driver opens the connection; statements run on its libpq connection
+// through the extended protocol, every value sent as a parameter of a statement prepared once (the
+// driver would write the values into the text of an EXECUTE instead, which costs the server a parse
+// per call). `?` marks a value, as on the files. Rows are read whole before `perRow` sees them, so
+// it may run other statements on the connection; gives back how many rows the statement changed.
 Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
-                        const std::function<void(const QSqlQuery &)> &perRow = {});
+                        const std::function<void(const ServerRow &)> &perRow = {});
 // A connection to the register on the server a URL names, checked to be usable.
 Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &url);
 
