@@ -16,11 +16,14 @@
 
 namespace vorp::store {
 
+namespace {
+QAtomicInteger<quint64> s_serverCounter;
+} // namespace
+
 #ifdef VORP_HAVE_LIBPQ
 
 namespace {
 
-QAtomicInteger<quint64> s_serverCounter;
 QAtomicInteger<quint64> s_statementCounter;
 
 // SQLSTATEs of a change that had to give way to another workstation's: nothing was changed, and
