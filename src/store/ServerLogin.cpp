@@ -46,11 +46,11 @@ bool onMainThread() {
   return app && QThread::currentThread() == app->thread();
 }
 
+#ifdef VORP_HAVE_KEYCHAIN
 constexpr auto CredentialService = "VORP";
 // A credential store that does not answer within this time is taken as none.
 constexpr int CredentialWaitMs = 10000;
 
-#ifdef VORP_HAVE_KEYCHAIN
 struct JobOutcome {
   bool done = false;
   QKeychain::Error error = QKeychain::OtherError;
@@ -224,8 +224,10 @@ bool openWithLogin(QSqlDatabase &db, const ServerAddress &address) {
       refused = true;
     }
   }
+  if (!onMainThread())
+    return false;
   const PasswordPrompt ask = prompt();
-  if (!ask || !onMainThread())
+  if (!ask)
     return false;
   // A few tries for a mistyped password, as a login screen gives.
   for (int attempt = 0; attempt < 3; ++attempt) {
