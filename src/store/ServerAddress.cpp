@@ -1,6 +1,7 @@
 #include "store/ServerAddress.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
@@ -12,6 +13,45 @@ QString ServerAddress::display() const {
   if (where.contains(QLatin1Char(':')) && !where.startsWith(QLatin1Char('/')))
     where = QLatin1Char('[') + where + QLatin1Char(']');
   return QStringLiteral("%1@%2:%3/%4").arg(user, where).arg(port).arg(database);
+}
+
+QString ServerAddress::url() const {
+  auto enc = [](const QString &s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
+  QString u = QStringLiteral("postgresql://") + enc(user) + QLatin1Char('@');
+  QStringList query;
+  if (host.startsWith(QLatin1Char('/'))) {
+    // A Unix socket's folder does not fit where a host name goes.
+    query << QStringLiteral("host=") + enc(host) << QStringLiteral("port=%1").arg(port);
+    u += QLatin1Char('/') + enc(database);
+  } else {
+    const QString where = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : enc(host);
+    u += QStringLiteral("%1:%2/").arg(where).arg(port) + enc(database);
+  }
+  if (sslmode != QLatin1String("require"))
+    query << QStringLiteral("sslmode=") + enc(sslmode);
+  if (!sslrootcert.isEmpty())
+    query << QStringLiteral("sslrootcert=") + enc(sslrootcert);
+  if (!query.isEmpty())
+    u += QLatin1Char('?') + query.join(QLatin1Char('&'));
+  return u;
+}
+
+Status setServerOfFolder(const QString &folder, const QString &url) {
+  const QString path = QDir(folder).filePath(QLatin1String(ConnectionFile));
+  if (url.isEmpty()) {
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+      return Status::failure(QStringLiteral("cannot remove %1").arg(QDir::toNativeSeparators(path)));
+    return Status::success();
+  }
+  // Only a URL the program can read, and never one with a password in it.
+  if (auto a = parseServerUrl(url); !a)
+    return a.failure();
+  QSettings settings(path, QSettings::IniFormat);
+  settings.setValue(QStringLiteral("register/url"), url);
+  settings.sync();
+  if (settings.status() != QSettings::NoError || serverOfFolder(folder) != url)
+    return Status::failure(QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(path)));
+  return Status::success();
 }
 
 QString serverOfFolder(const QString &folder) {

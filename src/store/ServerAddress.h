@@ -20,6 +20,8 @@ struct ServerAddress {
 
   // The server as people name it, for messages: user@host:port/database (never a password).
   QString display() const;
+  // The URL that names it, as parseServerUrl reads it back.
+  QString url() const;
 };
 
 // The connection file of a clinic whose register is on a server: in the program folder, an INI file
@@ -28,6 +30,9 @@ struct ServerAddress {
 inline constexpr auto ConnectionFile = "VORP-server.ini";
 // The server the folder's connection file names, or empty when it has none.
 QString serverOfFolder(const QString &folder);
+// Makes the folder's connection file name `url`, or removes the file when `url` is empty (the
+// folder's own files again). Takes effect at the next start of a program on the folder.
+Status setServerOfFolder(const QString &folder, const QString &url);
 
 // Reads a URL. A password in it is refused: it would end up in shell histories, process lists and
 // settings files; it comes from PGPASSWORD, a .pgpass file or the credential store instead.

@@ -3,6 +3,7 @@
 
 #include "store/Database.h"
 #include "store/ServerAddress.h"
+#include "store/ServerLogin.h"
 #include "store/SqlAccess.h"
 
 #include <QAtomicInteger>
@@ -206,7 +207,7 @@ Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &
     d.setPort(a.port);
     d.setDatabaseName(a.database);
     d.setUserName(a.user);
-    // No password is set here: libpq takes it from PGPASSWORD or the user's .pgpass file.
+    // The password: libpq's own sources (PGPASSWORD, .pgpass) first, then ours (ServerLogin.h).
     QStringList options{QStringLiteral("sslmode=") + a.sslmode, QStringLiteral("connect_timeout=10"),
                         QStringLiteral("application_name=vorp")};
     if (!a.sslrootcert.isEmpty()) {
@@ -215,7 +216,7 @@ Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &
       options << QStringLiteral("sslrootcert='") + quotedPath + QLatin1Char('\'');
     }
     d.setConnectOptions(options.join(QLatin1Char(';')));
-    if (!d.open()) {
+    if (!detail::openWithLogin(d, a)) {
       QString why = d.lastError().databaseText().trimmed();
       if (why.isEmpty())
         why = d.lastError().text().trimmed();

@@ -33,6 +33,7 @@
 #include "subjects/ui/RegistrationPanel.h"
 #include "subjects/ui/SubjectForm.h"
 #include "subjects/ui/SubjectLookupWindow.h"
+#include "journey/Driving.h"
 #include "support/Documents.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -88,26 +89,6 @@ const QList<QPair<QString, int>> kItem56Parts{{"56", 1}, {"56b", 2}, {"56c", 0},
 const QString kSyndromeNote = QStringLiteral(" با والدين بررسي شود SYN-followup");
 const QString kDsmNote = QStringLiteral(" در جلسه بعد DSM-followup");
 QString noteTag(const QString &note) { return note.section(QLatin1Char(' '), -1); }
-
-template <class W> W *visibleTopLevel() {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *x = qobject_cast<W *>(w); x && x->isVisible())
-      return x;
-  return nullptr;
-}
-
-template <class T = QPushButton> T *child(QObject *parent, const char *name) {
-  T *w = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
-  if (!w)
-    QTest::qFail(qPrintable(QStringLiteral("no %1").arg(QLatin1String(name))), __FILE__, __LINE__);
-  return w;
-}
-
-void click(QWidget *w) {
-  QVERIFY(w);
-  QVERIFY2(w->isVisible() && w->isEnabled(), qPrintable(w->objectName()));
-  QTest::mouseClick(w, Qt::LeftButton);
-}
 
 // A radio button or check box is clicked on its indicator, wherever the style and the direction
 // put it.

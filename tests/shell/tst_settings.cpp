@@ -158,7 +158,7 @@ private slots:
     for (int n = 1; n <= skins::Count; ++n) {
       f.main->applySkinNumber(n);
       for (auto open : {&ui::SettingsPanel::openTheme, &ui::SettingsPanel::openClinicDetails,
-                        &ui::SettingsPanel::openQuestionEditor}) {
+                        &ui::SettingsPanel::openQuestionEditor, &ui::SettingsPanel::openServer}) {
         (settings->*open)();
         for (QWidget *p : f.main->findChildren<QFrame *>()) {
           if (!p->property("panel").toBool() || !p->isVisible())

@@ -3,6 +3,8 @@
 #include "base/Skins.h"
 #include "shell/ui/Features.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/PasswordDialog.h"
+#include "shell/ui/ServerPanel.h"
 #include "base/ui/Messages.h"
 #include "shell/ui/Texts.h"
 #include "store/DataFiles.h"
@@ -71,13 +73,17 @@ MainWindow *startProgram(const AppContext &ctx) {
     return nullptr;
   auto created = store::ensureDataFiles(ctx.dir);
   if (!created) {
-    // A server that cannot be reached is said as such; the folder's own files are never used instead.
-    if (ctx.dir.onServer())
+    // A server that cannot be reached is said as such, with what stood in the way; the folder's
+    // own files are never used instead.
+    if (ctx.dir.onServer()) {
+      const auto address = store::parseServerUrl(ctx.dir.server());
+      const QString problem = serverProblemText(address ? address->display() : ctx.dir.server(), created.error());
       error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
-            QString::fromUtf8(texts::ServerErrorText).arg(ctx.dir.server(), created.error()));
-    else
+            QString::fromUtf8(texts::ServerErrorText).arg(ctx.dir.server(), created.error(), problem));
+    } else {
       error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
             QString::fromUtf8(texts::DataErrorText).arg(created.error()));
+    }
     return nullptr;
   }
   if (auto s = skins::ensureFiles(ctx.dir); !s)
@@ -102,6 +108,8 @@ int runProgram(QApplication &app, const AppContext &given) {
   AppContext ctx = given;
   if (!ctx.dir.onServer())
     ctx.dir = ctx.dir.withServer(store::serverOfFolder(ctx.dir.path()));
+  // A server that wants a password libpq found nowhere asks the user, once per run.
+  store::setPasswordPrompt(askServerPassword);
   SingleInstance guard(ctx.dir.path());
   if (!guard.acquired()) {
     information(nullptr, QString::fromUtf8(texts::AlreadyRunningTitle),

@@ -9,6 +9,7 @@
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
 #include "shell/ui/QuestionEditorPanel.h"
+#include "shell/ui/ServerPanel.h"
 #include "shell/ui/SettingsTexts.h"
 #include "shell/ui/ThemePanel.h"
 #include "store/Schema.h"
@@ -86,6 +87,7 @@ SettingsPanel::SettingsPanel(MainWindow &main) : QFrame(&main), m_main(main) {
   addButton(txt::BtnClinicDetails, "clinicDetails", &SettingsPanel::openClinicDetails);
   addButton(txt::BtnEditQuestions, "editQuestions", &SettingsPanel::openQuestionEditor);
   addButton(txt::BtnChooseLogo, "chooseLogo", &SettingsPanel::chooseLogo);
+  addButton(txt::BtnServer, "serverConnection", &SettingsPanel::openServer);
   auto *exit = new QPushButton(t(txt::BtnExit), this);
   exit->setObjectName(QStringLiteral("settingsExit"));
   connect(exit, &QPushButton::clicked, this, [this] { m_main.panelReset(); });
@@ -113,13 +115,14 @@ SettingsPanel::SettingsPanel(MainWindow &main) : QFrame(&main), m_main(main) {
   m_theme = new ThemePanel(main);
   m_clinic = new ClinicDetailsPanel(main);
   m_questions = new QuestionEditorPanel(main);
+  m_server = new ServerPanel(main);
   for (QWidget *sub : {static_cast<QWidget *>(m_theme), static_cast<QWidget *>(m_clinic),
-                       static_cast<QWidget *>(m_questions)})
+                       static_cast<QWidget *>(m_questions), static_cast<QWidget *>(m_server)})
     main.addPanel(sub);
 }
 
 void SettingsPanel::open() {
-  placePanel(m_main, this, QRect(2880, 3510, 5250, 3450));
+  placePanel(m_main, this, QRect(2880, 3510, 5250, 3750));
   show();
   raise();
   m_logo->update();
@@ -143,6 +146,11 @@ void SettingsPanel::openClinicDetails() {
 void SettingsPanel::openQuestionEditor() {
   reopen();
   m_questions->open();
+}
+
+void SettingsPanel::openServer() {
+  reopen();
+  m_server->open();
 }
 
 void SettingsPanel::chooseLogo() {

@@ -1,6 +1,6 @@
 #pragma once
 // The settings panel of the main window: the clinic logo and its print flag, and the way into the
-// theme, clinic-details and question-editor sub-panels and the logo choice. Every sub-panel opens
+// theme, clinic-details, question-editor and server-connection sub-panels and the logo choice. Every sub-panel opens
 // after the main window's panel reset, over this panel.
 
 #include <QFrame>
@@ -14,6 +14,7 @@ class MainWindow;
 class ThemePanel;
 class ClinicDetailsPanel;
 class QuestionEditorPanel;
+class ServerPanel;
 
 // Places a panel of the main window at its rectangle in twips, moved clear of the menu column and
 // the clinic heading (the heading must stay readable while the clinic name is typed).
@@ -44,12 +45,14 @@ public:
   void openTheme();
   void openClinicDetails();
   void openQuestionEditor();
+  void openServer();
   // Asks for a picture and makes it the clinic logo.
   void chooseLogo();
 
   ThemePanel *themePanel() const { return m_theme; }
   ClinicDetailsPanel *clinicDetailsPanel() const { return m_clinic; }
   QuestionEditorPanel *questionEditorPanel() const { return m_questions; }
+  ServerPanel *serverPanel() const { return m_server; }
   QCheckBox *logoFlag() const { return m_flag; }
   LogoBox *logoBox() const { return m_logo; }
 
@@ -63,6 +66,7 @@ private:
   ThemePanel *m_theme = nullptr;
   ClinicDetailsPanel *m_clinic = nullptr;
   QuestionEditorPanel *m_questions = nullptr;
+  ServerPanel *m_server = nullptr;
 };
 
 } // namespace vorp::ui

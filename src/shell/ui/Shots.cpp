@@ -4,11 +4,14 @@
 #include "shell/ui/ClinicDetailsPanel.h"
 #include "shell/ui/Features.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/PasswordDialog.h"
+#include "shell/ui/ServerPanel.h"
 #include "shell/ui/SettingsPanel.h"
 #include "shell/ui/Texts.h"
 #include "store/Schema.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace vorp::shell::ui {
@@ -70,6 +73,43 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   if (auto *s = settingsOf(main))
                     s->openQuestionEditor();
                   return &main;
+                }});
+  // The register on a server: the connection sub-panel after a test that TLS refused, the
+  // password question, and the start-up message of a server that cannot be reached.
+  shots.append({QStringLiteral("shell-settings-server"), [](Host &host) -> QWidget * {
+                  auto &main = dynamic_cast<MainWindow &>(host);
+                  if (auto *s = settingsOf(main)) {
+                    s->openServer();
+                    auto *panel = s->serverPanel();
+                    panel->hostBox()->setText(QStringLiteral("db.clinic.example"));
+                    panel->databaseBox()->setText(QStringLiteral("vorp"));
+                    panel->userBox()->setText(QStringLiteral("clinic"));
+                    panel->passwordBox()->setText(QStringLiteral("password"));
+                    const QString reason = QStringLiteral("server does not support SSL, but SSL was required");
+                    panel->resultLabel()->setText(
+                        vorp::ui::serverProblemText(QStringLiteral("clinic@db.clinic.example:5432/vorp"), reason) +
+                        QChar(u'\n') + QChar(0x2066) + reason + QChar(0x2069));
+                  }
+                  return &main;
+                }});
+  shots.append({QStringLiteral("shell-server-password"), [](Host &host) -> QWidget * {
+                  vorp::store::ServerAddress a;
+                  a.host = QStringLiteral("db.clinic.example");
+                  a.database = QStringLiteral("vorp");
+                  a.user = QStringLiteral("clinic");
+                  return new vorp::ui::PasswordDialog(a, false, host.widget());
+                }});
+  shots.append({QStringLiteral("shell-server-unreachable"), [](Host &host) -> QWidget * {
+                  const QString url = QStringLiteral("postgresql://clinic@db.clinic.example:5432/vorp");
+                  const QString reason = QStringLiteral(
+                      "cannot reach the register on clinic@db.clinic.example:5432/vorp: connection to server at "
+                      "\"db.clinic.example\" (10.0.0.5), port 5432 failed: Connection refused");
+                  return vorp::ui::createMessageBox(
+                      host.widget(), QString::fromUtf8(vorp::texts::DataErrorTitle),
+                      QString::fromUtf8(vorp::texts::ServerErrorText)
+                          .arg(url, reason,
+                               vorp::ui::serverProblemText(QStringLiteral("clinic@db.clinic.example:5432/vorp"), reason)),
+                      vorp::ui::Icon::Error, false);
                 }});
   // The start-up messages: the first start in an empty folder, and files of the earlier program found.
   shots.append({QStringLiteral("shell-first-start"), [](Host &host) -> QWidget * {

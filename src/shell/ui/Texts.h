@@ -59,8 +59,24 @@ inline constexpr auto DataErrorText = "فايل هاي داده برنامه ب�
 // The register on a server (the connection file of the program folder names it).
 // The server's URL and the driver's reason are left-to-right text, isolated (LRI ... PDI) on lines of
 // their own so that they read whole inside the right-to-left message.
-inline constexpr auto ServerErrorText = "ارتباط با سرور داده ها برقرار نشد و برنامه بدون آن باز نمي شود.\n"
+// %3 says in a sentence what stood in the way (below).
+inline constexpr auto ServerErrorText = "ارتباط با سرور داده ها برقرار نشد و برنامه بدون آن باز نمي شود.\n%3\n"
                                         "سرور:\n\u2066%1\u2069\nعلت:\n\u2066%2\u2069";
+// What stood in the way of a connection to the server, in a sentence; %1 the server.
+inline constexpr auto ServerUnreachable =
+    "سرور \u2066%1\u2069 در دسترس نيست: نشاني يا درگاه نادرست است، سرور خاموش است يا شبکه وصل نيست.";
+inline constexpr auto ServerNoPassword = "سرور \u2066%1\u2069 گذرواژه مي خواهد و گذرواژه اي داده نشد.";
+inline constexpr auto ServerLoginRefused =
+    "سرور \u2066%1\u2069 ورود را نپذيرفت: نام کاربر يا گذرواژه نادرست است، يا اين کاربر از اين رايانه اجازه ورود ندارد.";
+inline constexpr auto ServerTlsRefused =
+    "سرور \u2066%1\u2069 ارتباط رمزگذاري شده (TLS) را نمي پذيرد، در حالي که اين اتصال آن را الزامي مي داند؛ "
+    "بدون رمزگذاري اطلاعات آزمودني ها از شبکه فرستاده نمي شود.";
+inline constexpr auto ServerTlsCertificate =
+    "گواهي سرور \u2066%1\u2069 با فايل گواهي (CA) تاييد نشد (فايل گواهي نيست يا نادرست است، يا سرور سرور ديگري است)؛ "
+    "ارتباط برقرار نشد.";
+inline constexpr auto ServerTlsLost = "ارتباط رمزگذاري شده (TLS) با سرور \u2066%1\u2069 قطع شد.";
+inline constexpr auto ServerNoDatabase = "پايگاه داده اي با اين نام روي سرور \u2066%1\u2069 نيست.";
+inline constexpr auto ServerOtherProblem = "ارتباط با سرور \u2066%1\u2069 برقرار نشد.";
 inline constexpr auto TablesCreatedText =
     "جدول هاي داده برنامه در پايگاه داده اين سرور وجود نداشت و ساخته شد:\n\u2066%1\u2069\n\n%2\n\n"
     "جدول هنجارها فعلا يك جدول نمايشي است و براي تفسير باليني معتبر نيست؛ "
