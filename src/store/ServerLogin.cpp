@@ -263,7 +263,7 @@ Result<ServerCheck> checkServer(const QString &url) {
   check.localSocket = address->host.startsWith(QLatin1Char('/'));
   auto ssl = serverQuery(detail_state(c),
                          QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"), {},
-                         [&](const QSqlQuery &q) { check.encrypted = q.value(0).toBool(); });
+                         [&](const ServerRow &q) { check.encrypted = q.text(0) == QLatin1String("t"); });
   if (!ssl)
     return ssl.failure();
   auto present = tableExists(c, schema::table::IDE);
