@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSysInfo>
 
 namespace vorp::store {
 
@@ -44,6 +45,66 @@ Failure failureOf(const detail::ConnectionState &st, const QSqlError &e) {
   return Failure(text);
 }
 
+// Whether a failure may be the connection's rather than the statement's: the server's own errors
+// carry a SQLSTATE, a connection that went away (or never came back) mostly does not.
+bool mayBeConnection(const QSqlError &e) {
+  const QString state = e.nativeErrorCode();
+  return e.type() == QSqlError::ConnectionError || state.isEmpty() || state.startsWith(QLatin1String("08")) ||
+         state.startsWith(QLatin1String("57P"));
+}
+
+// Whether the connection still reaches the server. A transaction that failed refuses the probe
+// with an error of its own, which the server sends: it is still there.
+bool connectionAlive(const detail::ConnectionState &st) {
+  const QSqlDatabase db = QSqlDatabase::database(st.name, false);
+  if (!db.isOpen())
+    return false;
+  QSqlQuery probe(db);
+  return probe.exec(QStringLiteral("SELECT 1")) || !mayBeConnection(probe.lastError());
+}
+
+// What every session of the program sets once connected.
+const QString &sessionSetup() {
+  // A change waits for another workstation's as long as one on the files waits for another program.
+  static const QString sql = QStringLiteral("SET lock_timeout = %1").arg(BusyWaitMs);
+  return sql;
+}
+
+// Connects again after the connection was lost. Statements prepared on the old one are gone with it.
+bool reconnect(detail::ConnectionState &st) {
+  for (const auto &s : std::as_const(st.serverStatements))
+    if (s->inUse)
+      return false; // a caller further up is still reading a result of the old connection
+  st.serverStatements.clear();
+  QSqlDatabase db = QSqlDatabase::database(st.name, false);
+  db.close();
+  if (!db.open())
+    return false;
+  QSqlQuery setup(db);
+  return setup.exec(sessionSetup());
+}
+
+} // namespace
+
+Failure heldFailure(const detail::ConnectionState &st, const QString &holder) {
+  return Failure(QStringLiteral("the register on %1 is in use by %2, which did not finish within %3 seconds; nothing "
+                                "was changed here, try again when it has finished")
+                     .arg(st.path, holder)
+                     .arg(BusyWaitMs / 1000),
+                 Failure::Kind::Busy, holder);
+}
+
+namespace {
+
+Failure lostFailure(const detail::ConnectionState &st, const QString &why) {
+  return Failure(st.inTransaction
+                     ? QStringLiteral("the connection to the server %1 was lost before the change was confirmed: %2")
+                           .arg(st.path, why)
+                     : QStringLiteral("the connection to the server %1 was lost and could not be made again: %2")
+                           .arg(st.path, why),
+                 Failure::Kind::ConnectionLost);
+}
+
 // A null text is stored as NULL, as on the files; every other value as itself.
 QVariant boundValue(const QVariant &v) {
   if (v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isNull())
@@ -53,8 +114,46 @@ QVariant boundValue(const QVariant &v) {
 
 } // namespace
 
+namespace {
+Result<int> runOnServer(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
+                        const std::function<void(const QSqlQuery &)> &perRow, bool mayReconnect);
+}
+
 Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
                         const std::function<void(const QSqlQuery &)> &perRow) {
+  return runOnServer(st, sql, binds, perRow, true);
+}
+
+namespace {
+// A statement whose connection was lost is run once more on a new connection, unless it was part
+// of a transaction: that transaction is gone with the connection, and the rest of it cannot be
+// made on its own. Either way the failure then says the connection was lost.
+Result<int> lostConnection(detail::ConnectionState &st, const QSqlError &e, const QString &sql,
+                           const QVariantList &binds, const std::function<void(const QSqlQuery &)> &perRow,
+                           bool mayReconnect) {
+  if (!mayBeConnection(e) || connectionAlive(st)) {
+    Failure f = failureOf(st, e);
+    // Outside a transaction the server still answers: say who holds the register, when someone does.
+    if (f.busy() && !st.inTransaction)
+      if (const QString holder = registerHolder(st); !holder.isEmpty())
+        return heldFailure(st, holder);
+    return f;
+  }
+  QString why = e.databaseText().trimmed();
+  if (why.isEmpty())
+    why = e.driverText().trimmed();
+  if (st.inTransaction || !mayReconnect)
+    return lostFailure(st, why);
+  if (!reconnect(st)) {
+    const QSqlError again = QSqlDatabase::database(st.name, false).lastError();
+    const QString text = again.databaseText().trimmed();
+    return lostFailure(st, text.isEmpty() ? why : text);
+  }
+  return runOnServer(st, sql, binds, perRow, false);
+}
+
+Result<int> runOnServer(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
+                        const std::function<void(const QSqlQuery &)> &perRow, bool mayReconnect) {
   const QSqlDatabase db = QSqlDatabase::database(st.name, false);
   std::shared_ptr<detail::ServerStatement> s;
   bool ran = false;
@@ -72,7 +171,7 @@ Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const Q
       s = std::make_shared<detail::ServerStatement>();
       s->query = QSqlQuery(db);
       if (!s->query.prepare(sql))
-        return failureOf(st, s->query.lastError());
+        return lostConnection(st, s->query.lastError(), sql, binds, perRow, mayReconnect);
       if (it == st.serverStatements.constEnd())
         st.serverStatements.insert(sql, s);
     }
@@ -81,9 +180,9 @@ Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const Q
     ran = s->query.exec();
   }
   if (!ran) {
-    const Failure f = failureOf(st, s->query.lastError());
+    const QSqlError e = s->query.lastError();
     s->query.finish();
-    return f;
+    return lostConnection(st, e, sql, binds, perRow, mayReconnect);
   }
   s->inUse = true;
   const int changed = s->query.numRowsAffected();
@@ -94,6 +193,7 @@ Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const Q
   s->inUse = false;
   return std::max(0, changed);
 }
+} // namespace
 
 ServerSnapshot::ServerSnapshot(Connection &c) : m_conn(c) {
   detail::ConnectionState &st = detail_state(c);
@@ -111,6 +211,43 @@ ServerSnapshot::~ServerSnapshot() {
     return;
   execute(m_conn, QStringLiteral("ROLLBACK"));
   detail_state(m_conn).inTransaction = false;
+}
+
+QString workstationName() {
+  // What other workstations see when this one holds the register: the computer and its user, in
+  // the characters a server keeps in a session's name (printable ASCII, at most 63).
+  QString user = qEnvironmentVariable("USER");
+  if (user.isEmpty())
+    user = qEnvironmentVariable("USERNAME");
+  QString name = QStringLiteral("vorp on %1").arg(QSysInfo::machineHostName());
+  if (!user.isEmpty())
+    name += QStringLiteral(" (%1)").arg(user);
+  QString out;
+  for (const QChar ch : std::as_const(name))
+    if (ch.unicode() >= 0x20 && ch.unicode() < 0x7f && ch != QLatin1Char('\\') && ch != QLatin1Char(';') &&
+        ch != QLatin1Char('\''))
+      out += ch;
+  return out.left(63);
+}
+
+QString registerHolder(detail::ConnectionState &st) {
+  QString holder;
+  const qint64 key = RegisterWriteLockKey;
+  serverQuery(st,
+              QStringLiteral("SELECT a.application_name, a.usename, coalesce(host(a.client_addr), '') FROM pg_locks l "
+                             "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted "
+                             "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                             "AND l.classid = %1 AND l.objid = %2 AND l.objsubid = 1 LIMIT 1")
+                  .arg(key >> 32)
+                  .arg(key & 0xffffffff),
+              {}, [&](const QSqlQuery &q) {
+                holder = q.value(0).toString();
+                if (holder.isEmpty())
+                  holder = q.value(1).toString() + (q.value(2).toString().isEmpty()
+                                                        ? QString()
+                                                        : QLatin1Char('@') + q.value(2).toString());
+              });
+  return holder;
 }
 
 Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &url) {
@@ -136,7 +273,10 @@ Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &
     d.setUserName(a.user);
     // No password is set here: libpq takes it from PGPASSWORD or the user's .pgpass file.
     QStringList options{QStringLiteral("sslmode=") + a.sslmode, QStringLiteral("connect_timeout=10"),
-                        QStringLiteral("application_name=vorp")};
+                        QStringLiteral("application_name='") + workstationName() + QLatin1Char('\''),
+                        // A network that went away without a word is noticed within half a minute.
+                        QStringLiteral("keepalives_idle=10"), QStringLiteral("keepalives_interval=5"),
+                        QStringLiteral("keepalives_count=3"), QStringLiteral("tcp_user_timeout=30000")};
     if (!a.sslrootcert.isEmpty()) {
       QString quotedPath = a.sslrootcert;
       quotedPath.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
@@ -150,10 +290,9 @@ Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &
       return R::failure(QStringLiteral("cannot reach the register on %1: %2").arg(a.display(), why));
     }
   }
-  // A change waits for another workstation's as long as one on the files waits for another program.
   // (Qt's driver sends bound values as quoted literals, escaped for how the server read backslashes
   // when the connection opened: that setting must stay as it was then.)
-  if (auto r = serverQuery(*state, QStringLiteral("SET lock_timeout = %1").arg(BusyWaitMs), {}); !r)
+  if (auto r = serverQuery(*state, sessionSetup(), {}); !r)
     return R::failure(QStringLiteral("cannot use the register on %1: %2").arg(a.display(), r.error()));
   // Persian text needs a database that stores Unicode; any other would mangle names on the way in.
   QString encoding;
