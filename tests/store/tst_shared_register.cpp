@@ -1,3 +1,5 @@
+#include "store/Clinic.h"
+#include "store/ClinicDetails.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
@@ -83,6 +85,29 @@ private slots:
     QVERIFY(gone.ok());
     QVERIFY(!gone->found);
     QVERIFY(!gone->written());
+  }
+
+  // The clinic details: only what the user changed is written, so another workstation's change of
+  // the other fields stays; a field both changed is not written over unasked.
+  void clinicDetailsKeepOthersChanges_data() { test::addEngineRows(); }
+  void clinicDetailsKeepOthersChanges() {
+    VORP_ENGINE_FIXTURE(fx);
+    const Row asRead = clinic::readThemeRow(fx.dir()).value();
+    Row typed = asRead;
+    typed.insert(f::Name, "clinic A");
+    auto other = fx.settings();
+    QVERIFY(updateById(*other, t::Theme, rowId(asRead), {{f::T1, "021-555"}}).ok());
+    auto saved = clinic::saveDetailsChecked(fx.dir(), asRead, typed);
+    QVERIFY2(saved.ok(), qPrintable(saved.error()));
+    QVERIFY(saved->written());
+    QCOMPARE(clinic::readThemeRow(fx.dir()).value().value(f::T1), QString("021-555"));
+    typed.insert(f::T1, "021-777");
+    auto both = clinic::saveDetailsChecked(fx.dir(), asRead, typed);
+    QVERIFY(both.ok());
+    QCOMPARE(both->theirs.keys(), QStringList{f::T1});
+    const Row now = clinic::readThemeRow(fx.dir()).value();
+    QCOMPARE(now.value(f::T1), QString("021-555"));
+    QCOMPARE(now.value(f::Name), QString("clinic A"));
   }
 
   // The server ended the connection (a restart does the same to every session): the next statement
