@@ -30,6 +30,9 @@ public:
     std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(t));
   }
   bool ask(QWidget *, const QString &, const QString &, vorp::ui::Icon) override { return false; }
+  int choose(QWidget *, const QString &, const QString &, const QStringList &buttons, vorp::ui::Icon) override {
+    return static_cast<int>(buttons.size()) - 1;
+  }
 };
 class DemoPrompts : public vorp::ui::PromptService {
 public:

@@ -19,14 +19,22 @@ public:
     // Another program kept the data file locked for longer than the store waits; nothing was
     // changed, and the same step may well succeed a moment later.
     Busy,
+    // The connection to the register's server was lost (server restarted, network gone) and could
+    // not be made again; what the step was to write was not written, and may be once it is back.
+    ConnectionLost,
   };
-  explicit Failure(QString error, Kind kind = Kind::Error) : m_error(std::move(error)), m_kind(kind) {}
+  // `holder`: for a Busy failure, who holds the register, when known (a workstation and its user).
+  explicit Failure(QString error, Kind kind = Kind::Error, QString holder = QString())
+      : m_error(std::move(error)), m_holder(std::move(holder)), m_kind(kind) {}
   const QString &error() const { return m_error; }
   Kind kind() const { return m_kind; }
   bool busy() const { return m_kind == Kind::Busy; }
+  bool connectionLost() const { return m_kind == Kind::ConnectionLost; }
+  const QString &holder() const { return m_holder; }
 
 private:
   QString m_error;
+  QString m_holder;
   Kind m_kind;
 };
 
@@ -46,6 +54,8 @@ public:
   QString error() const { return m_failed ? m_failure.error() : QString(); }
   // True when the failure was another program holding the data file (see Failure::Kind::Busy).
   bool busy() const { return m_failed && m_failure.busy(); }
+  bool connectionLost() const { return m_failed && m_failure.connectionLost(); }
+  QString holder() const { return m_failed ? m_failure.holder() : QString(); }
   // The failure, to pass on from a Status that is not ok.
   Failure failure() const { return m_failed ? m_failure : detail::noFailure(); }
 
@@ -71,6 +81,8 @@ public:
   T valueOr(T fallback) const { return ok() ? value() : std::move(fallback); }
   QString error() const { return ok() ? QString() : std::get<1>(m_state).error(); }
   bool busy() const { return !ok() && std::get<1>(m_state).busy(); }
+  bool connectionLost() const { return !ok() && std::get<1>(m_state).connectionLost(); }
+  QString holder() const { return ok() ? QString() : std::get<1>(m_state).holder(); }
   // The failure, to pass on from a Result that is not ok.
   Failure failure() const { return ok() ? detail::noFailure() : std::get<1>(m_state); }
   Status status() const { return ok() ? Status::success() : Status(std::get<1>(m_state)); }

@@ -202,6 +202,8 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
   store::Transaction tx(c);
   if (!tx.begun())
     return tx.begun();
+  if (auto s = store::nameChange(c, QStringLiteral("importing norms")); !s)
+    return s;
   if (auto s = store::replaceRows(c, schema::table::BoysNorms, *boys); !s)
     return s;
   if (auto s = store::replaceRows(c, schema::table::GirlsNorms, *girls); !s)

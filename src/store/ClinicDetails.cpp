@@ -38,6 +38,30 @@ Status saveDetails(const ProgramDir &dir, const store::Row &values) {
   return writeThemeRow(dir, row);
 }
 
+Result<store::CheckedUpdate> saveDetailsChecked(const ProgramDir &dir, const store::Row &asRead,
+                                                const store::Row &values) {
+  using R = Result<store::CheckedUpdate>;
+  auto conn = store::Connection::open(dir, schema::file::Settings);
+  if (!conn)
+    return conn.failure();
+  store::Connection &c = *conn.value();
+  auto rows = store::selectAll(c, schema::table::Theme);
+  if (!rows)
+    return rows.failure();
+  if (rows->isEmpty()) {
+    if (auto s = saveDetails(dir, values); !s)
+      return s.failure();
+    store::CheckedUpdate made;
+    made.found = true;
+    return R(made);
+  }
+  store::Row changed;
+  for (const QString &f : detailFields())
+    if (values.contains(f) && values.value(f) != asRead.value(f))
+      changed.insert(f, values.value(f));
+  return store::updateByIdIfUnchanged(c, schema::table::Theme, store::rowId(rows->first()), asRead, changed);
+}
+
 Status savePrintLogo(const ProgramDir &dir, bool on) {
   return writeThemeRow(dir, {{schema::field::Check1, on ? QStringLiteral("1") : QStringLiteral("0")}});
 }

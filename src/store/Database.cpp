@@ -399,9 +399,17 @@ Transaction::Transaction(Connection &c) : m_conn(c) {
     // lock ends, as every wait does, after BusyWaitMs.
     m_begun = execute(c, QStringLiteral("BEGIN"));
     if (m_begun) {
+      // From here on a lost connection takes the transaction with it: nothing may run again alone.
+      st.inTransaction = true;
       m_begun = execute(c, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(RegisterWriteLockKey));
-      if (!m_begun)
+      if (!m_begun) {
         execute(c, QStringLiteral("ROLLBACK"));
+        st.inTransaction = false;
+      }
+      // Held past the wait: by a long change (a restore, a norms import), which is named to whoever waits.
+      if (m_begun.busy())
+        if (const QString holder = registerHolder(st); !holder.isEmpty())
+          m_begun = heldFailure(st, holder);
     }
   } else {
     m_begun = execute(c, QStringLiteral("BEGIN IMMEDIATE"));
@@ -815,6 +823,65 @@ Result<bool> updateFirstByCode(Connection &c, const QString &table, const QStrin
     return true;
   // Nothing to change is not the same as no row: ask.
   return codeExists(c, table, code);
+}
+
+namespace {
+
+// Writes `values` into the row `find` gives, unless another workstation changed one of their
+// fields since `asRead` was read. Reading, comparing and writing are one transaction, which holds
+// the register's write lock throughout, so no other save can come in between.
+Result<CheckedUpdate> updateIfUnchanged(Connection &c, const QString &table, const Row &asRead, const Row &values,
+                                        const std::function<Result<std::optional<Row>>()> &find) {
+  QStringList fields = values.keys();
+  fields.removeAll(QLatin1String(schema::field::ID));
+  if (auto s = checkNames(table, fields); !s)
+    return s.failure();
+  ChangeScope change(c);
+  if (!change.begun())
+    return change.begun().failure();
+  auto row = find();
+  if (!row)
+    return row.failure();
+  CheckedUpdate out;
+  if (!row->has_value())
+    return out;
+  out.found = true;
+  const Row &stored = **row;
+  for (const QString &f : std::as_const(fields)) {
+    const QString now = stored.value(f);
+    if (now != asRead.value(f) && now != values.value(f))
+      out.theirs.insert(f, now);
+  }
+  if (!out.theirs.isEmpty())
+    return out;
+  if (auto s = updateById(c, table, rowId(stored), values); !s)
+    return s.failure();
+  if (auto s = change.commit(); !s)
+    return s.failure();
+  return out;
+}
+
+} // namespace
+
+Result<CheckedUpdate> updateByIdIfUnchanged(Connection &c, const QString &table, qint64 id, const Row &asRead,
+                                            const Row &values) {
+  return updateIfUnchanged(c, table, asRead, values, [&] { return rowById(c, table, id); });
+}
+
+Result<CheckedUpdate> updateFirstByCodeIfUnchanged(Connection &c, const QString &table, const QString &code,
+                                                   const Row &asRead, const Row &values) {
+  if (!hasId(table))
+    return Result<CheckedUpdate>::failure(QStringLiteral("table %1 has no ID").arg(table));
+  return updateIfUnchanged(c, table, asRead, values, [&] { return firstByCode(c, table, code); });
+}
+
+Status nameChange(Connection &c, const QString &what) {
+  if (!onServer(c))
+    return Status::success();
+  // Local to the transaction: the name goes back to the workstation's own when the change ends.
+  return execute(c, QStringLiteral("SELECT set_config('application_name', left(current_setting('application_name') || "
+                                   "': ' || ?, 63), true)"),
+                 {what});
 }
 
 Status replaceRows(Connection &c, const QString &table, const QList<Row> &rows) {

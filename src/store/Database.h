@@ -105,6 +105,24 @@ Result<int> updateByCode(Connection &c, const QString &table, const QString &cod
 // Changes fields of the first row (insertion order) whose code equals `code`, in one step; false
 // when no row has the code.
 Result<bool> updateFirstByCode(Connection &c, const QString &table, const QString &code, const Row &values);
+// A save checked against what this workstation read: the fields of `values` are written only where
+// the stored values still equal `asRead` (a field another workstation set to the very value being
+// written counts as unchanged), all in one transaction (the caller's when one is open). Otherwise
+// nothing is written and `theirs` holds, for each field changed meanwhile, its stored value now.
+struct CheckedUpdate {
+  bool found = false; // a row had the ID / code
+  Row theirs;         // empty when the values were written
+  bool written() const { return found && theirs.isEmpty(); }
+};
+Result<CheckedUpdate> updateByIdIfUnchanged(Connection &c, const QString &table, qint64 id, const Row &asRead,
+                                            const Row &values);
+// The same for the first row (insertion order) whose code equals `code`.
+Result<CheckedUpdate> updateFirstByCodeIfUnchanged(Connection &c, const QString &table, const QString &code,
+                                                   const Row &asRead, const Row &values);
+// Names the change under way on the connection (a restore, a norms import) for other workstations
+// that find the register held by it; until the end of the current transaction. Nothing on files,
+// whose own folder lock names its holder.
+Status nameChange(Connection &c, const QString &what);
 // Makes `rows` the table's only rows: within the transaction open on `c`, or in one of its own.
 Status replaceRows(Connection &c, const QString &table, const QList<Row> &rows);
 // Deletes every row whose code equals `code`; returns how many.

@@ -9,6 +9,7 @@
 #include <QAtomicInteger>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSysInfo>
 #include <QVarLengthArray>
 
 #ifdef VORP_HAVE_LIBPQ
@@ -19,6 +20,14 @@ namespace vorp::store {
 
 namespace {
 QAtomicInteger<quint64> s_serverCounter;
+
+// What every session of the program sets once connected.
+const QByteArray &sessionSetup() {
+  // A change waits for another workstation's as long as one on the files waits for another program.
+  static const QByteArray sql = "SET lock_timeout = " + QByteArray::number(BusyWaitMs);
+  return sql;
+}
+
 } // namespace
 
 #ifdef VORP_HAVE_LIBPQ
@@ -104,8 +113,76 @@ QString ServerRow::text(int column) const {
 }
 qint64 ServerRow::number(int column) const { return QByteArray(PQgetvalue(m_result, m_row, column)).toLongLong(); }
 
-Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
-                        const std::function<void(const ServerRow &)> &perRow) {
+namespace {
+
+// Whether a failure may be the connection's rather than the statement's: the server's own errors
+// carry a SQLSTATE, a connection that went away (or never came back) does not.
+bool mayBeConnection(const detail::ConnectionState &st, const PGresult *result) {
+  const QString state = result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+  return PQstatus(st.pg) == CONNECTION_BAD || state.isEmpty() || state.startsWith(QLatin1String("08")) ||
+         state.startsWith(QLatin1String("57P"));
+}
+
+// Whether the connection still reaches the server. A transaction that failed refuses the probe
+// with an error of its own, which the server sends: it is still there.
+bool connectionAlive(const detail::ConnectionState &st) {
+  if (PQstatus(st.pg) != CONNECTION_OK)
+    return false;
+  ResultPtr probe(PQexec(st.pg, "SELECT 1"));
+  return probe && (succeeded(probe.get()) || !mayBeConnection(st, probe.get()));
+}
+
+// Connects again after the connection was lost, with the same parameters (password included), on
+// the same libpq connection the driver holds. Statements prepared on the old one are gone with it.
+bool reconnect(detail::ConnectionState &st) {
+  st.serverStatements.clear();
+  PQreset(st.pg);
+  if (PQstatus(st.pg) != CONNECTION_OK)
+    return false;
+  ResultPtr setup(PQexec(st.pg, sessionSetup().constData()));
+  return setup && succeeded(setup.get());
+}
+
+Failure lostFailure(const detail::ConnectionState &st, const QString &why) {
+  return Failure(st.inTransaction
+                     ? QStringLiteral("the connection to the server %1 was lost before the change was confirmed: %2")
+                           .arg(st.path, why)
+                     : QStringLiteral("the connection to the server %1 was lost and could not be made again: %2")
+                           .arg(st.path, why),
+                 Failure::Kind::ConnectionLost);
+}
+
+Result<int> runOnServer(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
+                        const std::function<void(const ServerRow &)> &perRow, bool mayReconnect);
+
+// A statement whose connection was lost is run once more on a new connection, unless it was part
+// of a transaction: that transaction is gone with the connection, and the rest of it cannot be
+// made on its own. Either way the failure then says the connection was lost.
+Result<int> lostConnection(detail::ConnectionState &st, const PGresult *result, const QString &sql,
+                           const QVariantList &binds, const std::function<void(const ServerRow &)> &perRow,
+                           bool mayReconnect) {
+  if (!mayBeConnection(st, result) || connectionAlive(st)) {
+    Failure f = failureOf(st, result);
+    // Outside a transaction the server still answers: say who holds the register, when someone does.
+    if (f.busy() && !st.inTransaction)
+      if (const QString holder = registerHolder(st); !holder.isEmpty())
+        return heldFailure(st, holder);
+    return f;
+  }
+  QString why = result ? QString::fromUtf8(PQresultErrorMessage(result)).trimmed() : QString();
+  if (why.isEmpty())
+    why = QString::fromUtf8(PQerrorMessage(st.pg)).trimmed();
+  if (st.inTransaction || !mayReconnect)
+    return lostFailure(st, why);
+  if (!reconnect(st)) {
+    const QString text = QString::fromUtf8(PQerrorMessage(st.pg)).trimmed();
+    return lostFailure(st, text.isEmpty() ? why : text);
+  }
+  return runOnServer(st, sql, binds, perRow, false);
+}
+
+Result<int> runOnServer(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
+                        const std::function<void(const ServerRow &)> &perRow, bool mayReconnect) {
   if (!st.pg)
     return Failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
   ResultPtr result;
@@ -120,7 +197,7 @@ Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const Q
       s->name = "vorp_" + QByteArray::number(s_statementCounter.fetchAndAddRelaxed(1));
       ResultPtr prepared(PQprepare(st.pg, s->name.constData(), numbered(sql).constData(), 0, nullptr));
       if (!prepared || !succeeded(prepared.get()))
-        return failureOf(st, prepared.get());
+        return lostConnection(st, prepared.get(), sql, binds, perRow, mayReconnect);
       it = st.serverStatements.insert(sql, s);
     }
     // Every value goes as text; a null text as NULL, as on the files.
@@ -140,7 +217,7 @@ Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const Q
                                 nullptr, 0));
   }
   if (!result || !succeeded(result.get()))
-    return failureOf(st, result.get());
+    return lostConnection(st, result.get(), sql, binds, perRow, mayReconnect);
   const int changed = QByteArray(PQcmdTuples(result.get())).toInt();
   if (perRow) {
     const int rows = PQntuples(result.get());
@@ -148,6 +225,13 @@ Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const Q
       perRow(ServerRow(result.get(), i));
   }
   return std::max(0, changed);
+}
+
+} // namespace
+
+Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
+                        const std::function<void(const ServerRow &)> &perRow) {
+  return runOnServer(st, sql, binds, perRow, true);
 }
 
 #else
@@ -162,6 +246,49 @@ Result<int> serverQuery(detail::ConnectionState &st, const QString &, const QVar
   return Failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
 }
 #endif
+
+Failure heldFailure(const detail::ConnectionState &st, const QString &holder) {
+  return Failure(QStringLiteral("the register on %1 is in use by %2, which did not finish within %3 seconds; nothing "
+                                "was changed here, try again when it has finished")
+                     .arg(st.path, holder)
+                     .arg(BusyWaitMs / 1000),
+                 Failure::Kind::Busy, holder);
+}
+
+QString workstationName() {
+  // What other workstations see when this one holds the register: the computer and its user, in
+  // the characters a server keeps in a session's name (printable ASCII, at most 63).
+  QString user = qEnvironmentVariable("USER");
+  if (user.isEmpty())
+    user = qEnvironmentVariable("USERNAME");
+  QString name = QStringLiteral("vorp on %1").arg(QSysInfo::machineHostName());
+  if (!user.isEmpty())
+    name += QStringLiteral(" (%1)").arg(user);
+  QString out;
+  for (const QChar ch : std::as_const(name))
+    if (ch.unicode() >= 0x20 && ch.unicode() < 0x7f && ch != QLatin1Char('\\') && ch != QLatin1Char(';') &&
+        ch != QLatin1Char('\''))
+      out += ch;
+  return out.left(63);
+}
+
+QString registerHolder(detail::ConnectionState &st) {
+  QString holder;
+  const qint64 key = RegisterWriteLockKey;
+  serverQuery(st,
+              QStringLiteral("SELECT a.application_name, a.usename, coalesce(host(a.client_addr), '') FROM pg_locks l "
+                             "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted "
+                             "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                             "AND l.classid = %1 AND l.objid = %2 AND l.objsubid = 1 LIMIT 1")
+                  .arg(key >> 32)
+                  .arg(key & 0xffffffff),
+              {}, [&](const ServerRow &q) {
+                holder = q.text(0);
+                if (holder.isEmpty())
+                  holder = q.text(1) + (q.text(2).isEmpty() ? QString() : QLatin1Char('@') + q.text(2));
+              });
+  return holder;
+}
 
 ServerSnapshot::ServerSnapshot(Connection &c) : m_conn(c) {
   detail::ConnectionState &st = detail_state(c);
@@ -209,7 +336,10 @@ Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &
     d.setUserName(a.user);
     // The password: libpq's own sources (PGPASSWORD, .pgpass) first, then ours (ServerLogin.h).
     QStringList options{QStringLiteral("sslmode=") + a.sslmode, QStringLiteral("connect_timeout=10"),
-                        QStringLiteral("application_name=vorp")};
+                        QStringLiteral("application_name='") + workstationName() + QLatin1Char('\''),
+                        // A network that went away without a word is noticed within half a minute.
+                        QStringLiteral("keepalives_idle=10"), QStringLiteral("keepalives_interval=5"),
+                        QStringLiteral("keepalives_count=3"), QStringLiteral("tcp_user_timeout=30000")};
     if (!a.sslrootcert.isEmpty()) {
       QString quotedPath = a.sslrootcert;
       quotedPath.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
@@ -231,8 +361,7 @@ Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &
       return R::failure(QStringLiteral("cannot use the register on %1: Qt's PostgreSQL driver gave no connection")
                             .arg(a.display()));
   }
-  // A change waits for another workstation's as long as one on the files waits for another program.
-  if (auto r = serverQuery(*state, QStringLiteral("SET lock_timeout = %1").arg(BusyWaitMs), {}); !r)
+  if (auto r = serverQuery(*state, QString::fromLatin1(sessionSetup()), {}); !r)
     return R::failure(QStringLiteral("cannot use the register on %1: %2").arg(a.display(), r.error()));
   // Persian text needs a database that stores Unicode; any other would mangle names on the way in.
   QString encoding;

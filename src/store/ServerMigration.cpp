@@ -225,6 +225,8 @@ Status restoreServerRegister(const ProgramDir &dir, const QString &source) {
   Transaction tx(**server);
   if (!tx.begun())
     return tx.begun();
+  if (auto s = nameChange(**server, QStringLiteral("restoring a backup")); !s)
+    return s;
   const QStringList tables = tablesOfDataFile(schema::file::Subjects);
   // Other workstations read on meanwhile; a change of theirs waits, and is told the register is
   // busy, rather than landing in a half-replaced table.

@@ -97,6 +97,12 @@ private:
 // it may run other statements on the connection; gives back how many rows the statement changed.
 Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
                         const std::function<void(const ServerRow &)> &perRow = {});
+// Who holds the register's write lock on the server now (the workstation's session name), or empty.
+QString registerHolder(detail::ConnectionState &st);
+// The Busy failure of a register that `holder` holds.
+Failure heldFailure(const detail::ConnectionState &st, const QString &holder);
+// The name this workstation's sessions give themselves on the server.
+QString workstationName();
 // A connection to the register on the server a URL names, checked to be usable.
 Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &url);
 

@@ -142,14 +142,36 @@ store::Row changedFields(const store::Row &stored, const store::Row &edited) {
   return changes;
 }
 
-Status saveSubjectChanges(store::Connection &c, qint64 id, const store::Row &changes) {
+namespace {
+store::Row editableOnly(const store::Row &changes) {
   store::Row values;
   for (const QString &field : editableFields())
     if (changes.contains(field))
       values.insert(field, changes.value(field));
+  return values;
+}
+} // namespace
+
+Status saveSubjectChanges(store::Connection &c, qint64 id, const store::Row &changes) {
+  const store::Row values = editableOnly(changes);
   if (values.isEmpty())
     return Status::success();
   return store::updateById(c, t::IDE, id, values);
+}
+
+Result<store::CheckedUpdate> saveSubjectChangesChecked(store::Connection &c, qint64 id, const store::Row &asRead,
+                                                       const store::Row &changes) {
+  const store::Row values = editableOnly(changes);
+  if (values.isEmpty()) {
+    store::CheckedUpdate nothing;
+    nothing.found = true;
+    return nothing;
+  }
+  auto r = store::updateByIdIfUnchanged(c, t::IDE, id, asRead, values);
+  if (r && !r->found)
+    return Result<store::CheckedUpdate>::failure(
+        QStringLiteral("the row being saved no longer exists in %1").arg(QLatin1String(t::IDE)));
+  return r;
 }
 
 Result<std::optional<SubjectRows>> findForDeletion(store::Connection &c, const QString &code) {

@@ -49,6 +49,10 @@ Registration registerSubject(store::Connection &subjects, const store::Row &ide)
 store::Row changedFields(const store::Row &stored, const store::Row &edited);
 // Writes the changed fields of the subject row with this ID.
 Status saveSubjectChanges(store::Connection &subjects, qint64 id, const store::Row &changes);
+// The same, unless another workstation changed one of those fields since the row was read as
+// `asRead`: then nothing is written and the outcome names them (store::CheckedUpdate).
+Result<store::CheckedUpdate> saveSubjectChangesChecked(store::Connection &subjects, qint64 id, const store::Row &asRead,
+                                                       const store::Row &changes);
 
 // ---- Deletion ----
 

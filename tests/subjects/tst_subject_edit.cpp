@@ -7,6 +7,7 @@
 #include "subjects/ui/SubjectEditWindow.h"
 #include "subjects/ui/SubjectForm.h"
 #include "support/TestMain.h"
+#include "support/TestServer.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -181,6 +182,44 @@ private slots:
     QVERIFY(!rec.texts().contains("ذخيره شد"));
     QCOMPARE(win.box(f::FName)->text(), QStringLiteral("آرمان"));
     QVERIFY(win.w.hasUnsavedChanges());
+  }
+
+  // Another workstation changed the name since this window showed it: the save asks, and does what
+  // the user chose. The surname, changed only here, is saved unless the user cancels.
+  void changedElsewhereIsAsked_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<int>("choice"); // keep theirs, overwrite, cancel
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<QString>("storedSurname");
+    QTest::addColumn<QString>("shownName");
+    for (test::Engine e : test::AllEngines) {
+      test::newEngineRow(e, "keep theirs") << 0 << "سيامك" << "نوري" << "سيامك";
+      test::newEngineRow(e, "overwrite") << 1 << "آرمان" << "نوري" << "آرمان";
+      test::newEngineRow(e, "cancel") << 2 << "سيامك" << "رحيمي" << "آرمان";
+    }
+  }
+  void changedElsewhereIsAsked() {
+    QFETCH(int, choice);
+    QFETCH(QString, storedName);
+    QFETCH(QString, storedSurname);
+    QFETCH(QString, shownName);
+    VORP_ENGINE_FIXTURE(fx);
+    threeSubjects(fx);
+    test::MessageRecorder rec;
+    Window win(fx);
+    test::retype(win.box(f::FName), "آرمان");
+    test::retype(win.box(f::LName), "نوري");
+    auto other = fx.subjects();
+    QVERIFY(store::updateByCode(*other, t::IDE, "1", {{f::FName, "سيامك"}}).ok());
+    rec.chooseNext(choice);
+    QTest::mouseClick(win.button("editSave"), Qt::LeftButton);
+    QCOMPARE(rec.messages.first().kind, QString("choose"));
+    QVERIFY2(rec.messages.first().text.contains("سيامك"), qPrintable(rec.messages.first().text));
+    QCOMPARE(fx.ideRow("1").value(f::FName), storedName);
+    QCOMPARE(fx.ideRow("1").value(f::LName), storedSurname);
+    QCOMPARE(win.box(f::FName)->text(), shownName);
+    QCOMPARE(win.w.hasUnsavedChanges(), choice == 2);
+    QCOMPARE(rec.texts().contains("ذخيره شد"), choice != 2);
   }
 
   void emptyRegister() {

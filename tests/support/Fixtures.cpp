@@ -148,6 +148,15 @@ bool MessageRecorder::ask(QWidget *, const QString &title, const QString &text, 
   m_answers.pop_front();
   return a;
 }
+int MessageRecorder::choose(QWidget *, const QString &title, const QString &text, const QStringList &buttons,
+                            ui::Icon icon) {
+  messages.append({QStringLiteral("choose"), title, text, icon});
+  if (m_choices.empty())
+    return static_cast<int>(buttons.size()) - 1;
+  const int c = m_choices.front();
+  m_choices.pop_front();
+  return c;
+}
 QStringList MessageRecorder::texts() const {
   QStringList t;
   for (const auto &m : messages)

@@ -83,8 +83,12 @@ public:
   void timedNotice(QWidget *owner, const QString &text) override;
   void show(QWidget *owner, const QString &title, const QString &text, ui::Icon icon) override;
   bool ask(QWidget *owner, const QString &title, const QString &text, ui::Icon icon) override;
+  // Answered from chooseNext's script; unscripted, the last button (the one that changes nothing).
+  int choose(QWidget *owner, const QString &title, const QString &text, const QStringList &buttons,
+             ui::Icon icon) override;
 
   void answerNext(bool yes) { m_answers.push_back(yes); }
+  void chooseNext(int button) { m_choices.push_back(button); }
   QList<RecordedMessage> messages;
   QStringList texts() const;
   RecordedMessage last() const { return messages.isEmpty() ? RecordedMessage{} : messages.last(); }
@@ -92,6 +96,7 @@ public:
 
 private:
   std::deque<bool> m_answers;
+  std::deque<int> m_choices;
 };
 
 // Answers prompts from a script; an unscripted prompt fails the test and is cancelled.

@@ -203,8 +203,10 @@ bool CompetenceWindow::save() {
   for (auto it = derived.cbegin(); it != derived.cend(); ++it)
     if (m_stored.value(it.key()) != it.value())
       changes.insert(it.key(), it.value());
-  if (const Status s = competence::save(*m_conn, m_code, changes); !s) {
-    vorp::ui::error(this, utf8(texts::ErrorTitle), utf8(t::NotSaved).arg(s.error()));
+  // What was typed stays on screen whatever happens, so that it can be saved again.
+  if (const Status s = vorp::ui::retryWhileConnectionLost(this, [&] { return competence::save(*m_conn, m_code, changes); });
+      !s) {
+    vorp::ui::error(this, utf8(texts::ErrorTitle), utf8(t::NotSaved).arg(vorp::ui::failureText(s)));
     return false;
   }
   for (auto it = changes.cbegin(); it != changes.cend(); ++it)

@@ -2,6 +2,7 @@
 #include "base/ui/Texts.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -36,6 +37,20 @@ public:
   bool ask(QWidget *owner, const QString &title, const QString &text, Icon icon) override {
     return std::unique_ptr<QMessageBox>(createMessageBox(owner, title, text, icon, true))->exec() == QMessageBox::Yes;
   }
+  int choose(QWidget *owner, const QString &title, const QString &text, const QStringList &buttons,
+             Icon icon) override {
+    std::unique_ptr<QMessageBox> box(createMessageBox(owner, title, text, icon, false));
+    box->removeButton(box->button(QMessageBox::Ok));
+    QList<QAbstractButton *> made;
+    made.reserve(buttons.size());
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+      made.append(box->addButton(buttons[i], i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    if (!made.isEmpty())
+      box->setEscapeButton(made.last());
+    box->exec();
+    const qsizetype chosen = made.indexOf(box->clickedButton());
+    return static_cast<int>(chosen < 0 ? buttons.size() - 1 : chosen);
+  }
 };
 
 RealMessages s_real;
@@ -67,6 +82,34 @@ bool askYesNo(QWidget *owner, const QString &title, const QString &text, Icon ic
   return messages().ask(owner, title, text, icon);
 }
 
+int choose(QWidget *owner, const QString &title, const QString &text, const QStringList &buttons, Icon icon) {
+  return messages().choose(owner, title, text, buttons, icon);
+}
+
 QString otherProgramWritingText() { return QString::fromUtf8(texts::OtherProgramWriting); }
+QString heldByText(const QString &holder) { return QString::fromUtf8(texts::HeldBy).arg(holder); }
+QString connectionLostText(const QString &error) { return QString::fromUtf8(texts::ConnectionLost).arg(error); }
+
+ChangedElsewhere askChangedElsewhere(QWidget *owner, const QStringList &changed) {
+  const int chosen =
+      choose(owner, QString::fromUtf8(texts::ChangedElsewhereTitle),
+             QString::fromUtf8(texts::ChangedElsewhere).arg(changed.join(QLatin1Char('\n'))),
+             {QString::fromUtf8(texts::KeepTheirs), QString::fromUtf8(texts::OverwriteTheirs),
+              QString::fromUtf8(texts::CancelSave)},
+             Icon::Warning);
+  return chosen == 0 ? ChangedElsewhere::KeepTheirs
+                     : chosen == 1 ? ChangedElsewhere::Overwrite : ChangedElsewhere::Cancel;
+}
+
+Status retryWhileConnectionLost(QWidget *owner, const std::function<Status()> &step) {
+  for (;;) {
+    const Status s = step();
+    if (!s.connectionLost())
+      return s;
+    if (!askYesNo(owner, QString::fromUtf8(texts::ConnectionLostTitle),
+                  QString::fromUtf8(texts::ConnectionLostRetry).arg(s.error()), Icon::Warning))
+      return s;
+  }
+}
 
 } // namespace vorp::ui

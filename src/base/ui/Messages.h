@@ -2,8 +2,12 @@
 // Every message box of the program goes through here. The real service shows real dialogs;
 // tests install a recorder (tests/support) that logs each message and answers as scripted.
 
+#include "base/Result.h"
+
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -20,6 +24,10 @@ public:
   virtual void show(QWidget *owner, const QString &title, const QString &text, Icon icon) = 0;
   // Yes/No; true for Yes.
   virtual bool ask(QWidget *owner, const QString &title, const QString &text, Icon icon) = 0;
+  // A question with its own buttons, first to last; the index of the one chosen (the last when the
+  // box is closed without a choice, so the last should be the choice that changes nothing).
+  virtual int choose(QWidget *owner, const QString &title, const QString &text, const QStringList &buttons,
+                     Icon icon) = 0;
 };
 
 // The service in force (the real one unless a test replaced it).
@@ -33,14 +41,32 @@ void information(QWidget *owner, const QString &title, const QString &text);
 void warning(QWidget *owner, const QString &title, const QString &text);
 void error(QWidget *owner, const QString &title, const QString &text);
 bool askYesNo(QWidget *owner, const QString &title, const QString &text, Icon icon = Icon::Question);
+int choose(QWidget *owner, const QString &title, const QString &text, const QStringList &buttons,
+           Icon icon = Icon::Question);
 
 // The reason a failed step gives, for a message box: the error text, or, when another program held
 // the data file for longer than the store waits, a Persian sentence saying so (the store's own
 // words are for vorp-cli). Takes a Status or any Result.
 QString otherProgramWritingText();
+// The same for a register held by a named workstation, and for a lost connection to the server.
+QString heldByText(const QString &holder);
+QString connectionLostText(const QString &error);
 template <class Outcome> QString failureText(const Outcome &failed) {
-  return failed.busy() ? otherProgramWritingText() : failed.error();
+  if (failed.busy())
+    return failed.holder().isEmpty() ? otherProgramWritingText() : heldByText(failed.holder());
+  if (failed.connectionLost())
+    return connectionLostText(failed.error());
+  return failed.error();
 }
+
+// A save found that another workstation changed some of the same fields since this window read
+// them. `changed` lists them as the user knows them, with the values stored now.
+enum class ChangedElsewhere { KeepTheirs, Overwrite, Cancel };
+ChangedElsewhere askChangedElsewhere(QWidget *owner, const QStringList &changed);
+
+// Runs a step that writes; while it fails because the connection to the server was lost, says so
+// (what was typed is kept) and runs it again if the user asks to. The last outcome.
+Status retryWhileConnectionLost(QWidget *owner, const std::function<Status()> &step);
 
 // The box the real service shows, built but not yet shown; the contact sheet pictures it too.
 // yesNo gives the Persian Yes/No buttons instead of OK.

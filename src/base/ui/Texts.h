@@ -10,5 +10,19 @@ inline constexpr auto MustEnterNumber = "شما بايد عدد وارد كني�
 inline constexpr auto OtherProgramWriting =
     "برنامه ديگري در همين لحظه در حال نوشتن در فايل هاي داده است و كارش تمام نشد؛ "
     "چيزي ذخيره نشد. چند لحظه ديگر دوباره امتحان كنيد.";
+inline constexpr auto HeldBy =
+    "اطلاعات در همين لحظه در دست %1 است و كارش تمام نشد؛ چيزي ذخيره نشد. چند لحظه ديگر دوباره امتحان كنيد.";
+inline constexpr auto ConnectionLost = "ارتباط با سرور اطلاعات قطع شد و دوباره برقرار نشد.\n%1";
+inline constexpr auto ConnectionLostRetry =
+    "ارتباط با سرور اطلاعات قطع شد و آنچه وارد كرده ايد هنوز ذخيره نشده است؛ در اين پنجره نگه داشته شده است."
+    "\n%1\n\nوقتي ارتباط برقرار شد دوباره امتحان شود؟";
+inline constexpr auto ConnectionLostTitle = "قطع ارتباط با سرور";
+inline constexpr auto ChangedElsewhereTitle = "تغيير همزمان";
+inline constexpr auto ChangedElsewhere =
+    "از وقتي اين اطلاعات را باز كرده ايد، در رايانه ديگري اين موارد تغيير كرده است (مقدار فعلي):\n%1\n\n"
+    "تغييرات آن رايانه حفظ شود، تغييرات شما روي آن نوشته شود، يا فعلا ذخيره نشود؟";
+inline constexpr auto KeepTheirs = "حفظ تغييرات آن رايانه";
+inline constexpr auto OverwriteTheirs = "نوشتن تغييرات من";
+inline constexpr auto CancelSave = "انصراف";
 inline constexpr auto DataFolder = "پوشه اطلاعات:";
 } // namespace vorp::texts

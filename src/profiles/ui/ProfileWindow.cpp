@@ -232,13 +232,37 @@ void ProfileWindow::saveInterpretation() {
   auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
   if (!conn)
     return fail(conn.status());
-  const QString text = fromBox(m_box->toPlainText());
-  auto saved = store::updateFirstByCode(*conn.value(), schema::table::IDE, m_subject.code,
-                                        {{QLatin1String(interpretationField()), text}});
-  if (!saved)
-    return fail(saved.status());
-  if (!*saved)
-    return fail(Status::failure(QString::fromUtf8(texts::ErrSubjectGone).arg(m_subject.code)));
+  const QString field = QLatin1String(interpretationField());
+  QString text = fromBox(m_box->toPlainText());
+  // An interpretation another workstation saved since this window read it is not overwritten
+  // unasked; the text in the box stays whatever happens, so nothing typed is lost.
+  QString asRead = m_stored;
+  for (;;) {
+    Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
+    const Status s = vorp::ui::retryWhileConnectionLost(this, [&] {
+      saved = store::updateFirstByCodeIfUnchanged(*conn.value(), schema::table::IDE, m_subject.code,
+                                                  {{field, asRead}}, {{field, text}});
+      return saved.status();
+    });
+    if (!s)
+      return fail(s);
+    if (!saved->found)
+      return fail(Status::failure(QString::fromUtf8(texts::ErrSubjectGone).arg(m_subject.code)));
+    if (saved->written())
+      break;
+    const QString theirs = saved->theirs.value(field);
+    switch (vorp::ui::askChangedElsewhere(this, {theirs})) {
+    case vorp::ui::ChangedElsewhere::Cancel:
+      return;
+    case vorp::ui::ChangedElsewhere::KeepTheirs:
+      m_stored = theirs;
+      m_box->setPlainText(toBox(theirs));
+      return;
+    case vorp::ui::ChangedElsewhere::Overwrite:
+      asRead = theirs;
+      break;
+    }
+  }
   m_stored = text;
 }
 

@@ -66,6 +66,9 @@ ClinicDetailsPanel::ClinicDetailsPanel(MainWindow &main) : QFrame(&main), m_main
 
 void ClinicDetailsPanel::open() {
   auto row = clinic::readThemeRow(m_main.dir());
+  m_read.reset();
+  if (row)
+    m_read = *row;
   if (!row) {
     error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotRead).arg(row.error()));
     m_savedName = m_main.clinicHeader().name;
@@ -91,12 +94,47 @@ void ClinicDetailsPanel::save() {
   store::Row values;
   for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it)
     values.insert(it.key(), it.value()->text());
-  if (auto s = clinic::saveDetails(m_main.dir(), values); !s) {
-    error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(failureText(s)));
-    return;
+  if (!m_read) {
+    // What was there could not be read: there is nothing to compare with.
+    if (auto s = clinic::saveDetails(m_main.dir(), values); !s) {
+      error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(failureText(s)));
+      return;
+    }
+  } else {
+    // Another workstation's change since the panel opened is not overwritten unasked; what was
+    // typed stays in the panel whatever happens.
+    store::Row asRead = *m_read;
+    for (;;) {
+      Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
+      retryWhileConnectionLost(this, [&] {
+        saved = clinic::saveDetailsChecked(m_main.dir(), asRead, values);
+        return saved.status();
+      });
+      if (!saved) {
+        error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(failureText(saved)));
+        return;
+      }
+      if (saved->written())
+        break;
+      QStringList shown;
+      for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it)
+        shown << it.value();
+      const ChangedElsewhere choice = askChangedElsewhere(this, shown);
+      if (choice == ChangedElsewhere::Cancel)
+        return;
+      for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it) {
+        asRead.insert(it.key(), it.value());
+        if (choice == ChangedElsewhere::KeepTheirs) {
+          values.insert(it.key(), it.value());
+          if (QLineEdit *box = m_inputs.value(it.key()))
+            box->setText(it.value());
+        }
+      }
+    }
   }
   // The header follows what is stored now: name, address and the contact block the reports print.
   const store::Row stored = clinic::readThemeRow(m_main.dir()).valueOr(values);
+  m_read = stored;
   m_savedName = stored.value(schema::field::Name);
   m_savedAddress = stored.value(schema::field::Adress);
   m_main.setClinicName(m_savedName);

@@ -1,4 +1,7 @@
 #pragma once
+#include "store/Database.h"
+
+#include <optional>
 // The clinic-details sub-panel: the clinic's name, address and six contact lines. The heading of
 // the main window follows the name while it is typed; "بستن" and the panel reset drop what was not
 // saved, and the heading goes back to the saved name.
@@ -29,6 +32,9 @@ private:
 
   MainWindow &m_main;
   QHash<QString, QLineEdit *> m_inputs;
+  // The clinic row as read when the panel opened, to tell what another workstation changed since;
+  // unset when it could not be read.
+  std::optional<store::Row> m_read;
   QString m_savedName;
   QString m_savedAddress;
   bool m_open = false;

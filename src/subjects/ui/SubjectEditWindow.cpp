@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -100,6 +101,7 @@ void SubjectEditWindow::showRow(int row) {
       values = **r;
   }
   m_form->setValues(values);
+  m_read = values;
   m_loaded = m_form->values();
   const bool any = row >= 0;
   m_form->setEnabled(any);
@@ -135,16 +137,64 @@ void SubjectEditWindow::onCurrentRowChanged(int row, int previous) {
 bool SubjectEditWindow::save() {
   if (!m_conn || m_row < 0)
     return true;
-  const store::Row now = m_form->values();
-  const store::Row changes = changedFields(m_loaded, now);
-  if (auto s = saveSubjectChanges(*m_conn, m_model->idAt(m_row), changes); !s) {
-    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::EditFailed).arg(vorp::ui::failureText(s)));
-    return false;
+  store::Row now = m_form->values();
+  store::Row asRead = m_read;
+  const qint64 id = m_model->idAt(m_row);
+  // What another workstation saved meanwhile is never overwritten unasked: the save compares what
+  // this window read with what is stored, and asks when they differ. Nothing typed is dropped on
+  // the way: a failed or cancelled save leaves the form as it was.
+  for (;;) {
+    const store::Row changes = changedFields(m_loaded, now);
+    Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
+    vorp::ui::retryWhileConnectionLost(this, [&] {
+      saved = saveSubjectChangesChecked(*m_conn, id, asRead, changes);
+      return saved.status();
+    });
+    if (!saved) {
+      vorp::ui::error(this, t(texts::ErrorTitle), t(texts::EditFailed).arg(vorp::ui::failureText(saved)));
+      return false;
+    }
+    if (saved->written())
+      break;
+    QStringList shown;
+    for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it)
+      shown << captionOf(it.key()) + QStringLiteral(" ") + it.value();
+    shown.sort();
+    switch (vorp::ui::askChangedElsewhere(this, shown)) {
+    case vorp::ui::ChangedElsewhere::Cancel:
+      return false;
+    case vorp::ui::ChangedElsewhere::KeepTheirs:
+      // Their values go on screen and count as read; the user's other changes are still saved.
+      for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it) {
+        now.insert(it.key(), it.value());
+        m_loaded.insert(it.key(), it.value());
+      }
+      m_form->setValues(now);
+      now = m_form->values();
+      break;
+    case vorp::ui::ChangedElsewhere::Overwrite:
+      break;
+    }
+    for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it)
+      asRead.insert(it.key(), it.value());
   }
+  const store::Row written = changedFields(m_loaded, now);
+  for (auto it = written.cbegin(); it != written.cend(); ++it)
+    asRead.insert(it.key(), it.value());
+  m_read = asRead;
   m_loaded = now;
   m_model->refreshRow(m_row);
   vorp::ui::timedNotice(this, t(texts::Saved));
   return true;
+}
+
+QString SubjectEditWindow::captionOf(const QString &field) const {
+  // The caption the user sees beside the input, as its label's buddy.
+  const QWidget *input = m_form->input(field);
+  for (const QLabel *label : m_form->findChildren<QLabel *>())
+    if (input && label->buddy() == input)
+      return label->text().trimmed();
+  return field;
 }
 
 void SubjectEditWindow::cancel() {

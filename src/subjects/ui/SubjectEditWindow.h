@@ -60,6 +60,10 @@ private:
   QPushButton *m_save = nullptr;
   QPushButton *m_cancel = nullptr;
   QPushButton *m_exit = nullptr;
+  // The caption of a field's input, for messages.
+  QString captionOf(const QString &field) const;
+
+  store::Row m_read;   // the row as read from the register, to tell what others changed since
   store::Row m_loaded; // the form's values as loaded, to tell what the user changed
   int m_row = -1;
   bool m_moving = false;
