@@ -180,7 +180,9 @@ private slots:
     fx.addSubject("1");
     const QString path = fx.dir().file("TELMAR.mdb");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
-    if (QFileInfo(path).isWritable())
+    // Asked of the file itself: the system's answer to an opening for writing is what counts (root on
+    // Linux, and Wine run by root, write read-only files).
+    if (QFile probe(path); probe.open(QIODevice::ReadWrite))
       QSKIP("running as a user who can write a read-only file");
     auto c = fx.subjects();
     const Row r = fx.ideRow("1");

@@ -4,6 +4,7 @@
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHash>
 #include <QTest>
 #include <cstdio>
@@ -94,10 +95,18 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   vorp::test::setupTestApplication(app);
   int failed = 0, ran = 0;
+  // VORP_TEST_LOG_DIR: each test class writes its own log there (NAME.txt), for runs whose console
+  // output is not kept, such as the Windows build's under Wine.
+  const QString logDir = qEnvironmentVariable("VORP_TEST_LOG_DIR");
   for (auto &e : vorp::test::registry()) {
     auto obj = e.make();
     ++ran;
-    if (QTest::qExec(obj.get(), argc, argv) != 0) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+      args << QString::fromLocal8Bit(argv[i]);
+    if (!logDir.isEmpty())
+      args << QStringLiteral("-o") << QDir(logDir).filePath(QString::fromLatin1(e.name) + QStringLiteral(".txt,txt"));
+    if (QTest::qExec(obj.get(), args) != 0) {
       ++failed;
       std::fprintf(stderr, "FAILED: %s\n", e.name);
     }
