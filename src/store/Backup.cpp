@@ -198,6 +198,48 @@ Status checkRegister(const QString &path) {
   return Status::success();
 }
 
+#ifdef Q_OS_WIN
+// Windows renames no file over one that is open (SQLite opens its files without the sharing that
+// would allow it), so there the register is copied aside under an exclusive transaction, closed,
+// checked to be still the file that was copied, and only then replaced. The folder lock the
+// caller holds keeps the program's own processes out of the register meanwhile.
+static ReplaceOutcome replaceClosedRegister(const QString &database, const QString &replacement,
+                                            const QString &keepCurrentAs) {
+  using F = ReplaceOutcome::Failure;
+  auto fail = [](F f, const QString &e) { return ReplaceOutcome{f, e}; };
+  Fingerprint copied;
+  {
+    auto conn = Connection::openFile(database);
+    if (!conn)
+      return fail(F::InUse, conn.error());
+    RegisterBytes bytes(database);
+    if (auto s = bytes.status(); !s)
+      return fail(F::KeepFailed, s.error());
+    {
+      QSqlDatabase db = sqlDatabase(**conn);
+      if (auto s = exec(db, QStringLiteral("BEGIN EXCLUSIVE")); !s)
+        return fail(F::InUse, s.error());
+      struct EndTransaction {
+        QSqlDatabase db;
+        ~EndTransaction() { exec(db, QStringLiteral("ROLLBACK")); }
+      } endTransaction{db};
+      if (auto s = readSomething(db); !s)
+        return fail(F::InUse, s.error());
+      if (!keepCurrentAs.isEmpty())
+        if (auto s = copyOpenFile(bytes.file, keepCurrentAs); !s)
+          return fail(F::KeepFailed, s.error());
+      copied = fingerprint(bytes.file);
+    }
+  }
+  if (!(fingerprint(database) == copied))
+    return fail(F::InUse, QStringLiteral("%1 was written to while it was being replaced; nothing was changed")
+                              .arg(database));
+  if (auto s = renameOver(replacement, database); !s)
+    return fail(F::ReplaceFailed, s.error());
+  return {};
+}
+#endif
+
 ReplaceOutcome replaceRegister(const QString &database, const QString &replacement, const QString &keepCurrentAs) {
   using F = ReplaceOutcome::Failure;
   auto fail = [](F f, const QString &e) { return ReplaceOutcome{f, e}; };
@@ -206,6 +248,9 @@ ReplaceOutcome replaceRegister(const QString &database, const QString &replaceme
       return fail(F::ReplaceFailed, s.error());
     return {};
   }
+#ifdef Q_OS_WIN
+  return replaceClosedRegister(database, replacement, keepCurrentAs);
+#endif
   auto conn = Connection::openFile(database);
   if (!conn)
     return fail(F::InUse, conn.error());
