@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace vorp::store {
@@ -198,59 +199,14 @@ Status checkRegister(const QString &path) {
   return Status::success();
 }
 
-#ifdef Q_OS_WIN
-// Windows renames no file over one that is open (SQLite opens its files without the sharing that
-// would allow it), so there the register is copied aside under an exclusive transaction, closed,
-// checked to be still the file that was copied, and only then replaced. The folder lock the
-// caller holds keeps the program's own processes out of the register meanwhile.
-static ReplaceOutcome replaceClosedRegister(const QString &database, const QString &replacement,
-                                            const QString &keepCurrentAs) {
+namespace {
+// Holds the register under an exclusive transaction, copies it aside when asked, and runs `held`
+// with the register's bytes still open; the transaction ends and the file closes after it.
+// Nobody reads or writes the register between the copy kept aside and what `held` does.
+ReplaceOutcome underExclusiveHold(const QString &database, const QString &keepCurrentAs,
+                                  const std::function<ReplaceOutcome(QFile &)> &held) {
   using F = ReplaceOutcome::Failure;
   auto fail = [](F f, const QString &e) { return ReplaceOutcome{f, e}; };
-  Fingerprint copied;
-  {
-    auto conn = Connection::openFile(database);
-    if (!conn)
-      return fail(F::InUse, conn.error());
-    RegisterBytes bytes(database);
-    if (auto s = bytes.status(); !s)
-      return fail(F::KeepFailed, s.error());
-    {
-      QSqlDatabase db = sqlDatabase(**conn);
-      if (auto s = exec(db, QStringLiteral("BEGIN EXCLUSIVE")); !s)
-        return fail(F::InUse, s.error());
-      struct EndTransaction {
-        QSqlDatabase db;
-        ~EndTransaction() { exec(db, QStringLiteral("ROLLBACK")); }
-      } endTransaction{db};
-      if (auto s = readSomething(db); !s)
-        return fail(F::InUse, s.error());
-      if (!keepCurrentAs.isEmpty())
-        if (auto s = copyOpenFile(bytes.file, keepCurrentAs); !s)
-          return fail(F::KeepFailed, s.error());
-      copied = fingerprint(bytes.file);
-    }
-  }
-  if (!(fingerprint(database) == copied))
-    return fail(F::InUse, QStringLiteral("%1 was written to while it was being replaced; nothing was changed")
-                              .arg(database));
-  if (auto s = renameOver(replacement, database); !s)
-    return fail(F::ReplaceFailed, s.error());
-  return {};
-}
-#endif
-
-ReplaceOutcome replaceRegister(const QString &database, const QString &replacement, const QString &keepCurrentAs) {
-  using F = ReplaceOutcome::Failure;
-  auto fail = [](F f, const QString &e) { return ReplaceOutcome{f, e}; };
-  if (!QFileInfo::exists(database)) {
-    if (auto s = renameOver(replacement, database); !s)
-      return fail(F::ReplaceFailed, s.error());
-    return {};
-  }
-#ifdef Q_OS_WIN
-  return replaceClosedRegister(database, replacement, keepCurrentAs);
-#endif
   auto conn = Connection::openFile(database);
   if (!conn)
     return fail(F::InUse, conn.error());
@@ -258,7 +214,6 @@ ReplaceOutcome replaceRegister(const QString &database, const QString &replaceme
   if (auto s = bytes.status(); !s)
     return fail(F::KeepFailed, s.error());
   QSqlDatabase db = sqlDatabase(**conn);
-  // Nobody reads or writes the register between the copy kept aside and the rename.
   if (auto s = exec(db, QStringLiteral("BEGIN EXCLUSIVE")); !s)
     return fail(F::InUse, s.error());
   struct EndTransaction {
@@ -270,9 +225,39 @@ ReplaceOutcome replaceRegister(const QString &database, const QString &replaceme
   if (!keepCurrentAs.isEmpty())
     if (auto s = copyOpenFile(bytes.file, keepCurrentAs); !s)
       return fail(F::KeepFailed, s.error());
-  if (auto s = renameOver(replacement, database); !s)
-    return fail(F::ReplaceFailed, s.error());
-  return {};
+  return held(bytes.file);
+}
+} // namespace
+
+ReplaceOutcome replaceRegister(const QString &database, const QString &replacement, const QString &keepCurrentAs) {
+  using F = ReplaceOutcome::Failure;
+  auto fail = [](F f, const QString &e) { return ReplaceOutcome{f, e}; };
+  auto rename = [&]() -> ReplaceOutcome {
+    if (auto s = renameOver(replacement, database); !s)
+      return fail(F::ReplaceFailed, s.error());
+    return {};
+  };
+  if (!QFileInfo::exists(database))
+    return rename();
+#ifdef Q_OS_WIN
+  // Windows renames no file over one that is open (SQLite opens its files without the sharing that
+  // would allow it): the register is copied aside under the hold, closed, checked to be still the
+  // file that was copied, and only then replaced. The folder lock the caller holds keeps the
+  // program's own processes out of the register meanwhile.
+  Fingerprint copied;
+  if (auto held = underExclusiveHold(database, keepCurrentAs, [&](QFile &f) {
+        copied = fingerprint(f);
+        return ReplaceOutcome{};
+      });
+      !held.ok())
+    return held;
+  if (!(fingerprint(database) == copied))
+    return fail(F::InUse, QStringLiteral("%1 was written to while it was being replaced; nothing was changed")
+                              .arg(database));
+  return rename();
+#else
+  return underExclusiveHold(database, keepCurrentAs, [&](QFile &) { return rename(); });
+#endif
 }
 
 } // namespace vorp::store
