@@ -39,8 +39,16 @@ QString ProgramDir::machineDataFolder() {
 
 ProgramDir ProgramDir::forExecutableIn(const QString &executableFolder) {
   const QFileInfo folder(executableFolder);
-  if (!isInstalledLocation(executableFolder) && folder.isDir() && folder.isWritable())
+  if (isInstalledLocation(executableFolder) || !folder.isDir())
+    return ProgramDir(machineDataFolder());
+  // A register beside the program is the clinic's, even where this account may not write it: the
+  // start says so rather than open another, empty register elsewhere.
+  if (folder.isWritable())
     return ProgramDir(executableFolder);
+  const QDir d(executableFolder);
+  for (const char *name : {"TELMAR.mdb", "Theme.skn", "Tgreen.adz"})
+    if (QFileInfo::exists(d.filePath(QLatin1String(name))))
+      return ProgramDir(executableFolder);
   return ProgramDir(machineDataFolder());
 }
 

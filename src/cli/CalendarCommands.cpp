@@ -35,7 +35,8 @@ void addCalendarCommands(QList<Command> &commands) {
                      for (const QDate &d : dates)
                        ctx.out << persianDate(d, format) << "\n";
                      return 0;
-                   }});
+                   },
+                   false});
 }
 
 } // namespace vorp::cli

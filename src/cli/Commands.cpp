@@ -1,6 +1,11 @@
 #include "cli/Commands.h"
 #include "cli/CommandList.h"
+#include "store/DataFiles.h"
+#include "store/FolderLock.h"
 #include "store/ServerAddress.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace vorp::cli {
 
@@ -68,8 +73,24 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err, const Pro
   if (!dir.onServer())
     dir = dir.withServer(store::serverOfFolder(dir.path()));
   const QString name = args.takeFirst();
+  if (!dir.onServer() && QFileInfo(dir.path()).isDir()) {
+    // What killed operations left in the folder goes whenever nobody holds it; taken and let go at
+    // once, so that the command itself holds the folder only where it must.
+    const store::FolderLock sweep(dir.path(), QStringLiteral("vorp-cli ") + name);
+    if (!sweep.leftoverProblem().isEmpty())
+      err << "vorp-cli: " << sweep.leftoverProblem() << "\n";
+  }
   for (const Command &c : commands) {
     if (c.name == name) {
+      // A register this account may not write is said as such, before anything is tried on it.
+      if (c.usesRegister) {
+        if (auto s = store::checkRegisterWritable(dir); !s) {
+          err << "vorp-cli: the register in " << QDir::toNativeSeparators(dir.path())
+              << " cannot be changed from here, so nothing was done: " << s.error()
+              << " (copy the folder to one this account may write, or ask for the right to write it)\n";
+          return 1;
+        }
+      }
       Context ctx{dir, out, err};
       return c.run(ctx, args);
     }

@@ -23,6 +23,8 @@ struct Command {
   QString usage; // one line: arguments and what it does
   // Returns the exit code; errors go to ctx.err.
   std::function<int(Context &ctx, const QStringList &args)> run;
+  // False for a command that never opens the register (a date, a blank workbook).
+  bool usesRegister = true;
 };
 
 // Every command of every subsystem, in help order.

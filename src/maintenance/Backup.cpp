@@ -155,7 +155,8 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
     return out;
   }
   // Held until the end: no program opens the folder while its register is being replaced.
-  store::FolderLock lock(dir.path(), QStringLiteral("a restore"), store::FolderLock::Share::WithOwnProcess);
+  store::FolderLock lock(dir.path(), QStringLiteral("a restore"), store::FolderLock::Share::WithOwnProcess,
+                          store::FolderLock::Kind::Operation, store::FolderLock::Wait::WhileWorking);
   if (!lock.acquired())
     return fail(F::FolderInUse, lock.error());
   if (auto s = checkSubjectDatabase(source); !s)

@@ -185,7 +185,8 @@ Result<QList<store::Row>> readNormFile(const QString &path) {
 
 Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString &girlsPath) {
   // Not while a program has the folder open, and no program opens it until the import is done.
-  store::FolderLock lock(dir.path(), QStringLiteral("a norms import"), store::FolderLock::Share::WithOwnProcess);
+  store::FolderLock lock(dir.path(), QStringLiteral("a norms import"), store::FolderLock::Share::WithOwnProcess,
+                          store::FolderLock::Kind::Operation, store::FolderLock::Wait::WhileWorking);
   if (!lock.acquired())
     return Status::failure(lock.error());
   auto boys = readNormFile(boysPath);

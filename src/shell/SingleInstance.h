@@ -16,6 +16,10 @@ public:
   // restore or an import, or a hold whose holder is unknown).
   bool refusedByProgram() const;
   QString error() const { return m_lock.error(); }
+  // True when another program's hold stood in the way, rather than a folder that cannot be locked.
+  bool heldByAnother() const { return m_lock.heldByAnother(); }
+  // What interrupted operations left in the folder and could not be removed at this start.
+  QString leftoverProblem() const { return m_lock.leftoverProblem(); }
   static QString lockPathFor(const QString &programDir) { return store::FolderLock::lockPathFor(programDir); }
   // The name the running program holds its folder under.
   static QString holderName();

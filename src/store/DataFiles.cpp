@@ -1,11 +1,13 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
+#include "store/FolderLock.h"
 #include "store/Schema.h"
 #include "store/SqlAccess.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QUuid>
 #include <cmath>
 
@@ -225,13 +227,53 @@ Result<QStringList> ensureServerTables(const ProgramDir &dir) {
 }
 } // namespace
 
+bool holdsDataFiles(const QString &folder) {
+  for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms})
+    if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(name))))
+      return true;
+  return false;
+}
+
+Status checkRegisterWritable(const ProgramDir &dir) {
+  if (dir.onServer() || !holdsDataFiles(dir.path()))
+    return Status::success();
+  // Tried for real: permission bits say nothing of a read-only mount or share, nor of root.
+  const QString shown = QDir::toNativeSeparators(dir.path());
+  {
+    QTemporaryFile probe(QDir(dir.path()).filePath(QStringLiteral(".vorp-write-test-XXXXXX")));
+    if (!probe.open())
+      return Status::failure(QStringLiteral("the folder %1 cannot be written: %2").arg(shown, probe.errorString()));
+  }
+  for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
+    QFile f(dir.file(QLatin1String(name)));
+    if (f.exists() && !f.open(QIODevice::ReadWrite))
+      return Status::failure(
+          QStringLiteral("the file %1 cannot be written: %2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString()));
+  }
+  return Status::success();
+}
+
 Result<QStringList> ensureDataFiles(const ProgramDir &dir) {
   if (dir.onServer())
     return ensureServerTables(dir);
   QStringList created;
+  const auto allThere = [&dir] {
+    for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms})
+      if (!QFileInfo::exists(dir.file(name)))
+        return false;
+    return true;
+  };
+  if (allThere())
+    return created;
   // An installed program's data folder does not exist before its first start.
   if (!QDir().mkpath(dir.path()))
     return Result<QStringList>::failure(QStringLiteral("cannot create the folder %1").arg(dir.path()));
+  // Made under the folder's hold: two first starts at once make each file once, and the half-made
+  // file of a start that was killed is removed by the next one that takes the folder.
+  FolderLock lock(dir.path(), QStringLiteral("the making of missing data files"), FolderLock::Share::WithOwnProcess,
+                  FolderLock::Kind::Operation, FolderLock::Wait::WhileWorking);
+  if (!lock.acquired())
+    return Result<QStringList>::failure(lock.error());
   for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
     const QString path = dir.file(name);
     if (QFileInfo::exists(path))

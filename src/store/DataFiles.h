@@ -14,6 +14,15 @@ namespace vorp::store {
 // the tables of each file that the database lacks are made, in one transaction.
 Result<QStringList> ensureDataFiles(const ProgramDir &dir);
 
+// Whether the register in a program folder can be written by this program here: the folder (for
+// SQLite's journal and the folder's lock) and each data file in it. A failure names what cannot be
+// written and the system's reason (a read-only share, another user's folder). Nothing to say for a
+// folder that holds no data file yet, or a register on a server. Call it before opening a
+// connection: it opens the files to try them, and closing a file drops this process's locks on it.
+Status checkRegisterWritable(const ProgramDir &dir);
+// Whether a folder holds any of the three data files.
+bool holdsDataFiles(const QString &folder);
+
 // Creates one database file (schema::file name) at `path`, which must not exist yet.
 Status createDataFile(const QString &fileName, const QString &path);
 

@@ -1,8 +1,12 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/SqlAccess.h"
+#include "store/FileWait.h"
+#include "store/Waiting.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -103,12 +107,24 @@ Status checkNames(const QString &table, const QStringList &fields) {
 // is said as such, since the cure (wait for it, then try again) is not the cure of a damaged file.
 Failure failureOf(const detail::ConnectionState &st, int rc) {
   const int primary = rc & 0xff;
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-    return Failure(QStringLiteral("another program is writing to %1 and did not finish within %2 seconds; nothing "
-                                  "was changed here, try again when it has finished")
-                       .arg(QFileInfo(st.path).fileName())
-                       .arg(BusyWaitMs / 1000),
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+    const detail::BusyOutcome wait = detail::lastBusyOutcome();
+    const QString file = QFileInfo(st.path).fileName();
+    if (wait.cancelled)
+      return Failure(QStringLiteral("the wait for %1, which holds %2, was cancelled; nothing was changed here")
+                         .arg(wait.holder, file),
+                     Failure::Kind::Busy, wait.holder);
+    if (wait.stuck)
+      return Failure(QStringLiteral("%1 holds %2 and has shown no sign of work for %3 seconds; nothing was changed "
+                                    "here, try again when it has finished")
+                         .arg(wait.holder, file)
+                         .arg(StuckAfterMs / 1000),
+                     Failure::Kind::Busy, wait.holder);
+    return Failure(QStringLiteral("another program is writing to %1; nothing was changed here, try again when it has "
+                                  "finished")
+                       .arg(file),
                    Failure::Kind::Busy);
+  }
   QString text = st.handle ? QString::fromUtf8(sqlite3_errmsg(st.handle)).trimmed() : QString();
   if (text.isEmpty())
     text = QString::fromUtf8(sqlite3_errstr(rc));
@@ -358,8 +374,8 @@ Result<std::unique_ptr<Connection>> Connection::openFile(const QString &path) {
       return R::failure(QStringLiteral("cannot open %1: the database driver is not SQLite").arg(path));
   }
   // Another program (a second window, vorp-cli in a script) may be writing the same file: wait
-  // for it rather than fail at once.
-  sqlite3_busy_timeout(state->handle, BusyWaitMs);
+  // for it while it works rather than fail at once.
+  sqlite3_busy_handler(state->handle, &detail::sqliteBusyHandler, &state->path);
   std::unique_ptr<Connection> conn(new Connection(std::move(state)));
   // A file that is not a database opens fine and fails at the first read: probe it now so the
   // caller hears about it where the file is named.
@@ -383,6 +399,68 @@ Result<std::unique_ptr<Connection>> Connection::open(const ProgramDir &dir, cons
   return R(std::unique_ptr<Connection>(new Connection(std::move(state.value()))));
 }
 
+namespace {
+// The register's write lock on a server, waited for while its holder works: a holder runs a
+// statement, or starts one now and then (a restore, a norms import, a workstation's page commits).
+// One that sits in its transaction doing nothing for StuckAfterMs (a workstation gone from the
+// network, a program frozen) is taken as stuck, and the wait gives up naming it.
+Status takeServerWriteLock(Connection &c) {
+  detail::ConnectionState &st = detail_state(c);
+  const qint64 key = RegisterWriteLockKey;
+  const QString tryLock = QStringLiteral("SELECT pg_try_advisory_xact_lock(%1) AS got").arg(key);
+  const QString holderActivity =
+      QStringLiteral("SELECT a.application_name, a.usename, coalesce(host(a.client_addr), '') AS host, a.state, "
+                     "a.state_change::text AS changed, a.pid::text AS pid FROM pg_locks l "
+                     "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted "
+                     "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                     "AND l.classid = %1 AND l.objid = %2 AND l.objsubid = 1 LIMIT 1")
+          .arg(key >> 32)
+          .arg(key & 0xffffffff);
+  QElapsedTimer waited;
+  waited.start();
+  QString lastSign;
+  qint64 lastSignAt = 0;
+  for (;;) {
+    auto got = run(c, tryLock, {});
+    if (!got)
+      return got.failure();
+    if (!got->isEmpty() && got->first().value(QStringLiteral("got")) == QLatin1String("t"))
+      return Status::success();
+    auto activity = run(c, holderActivity, {});
+    if (!activity)
+      return activity.failure();
+    QString holder = QStringLiteral("another workstation");
+    bool running = false;
+    QString sign;
+    if (!activity->isEmpty()) {
+      const Row &a = activity->first();
+      holder = a.value(QStringLiteral("application_name"));
+      if (holder.isEmpty())
+        holder = a.value(QStringLiteral("usename")) +
+                 (a.value(QStringLiteral("host")).isEmpty() ? QString() : QLatin1Char('@') + a.value(QStringLiteral("host")));
+      running = a.value(QStringLiteral("state")) == QLatin1String("active");
+      sign = a.value(QStringLiteral("pid")) + QLatin1Char('|') + a.value(QStringLiteral("changed"));
+    }
+    if (sign != lastSign || running) {
+      lastSign = sign;
+      lastSignAt = waited.elapsed();
+    }
+    if (waited.elapsed() - lastSignAt > StuckAfterMs)
+      return Failure(QStringLiteral("the register on %1 is in use by %2, which has shown no sign of work for %3 seconds; "
+                                    "nothing was changed here, try again when it has finished")
+                         .arg(st.path, holder)
+                         .arg(StuckAfterMs / 1000),
+                     Failure::Kind::Busy, holder);
+    if (!reportWait({holder, waited.elapsed()}))
+      return Failure(QStringLiteral("the wait for %1, which holds the register on %2, was cancelled; nothing was "
+                                    "changed here")
+                         .arg(holder, st.path),
+                     Failure::Kind::Busy, holder);
+    QThread::msleep(100);
+  }
+}
+} // namespace
+
 Transaction::Transaction(Connection &c) : m_conn(c) {
   detail::ConnectionState &st = detail_state(c);
   if (st.inTransaction) {
@@ -395,21 +473,17 @@ Transaction::Transaction(Connection &c) : m_conn(c) {
   if (st.server) {
     // The same on a server: one change of the register at a time, whichever workstation makes it,
     // so that a check and the write that follows it (is this code free? then register it) are
-    // never interleaved with another workstation's. Readers are not held up; the wait for the
-    // lock ends, as every wait does, after BusyWaitMs.
+    // never interleaved with another workstation's. Readers are not held up; a writer waits while
+    // the one holding the register works, and gives up when it shows no sign of work.
     m_begun = execute(c, QStringLiteral("BEGIN"));
     if (m_begun) {
       // From here on a lost connection takes the transaction with it: nothing may run again alone.
       st.inTransaction = true;
-      m_begun = execute(c, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(RegisterWriteLockKey));
+      m_begun = takeServerWriteLock(c);
       if (!m_begun) {
         execute(c, QStringLiteral("ROLLBACK"));
         st.inTransaction = false;
       }
-      // Held past the wait: by a long change (a restore, a norms import), which is named to whoever waits.
-      if (m_begun.busy())
-        if (const QString holder = registerHolder(st); !holder.isEmpty())
-          m_begun = heldFailure(st, holder);
     }
   } else {
     m_begun = execute(c, QStringLiteral("BEGIN IMMEDIATE"));

@@ -22,10 +22,8 @@ namespace vorp::store {
 
 using Row = QHash<QString, QString>;
 
-// How long a connection waits for another program that holds the file (writing, or reading while
-// this one wants to write) before giving up with a Busy failure. The same for the windows and the
-// command line; long enough for any one save of another program, short enough that a window
-// never seems to hang.
+// How long a connection to a server waits for another workstation's change before giving up
+// with a Busy failure. A data file is waited for while its holder works (store/Waiting.h).
 inline constexpr int BusyWaitMs = 5000;
 
 namespace detail {

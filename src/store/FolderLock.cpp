@@ -1,12 +1,18 @@
 #include "store/FolderLock.h"
+#include "store/Waiting.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSysInfo>
+#include <QThread>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -22,17 +28,56 @@
 namespace vorp::store {
 namespace {
 
-// The folders this process holds: the system's lock belongs to one open file, so a second hold
-// inside the same process is counted here rather than taken again.
-struct Held {
-  qintptr handle = -1;
-  int count = 0;
-  QString holder;
+// What the holder writes: "<process>\n<name>\n<computer>\n<kind>\n<heartbeat>\n". The heartbeat
+// is a fixed-width counter at the end, rewritten in place every second while an operation holds
+// the folder, so a waiter sees that the holder still runs even on another computer.
+constexpr int BeatWidth = 20;
+constexpr int BeatIntervalMs = 1000;
+constexpr auto KindOperation = "operation";
+constexpr auto KindProgram = "program";
+
+QByteArray holderPrefix(const QString &holder, FolderLock::Kind kind) {
+  return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + holder.toUtf8() + '\n' +
+         QSysInfo::machineHostName().toUtf8() + '\n' + (kind == FolderLock::Kind::Program ? KindProgram : KindOperation) +
+         '\n';
+}
+
+QByteArray beatText(qint64 beat) { return QByteArray::number(beat).rightJustified(BeatWidth, '0') + '\n'; }
+
+struct HolderInfo {
+  QString pid;
+  QString name;
+  QString host;
+  bool operation = false;
+  QByteArray beat; // changes while the holder runs
 };
-std::mutex s_mutex;
-QHash<QString, Held> &held() {
-  static QHash<QString, Held> h;
-  return h;
+
+HolderInfo readHolder(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  const QList<QByteArray> lines = f.read(2048).split('\n');
+  HolderInfo info;
+  if (lines.size() >= 2) { // a name is only trusted once its line has begun
+    info.pid = QString::fromUtf8(lines[0]).trimmed();
+    info.name = QString::fromUtf8(lines[1]).trimmed();
+  }
+  if (lines.size() >= 4) {
+    info.host = QString::fromUtf8(lines[2]).trimmed();
+    info.operation = lines[3].trimmed() == KindOperation;
+  }
+  if (lines.size() >= 5)
+    info.beat = lines[4];
+  return info;
+}
+
+QString describe(const HolderInfo &info) {
+  if (info.name.isEmpty())
+    return QStringLiteral("another program");
+  QString where = QStringLiteral("process %1").arg(info.pid);
+  if (!info.host.isEmpty() && info.host != QSysInfo::machineHostName())
+    where += QStringLiteral(" on %1").arg(info.host);
+  return QStringLiteral("%1 (%2)").arg(info.name, where);
 }
 
 QString systemError() {
@@ -43,33 +88,19 @@ QString systemError() {
 #endif
 }
 
-// What the holder wrote: "<process number>\n<name>\n"; an empty or cut-off text reads as unknown.
-struct HolderInfo {
-  QString pid;
-  QString name;
-};
-HolderInfo readHolder(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  const QStringList lines = QString::fromUtf8(f.read(512)).split(QLatin1Char('\n'));
-  HolderInfo info;
-  if (lines.size() >= 2) { // a name is only trusted once its line has begun
-    info.pid = lines[0].trimmed();
-    info.name = lines[1].trimmed();
-  }
-  return info;
-}
-
-QByteArray holderText(const QString &holder) {
-  return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + holder.toUtf8() + '\n';
-}
-
 #ifdef Q_OS_WIN
 // The lock covers one byte far past the text, so that the text stays readable to those refused.
 constexpr DWORD LockOffset = 0x40000000;
 
-bool lockNative(const QString &path, const QString &holder, qintptr &handle, bool &busy, QString &error) {
+bool writeAt(qintptr handle, qint64 offset, const QByteArray &bytes) {
+  OVERLAPPED at{};
+  at.Offset = DWORD(offset);
+  DWORD written = 0;
+  return WriteFile(reinterpret_cast<HANDLE>(handle), bytes.constData(), DWORD(bytes.size()), &written, &at) &&
+         written == DWORD(bytes.size());
+}
+
+bool lockNative(const QString &path, const QByteArray &text, qintptr &handle, bool &busy, QString &error) {
   HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -85,12 +116,10 @@ bool lockNative(const QString &path, const QString &holder, qintptr &handle, boo
     CloseHandle(h);
     return false;
   }
-  const QByteArray text = holderText(holder);
-  DWORD written = 0;
   SetFilePointer(h, 0, nullptr, FILE_BEGIN);
   SetEndOfFile(h);
-  WriteFile(h, text.constData(), DWORD(text.size()), &written, nullptr); // only informative
   handle = reinterpret_cast<qintptr>(h);
+  writeAt(handle, 0, text); // only informative
   return true;
 }
 
@@ -101,12 +130,17 @@ void unlockNative(const QString &, qintptr handle) {
   CloseHandle(h); // drops the lock
 }
 #else
-bool lockNative(const QString &path, const QString &holder, qintptr &handle, bool &busy, QString &error) {
+bool writeAt(qintptr handle, qint64 offset, const QByteArray &bytes) {
+  return ::pwrite(int(handle), bytes.constData(), size_t(bytes.size()), off_t(offset)) == ssize_t(bytes.size());
+}
+
+bool lockNative(const QString &path, const QByteArray &text, qintptr &handle, bool &busy, QString &error) {
   const QByteArray name = QFile::encodeName(path);
   // The holder removes the file when it lets go. A file locked just as it was removed is no hold:
   // it is only one when the name still leads to the locked file, else the lock is taken again.
   for (int attempt = 0; attempt < 100; ++attempt) {
     bool writable = true;
+    // Readable by all who share the folder, so that a refused one can say who holds it.
     int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EACCES) { // another user's lock file: it can still be locked, not written
       writable = false;
@@ -133,9 +167,7 @@ bool lockNative(const QString &path, const QString &holder, qintptr &handle, boo
       continue;
     }
     if (writable) { // only informative: a failure here changes nothing about the hold
-      const QByteArray text = holderText(holder);
-      [[maybe_unused]] const bool written =
-          ::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.constData(), size_t(text.size()), 0) == ssize_t(text.size());
+      [[maybe_unused]] const bool written = ::ftruncate(fd, 0) == 0 && writeAt(fd, 0, text);
     }
     handle = fd;
     return true;
@@ -152,60 +184,176 @@ void unlockNative(const QString &path, qintptr handle) {
 }
 #endif
 
+// The folders this process holds: the system's lock belongs to one open file, so a second hold
+// inside the same process is counted here rather than taken again.
+struct Held {
+  qintptr handle = -1;
+  int count = 0;
+  QString holder;
+  qint64 beatOffset = -1; // where the heartbeat stands in the file; -1 for a program's hold
+};
+
+class Holds {
+public:
+  static Holds &instance() {
+    static Holds h;
+    return h;
+  }
+  std::mutex mutex;
+  QHash<QString, Held> held;
+
+  // Starts the heartbeat once some operation holds a folder; it keeps beating, cheaply, until the
+  // process ends.
+  void beatFor(const QString &path) {
+    Q_UNUSED(path);
+    if (!m_beater.joinable())
+      m_beater = std::thread([this] { run(); });
+  }
+  ~Holds() {
+    {
+      std::lock_guard<std::mutex> guard(mutex);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_beater.joinable())
+      m_beater.join();
+  }
+
+private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    qint64 beat = 0;
+    while (!m_stop) {
+      m_wake.wait_for(lock, std::chrono::milliseconds(BeatIntervalMs));
+      ++beat;
+      for (const Held &h : std::as_const(held))
+        if (h.beatOffset >= 0)
+          writeAt(h.handle, h.beatOffset, beatText(beat)); // a failed beat only makes a waiter wait less
+    }
+  }
+  std::thread m_beater;
+  std::condition_variable m_wake;
+  bool m_stop = false;
+};
+
 } // namespace
 
 QString FolderLock::lockPathFor(const QString &folder) {
-  const QFileInfo info(folder);
-  const QString where = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-  const QByteArray key = QDir::cleanPath(where).toUtf8();
-  const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
-  return QDir(QDir::tempPath()).filePath(QStringLiteral("vorp-%1.lock").arg(hash));
+  return QDir(folder).filePath(QLatin1String(FolderLockFileName));
 }
 
-FolderLock::FolderLock(const QString &folder, const QString &holder, Share share) : m_path(lockPathFor(folder)) {
-  const QString shown = QDir::toNativeSeparators(folder);
-  std::lock_guard<std::mutex> guard(s_mutex);
-  auto it = held().find(m_path);
-  if (it != held().end()) {
-    if (share == Share::WithOwnProcess) {
-      ++it->count;
-      m_acquired = true;
-    } else {
-      m_holder = it->holder;
-      m_error = QStringLiteral("the program folder %1 is in use by %2 in this process; try again when it has ended")
-                    .arg(shown, it->holder);
-    }
-    return;
+bool FolderLock::isLeftoverName(const QString &name) {
+  // What a restore stages beside the register, what a conversion and a first start build under a
+  // temporary name, and the copy a restore keeps aside until it has replaced the register.
+  for (const char *data : {"TELMAR.mdb", "Theme.skn", "Tgreen.adz"}) {
+    const QString base = QLatin1String(data);
+    if (!name.startsWith(base + QLatin1Char('.')))
+      continue;
+    const QString rest = name.mid(base.size() + 1);
+    if (rest == QLatin1String("restoring") || rest.startsWith(QLatin1String("converting-")) ||
+        rest.startsWith(QLatin1String("new-")) || rest.startsWith(QLatin1String("replacing-")))
+      return true;
   }
-  qintptr handle = -1;
-  bool busy = false;
-  QString why;
-  if (!lockNative(m_path, holder, handle, busy, why)) {
+  return false;
+}
+
+QStringList FolderLock::removeLeftovers(const QString &folder) {
+  QStringList problems;
+  const QDir dir(folder);
+  for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (!isLeftoverName(name))
+      continue;
+    QFile f(dir.filePath(name));
+    if (!f.remove())
+      problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString());
+  }
+  return problems;
+}
+
+FolderLock::FolderLock(const QString &folder, const QString &holder, Share share, Kind kind, Wait wait)
+    : m_path(lockPathFor(folder)) {
+  const QString shown = QDir::toNativeSeparators(folder);
+  Holds &holds = Holds::instance();
+  {
+    std::lock_guard<std::mutex> guard(holds.mutex);
+    auto it = holds.held.find(m_path);
+    if (it != holds.held.end()) {
+      if (share == Share::WithOwnProcess) {
+        ++it->count;
+        m_acquired = true;
+      } else {
+        m_heldByAnother = true;
+        m_holder = it->holder;
+        m_error = QStringLiteral("the program folder %1 is in use by %2 in this process; try again when it has ended")
+                      .arg(shown, it->holder);
+      }
+      return;
+    }
+  }
+  const QByteArray prefix = holderPrefix(holder, kind);
+  const QByteArray text = prefix + (kind == Kind::Operation ? beatText(0) : QByteArray());
+  QElapsedTimer waited;
+  waited.start();
+  QByteArray lastBeat;
+  qint64 lastSignOfWork = 0;
+  for (;;) {
+    qintptr handle = -1;
+    bool busy = false;
+    QString why;
+    std::unique_lock<std::mutex> guard(holds.mutex);
+    if (lockNative(m_path, text, handle, busy, why)) {
+      holds.held.insert(m_path, Held{handle, 1, holder, kind == Kind::Operation ? prefix.size() : -1});
+      if (kind == Kind::Operation)
+        holds.beatFor(m_path);
+      guard.unlock();
+      m_acquired = true;
+      if (const QStringList left = removeLeftovers(folder); !left.isEmpty())
+        m_leftoverProblem = QStringLiteral("what an interrupted operation left in %1 could not be removed: %2")
+                                .arg(shown, left.join(QStringLiteral("; ")));
+      return;
+    }
+    guard.unlock();
     if (!busy) {
       m_error = QStringLiteral("the program folder %1 cannot be reserved (%2: %3)").arg(shown, m_path, why);
       return;
     }
     const HolderInfo info = readHolder(m_path);
+    m_heldByAnother = true;
     m_holder = info.name;
-    m_error = (info.name.isEmpty()
-                   ? QStringLiteral("the program folder %1 is in use by another program").arg(shown)
-                   : QStringLiteral("the program folder %1 is in use by %2 (process %3)").arg(shown, info.name, info.pid)) +
-              QStringLiteral("; try again when it has ended");
+    if (info.beat != lastBeat) {
+      lastBeat = info.beat;
+      lastSignOfWork = waited.elapsed();
+    }
+    const bool working = info.operation && waited.elapsed() - lastSignOfWork < StuckAfterMs;
+    if (wait == Wait::WhileWorking && working) {
+      if (reportWait({describe(info), waited.elapsed()})) {
+        QThread::msleep(100);
+        continue;
+      }
+      m_error = QStringLiteral("the program folder %1 is in use by %2; the wait for it was cancelled").arg(shown, describe(info));
+      return;
+    }
+    if (wait == Wait::WhileWorking && info.operation)
+      m_error = QStringLiteral("the program folder %1 is held by %2, which has shown no sign of work for %3 seconds; "
+                               "try again when it has ended")
+                    .arg(shown, describe(info))
+                    .arg(StuckAfterMs / 1000);
+    else
+      m_error = QStringLiteral("the program folder %1 is in use by %2; try again when it has ended").arg(shown, describe(info));
     return;
   }
-  held().insert(m_path, Held{handle, 1, holder});
-  m_acquired = true;
 }
 
 FolderLock::~FolderLock() {
   if (!m_acquired)
     return;
-  std::lock_guard<std::mutex> guard(s_mutex);
-  auto it = held().find(m_path);
-  if (it == held().end() || --it->count > 0)
+  Holds &holds = Holds::instance();
+  std::lock_guard<std::mutex> guard(holds.mutex);
+  auto it = holds.held.find(m_path);
+  if (it == holds.held.end() || --it->count > 0)
     return;
   unlockNative(m_path, it->handle);
-  held().erase(it);
+  holds.held.erase(it);
 }
 
 } // namespace vorp::store

@@ -117,7 +117,7 @@ Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir
                                      "server afterwards"));
   // Not while a program has the folder open, and no program opens it until the files are in place.
   FolderLock lock(dir.path(), QStringLiteral("a conversion of the old program's files"),
-                  FolderLock::Share::WithOwnProcess);
+                  FolderLock::Share::WithOwnProcess, FolderLock::Kind::Operation, FolderLock::Wait::WhileWorking);
   if (!lock.acquired())
     return R::failure(lock.error());
   const QStringList found = findJetFiles(sourceFolder);

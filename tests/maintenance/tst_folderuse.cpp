@@ -15,10 +15,14 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace vorp;
 
@@ -77,27 +81,55 @@ VORP_TEST_CHILD("backup-loop", backupLoop)
 
 QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(schema::file::Subjects); }
 
-// A norm file (CSV) of the demonstration values, so that an import succeeds once it is let in.
-QString writeNormFile(const QString &path, bool girls) {
-  QString text = csv::record(schema::normFields());
-  for (int raw = 0; raw <= 70; ++raw) {
-    QStringList r{QString::number(raw)};
-    for (auto code : schema::ScaleCodes)
-      for (bool older : {false, true}) {
-        const auto n = store::demonstrationNorm(QLatin1String(code), girls, older, raw);
-        r << QString::number(n.tScore) << n.percentile;
-      }
-    text += csv::record(r);
-  }
-  test::writeBytes(path, text.toUtf8());
-  return path;
-}
+QString writeNormFile(const QString &path, bool girls) { return test::writeDemonstrationNormFile(path, girls); }
 
 QByteArray folderDigest(const QString &folder) {
   QByteArray all;
   for (const QString &f : test::filesIn(folder))
     all += f.toUtf8() + '\0' + test::readBytes(QDir(folder).filePath(f));
   return all;
+}
+
+// Prints the data folder a program whose executable lies in FOLDER takes.
+int dataFolderOf(const QStringList &args) {
+  std::printf("%s\n", qPrintable(ProgramDir::forExecutableIn(args.value(0)).path()));
+  return 0;
+}
+VORP_TEST_CHILD("data-folder-of", dataFolderOf)
+
+// Whether this machine lets the tests make a mount namespace of their own (root on Linux): for a
+// folder seen through a bind mount, and for a folder this program may read but not write.
+bool mountNamespaces() {
+  static const int rc = QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
+  return rc == 0;
+}
+
+// This test executable started as vorp-cli or as a child (ARGS as given), optionally inside a mount
+// namespace where SCRIPT (sh, "$@" the executable and ARGS) prepares the folders first, with EXTRA
+// added to its environment.
+std::unique_ptr<QProcess> startSelf(const QStringList &args, const QString &script = QString(),
+                                    const QHash<QString, QString> &extra = {}) {
+  auto p = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (auto it = extra.begin(); it != extra.end(); ++it)
+    env.insert(it.key(), it.value());
+  p->setProcessEnvironment(env);
+  const QString self = QCoreApplication::applicationFilePath();
+  if (script.isEmpty())
+    p->start(self, args);
+  else
+    p->start(QStringLiteral("unshare"),
+             QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), self} +
+                 args);
+  return p;
+}
+const QHash<QString, QString> AsCli{{QString::fromLatin1(test::CliProcessVariable), QStringLiteral("1")}};
+
+// A read-only view of FOLDER for what runs after it, in the namespace's own mount table.
+QString readOnlyScript(const QString &folder) {
+  const QString f = QLatin1Char('\'') + folder + QLatin1Char('\'');
+  return QStringLiteral("mount --bind %1 %1 && mount -o remount,bind,ro %1 && exec \"$@\"").arg(f);
 }
 
 } // namespace
@@ -195,6 +227,139 @@ private slots:
     QVERIFY(backup->waitForFinished(20000));
     QCOMPARE(backup->exitCode(), 0);
     QCOMPARE(test::readBytes(target), before);
+  }
+
+  // The hold lives in the folder: a program that reaches it by another path, or with another
+  // temporary folder, sees it as surely as one that spells it the same way.
+  void holdIsSeenByEveryPath_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another temporary folder") << "tmpdir";
+    QTest::newRow("a symbolic link") << "symlink";
+    QTest::newRow("a path through ..") << "dotdot";
+    QTest::newRow("a bind mount") << "bind";
+  }
+  void holdIsSeenByEveryPath() {
+    QFETCH(QString, how);
+    if (how == "bind" && !mountNamespaces())
+      QSKIP("this machine makes no mount namespace for the tests");
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    QTemporaryDir out;
+    const QString backup = out.filePath("b.VORP_121");
+    QVERIFY(maintenance::backupDatabase(fx.dir(), backup).ok());
+    fx.addSubject("2");
+    QString spelling = fx.path();
+    QString script;
+    QHash<QString, QString> env = AsCli;
+    if (how == "tmpdir") {
+      QDir(out.path()).mkdir("tmp");
+      env.insert("TMPDIR", out.filePath("tmp"));
+    } else if (how == "symlink") {
+      spelling = out.filePath("link");
+      QVERIFY(QFile::link(fx.path(), spelling));
+    } else if (how == "dotdot") {
+      spelling = fx.path() + "/../" + QFileInfo(fx.path()).fileName();
+    } else {
+      spelling = out.filePath("mnt");
+      QDir(out.path()).mkdir("mnt");
+      script = QStringLiteral("mount --bind '%1' '%2' && exec \"$@\"").arg(fx.path(), spelling);
+    }
+    auto program = test::startChild("hold-folder", {fx.path()});
+    QVERIFY(test::readLineFrom(*program, "held"));
+    const QByteArray before = folderDigest(fx.path());
+    auto restore = startSelf({"--dir", spelling, "restore", backup}, script, env);
+    const test::CliRun r = test::finishCliProcess(*restore);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("in use by the program VORP (process %1)").arg(program->processId())),
+             qPrintable(r.err));
+    QCOMPARE(folderDigest(fx.path()), before);
+    program->closeWriteChannel();
+    QVERIFY(program->waitForFinished(10000));
+  }
+
+  // What killed operations leave in the folder goes with the next program that takes it, and
+  // nothing else does.
+  void leftoversGoWhenTheFolderIsNextTaken_data() {
+    QTest::addColumn<QStringList>("taker"); // a vorp-cli command, or empty for the program's start
+    QTest::newRow("the program's start") << QStringList();
+    QTest::newRow("vorp-cli init") << QStringList{"init"};
+    QTest::newRow("any other command") << QStringList{"backup", "OUT/again.VORP_121"};
+  }
+  void leftoversGoWhenTheFolderIsNextTaken() {
+    QFETCH(QStringList, taker);
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    QTemporaryDir out;
+    const QString backup = out.filePath("b.VORP_121");
+    QVERIFY(maintenance::backupDatabase(fx.dir(), backup).ok());
+    // A restore killed half-way through its copy.
+    auto restore = test::startChild("paused-copy", {"restore", fx.path(), backup});
+    QVERIFY(test::readLineFrom(*restore, "copying"));
+    restore->kill();
+    QVERIFY(restore->waitForFinished(10000));
+    const QDir d(fx.path());
+    QVERIFY(QFileInfo::exists(d.filePath("TELMAR.mdb.restoring")));
+    // ... and what a killed conversion and a killed first start leave.
+    const QStringList leftovers{"TELMAR.mdb.restoring", "Theme.skn.converting-1a2b3c4d", "Tgreen.adz.new-5e6f7a8b"};
+    for (const QString &f : leftovers.mid(1))
+      QVERIFY(test::writeBytes(d.filePath(f), "half a file"));
+    // What the clinic keeps in the folder stays.
+    const QStringList kept{"TELMAR.mdb.jet-original", "TELMAR.mdb.before-import", "b.VORP_121", "notes.txt"};
+    for (const QString &f : kept)
+      QVERIFY(test::writeBytes(d.filePath(f), "kept"));
+    const QByteArray registerBefore = test::readBytes(subjectsFile(fx));
+
+    taker.replaceInStrings("OUT", out.path());
+    if (taker.isEmpty()) {
+      SingleInstance start(fx.path());
+      QVERIFY(start.acquired());
+      QCOMPARE(start.leftoverProblem(), QString());
+    } else {
+      auto cli = test::startCliProcess(fx, taker);
+      const test::CliRun r = test::finishCliProcess(*cli);
+      QVERIFY2(r.code == 0, qPrintable(r.err));
+      QVERIFY2(!r.err.contains("left"), qPrintable(r.err)); // says nothing when all went
+    }
+    for (const QString &f : leftovers)
+      QVERIFY2(!QFileInfo::exists(d.filePath(f)), qPrintable(f));
+    for (const QString &f : kept)
+      QCOMPARE(test::readBytes(d.filePath(f)), QByteArray("kept"));
+    QCOMPARE(test::readBytes(subjectsFile(fx)), registerBefore);
+  }
+
+  // A register this account may only read is refused with the reason, and no other register is
+  // made or opened in its place.
+  void registerThatCannotBeWrittenIsRefused() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    const QByteArray before = folderDigest(fx.path());
+    QTemporaryDir home;
+    const QHash<QString, QString> env{{QString::fromLatin1(test::CliProcessVariable), "1"},
+                                      {"HOME", home.path()},
+                                      {"XDG_DATA_HOME", home.filePath("data")}};
+    QString script;
+    if (mountNamespaces())
+      script = readOnlyScript(fx.path());
+    else if (::geteuid() != 0)
+      QVERIFY(QFile::setPermissions(fx.path(), QFile::ReadOwner | QFile::ExeOwner));
+    else
+      QSKIP("root without mount namespaces writes every folder");
+    auto cli = startSelf({"--dir", fx.path(), "score", "1"}, script, env);
+    const test::CliRun r = test::finishCliProcess(*cli);
+    QFile::setPermissions(fx.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("cannot be changed from here") &&
+                 (r.err.contains("Read-only file system") || r.err.contains("Permission denied")),
+             qPrintable(r.err));
+    QCOMPARE(folderDigest(fx.path()), before);
+    QVERIFY(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+
+    // A program started beside such a register takes it, to say so, rather than the user's data folder.
+    if (script.isEmpty())
+      return;
+    auto child = startSelf({"--vorp-test-child", "data-folder-of", fx.path()}, script, {{"HOME", home.path()}});
+    QVERIFY(child->waitForFinished(20000));
+    QCOMPARE(QString::fromLocal8Bit(child->readAllStandardOutput()).trimmed(), QDir::cleanPath(fx.path()));
   }
 
   void windowCommitsWhileBackupsRun() {

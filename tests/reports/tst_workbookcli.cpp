@@ -5,6 +5,8 @@
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
+#include "store/Database.h"
+#include "store/Schema.h"
 #include "tst_workbookfixtures.h"
 
 #include <QProcess>
@@ -118,6 +120,70 @@ private slots:
       QCOMPARE(a.value("1"), QString::number((1 + s) % 3));
       QCOMPARE(a.value("113"), QString::number((workbook::SlotCount + s) % 3));
     }
+  }
+
+  // Ten different writers at once on one folder, round after round: workbook imports, scoring,
+  // norms imports, a score export and backups. Each waits while another works, however long its
+  // work takes, so none fails; and what each wrote is there afterwards.
+  void mixedWritersAllSucceed() {
+    constexpr int Rounds = 10;
+    test::ProgramDirFixture fx;
+    QTemporaryDir tmp;
+    {
+      // A register large enough that an export, a backup and a norms import take a while.
+      auto c = fx.subjects();
+      store::Transaction tx(*c);
+      for (int i = 1; i <= 3000; ++i) {
+        const QString code = QString::number(i);
+        QVERIFY(store::insertRow(*c, schema::table::IDE, {{schema::field::Code, code}, {schema::field::FName, "نام"},
+                                                          {schema::field::Jens, "پسر"}, {schema::field::Sen, "9"}}));
+        store::Row answers{{schema::field::Code, code}};
+        for (int item = 1; item <= schema::ItemCount; ++item)
+          answers.insert(QString::number(item), QString::number((item + i) % 3));
+        QVERIFY(store::insertRow(*c, schema::table::Answer, answers));
+        QVERIFY(store::insertRow(*c, schema::table::Activity, {{schema::field::Code, code}}));
+      }
+      QVERIFY(tx.commit());
+    }
+    for (int s = 1; s <= 3; ++s) {
+      wt::AnswerSheet filled = wt::defaultSheet();
+      for (int slot = 1; slot <= workbook::SlotCount; ++slot)
+        filled.answers.insert(slot, (slot + s) % 3);
+      QVERIFY(wt::writeAnswerXlsx(tmp.filePath(QStringLiteral("%1.xlsx").arg(s)), filled));
+    }
+    const QString boys = test::writeDemonstrationNormFile(tmp.filePath("boys.csv"), false);
+    const QString girls = test::writeDemonstrationNormFile(tmp.filePath("girls.csv"), true);
+    int failed = 0;
+    QStringList why;
+    for (int round = 0; round < Rounds; ++round) {
+      const QString r = QString::number(round);
+      const QList<QStringList> writers{
+          {"import-workbook", "1", tmp.filePath("1.xlsx")},
+          {"import-workbook", "2", tmp.filePath("2.xlsx")},
+          {"import-workbook", "3", tmp.filePath("3.xlsx")},
+          {"score", QString::number(10 + round)},
+          {"score", QString::number(100 + round)},
+          {"norms-import", "--boys", boys, "--girls", girls},
+          {"norms-import", "--boys", boys, "--girls", girls},
+          {"export-scores", tmp.filePath("scores-" + r + ".csv")},
+          {"backup", tmp.filePath("a-" + r + ".VORP_121")},
+          {"backup", tmp.filePath("b-" + r + ".VORP_121")},
+      };
+      std::vector<std::unique_ptr<QProcess>> running;
+      for (const QStringList &w : writers)
+        running.push_back(test::startCliProcess(fx, w));
+      for (int i = 0; i < writers.size(); ++i) {
+        const CliRun run = test::finishCliProcess(*running[i]);
+        if (run.code != 0) {
+          ++failed;
+          why << writers[i].first() + ": " + run.err.trimmed();
+        }
+      }
+    }
+    QVERIFY2(failed == 0, qPrintable(QStringLiteral("%1 of %2 writers failed:\n").arg(failed).arg(Rounds * 10) +
+                                     why.join('\n')));
+    QCOMPARE(fx.answerRow("2").value("113"), QString::number((workbook::SlotCount + 2) % 3));
+    QVERIFY(!fx.ideRow(QString::number(10 + Rounds - 1)).value(schema::field::Mahroom).isEmpty());
   }
 };
 

@@ -1,4 +1,5 @@
 #include "store/Database.h"
+#include "store/Waiting.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
@@ -130,18 +131,20 @@ private slots:
     QCOMPARE(column(*c, t::IDE, f::Code).value(), (QStringList{"1", "other", "2"}));
   }
 
-  // A program that keeps writing past the wait: the change is refused, saying why.
+  // A program that holds the file and shows no sign of work for longer than a working one would:
+  // the change is refused, saying why.
   void saysWhenAnotherProgramKeepsWriting() {
     test::ProgramDirFixture fx;
     auto c = fx.subjects();
-    OtherWriter other(fx.dir().file(schema::file::Subjects), BusyWaitMs + 1500);
+    OtherWriter other(fx.dir().file(schema::file::Subjects), StuckAfterMs + 1500);
     QElapsedTimer waited;
     waited.start();
     Transaction tx(*c);
     QVERIFY(!tx.begun().ok());
     QVERIFY(tx.begun().busy());
-    QVERIFY(waited.elapsed() >= BusyWaitMs - 500);
-    QVERIFY2(tx.begun().error().contains("another program is writing to TELMAR.mdb"), qPrintable(tx.begun().error()));
+    QVERIFY(waited.elapsed() >= StuckAfterMs - 500);
+    QVERIFY2(tx.begun().error().contains("another program holds TELMAR.mdb and has shown no sign of work"),
+             qPrintable(tx.begun().error()));
     QVERIFY(other.committed());
     QCOMPARE(column(*c, t::IDE, f::Code).value(), QStringList{"other"});
   }

@@ -6,6 +6,7 @@
 #include "subjects/ui/RegistrationPanel.h"
 #include "shell/ui/Texts.h"
 #include "subjects/ui/SubjectForm.h"
+#include "store/Waiting.h"
 #include "support/OtherWriter.h"
 #include "support/TestMain.h"
 
@@ -223,7 +224,7 @@ private slots:
     QCOMPARE(rows(s.fx, t::Activity), 0);
   }
 
-  // Another program writing the register for longer than the wait: said in Persian, and what was
+  // Another program holding the register without a sign of work: said in Persian, and what was
   // typed stays for the next try.
   void anotherProgramWritingIsSaidAndKeepsInput() {
     Session s;
@@ -231,7 +232,7 @@ private slots:
     QVERIFY(p);
     fillRequired(p, "3");
     {
-      test::OtherWriter other(s.fx.dir().file(schema::file::Subjects), store::BusyWaitMs + 1000);
+      test::OtherWriter other(s.fx.dir().file(schema::file::Subjects), store::StuckAfterMs + 1000);
       QTest::mouseClick(p->saveButton(), Qt::LeftButton);
       QVERIFY(other.committed());
     }

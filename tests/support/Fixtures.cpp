@@ -1,4 +1,6 @@
 #include "support/Fixtures.h"
+#include "profiles/Csv.h"
+#include "store/DataFiles.h"
 #include "maintenance/ui/ProgramEnd.h"
 #include "base/Clock.h"
 #include "base/Skins.h"
@@ -201,5 +203,22 @@ ProgramEndRecorder::~ProgramEndRecorder() { maintenance::ui::setProgramEnder({})
 
 FixedClock::FixedClock(const QDateTime &when) { Clock::setSource([when] { return when; }); }
 FixedClock::~FixedClock() { Clock::setSource({}); }
+
+QString writeDemonstrationNormFile(const QString &path, bool girls) {
+  QString text = csv::record(schema::normFields());
+  for (int raw = 0; raw <= 70; ++raw) {
+    QStringList r{QString::number(raw)};
+    for (auto code : schema::ScaleCodes)
+      for (bool older : {false, true}) {
+        const auto n = store::demonstrationNorm(QLatin1String(code), girls, older, raw);
+        r << QString::number(n.tScore) << n.percentile;
+      }
+    text += csv::record(r);
+  }
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) != text.toUtf8().size())
+    qWarning("cannot write %s", qPrintable(path));
+  return path;
+}
 
 } // namespace vorp::test

@@ -122,6 +122,10 @@ private:
   std::deque<QString> m_files;
 };
 
+// A norm file (CSV) of the demonstration values, raw scores 0 to 70, so that an import succeeds
+// and changes no profile; returns the path.
+QString writeDemonstrationNormFile(const QString &path, bool girls);
+
 // Counts endProgram() calls instead of quitting, for the life of the object.
 struct ProgramEndRecorder {
   int count = 0;

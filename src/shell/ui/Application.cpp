@@ -7,6 +7,7 @@
 #include "shell/ui/ServerPanel.h"
 #include "base/ui/Messages.h"
 #include "shell/ui/Texts.h"
+#include "shell/ui/WaitDialog.h"
 #include "store/DataFiles.h"
 #include "store/LegacyImport.h"
 #include "store/ServerAddress.h"
@@ -110,7 +111,20 @@ int runProgram(QApplication &app, const AppContext &given) {
     ctx.dir = ctx.dir.withServer(store::serverOfFolder(ctx.dir.path()));
   // A server that wants a password libpq found nowhere asks the user, once per run.
   store::setPasswordPrompt(askServerPassword);
+  showWaitsForTheRegister();
+  // A register this account may not write is said as such; no other register is opened instead.
+  if (auto s = store::checkRegisterWritable(ctx.dir); !s) {
+    error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
+          QString::fromUtf8(texts::RegisterNotWritable).arg(QChar(0x2066) + QDir::toNativeSeparators(ctx.dir.path()) + QChar(0x2069), s.error()));
+    return 1;
+  }
   SingleInstance guard(ctx.dir.path());
+  if (!guard.acquired() && !guard.heldByAnother()) {
+    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), QString::fromUtf8(texts::DataErrorText).arg(guard.error()));
+    return 1;
+  }
+  if (!guard.leftoverProblem().isEmpty())
+    warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), guard.leftoverProblem());
   if (!guard.acquired()) {
     information(nullptr, QString::fromUtf8(texts::AlreadyRunningTitle),
                 QString::fromUtf8(guard.refusedByProgram() ? texts::AlreadyRunning : texts::DataFilesBusy));

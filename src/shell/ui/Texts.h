@@ -104,4 +104,13 @@ inline constexpr auto LegacyNoReader =
     "۳. پوشه را به همين جا برگردانيد و برنامه را دوباره باز کنيد.\n\n"
     "فايل هاي اصلي با پسوند .jet-original کنار فايل هاي جديد نگه داشته مي شوند. "
     "تا زماني که اين فايل ها منتقل نشده اند برنامه نمي تواند از آنها استفاده کند و بسته مي شود.";
+// A register in a folder this account may not write: %1 the folder, %2 the system's reason.
+inline constexpr auto RegisterNotWritable =
+    "اطلاعات آزمودنی‌ها در این پوشه است، اما این برنامه نمی‌تواند در آن بنویسد:\n%1\n%2\n\n"
+    "تغییرات در اینجا ذخیره نمی‌شود، پس برنامه این اطلاعات را باز نکرد و اطلاعات تازه‌ای هم جای دیگری نساخت. "
+    "پوشه را به جایی ببرید که این کاربر بتواند در آن بنویسد، یا از مدیر رایانه بخواهید اجازه نوشتن در آن را بدهد.";
+// The wait for another program that holds the register: %1 the holder, %2 the seconds waited.
+inline constexpr auto WaitTitle = "در انتظار";
+inline constexpr auto WaitText = "اطلاعات در دست %1 است؛ کار شما پس از پایان کار آن انجام می‌شود (%2 ثانیه).";
+inline constexpr auto WaitCancel = "انصراف";
 } // namespace vorp::texts

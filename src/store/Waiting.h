@@ -1,0 +1,27 @@
+#pragma once
+// Waiting for another program that holds the register. A writer waits while the holder is alive
+// and at work, however long that takes, and gives up only when the holder shows no sign of work
+// for StuckAfterMs (a frozen process, a computer gone from the network) or when the person
+// waiting cancels. Windows show the wait; the command line simply waits.
+
+#include <QString>
+#include <functional>
+
+namespace vorp::store {
+
+// How long a holder may show no sign of work before it is taken as stuck.
+inline constexpr int StuckAfterMs = 15000;
+
+struct WaitState {
+  QString holder;       // who holds the register, as well as it is known ("another program" else)
+  qint64 elapsedMs = 0; // since this wait began
+};
+
+// Called from the waiting thread every tenth of a second or so while a wait lasts; returns false
+// to give up (the person waiting cancelled). Without an observer every wait goes on.
+using WaitObserver = std::function<bool(const WaitState &)>;
+void setWaitObserver(WaitObserver observer);
+// What a wait calls on each round: true to go on waiting.
+bool reportWait(const WaitState &state);
+
+} // namespace vorp::store

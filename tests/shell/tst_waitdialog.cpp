@@ -1,0 +1,96 @@
+// A window's write that finds the register held by another program: after a second the wait is
+// shown, naming the holder, and can be given up from the keyboard.
+
+#include "shell/ui/WaitDialog.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/Waiting.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <sqlite3.h>
+
+using namespace vorp;
+
+namespace {
+
+// Holds FILE's write lock as another program's long change would, says "locked", and lets go when
+// its stdin closes.
+int holdWriteLock(const QStringList &args) {
+  sqlite3 *db = nullptr;
+  sqlite3_open_v2(args.value(0).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return 1;
+  std::printf("locked\n");
+  std::fflush(stdout);
+  char line[16];
+  while (std::fgets(line, sizeof line, stdin)) {
+  }
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return 0;
+}
+VORP_TEST_CHILD("hold-write-lock", holdWriteLock)
+
+QProgressDialog *waitDialog() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->objectName() == QLatin1String("waitForRegister"))
+      return d;
+  return nullptr;
+}
+
+} // namespace
+
+class TestWaitDialog : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { ui::showWaitsForTheRegister(); }
+  void cleanup() { store::setWaitObserver({}); }
+
+  void waitIsShownNamedAndCancelled() {
+    test::ProgramDirFixture fx;
+    auto holder = test::startChild("hold-write-lock", {fx.dir().file(schema::file::Subjects)});
+    QVERIFY(test::readLineFrom(*holder, "locked"));
+    auto conn = fx.subjects();
+    bool quietAtFirst = false, shown = false;
+    QString said, readAloud;
+    QTimer::singleShot(600, [&] { quietAtFirst = waitDialog() == nullptr; });
+    QTimer::singleShot(1800, [&] {
+      QProgressDialog *d = waitDialog();
+      shown = d && d->isVisible();
+      if (!d)
+        return;
+      said = d->labelText();
+      readAloud = QAccessible::queryAccessibleInterface(d)->text(QAccessible::Description);
+      QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    store::Transaction tx(*conn);
+    QVERIFY(quietAtFirst);
+    QVERIFY(shown);
+    const QString pid = QString::number(holder->processId());
+    QVERIFY2(said.contains(QStringLiteral("(process %1)").arg(pid)), qPrintable(said));
+    QCOMPARE(readAloud, said);
+    QVERIFY(!tx.begun().ok());
+    QVERIFY(tx.begun().busy());
+    QVERIFY2(tx.begun().error().contains("was cancelled"), qPrintable(tx.begun().error()));
+    QVERIFY(waited.elapsed() < store::StuckAfterMs);
+    QTRY_VERIFY(waitDialog() == nullptr);
+    holder->closeWriteChannel();
+    QVERIFY(holder->waitForFinished(10000));
+    // Once the holder has let go, the same change goes through without a word.
+    store::Transaction again(*conn);
+    QVERIFY(again.begun().ok());
+  }
+};
+
+VORP_TEST_CLASS(TestWaitDialog)
+#include "tst_waitdialog.moc"
