@@ -4,6 +4,7 @@
 #include "MaintenanceTestSupport.h"
 #include "maintenance/ui/BackupWindow.h"
 #include "base/ui/Texts.h"
+#include "store/Backup.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
@@ -193,6 +194,19 @@ private slots:
     const QStringList made{backup, out.filePath("s.csv"), out.filePath("c.csv"), fx.dir().file(safety.first())};
     for (const QString &path : made)
       QVERIFY2(modeOf(path) == 0600, qPrintable(QStringLiteral("%1 is %2").arg(path).arg(modeOf(path), 0, 8)));
+  }
+
+  // A replacement that fails after the register was copied aside leaves no copy of it, under
+  // either name.
+  void aRestoreThatReplacedNothingKeepsNoCopy() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("7");
+    const auto before = snapshot(fx.path());
+    const QString keep = fx.dir().file("TELMAR-before-restore-20240320-101500.VORP_121");
+    const store::ReplaceOutcome r =
+        store::replaceRegister(fx.dir().file(schema::file::Subjects), fx.dir().file("no-such-file"), keep);
+    QCOMPARE(int(r.failure), int(store::ReplaceOutcome::Failure::ReplaceFailed));
+    QCOMPARE(snapshot(fx.path()), before);
   }
 };
 
