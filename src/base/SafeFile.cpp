@@ -1,20 +1,44 @@
 #include "base/SafeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
 
 namespace vorp {
 
-SafeFile::SafeFile(const QString &path) : m_file(path) {}
+SafeFile::SafeFile(const QString &path, FileAccess access) : m_target(path), m_access(access), m_file(path) {}
 
 SafeFile::~SafeFile() {
   if (m_file.isOpen())
     m_file.cancelWriting();
+  dropTemporary();
+}
+
+bool SafeFile::ownTemporary() const {
+#ifdef Q_OS_WIN
+  return false; // the file takes the folder's access list; QSaveFile does the rest
+#else
+  return m_access == FileAccess::OwnerOnly;
+#endif
+}
+
+const QFileDevice &SafeFile::device() const { return ownTemporary() ? static_cast<const QFileDevice &>(m_own) : m_file; }
+QFileDevice &SafeFile::device() { return ownTemporary() ? static_cast<QFileDevice &>(m_own) : m_file; }
+
+void SafeFile::dropTemporary() {
+  if (!ownTemporary() || m_own.fileName().isEmpty())
+    return;
+  m_own.close();
+  m_own.remove();
+  m_own.setFileName(QString());
 }
 
 void SafeFile::failWith(QFileDevice::FileError error, const QString &text) {
@@ -24,12 +48,29 @@ void SafeFile::failWith(QFileDevice::FileError error, const QString &text) {
   }
   if (m_file.isOpen())
     m_file.cancelWriting();
+  dropTemporary();
 }
 
 bool SafeFile::open(QIODevice::OpenMode mode) {
   m_error = QFileDevice::NoError;
   m_errorText.clear();
   mode &= ~(QIODevice::ReadOnly | QIODevice::Append | QIODevice::Text);
+  if (ownTemporary()) {
+    // Beside the target (the rename stays on one disk), under a name no other file has; a link at
+    // the target is written through, as QSaveFile does.
+    const QFileInfo target(m_target);
+    const QString real = target.isSymLink() ? target.symLinkTarget() : target.absoluteFilePath();
+    m_target = real;
+    m_own.setFileName(real + QStringLiteral(".saving-") + QUuid::createUuid().toString(QUuid::Id128).left(12));
+    if (!m_own.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+      const QString why = m_own.errorString();
+      m_own.setFileName(QString()); // not ours: nothing to remove
+      failWith(QFileDevice::OpenError, why);
+      return false;
+    }
+    return true;
+  }
   if (!m_file.open(mode | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     failWith(m_file.error(), m_file.errorString());
     return false;
@@ -38,14 +79,14 @@ bool SafeFile::open(QIODevice::OpenMode mode) {
 }
 
 qint64 SafeFile::write(const char *data, qint64 size) {
-  if (m_error != QFileDevice::NoError || !m_file.isOpen())
+  QFileDevice &file = device();
+  if (m_error != QFileDevice::NoError || !file.isOpen())
     return -1;
   qint64 done = 0;
   while (done < size) {
-    const qint64 n = m_file.write(data + done, size - done);
+    const qint64 n = file.write(data + done, size - done);
     if (n <= 0) {
-      failWith(m_file.error() == QFileDevice::NoError ? QFileDevice::WriteError : m_file.error(),
-               m_file.errorString());
+      failWith(file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error(), file.errorString());
       return -1;
     }
     done += n;
@@ -54,6 +95,8 @@ qint64 SafeFile::write(const char *data, qint64 size) {
 }
 
 bool SafeFile::commit() {
+  if (ownTemporary())
+    return commitOwnTemporary();
   if (m_error != QFileDevice::NoError || !m_file.isOpen()) {
     if (m_error == QFileDevice::NoError)
       failWith(QFileDevice::WriteError, QStringLiteral("the file was not open"));
@@ -87,14 +130,43 @@ bool SafeFile::commit() {
   return true;
 }
 
+bool SafeFile::commitOwnTemporary() {
+#ifndef Q_OS_WIN
+  if (m_error != QFileDevice::NoError || !m_own.isOpen()) {
+    if (m_error == QFileDevice::NoError)
+      failWith(QFileDevice::WriteError, QStringLiteral("the file was not open"));
+    return false;
+  }
+  int rc;
+  do
+    rc = ::fsync(m_own.handle());
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    failWith(QFileDevice::WriteError, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+  }
+  m_own.close();
+  std::error_code ec;
+  std::filesystem::rename(QFile::encodeName(m_own.fileName()).toStdString(), QFile::encodeName(m_target).toStdString(), ec);
+  if (ec) {
+    failWith(QFileDevice::RenameError, QString::fromLocal8Bit(ec.message()));
+    return false;
+  }
+  m_own.setFileName(QString()); // it is the target now
+  return true;
+#else
+  return false;
+#endif
+}
+
 void SafeFile::cancelWriting() { failWith(QFileDevice::WriteError, QStringLiteral("writing was cancelled")); }
 
 QString SafeFile::errorString() const { return m_error == QFileDevice::NoError ? QString() : m_errorText; }
 
 QFileDevice::FileError SafeFile::error() const { return m_error; }
 
-Status writeWholeFile(const QString &path, const QByteArray &bytes) {
-  SafeFile f(path);
+Status writeWholeFile(const QString &path, const QByteArray &bytes, FileAccess access) {
+  SafeFile f(path, access);
   if (!f.open() || f.write(bytes) != bytes.size() || !f.commit())
     return Status::failure(QStringLiteral("%1: %2").arg(path, f.errorString()));
   return Status::success();
@@ -106,18 +178,18 @@ qint64 copyBlockSizeFor(qint64 total) {
   return CopyBlockSize * qMax<qint64>(1, perBlock);
 }
 
-Status copyWholeFile(const QString &source, const QString &target, const CopyProgress &progress) {
+Status copyWholeFile(const QString &source, const QString &target, const CopyProgress &progress, FileAccess access) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     return Status::failure(QStringLiteral("%1: %2").arg(source, in.errorString()));
-  return copyOpenFile(in, target, progress);
+  return copyOpenFile(in, target, progress, access);
 }
 
-Status copyOpenFile(QFile &in, const QString &target, const CopyProgress &progress) {
+Status copyOpenFile(QFile &in, const QString &target, const CopyProgress &progress, FileAccess access) {
   const QString source = in.fileName();
   if (!in.seek(0))
     return Status::failure(QStringLiteral("%1: %2").arg(source, in.errorString()));
-  SafeFile out(target);
+  SafeFile out(target, access);
   if (!out.open())
     return Status::failure(QStringLiteral("%1: %2").arg(target, out.errorString()));
 

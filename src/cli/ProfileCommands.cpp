@@ -5,6 +5,7 @@
 #include "profiles/ScoreExport.h"
 #include "profiles/SubjectProfiles.h"
 #include "store/NormsInfo.h"
+#include "store/ProgramFiles.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,6 +48,15 @@ int exportCommand(cli::Context &ctx, const QStringList &argsIn) {
   if (args.size() != 1 || args.first().isEmpty()) {
     ctx.err << "vorp-cli export-scores: needs the CSV file to write\n";
     return 2;
+  }
+  // Both targets are checked before either is written: nothing changes when one is refused.
+  for (const auto &[target, other] : {std::pair{args.first(), competence}, std::pair{competence, args.first()}}) {
+    if (target.isEmpty())
+      continue;
+    if (auto s = store::refuseProgramFile(ctx.dir, target, {other}); !s) {
+      ctx.err << "vorp-cli export-scores: " << s.error() << "\n";
+      return 1;
+    }
   }
   auto n = exportScores(ctx.dir, args.first());
   if (!n) {

@@ -5,6 +5,7 @@
 #include "reports/Page.h"
 #include "reports/TemplateReport.h"
 #include "reports/WordReport.h"
+#include "store/ProgramFiles.h"
 
 namespace vorp::cli {
 using namespace vorp::reports;
@@ -81,6 +82,10 @@ int reportCommand(cli::Context &ctx, const QStringList &args) {
   if (const QString problem = parse(args, r); !problem.isEmpty()) {
     ctx.err << "vorp-cli report: " << problem << "\nusage: vorp-cli report " << Usage << "\n";
     return 2;
+  }
+  if (auto s = store::refuseProgramFile(ctx.dir, r.docx.isEmpty() ? r.pdf : r.docx); !s) {
+    ctx.err << "vorp-cli report: " << s.error() << "\n";
+    return 1;
   }
   auto profile = profileOutputFor(ctx.dir, r.code, r.kind);
   if (!profile) {

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "store/Backup.h"
 #include "store/FolderLock.h"
+#include "store/ProgramFiles.h"
 #include "store/Schema.h"
 #include "store/ServerMigration.h"
 
@@ -21,9 +22,7 @@ QString t(const char *s) { return QString::fromUtf8(s); }
 
 QString subjectsPath(const ProgramDir &dir) { return dir.file(QString::fromLatin1(schema::file::Subjects)); }
 
-QString safetyCopyStem() {
-  return QFileInfo(QString::fromLatin1(schema::file::Subjects)).completeBaseName() + QStringLiteral("-before-restore-");
-}
+using store::safetyCopyStem;
 
 const QRegularExpression &safetyCopyPattern() {
   static const QRegularExpression re(QStringLiteral("^") + QRegularExpression::escape(safetyCopyStem()) +
@@ -32,16 +31,20 @@ const QRegularExpression &safetyCopyPattern() {
   return re;
 }
 
-// Takes a safety copy name no file has yet: the file is created empty at once (create-new), so
-// that not even a program outside ours can take the name between the choice and the copy.
+// Takes a safety copy name no file has yet. The copy is made under that name with
+// store::UnfinishedSuffix after it, and that file is created empty at once (create-new), so that
+// not even a program outside ours can take the name between the choice and the copy.
 Result<QString> reserveSafetyCopy(const ProgramDir &dir, const QDateTime &when) {
   for (int n = 1; n < 10000; ++n) {
     const QString path = dir.file(safetyCopyName(when, n));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (QFileInfo::exists(path))
+      continue;
+    const QString unfinished = path + QLatin1String(store::UnfinishedSuffix);
+    QFile f(unfinished);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
       return path;
-    if (!QFileInfo::exists(path))
-      return Result<QString>::failure(QStringLiteral("%1: %2").arg(path, f.errorString()));
+    if (!QFileInfo::exists(unfinished))
+      return Result<QString>::failure(QStringLiteral("%1: %2").arg(unfinished, f.errorString()));
   }
   return Result<QString>::failure(QStringLiteral("no free name for a safety copy in %1").arg(dir.path()));
 }
@@ -73,6 +76,8 @@ QString defaultBackupName(const QDate &date, const QTime &time) {
 }
 
 Status backupDatabase(const ProgramDir &dir, const QString &target, const CopyProgress &progress) {
+  if (auto s = store::refuseProgramFile(dir, target); !s)
+    return s;
   // A register on a server is written out as the same file, so that one backup serves both.
   if (dir.onServer())
     return store::backupServerRegister(dir, target);
@@ -139,19 +144,24 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
   if (dir.onServer()) {
     if (auto s = checkSubjectDatabase(source); !s)
       return fail(F::NotSubjectDatabase, s.error());
-    // The register as it was is kept in the folder as a backup file first.
+    // The register as it was is kept in the folder as a backup file first; it takes its own name
+    // once the server has the restored register (one killed before leaves only an unfinished copy).
     auto reserved = reserveSafetyCopy(dir, Clock::now());
     if (!reserved)
       return fail(F::SafetyCopyFailed, reserved.error());
-    if (auto s = store::backupServerRegister(dir, *reserved); !s) {
-      QFile::remove(*reserved);
+    const QString unfinished = *reserved + QLatin1String(store::UnfinishedSuffix);
+    struct RemoveUnfinished {
+      QString path;
+      ~RemoveUnfinished() { QFile::remove(path); }
+    } removeUnfinished{unfinished};
+    if (auto s = store::backupServerRegister(dir, unfinished); !s)
       return fail(F::SafetyCopyFailed, s.error());
-    }
-    if (auto s = store::restoreServerRegister(dir, source); !s) {
-      QFile::remove(*reserved); // the register is unchanged: its copy is not needed
-      return fail(s.busy() ? F::DatabaseInUse : F::CopyFailed, s.error());
-    }
-    out.safetyCopy = *reserved;
+    if (auto s = store::restoreServerRegister(dir, source); !s)
+      return fail(s.busy() ? F::DatabaseInUse : F::CopyFailed, s.error()); // unchanged: no copy needed
+    // The register was replaced: its copy stays whatever happens to the rename (one that fails
+    // leaves it under the unfinished name, which is then said).
+    removeUnfinished.path.clear();
+    out.safetyCopy = QFile::rename(unfinished, *reserved) ? *reserved : unfinished;
     return out;
   }
   // Held until the end: no program opens the folder while its register is being replaced.
@@ -195,8 +205,7 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
     safety = *reserved;
   }
   const store::ReplaceOutcome replaced = store::replaceRegister(database, staged, safety);
-  if (!replaced.ok() && !safety.isEmpty())
-    QFile::remove(safety); // the database is unchanged: its copy is not needed
+  // (A register that was not replaced leaves no copy: replaceRegister removes what it made.)
   using RF = store::ReplaceOutcome::Failure;
   switch (replaced.failure) {
   case RF::None:

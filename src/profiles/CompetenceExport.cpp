@@ -1,6 +1,7 @@
 #include "profiles/CompetenceExport.h"
 #include "profiles/Csv.h"
 #include "base/SafeFile.h"
+#include "store/ProgramFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -20,6 +21,8 @@ QStringList competenceExportHeader() {
 }
 
 Result<qint64> exportCompetence(const ProgramDir &dir, const QString &path) {
+  if (auto s = store::refuseProgramFile(dir, path); !s)
+    return s.failure();
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
     return conn.failure();
@@ -50,7 +53,7 @@ Result<qint64> exportCompetence(const ProgramDir &dir, const QString &path) {
     bytes += csv::record(cells).toUtf8();
   }
   // A full disk or any other failed write keeps the old file and is said, never reported as written.
-  if (const Status s = writeWholeFile(path, bytes); !s)
+  if (const Status s = writeWholeFile(path, bytes, FileAccess::OwnerOnly); !s)
     return s.failure();
   return qint64(subjects->size());
 }

@@ -2,6 +2,7 @@
 #include "profiles/Csv.h"
 #include "profiles/Profile.h"
 #include "base/SafeFile.h"
+#include "store/ProgramFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -32,6 +33,8 @@ QStringList exportHeader() {
 
 Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
   using R = Result<qint64>;
+  if (auto s = store::refuseProgramFile(dir, path); !s)
+    return s.failure();
   auto subjects = store::Connection::open(dir, schema::file::Subjects);
   if (!subjects)
     return subjects.failure();
@@ -45,7 +48,7 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
   if (!girls)
     return girls.failure();
 
-  SafeFile file(path);
+  SafeFile file(path, FileAccess::OwnerOnly);
   if (!file.open(QIODevice::WriteOnly))
     return R::failure(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
   // Written a megabyte at a time from one buffer that keeps its room between writes.

@@ -1,5 +1,6 @@
 #include "store/Backup.h"
 #include "store/Database.h"
+#include "store/ProgramFiles.h"
 #include "store/Schema.h"
 #include "store/SqlAccess.h"
 
@@ -144,7 +145,7 @@ Status copyRegister(const QString &database, const QString &target, const CopyPr
   if (auto s = readSomething(db); !s)
     return s;
   const Fingerprint before = fingerprint(bytes.file);
-  if (auto s = copyOpenFile(bytes.file, target, progress); !s)
+  if (auto s = copyOpenFile(bytes.file, target, progress, FileAccess::OwnerOnly); !s)
     return s;
   // A program that writes without taking SQLite's locks would still have moved the header's
   // change counter or the length on; and the copy must be what was read.
@@ -223,7 +224,7 @@ ReplaceOutcome underExclusiveHold(const QString &database, const QString &keepCu
   if (auto s = readSomething(db); !s)
     return fail(F::InUse, s.error());
   if (!keepCurrentAs.isEmpty())
-    if (auto s = copyOpenFile(bytes.file, keepCurrentAs); !s)
+    if (auto s = copyOpenFile(bytes.file, keepCurrentAs, {}, FileAccess::OwnerOnly); !s)
       return fail(F::KeepFailed, s.error());
   return held(bytes.file);
 }
@@ -232,20 +233,40 @@ ReplaceOutcome underExclusiveHold(const QString &database, const QString &keepCu
 ReplaceOutcome replaceRegister(const QString &database, const QString &replacement, const QString &keepCurrentAs) {
   using F = ReplaceOutcome::Failure;
   auto fail = [](F f, const QString &e) { return ReplaceOutcome{f, e}; };
+  // The copy is made under the name that says it is unfinished and takes its own name only at the
+  // last moment before the register is replaced: a restore killed or refused before that leaves
+  // at most a copy that the next program on the folder knows to remove.
+  const QString unfinished = keepCurrentAs.isEmpty() ? QString() : keepCurrentAs + QLatin1String(UnfinishedSuffix);
+  struct RemoveUnfinished {
+    QString path;
+    ~RemoveUnfinished() {
+      if (!path.isEmpty())
+        QFile::remove(path);
+    }
+  } removeUnfinished{unfinished};
   auto rename = [&]() -> ReplaceOutcome {
+    // QFile::rename never replaces a file that has taken the name meanwhile.
+    if (!unfinished.isEmpty() && !QFile::rename(unfinished, keepCurrentAs))
+      return fail(F::KeepFailed, QStringLiteral("%1: the safety copy could not take its name").arg(keepCurrentAs));
+    if (auto s = renameOver(replacement, database); !s) {
+      if (!keepCurrentAs.isEmpty())
+        QFile::remove(keepCurrentAs); // the register is as it was: its copy is not needed
+      return fail(F::ReplaceFailed, s.error());
+    }
+    return {};
+  };
+  if (!QFileInfo::exists(database)) { // nothing to keep
     if (auto s = renameOver(replacement, database); !s)
       return fail(F::ReplaceFailed, s.error());
     return {};
-  };
-  if (!QFileInfo::exists(database))
-    return rename();
+  }
 #ifdef Q_OS_WIN
   // Windows renames no file over one that is open (SQLite opens its files without the sharing that
   // would allow it): the register is copied aside under the hold, closed, checked to be still the
   // file that was copied, and only then replaced. The folder lock the caller holds keeps the
   // program's own processes out of the register meanwhile.
   Fingerprint copied;
-  if (auto held = underExclusiveHold(database, keepCurrentAs, [&](QFile &f) {
+  if (auto held = underExclusiveHold(database, unfinished, [&](QFile &f) {
         copied = fingerprint(f);
         return ReplaceOutcome{};
       });
@@ -256,7 +277,7 @@ ReplaceOutcome replaceRegister(const QString &database, const QString &replaceme
                               .arg(database));
   return rename();
 #else
-  return underExclusiveHold(database, keepCurrentAs, [&](QFile &) { return rename(); });
+  return underExclusiveHold(database, unfinished, [&](QFile &) { return rename(); });
 #endif
 }
 

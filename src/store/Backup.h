@@ -37,7 +37,9 @@ struct ReplaceOutcome {
 // Replaces the register at `database` with the file `replacement` (beside it, on the same disk) by
 // one rename. Every other connection is held off from before the current register is copied to
 // `keepCurrentAs` (unless that is empty) until the rename is done, and the rename follows only when
-// that copy succeeded. A missing register is simply put in place.
+// that copy succeeded. The copy is written as `keepCurrentAs` + UnfinishedSuffix, readable by its
+// owner only, and takes its own name just before the register is replaced; whatever fails, no copy
+// is left of a register that was not replaced. A missing register is simply put in place.
 ReplaceOutcome replaceRegister(const QString &database, const QString &replacement, const QString &keepCurrentAs);
 
 } // namespace vorp::store

@@ -148,13 +148,18 @@ QStringList tablesOfDataFile(const QString &fileName) {
   return {};
 }
 
-Status createDataFile(const QString &fileName, const QString &path) {
+Status createDataFile(const QString &fileName, const QString &path, FileAccess access) {
   if (QFileInfo::exists(path))
     return Status::failure(QStringLiteral("%1 exists already").arg(path));
   const QString tmp = path + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
   {
     QFile f(tmp);
-    if (!f.open(QIODevice::WriteOnly))
+    // An owner-only file is so from its creation, before SQLite writes a byte (its journal takes
+    // the file's permissions).
+    const bool opened = access == FileAccess::OwnerOnly
+                            ? f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                            : f.open(QIODevice::WriteOnly);
+    if (!opened)
       return Status::failure(QStringLiteral("cannot create %1: %2").arg(tmp, f.errorString()));
   }
   Status result = Status::success();

@@ -4,6 +4,7 @@
 
 #include "base/ProgramDir.h"
 #include "base/Result.h"
+#include "base/SafeFile.h"
 
 #include <QStringList>
 
@@ -24,7 +25,7 @@ Status checkRegisterWritable(const ProgramDir &dir);
 bool holdsDataFiles(const QString &folder);
 
 // Creates one database file (schema::file name) at `path`, which must not exist yet.
-Status createDataFile(const QString &fileName, const QString &path);
+Status createDataFile(const QString &fileName, const QString &path, FileAccess access = FileAccess::Usual);
 
 // The schema statements of one data file, for the file itself or for its tables on a server.
 enum class Engine { File, Server };

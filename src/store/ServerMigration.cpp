@@ -176,7 +176,7 @@ Status backupServerRegister(const ProgramDir &dir, const QString &target) {
     QString path;
     ~RemoveStaged() { QFile::remove(path); }
   } removeStaged{staged};
-  if (auto s = createDataFile(schema::file::Subjects, staged); !s)
+  if (auto s = createDataFile(schema::file::Subjects, staged, FileAccess::OwnerOnly); !s)
     return s;
   {
     auto file = Connection::openFile(staged);

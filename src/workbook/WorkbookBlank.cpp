@@ -2,6 +2,7 @@
 #include "workbook/Texts.h"
 #include "workbook/WorkbookLayout.h"
 #include "base/SafeFile.h"
+#include "store/ProgramFiles.h"
 #include "store/Schema.h"
 
 #include <QFile>
@@ -196,6 +197,8 @@ Status writeBlankWorkbook(const QString &path, const QStringList &questions) {
 }
 
 Status writeBlankWorkbook(const ProgramDir &dir, const QString &path) {
+  if (auto s = store::refuseProgramFile(dir, path); !s)
+    return s;
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
     return conn.status();

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -89,6 +90,14 @@ int choose(QWidget *owner, const QString &title, const QString &text, const QStr
 QString otherProgramWritingText() { return QString::fromUtf8(texts::OtherProgramWriting); }
 QString heldByText(const QString &holder) { return QString::fromUtf8(texts::HeldBy).arg(holder); }
 QString connectionLostText(const QString &error) { return QString::fromUtf8(texts::ConnectionLost).arg(error); }
+
+bool refusedTarget(QWidget *owner, const Status &check, const QString &path) {
+  if (check)
+    return false;
+  error(owner, QString::fromUtf8(texts::ProgramFileTitle),
+        QString::fromUtf8(texts::ProgramFileTarget).arg(QDir::toNativeSeparators(path)));
+  return true;
+}
 
 ChangedElsewhere askChangedElsewhere(QWidget *owner, const QStringList &changed) {
   const int chosen =

@@ -59,6 +59,10 @@ template <class Outcome> QString failureText(const Outcome &failed) {
   return failed.error();
 }
 
+// Says, in Persian, that `path` was refused as a target because it is one of the program's own
+// files, when `check` (the store's check of that target) failed; true when it did.
+bool refusedTarget(QWidget *owner, const Status &check, const QString &path);
+
 // A save found that another workstation changed some of the same fields since this window read
 // them. `changed` lists them as the user knows them, with the values stored now.
 enum class ChangedElsewhere { KeepTheirs, Overwrite, Cancel };

@@ -25,4 +25,10 @@ inline constexpr auto KeepTheirs = "حفظ تغييرات آن رايانه";
 inline constexpr auto OverwriteTheirs = "نوشتن تغييرات من";
 inline constexpr auto CancelSave = "انصراف";
 inline constexpr auto DataFolder = "پوشه اطلاعات:";
+// A save dialog's choice that is one of the program's own files (the register, the settings, the
+// norms, the lock, a safety copy) or another file the same step writes; %1 is the chosen path.
+inline constexpr auto ProgramFileTitle = "فایل دیگری انتخاب کنید";
+inline constexpr auto ProgramFileTarget =
+    "این فایل از فایل‌های خود برنامه است یا فایل دیگری که همین کار می‌نویسد، و نوشتن روی آن اطلاعات را از بین می‌برد:"
+    "\n\u2066%1\u2069\n\nفایل دیگری انتخاب کنید. چیزی نوشته نشد.";
 } // namespace vorp::texts

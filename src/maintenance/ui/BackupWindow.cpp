@@ -8,6 +8,7 @@
 #include "base/Twips.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
+#include "store/ProgramFiles.h"
 #include "base/ui/Skinning.h"
 
 #include <QApplication>
@@ -305,6 +306,8 @@ void BackupWindow::backup() {
     vorp::ui::warning(this, t(texts::TitleError), t(texts::MsgEnterBackupPath));
     return;
   }
+  if (vorp::ui::refusedTarget(this, store::refuseProgramFile(m_dir, target), target))
+    return;
   if (QFileInfo::exists(target) && !vorp::ui::askYesNo(this, appTitle(), t(texts::AskReplaceBackup))) {
     vorp::ui::information(this, appTitle(), t(texts::MsgBackupNotMade));
     return;

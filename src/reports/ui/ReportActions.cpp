@@ -8,6 +8,7 @@
 #include "base/ui/Desktop.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
+#include "store/ProgramFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +43,7 @@ void reportWriteFailure(QWidget *owner, const Status &s) {
 void savePdf(QWidget *owner, const PagePreview &preview) {
   const QString path =
       vorp::ui::prompts().saveFile(owner, t(texts::SavePdf), preview.pdfPath, QString::fromLatin1(texts::PdfFilter));
-  if (path.isEmpty())
+  if (path.isEmpty() || vorp::ui::refusedTarget(owner, store::refuseProgramFile(preview.dir, path), path))
     return;
   auto bytes = preview.pdf();
   Status written = bytes ? page::writeFile(path, *bytes) : page::fileFailure(path, bytes.error());
@@ -133,6 +134,7 @@ Result<PagePreview> dataReportPreview(const ProgramDir &dir, const ProfileOutput
   preview.paint = [profile, header](QPainter &p, const QSizeF &pageSize) { paintDataReport(p, pageSize, profile, header); };
   preview.pdf = [profile, header] { return dataReportPdf(profile, header); };
   preview.pdfPath = pdfPathFor(dir, profile, "profile");
+  preview.dir = dir;
   return preview;
 }
 
@@ -147,6 +149,7 @@ Result<PagePreview> templateReportPreview(const ProgramDir &dir, const ProfileOu
   preview.paint = [profile, filled](QPainter &p, const QSizeF &pageSize) { paintTemplate(p, pageSize, filled, &profile); };
   preview.pdf = [profile, filled] { return templateReportPdf(filled, profile); };
   preview.pdfPath = pdfPathFor(dir, profile, "report");
+  preview.dir = dir;
   return preview;
 }
 

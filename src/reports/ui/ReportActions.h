@@ -31,6 +31,7 @@ struct PagePreview {
   std::function<void(QPainter &, const QSizeF &page)> paint;
   std::function<Result<QByteArray>()> pdf;
   QString pdfPath; // proposed in the save dialog
+  ProgramDir dir;  // whose own files the saved PDF may not replace
 };
 
 // The pages the two print commands preview; a failure is the message the user sees.

@@ -8,6 +8,7 @@
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
 #include "base/ui/Skinning.h"
+#include "store/ProgramFiles.h"
 #include "store/Schema.h"
 #include "subjects/ui/SelectSubject.h"
 
@@ -187,6 +188,8 @@ void SubjectFileWindow::saveBlankWorkbook() {
     return; // cancelled
   if (QFileInfo(path).suffix().isEmpty())
     path += QStringLiteral(".xlsx");
+  if (vorp::ui::refusedTarget(this, store::refuseProgramFile(m_dir, path), path))
+    return;
   Status written = Status::success();
   {
     BusyCursor busy;

@@ -1,0 +1,214 @@
+// Every command that writes where the user says refuses a target that is one of the program's own
+// files (or another output of the same command), however the path reaches it; and what it writes
+// about the register is readable by its owner only.
+#include "MaintenanceTestSupport.h"
+#include "maintenance/ui/BackupWindow.h"
+#include "base/ui/Texts.h"
+#include "store/Backup.h"
+#include "store/Schema.h"
+#include "support/Cli.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vorp;
+
+namespace {
+
+// Every file under `folder` (links and dangling links included) with its bytes. The folder's lock
+// file is left out: it records whichever program took the folder last.
+QMap<QString, QByteArray> snapshot(const QString &folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (it.fileName() != QLatin1String("VORP.lock"))
+      files.insert(path, test::readBytes(path));
+  }
+  return files;
+}
+
+// How a target reaches a program file: the path a command is given, made (links) in `out`.
+using Spelling = std::function<QString(const QString &dir, const QString &out)>;
+
+QString file(const QString &folder, const char *name) { return folder + QLatin1Char('/') + QLatin1String(name); }
+
+QMap<QString, Spelling> spellings() {
+  return {
+      {"register", [](const QString &d, const QString &) { return file(d, schema::file::Subjects); }},
+      {"norms by a hard link",
+       [](const QString &d, const QString &o) {
+         const QString link = file(o, "hard.csv");
+         ::link(QFile::encodeName(file(d, schema::file::Norms)).constData(), QFile::encodeName(link).constData());
+         return link;
+       }},
+      {"settings by a symbolic link",
+       [](const QString &d, const QString &o) {
+         const QString link = file(o, "soft.csv");
+         QFile::link(file(d, schema::file::Settings), link);
+         return link;
+       }},
+      {"register through ..",
+       [](const QString &d, const QString &o) {
+         return o + QStringLiteral("/../") + QFileInfo(d).fileName() + QLatin1Char('/') +
+                QLatin1String(schema::file::Subjects);
+       }},
+      {"norms spelled otherwise", [](const QString &d, const QString &) { return d + QStringLiteral("//./Tgreen.adz"); }},
+      {"journal by a dangling link",
+       [](const QString &d, const QString &o) {
+         const QString link = file(o, "journal.csv");
+         QFile::link(file(d, "TELMAR.mdb-journal"), link);
+         return link;
+       }},
+      {"lock", [](const QString &d, const QString &) { return file(d, "VORP.lock"); }},
+      {"safety copy",
+       [](const QString &d, const QString &) {
+         const QString copy = file(d, "TELMAR-before-restore-20240320-101500.VORP_121");
+         QFile::copy(file(d, schema::file::Subjects), copy);
+         return copy;
+       }},
+      {"connection file", [](const QString &d, const QString &) { return file(d, "VORP-server.ini"); }},
+  };
+}
+
+// The writers, "%T" standing for the target and "%O" for the output folder.
+const QList<QPair<QString, QStringList>> &writers() {
+  static const QList<QPair<QString, QStringList>> list{
+      {"export-scores", {"export-scores", "%T"}},
+      {"competence export", {"export-scores", "%O/scores.csv", "--competence", "%T"}},
+      {"PDF report", {"report", "7", "--profile", "syndrome", "--pdf", "%T"}},
+      {"Word report", {"report", "7", "--profile", "syndrome", "--docx", "%T"}},
+      {"blank workbook", {"blank-workbook", "%T"}},
+      {"backup", {"backup", "%T", "--overwrite"}},
+  };
+  return list;
+}
+
+QStringList filledIn(QStringList args, const QString &target, const QString &out) {
+  for (QString &a : args)
+    a.replace(QLatin1String("%T"), target).replace(QLatin1String("%O"), out);
+  return args;
+}
+
+mode_t modeOf(const QString &path) {
+  struct stat st;
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+} // namespace
+
+class TestWriteTargets : public QObject {
+  Q_OBJECT
+private slots:
+  void programFilesAreRefused_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("spelling");
+    for (const auto &[writer, args] : writers())
+      for (const QString &spelling : spellings().keys())
+        QTest::newRow(qPrintable(writer + QStringLiteral(", ") + spelling)) << args << spelling;
+    // One command's two outputs in one file: the competence export would replace the scores.
+    QTest::newRow("competence export onto the scores") << QStringList{"export-scores", "%O/a.csv", "--competence", "%T"}
+                                                     << QStringLiteral("scores again");
+    QTest::newRow("competence export onto a link of the scores")
+        << QStringList{"export-scores", "%O/a.csv", "--competence", "%T"} << QStringLiteral("scores by a hard link");
+  }
+  void programFilesAreRefused() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, spelling);
+    test::ProgramDirFixture fx;
+    fx.addSubject("7");
+    fx.answerAll("7", "1");
+    QTemporaryDir out;
+    QString target;
+    if (spelling == QLatin1String("scores again")) {
+      target = out.path() + QStringLiteral("/./a.csv");
+    } else if (spelling == QLatin1String("scores by a hard link")) {
+      QVERIFY(test::writeBytes(out.filePath("a.csv"), "the scores of last week"));
+      target = out.filePath("a-link.csv");
+      QCOMPARE(::link(QFile::encodeName(out.filePath("a.csv")).constData(), QFile::encodeName(target).constData()), 0);
+    } else {
+      target = spellings().value(spelling)(fx.path(), out.path());
+    }
+    const auto folderBefore = snapshot(fx.path());
+    const auto outBefore = snapshot(out.path());
+
+    const test::CliRun r = test::finishCliProcess(*test::startCliProcess(fx, filledIn(args, target, out.path())));
+    QVERIFY2(r.code > 0, qPrintable(r.out + r.err));
+    QVERIFY2(r.err.contains(QLatin1String("choose another file")), qPrintable(r.err));
+    QCOMPARE(snapshot(fx.path()), folderBefore);
+    QCOMPARE(snapshot(out.path()), outBefore);
+  }
+
+  // The save dialog of the backup window given the register under another name.
+  void backupWindowRefusesTheRegister() {
+    test::ProgramDirFixture fx;
+    test::MessageRecorder rec;
+    test::PromptRecorder prompts;
+    test::ProgramEndRecorder ended;
+    QTemporaryDir out;
+    const QString link = out.filePath("register.VORP_121");
+    QVERIFY(QFile::link(fx.dir().file(schema::file::Subjects), link));
+    const auto before = snapshot(fx.path());
+    maintenance::ui::BackupWindow w(fx.dir());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    prompts.nextFile(link);
+    QTest::mouseClick(w.findChild<QPushButton *>("browseBackup"), Qt::LeftButton);
+    QCOMPARE(w.backupPath()->text(), link);
+    QTest::mouseClick(w.findChild<QPushButton *>("backupButton"), Qt::LeftButton);
+    QCOMPARE(rec.messages.size(), 1);
+    QCOMPARE(rec.last().title, QString::fromUtf8(texts::ProgramFileTitle));
+    QVERIFY(rec.last().text.contains(link));
+    QCOMPARE(rec.last().icon, ui::Icon::Error);
+    QCOMPARE(snapshot(fx.path()), before);
+    QCOMPARE(ended.count, 0);
+  }
+
+  // Under the usual umask every file that holds the register's children is made 0600.
+  void registerCopiesAreTheOwnersOnly() {
+    const mode_t oldMask = ::umask(022);
+    test::ProgramDirFixture fx;
+    fx.addSubject("7");
+    QTemporaryDir out;
+    const QString backup = out.filePath("b.VORP_121");
+    const QList<QStringList> runs{{"backup", backup},
+                                  {"export-scores", out.filePath("s.csv"), "--competence", out.filePath("c.csv")},
+                                  {"restore", backup}};
+    for (const QStringList &args : runs) {
+      const test::CliRun r = test::finishCliProcess(*test::startCliProcess(fx, args));
+      QVERIFY2(r.code == 0, qPrintable(args.join(' ') + ": " + r.err));
+    }
+    ::umask(oldMask);
+    const QStringList safety = QDir(fx.path()).entryList({"TELMAR-before-restore-*"}, QDir::Files);
+    QCOMPARE(safety.size(), 1); // and no unfinished copy beside it
+    QVERIFY(safety.first().endsWith(".VORP_121"));
+    const QStringList made{backup, out.filePath("s.csv"), out.filePath("c.csv"), fx.dir().file(safety.first())};
+    for (const QString &path : made)
+      QVERIFY2(modeOf(path) == 0600, qPrintable(QStringLiteral("%1 is %2").arg(path).arg(modeOf(path), 0, 8)));
+  }
+
+  // A replacement that fails after the register was copied aside leaves no copy of it, under
+  // either name.
+  void aRestoreThatReplacedNothingKeepsNoCopy() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("7");
+    const auto before = snapshot(fx.path());
+    const QString keep = fx.dir().file("TELMAR-before-restore-20240320-101500.VORP_121");
+    const store::ReplaceOutcome r =
+        store::replaceRegister(fx.dir().file(schema::file::Subjects), fx.dir().file("no-such-file"), keep);
+    QCOMPARE(int(r.failure), int(store::ReplaceOutcome::Failure::ReplaceFailed));
+    QCOMPARE(snapshot(fx.path()), before);
+  }
+};
+
+VORP_TEST_CLASS(TestWriteTargets)
+#include "tst_write_targets.moc"
