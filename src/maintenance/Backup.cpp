@@ -141,6 +141,12 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
     out.safetyCopy.clear();
     return out;
   };
+  // Held until the end: no program opens the folder while its register is being replaced, and
+  // the safety copy made in it is not taken for an interrupted one's leftover.
+  store::FolderLock lock(dir.path(), QStringLiteral("a restore"), store::FolderLock::Share::WithOwnProcess,
+                         store::FolderLock::Kind::Operation, store::FolderLock::Wait::WhileWorking);
+  if (!lock.acquired())
+    return fail(F::FolderInUse, lock.error());
   if (dir.onServer()) {
     if (auto s = checkSubjectDatabase(source); !s)
       return fail(F::NotSubjectDatabase, s.error());
@@ -164,11 +170,6 @@ RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, con
     out.safetyCopy = QFile::rename(unfinished, *reserved) ? *reserved : unfinished;
     return out;
   }
-  // Held until the end: no program opens the folder while its register is being replaced.
-  store::FolderLock lock(dir.path(), QStringLiteral("a restore"), store::FolderLock::Share::WithOwnProcess,
-                          store::FolderLock::Kind::Operation, store::FolderLock::Wait::WhileWorking);
-  if (!lock.acquired())
-    return fail(F::FolderInUse, lock.error());
   if (auto s = checkSubjectDatabase(source); !s)
     return fail(F::NotSubjectDatabase, s.error());
 

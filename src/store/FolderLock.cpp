@@ -1,4 +1,5 @@
 #include "store/FolderLock.h"
+#include "store/ProgramFiles.h"
 #include "store/Waiting.h"
 
 #include <QCoreApplication>
@@ -239,19 +240,22 @@ private:
 } // namespace
 
 QString FolderLock::lockPathFor(const QString &folder) {
-  return QDir(folder).filePath(QLatin1String(FolderLockFileName));
+  return QDir(folder).filePath(QLatin1String(LockFile));
 }
 
 bool FolderLock::isLeftoverName(const QString &name) {
   // What a restore stages beside the register, what a conversion and a first start build under a
   // temporary name, and the copy a restore keeps aside until it has replaced the register.
+  if (name.startsWith(safetyCopyStem()) && name.endsWith(QLatin1String(UnfinishedSuffix)))
+    return true;
   for (const char *data : {"TELMAR.mdb", "Theme.skn", "Tgreen.adz"}) {
     const QString base = QLatin1String(data);
     if (!name.startsWith(base + QLatin1Char('.')))
       continue;
     const QString rest = name.mid(base.size() + 1);
-    if (rest == QLatin1String("restoring") || rest.startsWith(QLatin1String("converting-")) ||
-        rest.startsWith(QLatin1String("new-")) || rest.startsWith(QLatin1String("replacing-")))
+    // (a staged file caught half-written is its temporary file, named after it)
+    if (rest.startsWith(QLatin1String("restoring")) || rest.startsWith(QLatin1String("converting-")) ||
+        rest.startsWith(QLatin1String("new-")))
       return true;
   }
   return false;

@@ -69,7 +69,4 @@ private:
   bool m_heldByAnother = false;
 };
 
-// The lock file's name inside a program folder.
-inline constexpr auto FolderLockFileName = "VORP.lock";
-
 } // namespace vorp::store

@@ -298,13 +298,16 @@ private slots:
     restore->kill();
     QVERIFY(restore->waitForFinished(10000));
     const QDir d(fx.path());
-    QVERIFY(QFileInfo::exists(d.filePath("TELMAR.mdb.restoring")));
+    const QStringList staged = d.entryList({"TELMAR.mdb.restoring*"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(staged.size(), 1);
     // ... and what a killed conversion and a killed first start leave.
-    const QStringList leftovers{"TELMAR.mdb.restoring", "Theme.skn.converting-1a2b3c4d", "Tgreen.adz.new-5e6f7a8b"};
+    const QStringList leftovers{"TELMAR.mdb.restoring", "Theme.skn.converting-1a2b3c4d", "Tgreen.adz.new-5e6f7a8b",
+                                "TELMAR-before-restore-20261213-101500.VORP_121.unfinished"};
     for (const QString &f : leftovers.mid(1))
       QVERIFY(test::writeBytes(d.filePath(f), "half a file"));
     // What the clinic keeps in the folder stays.
-    const QStringList kept{"TELMAR.mdb.jet-original", "TELMAR.mdb.before-import", "b.VORP_121", "notes.txt"};
+    const QStringList kept{"TELMAR.mdb.jet-original", "TELMAR.mdb.before-import", "b.VORP_121", "notes.txt",
+                           "TELMAR-before-restore-20261213-101400.VORP_121"};
     for (const QString &f : kept)
       QVERIFY(test::writeBytes(d.filePath(f), "kept"));
     const QByteArray registerBefore = test::readBytes(subjectsFile(fx));
@@ -320,7 +323,7 @@ private slots:
       QVERIFY2(r.code == 0, qPrintable(r.err));
       QVERIFY2(!r.err.contains("left"), qPrintable(r.err)); // says nothing when all went
     }
-    for (const QString &f : leftovers)
+    for (const QString &f : leftovers + staged)
       QVERIFY2(!QFileInfo::exists(d.filePath(f)), qPrintable(f));
     for (const QString &f : kept)
       QCOMPARE(test::readBytes(d.filePath(f)), QByteArray("kept"));

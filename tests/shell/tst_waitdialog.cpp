@@ -59,9 +59,12 @@ private slots:
     auto holder = test::startChild("hold-write-lock", {fx.dir().file(schema::file::Subjects)});
     QVERIFY(test::readLineFrom(*holder, "locked"));
     auto conn = fx.subjects();
-    bool quietAtFirst = false, shown = false;
+    QElapsedTimer waited;
+    bool shown = false;
+    qint64 firstSeenAt = -1;
     QString said, readAloud;
-    QTimer::singleShot(600, [&] { quietAtFirst = waitDialog() == nullptr; });
+    // Nothing is shown, and nothing else runs, during the first second of a wait.
+    QTimer::singleShot(600, [&] { firstSeenAt = waitDialog() ? waited.elapsed() : -1; });
     QTimer::singleShot(1800, [&] {
       QProgressDialog *d = waitDialog();
       shown = d && d->isVisible();
@@ -71,10 +74,9 @@ private slots:
       readAloud = QAccessible::queryAccessibleInterface(d)->text(QAccessible::Description);
       QTest::keyClick(d, Qt::Key_Escape);
     });
-    QElapsedTimer waited;
     waited.start();
     store::Transaction tx(*conn);
-    QVERIFY(quietAtFirst);
+    QVERIFY2(firstSeenAt >= 1000, qPrintable(QString::number(firstSeenAt)));
     QVERIFY(shown);
     const QString pid = QString::number(holder->processId());
     QVERIFY2(said.contains(QStringLiteral("(process %1)").arg(pid)), qPrintable(said));
