@@ -7,6 +7,7 @@
 #include "store/Backup.h"
 
 #include <QFile>
+#include <optional>
 #include <QUuid>
 #include <filesystem>
 
@@ -16,20 +17,177 @@ namespace {
 
 QString quoted(const QString &identifier) { return quotedIdentifier(identifier); }
 
-// A file's row keyed by the schema's names (a file from an older tool may spell them in another
-// case), with every field of the table present.
-Row canonical(const QString &table, const Row &row) {
-  Row out;
+// The field that names a row of the table to a person (a subject's code, a question's or a norm
+// line's number), or -1 where none does.
+int codeIndex(const QString &table) {
   const QStringList fields = schema::fieldsOf(table);
-  for (const QString &f : fields)
-    out.insert(f, QString());
-  for (auto it = row.cbegin(); it != row.cend(); ++it)
-    for (const QString &f : fields)
-      if (f.compare(it.key(), Qt::CaseInsensitive) == 0) {
-        out.insert(f, it.value());
-        break;
+  for (const char *name : {schema::field::Code, schema::field::QusCode})
+    if (const qsizetype at = fields.indexOf(QLatin1String(name)); at >= 0)
+      return int(at);
+  return -1;
+}
+
+// A row of a table as a person finds it in the program.
+QString rowName(const QString &table, qint64 row, const QString &code) {
+  if (table == QLatin1String(schema::table::IDE) || table == QLatin1String(schema::table::Answer) ||
+      table == QLatin1String(schema::table::Activity))
+    return QStringLiteral("the subject with the code \"%1\"").arg(code);
+  if (table == QLatin1String(schema::table::QUS))
+    return QStringLiteral("question %1").arg(code);
+  return QStringLiteral("row %1").arg(row);
+}
+
+// How a clinician mends a value the server cannot hold.
+QString mendOf(const QString &table) {
+  if (table == QLatin1String(schema::table::IDE))
+    return QStringLiteral("correct the subject's particulars in the edit window");
+  if (table == QLatin1String(schema::table::QUS))
+    return QStringLiteral("correct the question's text in the questions window");
+  return QStringLiteral("correct that value in the program");
+}
+
+// Copies one table of a file onto the server in place of the rows there, through COPY, a batch at a
+// time; then reads the file again and the server's table in the same order, both as COPY lines, and
+// compares them row by row as they come. `file` is null where the file lacks the table: the
+// server's table is left empty. `again` says what to do once a value the server cannot hold is
+// mended. The number of rows.
+Result<qint64> copyTable(Connection *file, Connection &server, const QString &table, const QString &again) {
+  using R = Result<qint64>;
+  const QStringList fields = schema::fieldsOf(table);
+  const int idAt = int(fields.indexOf(QLatin1String(schema::field::ID)));
+  const int codeAt = codeIndex(table);
+  if (auto s = execute(server, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
+    return s.failure();
+  if (!file)
+    return 0;
+  qint64 top = 0;
+  QByteArray line;
+  line.reserve(4096);
+  // The current row of `r` as the COPY line that writes it, which is also how the server reads it back.
+  auto lineOf = [&](const FileTableReader &r, qint64 row) -> Status {
+    line.resize(0);
+    for (int i = 0; i < fields.size(); ++i) {
+      if (i > 0)
+        line += '\t';
+      const QByteArrayView v = r.value(i);
+      if (i == idAt) {
+        bool ok = false;
+        const qint64 id = v.toLongLong(&ok);
+        if (!ok || r.isNull(i))
+          return Status::failure(QStringLiteral("a row of %1 has the ID \"%2\", which is not a number")
+                                     .arg(table, QString::fromUtf8(v)));
+        top = std::max(top, id);
+        line += QByteArray::number(id);
+        continue;
       }
-  return out;
+      // A server's text cannot hold U+0000: the one value is named, with the way to mend it.
+      if (v.contains('\0')) {
+        const QString code = codeAt >= 0 ? QString::fromUtf8(r.value(codeAt)) : QString();
+        return Status::failure(QStringLiteral("%1: %2 holds the character U+0000 (NUL) in the field %3, which a "
+                                              "PostgreSQL server cannot store; %4, then %5")
+                                   .arg(table, rowName(table, row, code), fields[i], mendOf(table), again));
+      }
+      appendCopyValue(line, v.data(), v.size(), r.isNull(i));
+    }
+    return Status::success();
+  };
+
+  qint64 rows = 0;
+  {
+    FileTableReader read(*file, table);
+    if (!read.begun())
+      return R::failure(QStringLiteral("%1: %2").arg(file->path(), read.begun().error()));
+    ServerCopy copy(detail_state(server), table, fields);
+    if (!copy.begun())
+      return R::failure(QStringLiteral("cannot write %1: %2").arg(table, copy.begun().error()));
+    for (;;) {
+      auto more = read.next();
+      if (!more)
+        return R::failure(QStringLiteral("%1: %2").arg(file->path(), more.error()));
+      if (!*more)
+        break;
+      if (auto s = lineOf(read, ++rows); !s)
+        return s.failure();
+      if (auto s = copy.addLine(line); !s)
+        return R::failure(QStringLiteral("cannot write %1: %2").arg(table, s.error()));
+    }
+    if (auto s = copy.finish(); !s)
+      return R::failure(QStringLiteral("cannot write %1: %2").arg(table, s.error()));
+  }
+  // A file's counter follows the IDs written by itself; a server's is moved on here.
+  if (idAt >= 0 && top > 0)
+    if (auto s = execute(server, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"),
+                         {quoted(table), QString::fromLatin1(schema::field::ID), top});
+        !s)
+      return s.failure();
+
+  // Read back within the same transaction and compared field by field, in order, with the file.
+  QStringList cols;
+  for (const QString &f : fields)
+    cols << quoted(f);
+  const QString order = quoted(idAt >= 0 ? QString::fromLatin1(schema::field::ID) : QString::fromLatin1(ServerRowOrder));
+  FileTableReader check(*file, table);
+  if (!check.begun())
+    return R::failure(QStringLiteral("%1: %2").arg(file->path(), check.begun().error()));
+  qint64 back = 0;
+  std::optional<Failure> differs;
+  auto compared = serverCopyOut(detail_state(server),
+                                QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                                    quoted(table) + QStringLiteral(" ORDER BY ") + order,
+                                [&](QByteArrayView got) {
+                                  ++back;
+                                  auto more = check.next();
+                                  if (!more || !*more) {
+                                    if (!more)
+                                      differs = more.failure();
+                                    return false;
+                                  }
+                                  if (auto s = lineOf(check, back); !s) {
+                                    differs = s.failure();
+                                    return false;
+                                  }
+                                  if (got == QByteArrayView(line))
+                                    return true;
+                                  const QList<QByteArray> mine = line.split('\t'),
+                                                          theirs = got.toByteArray().split('\t');
+                                  qsizetype at = 0;
+                                  while (at < mine.size() && at < theirs.size() && mine[at] == theirs[at])
+                                    ++at;
+                                  const QString code =
+                                      codeAt >= 0 ? QString::fromUtf8(check.value(codeAt)) : QString();
+                                  differs = Failure(
+                                      QStringLiteral("row %1 of %2 (%3) reads differently on the server in the field %4")
+                                          .arg(back)
+                                          .arg(table, rowName(table, back, code),
+                                               at < fields.size() ? fields[at] : QStringLiteral("count")));
+                                  return false;
+                                });
+  if (!compared)
+    return compared.failure();
+  if (differs)
+    return *differs;
+  if (back == rows)
+    if (auto more = check.next(); !more || *more)
+      return more ? R::failure(QStringLiteral("%1 changed while it was copied").arg(file->path())) : more.failure();
+  if (back != rows)
+    return R::failure(QStringLiteral("%1 on the server holds %2 rows after the copy, the file %3")
+                          .arg(table)
+                          .arg(back)
+                          .arg(rows));
+  return rows;
+}
+
+// Planner statistics for the tables just filled: without them the server guesses, and a guess on a
+// long table can turn a read of seconds into one of minutes. The answers and activities are only
+// ever looked up by ID and code: their hundred-odd value columns, which would take most of the
+// time, are left to the server's own analysis later.
+Status analyse(Connection &server, const QStringList &tables) {
+  QStringList names;
+  for (const QString &t : tables)
+    names << quoted(t) + (t == QLatin1String(schema::table::Answer) || t == QLatin1String(schema::table::Activity)
+                              ? QStringLiteral(" (%1, %2)").arg(quoted(schema::field::ID), quoted(schema::field::Code))
+                              : QString());
+  return execute(server, QStringLiteral("ANALYZE ") + names.join(QLatin1Char(',')));
 }
 
 } // namespace
@@ -106,6 +264,7 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
                             .arg(server.path())
                             .arg(*n));
   }
+  QStringList analysed;
   for (const char *file : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
     auto source = Connection::open(ProgramDir(folder.path()), file);
     if (!source)
@@ -130,38 +289,22 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
     for (const QString &table : tables) {
       // A norms file converted from the earlier program has no facts table: its norms are the
       // clinic's own, and the server's table stays empty to say so.
-      QList<Row> rows;
-      if (auto inFile = tableExists(**source, table); !inFile)
+      auto inFile = tableExists(**source, table);
+      if (!inFile)
         return inFile.failure();
-      else if (*inFile) {
-        auto read = selectAll(**source, table);
-        if (!read)
-          return R::failure(QStringLiteral("%1: %2").arg(source.value()->path(), read.error()));
-        rows.reserve(read->size());
-        for (const Row &r : *read)
-          rows << canonical(table, r);
-      }
-      if (auto s = execute(server, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
-        return s.failure();
-      if (auto s = writeRowsWithIds(server, table, rows); !s)
-        return s.failure();
-      // Read back within the same transaction and compared field by field, in order.
-      auto back = selectAll(server, table);
-      if (!back)
-        return back.failure();
-      if (back->size() != rows.size())
-        return R::failure(QStringLiteral("%1 on the server holds %2 rows after the copy, the file %3; nothing was copied")
-                              .arg(table)
-                              .arg(back->size())
-                              .arg(rows.size()));
-      for (qsizetype i = 0; i < rows.size(); ++i)
-        if (canonical(table, back->at(i)) != rows[i])
-          return R::failure(QStringLiteral("row %1 of %2 reads differently on the server; nothing was copied")
-                                .arg(i + 1)
-                                .arg(table));
-      report.tables.append({QLatin1String(file), table, rows.size()});
+      auto rows = copyTable(*inFile ? source.value().get() : nullptr, server, table,
+                            QStringLiteral("move the folder again; nothing was copied"));
+      if (!rows)
+        return Failure(rows.error().endsWith(QLatin1String("nothing was copied"))
+                           ? rows.error()
+                           : rows.error() + QStringLiteral("; nothing was copied"),
+                       rows.failure().kind());
+      report.tables.append({QLatin1String(file), table, *rows});
+      analysed << table;
     }
   }
+  if (auto s = analyse(server, analysed); !s)
+    return s.failure();
   if (auto s = tx.commit(); !s)
     return s.failure();
   return report;
@@ -237,28 +380,16 @@ Status restoreServerRegister(const ProgramDir &dir, const QString &source) {
                                      QStringLiteral(" IN EXCLUSIVE MODE"));
       !s)
     return s;
-  for (const QString &table : tables) {
-    auto read = selectAll(**file, table);
-    if (!read)
-      return Failure(QStringLiteral("%1: %2").arg(source, read.error()));
-    QList<Row> rows;
-    rows.reserve(read->size());
-    for (const Row &r : *read)
-      rows << canonical(table, r);
-    if (auto s = execute(**server, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
-      return s;
-    if (auto s = writeRowsWithIds(**server, table, rows); !s)
-      return s;
-    auto n = rowCount(**server, table);
-    if (!n)
-      return n.failure();
-    if (*n != rows.size())
-      return Status::failure(QStringLiteral("%1 on the server holds %2 rows after the restore, the backup %3; nothing "
-                                            "was changed")
-                                 .arg(table)
-                                 .arg(*n)
-                                 .arg(rows.size()));
-  }
+  for (const QString &table : tables)
+    if (auto rows = copyTable(file.value().get(), **server, table,
+                              QStringLiteral("make the backup again; nothing was changed"));
+        !rows)
+      return Failure(rows.error().endsWith(QLatin1String("nothing was changed"))
+                         ? rows.error()
+                         : QStringLiteral("%1; nothing was changed").arg(rows.error()),
+                     rows.failure().kind());
+  if (auto s = analyse(**server, tables); !s)
+    return s;
   return tx.commit();
 }
 
