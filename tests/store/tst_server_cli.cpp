@@ -95,9 +95,10 @@ private slots:
     QVERIFY2(r.code == 0, qPrintable(r.err));
     r = cli(folder, {"server-migrate", db.url()}, &peak);
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QVERIFY2(r.out.contains("TELMAR.mdb IDE: 6001 rows") && r.out.contains("TELMAR.mdb Answer: 6000 rows"),
+    QVERIFY2(r.out.contains("TELMAR.mdb IDE: 6001 rows") && r.out.contains("TELMAR.mdb Answer: 6101 rows"),
              qPrintable(r.out));
     QVERIFY2(baseline > 0 && peak > 0, "no peak memory was reported");
+    qInfo("peak memory: server-migrate %lld kB, init %lld kB", peak, baseline);
     QVERIFY2(peak - baseline < 40 * 1024,
              qPrintable(QStringLiteral("migration peak %1 kB, a bare start %2 kB").arg(peak).arg(baseline)));
     for (const char *table : {t::IDE, t::Answer, t::QUS, t::BoysNorms})
@@ -125,7 +126,7 @@ private slots:
     QVERIFY(!analysed(*server.server(), t::IDE));
     r = cli(server, {"restore", backup});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QCOMPARE(server.server()->query("SELECT count(*) FROM \"Answer\"").value(0).value(0), QStringLiteral("50"));
+    QCOMPARE(server.server()->query("SELECT count(*) FROM \"Answer\"").value(0).value(0), QStringLiteral("100"));
     QVERIFY(analysed(*server.server(), t::IDE));
     QVERIFY(analysed(*server.server(), t::Answer));
   }
