@@ -17,6 +17,17 @@ namespace {
 
 QString quoted(const QString &identifier) { return quotedIdentifier(identifier); }
 
+// Planner statistics for the tables just filled: without them the server guesses, and a guess on a
+// long table can turn a read of seconds into one of minutes. The answers and activities are only
+// ever looked up by ID and code: their hundred-odd value columns, which would take most of the
+// time, are left to the server's own analysis later.
+Status analyse(Connection &server, const QString &table) {
+  const bool narrow = table == QLatin1String(schema::table::Answer) || table == QLatin1String(schema::table::Activity);
+  return execute(server, QStringLiteral("ANALYZE ") + quoted(table) +
+                             (narrow ? QStringLiteral(" (%1, %2)").arg(quoted(schema::field::ID), quoted(schema::field::Code))
+                                     : QString()));
+}
+
 // The field that names a row of the table to a person (a subject's code, a question's or a norm
 // line's number), or -1 where none does.
 int codeIndex(const QString &table) {
@@ -48,7 +59,7 @@ QString mendOf(const QString &table) {
 
 // Copies one table of a file onto the server in place of the rows there, through COPY, a batch at a
 // time; then reads the file again and the server's table in the same order, both as COPY lines, and
-// compares them row by row as they come. `file` is null where the file lacks the table: the
+// compares them row by row as they come, the table's statistics gathered. `file` is null where the file lacks the table: the
 // server's table is left empty. `again` says what to do once a value the server cannot hold is
 // mended. The number of rows.
 Result<qint64> copyTable(Connection *file, Connection &server, const QString &table, const QString &again) {
@@ -121,6 +132,10 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
         !s)
       return s.failure();
 
+  // The statistics first: they are wanted anyway, and with them the read back goes through the
+  // table in its ID order as it lies on disk rather than sorting it.
+  if (auto s = analyse(server, table); !s)
+    return s.failure();
   // Read back within the same transaction and compared field by field, in order, with the file.
   QStringList cols;
   for (const QString &f : fields)
@@ -175,19 +190,6 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
                           .arg(back)
                           .arg(rows));
   return rows;
-}
-
-// Planner statistics for the tables just filled: without them the server guesses, and a guess on a
-// long table can turn a read of seconds into one of minutes. The answers and activities are only
-// ever looked up by ID and code: their hundred-odd value columns, which would take most of the
-// time, are left to the server's own analysis later.
-Status analyse(Connection &server, const QStringList &tables) {
-  QStringList names;
-  for (const QString &t : tables)
-    names << quoted(t) + (t == QLatin1String(schema::table::Answer) || t == QLatin1String(schema::table::Activity)
-                              ? QStringLiteral(" (%1, %2)").arg(quoted(schema::field::ID), quoted(schema::field::Code))
-                              : QString());
-  return execute(server, QStringLiteral("ANALYZE ") + names.join(QLatin1Char(',')));
 }
 
 } // namespace
@@ -264,7 +266,6 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
                             .arg(server.path())
                             .arg(*n));
   }
-  QStringList analysed;
   for (const char *file : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
     auto source = Connection::open(ProgramDir(folder.path()), file);
     if (!source)
@@ -282,10 +283,18 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
         break;
       }
     }
+    // Tables made here get their indexes once their rows are in: one sort per index is far quicker
+    // than an index entry per row.
+    QStringList indexes;
     if (made)
-      for (const QString &stmt : schemaStatements(file, Engine::Server))
+      for (const QString &stmt : schemaStatements(file, Engine::Server)) {
+        if (stmt.startsWith(QLatin1String("CREATE INDEX"))) {
+          indexes << stmt;
+          continue;
+        }
         if (auto s = execute(server, stmt); !s)
           return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(file), s.error()));
+      }
     for (const QString &table : tables) {
       // A norms file converted from the earlier program has no facts table: its norms are the
       // clinic's own, and the server's table stays empty to say so.
@@ -300,11 +309,11 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
                            : rows.error() + QStringLiteral("; nothing was copied"),
                        rows.failure().kind());
       report.tables.append({QLatin1String(file), table, *rows});
-      analysed << table;
     }
+    for (const QString &stmt : std::as_const(indexes))
+      if (auto s = execute(server, stmt); !s)
+        return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(file), s.error()));
   }
-  if (auto s = analyse(server, analysed); !s)
-    return s.failure();
   if (auto s = tx.commit(); !s)
     return s.failure();
   return report;
@@ -388,8 +397,6 @@ Status restoreServerRegister(const ProgramDir &dir, const QString &source) {
                          ? rows.error()
                          : QStringLiteral("%1; nothing was changed").arg(rows.error()),
                      rows.failure().kind());
-  if (auto s = analyse(**server, tables); !s)
-    return s;
   return tx.commit();
 }
 
