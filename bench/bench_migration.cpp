@@ -213,7 +213,7 @@ int s_database = 0;
 std::map<std::string, double> s_peakMb; // by benchmark
 
 // Each iteration's database: made before the clock starts, dropped after it stops.
-template <class F> void eachIntoNewDatabase(benchmark::State &state, F run) {
+template <class F> void eachIntoNewDatabase(benchmark::State &state, const std::string &benchmark, F run) {
   Register &r = reg();
   double peak = 0;
   for (auto _ : state) {
@@ -225,12 +225,12 @@ template <class F> void eachIntoNewDatabase(benchmark::State &state, F run) {
     r.server.drop(name);
   }
   state.counters["peak_MB"] = peak;
-  s_peakMb[state.name()] = peak;
+  s_peakMb[benchmark] = peak;
   state.SetBytesProcessed(state.iterations() * r.bytes());
 }
 
 void BM_PsqlCopy(benchmark::State &state) {
-  eachIntoNewDatabase(state, [](const std::string &url) {
+  eachIntoNewDatabase(state, "BM_PsqlCopy", [](const std::string &url) {
     // The same tables the program makes (not timed), empty.
     std::vector<std::string> make{"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", url};
     for (const char *file : Files)
@@ -247,7 +247,7 @@ void BM_PsqlCopy(benchmark::State &state) {
 BENCHMARK(BM_PsqlCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_ServerMigrate(benchmark::State &state) {
-  eachIntoNewDatabase(state, [](const std::string &url) {
+  eachIntoNewDatabase(state, "BM_ServerMigrate", [](const std::string &url) {
     return runChild({VorpCli, "--dir", reg().dir.path().toStdString(), "server-migrate", url});
   });
 }

@@ -21,10 +21,6 @@ namespace vorp::store {
 namespace {
 QAtomicInteger<quint64> s_serverCounter;
 
-// How much a COPY gathers before it is sent: large enough that the round trips cost nothing, small
-// enough that a register of any size passes through in little memory.
-constexpr qsizetype BatchBytes = 1 << 20;
-
 // What every session of the program sets once connected.
 const QByteArray &sessionSetup() {
   // A change waits for another workstation's as long as one on the files waits for another program.
@@ -276,7 +272,6 @@ ServerCopy::ServerCopy(detail::ConnectionState &st, const QString &table, const 
     return;
   }
   m_open = true;
-  m_buffer.reserve(BatchBytes + 64 * 1024);
 }
 
 ServerCopy::~ServerCopy() {
@@ -288,26 +283,17 @@ ServerCopy::~ServerCopy() {
     PQclear(r);
 }
 
-Status ServerCopy::send() {
-  if (!m_buffer.isEmpty() && PQputCopyData(m_st.pg, m_buffer.constData(), int(m_buffer.size())) != 1)
-    return copyFailure(m_st, nullptr);
-  m_buffer.resize(0);
-  return Status::success();
-}
-
-Status ServerCopy::addLine(const QByteArray &line) {
+Status ServerCopy::add(QByteArrayView lines) {
   if (!m_open)
     return m_begun.ok() ? Status::failure(QStringLiteral("the copy was ended already")) : m_begun;
-  m_buffer += line;
-  m_buffer += '\n';
-  return m_buffer.size() >= BatchBytes ? send() : Status::success();
+  if (!lines.isEmpty() && PQputCopyData(m_st.pg, lines.data(), int(lines.size())) != 1)
+    return copyFailure(m_st, nullptr);
+  return Status::success();
 }
 
 Status ServerCopy::finish() {
   if (!m_open)
     return m_begun.ok() ? Status::failure(QStringLiteral("the copy was ended already")) : m_begun;
-  if (auto s = send(); !s)
-    return s; // the destructor abandons the copy
   m_open = false;
   if (PQputCopyEnd(m_st.pg, nullptr) != 1) {
     const Failure f = copyFailure(m_st, nullptr);
@@ -366,8 +352,7 @@ ServerCopy::ServerCopy(detail::ConnectionState &st, const QString &, const QStri
   m_begun = Status::failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
 }
 ServerCopy::~ServerCopy() = default;
-Status ServerCopy::send() { return m_begun; }
-Status ServerCopy::addLine(const QByteArray &) { return m_begun; }
+Status ServerCopy::add(QByteArrayView) { return m_begun; }
 Status ServerCopy::finish() { return m_begun; }
 Status serverCopyOut(detail::ConnectionState &st, const QString &, const std::function<bool(QByteArrayView)> &) {
   return Failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));

@@ -57,9 +57,16 @@ QString mendOf(const QString &table) {
   return QStringLiteral("correct that value in the program");
 }
 
-// Copies one table of a file onto the server in place of the rows there, through COPY, a batch at a
-// time; then reads the file again and the server's table in the same order, both as COPY lines, and
-// compares them row by row as they come, the table's statistics gathered. `file` is null where the file lacks the table: the
+// How many bytes of rows are compared at a time: each batch is held until the server has read it
+// back, so a register of any size passes through in this much memory. It goes to the server in
+// smaller pieces as it is read, so that the server writes while the file is read.
+constexpr qsizetype BatchBytes = 4 << 20;
+constexpr qsizetype SendBytes = 256 << 10;
+
+// Copies one table of a file onto the server in place of the rows there, a batch of rows at a time:
+// each batch is written through COPY, then read back through COPY (the rows after the last one read
+// back, in insertion order) and compared line by line with what was read from the file. The
+// table's statistics are gathered at the end. `file` is null where the file lacks the table: the
 // server's table is left empty. `again` says what to do once a value the server cannot hold is
 // mended. The number of rows.
 Result<qint64> copyTable(Connection *file, Connection &server, const QString &table, const QString &again) {
@@ -71,124 +78,156 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
     return s.failure();
   if (!file)
     return 0;
-  qint64 top = 0;
-  QByteArray line;
-  line.reserve(4096);
-  // The current row of `r` as the COPY line that writes it, which is also how the server reads it back.
-  auto lineOf = [&](const FileTableReader &r, qint64 row) -> Status {
-    line.resize(0);
+  FileTableReader read(*file, table);
+  if (!read.begun())
+    return R::failure(QStringLiteral("%1: %2").arg(file->path(), read.begun().error()));
+
+  // A table's insertion order is its ID, which each line starts with, or else the server's own
+  // order column, read back at the end of each line.
+  QStringList cols;
+  for (const QString &f : fields)
+    cols << quoted(f);
+  const QString key = quoted(idAt >= 0 ? QString::fromLatin1(schema::field::ID) : QString::fromLatin1(ServerRowOrder));
+  const QString readBack = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
+                           (idAt >= 0 ? QString() : QLatin1Char(',') + key) + QStringLiteral(" FROM ") + quoted(table);
+  qint64 top = 0, rows = 0;
+  std::optional<qint64> lastKey; // of the rows read back so far
+  QByteArray batch;
+  batch.reserve(BatchBytes + 64 * 1024);
+  QList<qsizetype> ends; // where each line of the batch ends (at its newline)
+  std::optional<ServerCopy> copy; // the batch's, while it is being written
+  qsizetype sent = 0;             // how much of the batch has gone to the server
+
+  // Sends what the batch has gathered since the last time.
+  auto send = [&]() -> Status {
+    if (!copy) {
+      copy.emplace(detail_state(server), table, fields);
+      if (!copy->begun())
+        return Failure(QStringLiteral("cannot write %1: %2").arg(table, copy->begun().error()));
+    }
+    if (auto s = copy->add(QByteArrayView(batch).sliced(sent)); !s)
+      return Failure(QStringLiteral("cannot write %1: %2").arg(table, s.error()));
+    sent = batch.size();
+    return Status::success();
+  };
+
+  // The current row as the COPY line that writes it, which is also how the server reads it back.
+  auto addLine = [&](qint64 row) -> Status {
     for (int i = 0; i < fields.size(); ++i) {
       if (i > 0)
-        line += '\t';
-      const QByteArrayView v = r.value(i);
+        batch += '\t';
+      const QByteArrayView v = read.value(i);
       if (i == idAt) {
         bool ok = false;
         const qint64 id = v.toLongLong(&ok);
-        if (!ok || r.isNull(i))
+        if (!ok || read.isNull(i))
           return Status::failure(QStringLiteral("a row of %1 has the ID \"%2\", which is not a number")
                                      .arg(table, QString::fromUtf8(v)));
         top = std::max(top, id);
-        line += QByteArray::number(id);
+        batch += QByteArray::number(id);
         continue;
       }
       // A server's text cannot hold U+0000: the one value is named, with the way to mend it.
       if (v.contains('\0')) {
-        const QString code = codeAt >= 0 ? QString::fromUtf8(r.value(codeAt)) : QString();
+        const QString code = codeAt >= 0 ? QString::fromUtf8(read.value(codeAt)) : QString();
         return Status::failure(QStringLiteral("%1: %2 holds the character U+0000 (NUL) in the field %3, which a "
                                               "PostgreSQL server cannot store; %4, then %5")
                                    .arg(table, rowName(table, row, code), fields[i], mendOf(table), again));
       }
-      appendCopyValue(line, v.data(), v.size(), r.isNull(i));
+      appendCopyValue(batch, v.data(), v.size(), read.isNull(i));
     }
+    batch += '\n';
+    ends << batch.size();
     return Status::success();
   };
 
-  qint64 rows = 0;
-  {
-    FileTableReader read(*file, table);
-    if (!read.begun())
-      return R::failure(QStringLiteral("%1: %2").arg(file->path(), read.begun().error()));
-    ServerCopy copy(detail_state(server), table, fields);
-    if (!copy.begun())
-      return R::failure(QStringLiteral("cannot write %1: %2").arg(table, copy.begun().error()));
-    for (;;) {
-      auto more = read.next();
-      if (!more)
-        return R::failure(QStringLiteral("%1: %2").arg(file->path(), more.error()));
-      if (!*more)
-        break;
-      if (auto s = lineOf(read, ++rows); !s)
+  // Writes the batch, reads the same rows back and compares them with it.
+  auto flush = [&]() -> Status {
+    if (ends.isEmpty())
+      return Status::success();
+    if (auto s = send(); !s)
+      return s;
+    const Status written = copy->finish();
+    copy.reset();
+    if (!written)
+      return Failure(QStringLiteral("cannot write %1: %2").arg(table, written.error()));
+    const qint64 first = rows - ends.size() + 1; // the batch's first row of the table
+    qsizetype at = 0;
+    std::optional<Failure> differs;
+    auto compared = serverCopyOut(
+        detail_state(server),
+        readBack + (lastKey ? QStringLiteral(" WHERE %1 > %2").arg(key).arg(*lastKey) : QString()) +
+            QStringLiteral(" ORDER BY ") + key,
+        [&](QByteArrayView got) {
+          if (at >= ends.size()) {
+            ++at;
+            return false;
+          }
+          // The order column the server added at the end is the key; with an ID, the line starts with it.
+          if (idAt < 0) {
+            const qsizetype tab = got.lastIndexOf('\t');
+            lastKey = got.sliced(tab + 1).toLongLong();
+            got = got.first(tab);
+          } else {
+            lastKey = got.first(std::max<qsizetype>(0, got.indexOf('\t'))).toLongLong();
+          }
+          const qsizetype from = at == 0 ? 0 : ends[at - 1];
+          const QByteArrayView mine = QByteArrayView(batch).sliced(from, ends[at] - from - 1);
+          ++at;
+          if (got == mine)
+            return true;
+          const QList<QByteArray> ours = mine.toByteArray().split('\t'), theirs = got.toByteArray().split('\t');
+          qsizetype field = 0;
+          while (field < ours.size() && field < theirs.size() && ours[field] == theirs[field])
+            ++field;
+          const QString code = codeAt >= 0 ? QString::fromUtf8(ours.value(codeAt)) : QString();
+          differs = Failure(QStringLiteral("row %1 of %2 (%3) reads differently on the server in the field %4")
+                                .arg(first + at - 1)
+                                .arg(table, rowName(table, first + at - 1, code),
+                                     field < fields.size() ? fields[field] : QStringLiteral("count")));
+          return false;
+        });
+    if (!compared)
+      return compared;
+    if (differs)
+      return *differs;
+    if (at != ends.size())
+      return Failure(QStringLiteral("%1 on the server holds %2 rows after the copy, the file %3")
+                         .arg(table)
+                         .arg(first - 1 + at)
+                         .arg(rows));
+    batch.resize(0);
+    ends.clear();
+    sent = 0;
+    return Status::success();
+  };
+
+  for (;;) {
+    auto more = read.next();
+    if (!more)
+      return R::failure(QStringLiteral("%1: %2").arg(file->path(), more.error()));
+    if (!*more)
+      break;
+    if (auto s = addLine(++rows); !s)
+      return s.failure();
+    if (batch.size() >= BatchBytes) {
+      if (auto s = flush(); !s)
         return s.failure();
-      if (auto s = copy.addLine(line); !s)
-        return R::failure(QStringLiteral("cannot write %1: %2").arg(table, s.error()));
+    } else if (batch.size() - sent >= SendBytes) {
+      if (auto s = send(); !s)
+        return s.failure();
     }
-    if (auto s = copy.finish(); !s)
-      return R::failure(QStringLiteral("cannot write %1: %2").arg(table, s.error()));
   }
+  if (auto s = flush(); !s)
+    return s.failure();
   // A file's counter follows the IDs written by itself; a server's is moved on here.
   if (idAt >= 0 && top > 0)
     if (auto s = execute(server, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"),
                          {quoted(table), QString::fromLatin1(schema::field::ID), top});
         !s)
       return s.failure();
-
-  // The statistics first: they are wanted anyway, and with them the read back goes through the
-  // table in its ID order as it lies on disk rather than sorting it.
   if (auto s = analyse(server, table); !s)
     return s.failure();
-  // Read back within the same transaction and compared field by field, in order, with the file.
-  QStringList cols;
-  for (const QString &f : fields)
-    cols << quoted(f);
-  const QString order = quoted(idAt >= 0 ? QString::fromLatin1(schema::field::ID) : QString::fromLatin1(ServerRowOrder));
-  FileTableReader check(*file, table);
-  if (!check.begun())
-    return R::failure(QStringLiteral("%1: %2").arg(file->path(), check.begun().error()));
-  qint64 back = 0;
-  std::optional<Failure> differs;
-  auto compared = serverCopyOut(detail_state(server),
-                                QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
-                                    quoted(table) + QStringLiteral(" ORDER BY ") + order,
-                                [&](QByteArrayView got) {
-                                  ++back;
-                                  auto more = check.next();
-                                  if (!more || !*more) {
-                                    if (!more)
-                                      differs = more.failure();
-                                    return false;
-                                  }
-                                  if (auto s = lineOf(check, back); !s) {
-                                    differs = s.failure();
-                                    return false;
-                                  }
-                                  if (got == QByteArrayView(line))
-                                    return true;
-                                  const QList<QByteArray> mine = line.split('\t'),
-                                                          theirs = got.toByteArray().split('\t');
-                                  qsizetype at = 0;
-                                  while (at < mine.size() && at < theirs.size() && mine[at] == theirs[at])
-                                    ++at;
-                                  const QString code =
-                                      codeAt >= 0 ? QString::fromUtf8(check.value(codeAt)) : QString();
-                                  differs = Failure(
-                                      QStringLiteral("row %1 of %2 (%3) reads differently on the server in the field %4")
-                                          .arg(back)
-                                          .arg(table, rowName(table, back, code),
-                                               at < fields.size() ? fields[at] : QStringLiteral("count")));
-                                  return false;
-                                });
-  if (!compared)
-    return compared.failure();
-  if (differs)
-    return *differs;
-  if (back == rows)
-    if (auto more = check.next(); !more || *more)
-      return more ? R::failure(QStringLiteral("%1 changed while it was copied").arg(file->path())) : more.failure();
-  if (back != rows)
-    return R::failure(QStringLiteral("%1 on the server holds %2 rows after the copy, the file %3")
-                          .arg(table)
-                          .arg(back)
-                          .arg(rows));
   return rows;
 }
 

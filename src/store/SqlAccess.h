@@ -98,10 +98,9 @@ private:
 // it may run other statements on the connection; gives back how many rows the statement changed.
 Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
                         const std::function<void(const ServerRow &)> &perRow = {});
-// Rows written into a server table through COPY FROM STDIN, in PostgreSQL's text format, sent to the
-// server a batch at a time as they are added, so that a table of any length passes through a buffer
-// of a megabyte. Nothing is written unless finish() succeeds; a copy left unfinished is abandoned.
-// While it is open, the connection runs nothing else.
+// Rows written into a server table through COPY FROM STDIN, in PostgreSQL's text format, as the
+// caller hands them over (a batch of lines at a time). Nothing is written unless finish()
+// succeeds; a copy left unfinished is abandoned. While it is open, the connection runs nothing else.
 class ServerCopy {
 public:
   ServerCopy(detail::ConnectionState &st, const QString &table, const QStringList &fields);
@@ -109,16 +108,14 @@ public:
   ServerCopy(const ServerCopy &) = delete;
   ServerCopy &operator=(const ServerCopy &) = delete;
   Status begun() const { return m_begun; }
-  // The next row, its values in the order of the fields, each as a COPY line spells it
-  // (appendCopyValue); sent on once enough has gathered.
-  Status addLine(const QByteArray &line);
+  // Whole lines, each ended by a newline, their values in the order of the fields as a COPY line
+  // spells them (appendCopyValue).
+  Status add(QByteArrayView lines);
   Status finish();
 
 private:
-  Status send();
   detail::ConnectionState &m_st;
   Status m_begun = Status::success();
-  QByteArray m_buffer;
   bool m_open = false;
 };
 // A value as a line of COPY's text format spells it: \N for NULL, else its UTF-8 text with the
