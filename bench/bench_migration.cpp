@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -56,6 +57,9 @@ ChildRun runChild(const std::vector<std::string> &argv) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    // What the programs print would break up the table of figures.
+    if (const int null = ::open("/dev/null", O_WRONLY); null >= 0)
+      dup2(null, STDOUT_FILENO);
     execvp(args[0], args.data());
     _exit(127);
   }
@@ -262,13 +266,7 @@ int main(int argc, char **argv) {
   std::fprintf(stderr, "register: %.1f MB\n", double(reg().bytes()) / (1024.0 * 1024.0));
   bench::TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto seconds = [&](const std::string &name) {
-    for (const auto &[key, value] : reporter.seconds)
-      if (key == name || key.rfind(name + "/", 0) == 0)
-        return value;
-    return 0.0;
-  };
-  const double copy = seconds("BM_PsqlCopy"), migrate = seconds("BM_ServerMigrate");
+  const double copy = reporter.secondsOf("BM_PsqlCopy"), migrate = reporter.secondsOf("BM_ServerMigrate");
   if (copy > 0 && migrate > 0)
     std::printf("\nserver-migrate %.2f s, psql \\copy %.2f s: server-migrate / psql \\copy = %.2f (goal: at most 2)\n",
                 migrate, copy, migrate / copy);

@@ -256,6 +256,17 @@ Failure copyFailure(detail::ConnectionState &st, const PGresult *result) {
   return lostFailure(st, QString::fromUtf8(PQerrorMessage(st.pg)).trimmed());
 }
 
+// Once a COPY's data has gone either way, the server's answers: the first failure among them, if any.
+Status copyOutcome(detail::ConnectionState &st) {
+  Status out = Status::success();
+  while (PGresult *r = PQgetResult(st.pg)) {
+    ResultPtr result(r);
+    if (out && !succeeded(r))
+      out = copyFailure(st, r);
+  }
+  return out;
+}
+
 ServerCopy::ServerCopy(detail::ConnectionState &st, const QString &table, const QStringList &fields) : m_st(st) {
   if (!st.pg) {
     m_begun = Status::failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
@@ -301,13 +312,7 @@ Status ServerCopy::finish() {
       PQclear(r);
     return f;
   }
-  Status out = Status::success();
-  while (PGresult *r = PQgetResult(m_st.pg)) {
-    ResultPtr result(r);
-    if (out && !succeeded(r))
-      out = copyFailure(m_st, r);
-  }
-  return out;
+  return copyOutcome(m_st);
 }
 
 Status serverCopyOut(detail::ConnectionState &st, const QString &select,
@@ -328,13 +333,7 @@ Status serverCopyOut(detail::ConnectionState &st, const QString &select,
       wanted = perLine(QByteArrayView(data, n > 0 && data[n - 1] == '\n' ? n - 1 : n));
     PQfreemem(data);
   }
-  Status out = Status::success();
-  while (PGresult *last = PQgetResult(st.pg)) {
-    ResultPtr result(last);
-    if (out && !succeeded(last))
-      out = copyFailure(st, last);
-  }
-  return out;
+  return copyOutcome(st);
 }
 
 #else
