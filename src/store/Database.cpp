@@ -1100,15 +1100,26 @@ Status forEachSubject(Connection &c, const QStringList &subjectFields, const QSt
     cols << QStringLiteral("a.") + field(c, schema::table::Answer, f);
   const QString id = quoted(schema::field::ID), code = quoted(schema::field::Code);
   const QString answer = quoted(schema::table::Answer);
+  const QString select = QStringLiteral("SELECT ") + (cols.isEmpty() ? QStringLiteral("1") : cols.join(QLatin1Char(',')));
+  if (onServer(c)) {
+    // The first Answer row of each code as a join the server makes in one pass over each table
+    // (the lowest ID of each code, then that row by its ID), whatever it knows of the tables: a
+    // correlated lookup planned without statistics (a register just moved onto the server) may walk
+    // the answers once per subject. One statement, so the whole export reads one state.
+    const QString sql = select + QStringLiteral(" FROM ") + quoted(schema::table::IDE) + QStringLiteral(" s LEFT JOIN (SELECT ") +
+                        code + QStringLiteral(", min(") + id + QStringLiteral(") AS first FROM ") + answer +
+                        QStringLiteral(" GROUP BY ") + code + QStringLiteral(") m ON m.") + code + QStringLiteral(" = s.") +
+                        code + QStringLiteral(" LEFT JOIN ") + answer + QStringLiteral(" a ON a.") + id +
+                        QStringLiteral(" = m.first ORDER BY s.") + id;
+    return forEachSubjectOnServer(c, sql, static_cast<int>(subjectFields.size()), fn);
+  }
   // The first Answer row of each code through the code index; one statement, so the whole export
   // reads one consistent state of the register.
-  const QString sql = QStringLiteral("SELECT ") + (cols.isEmpty() ? QStringLiteral("1") : cols.join(QLatin1Char(','))) +
+  const QString sql = select +
                       QStringLiteral(" FROM ") + quoted(schema::table::IDE) + QStringLiteral(" s LEFT JOIN ") + answer +
                       QStringLiteral(" a ON a.") + id + QStringLiteral(" = (SELECT min(f.") + id +
                       QStringLiteral(") FROM ") + answer + QStringLiteral(" f WHERE f.") + code +
                       QStringLiteral(" = s.") + code + QStringLiteral(") ORDER BY s.") + id;
-  if (onServer(c))
-    return forEachSubjectOnServer(c, sql, static_cast<int>(subjectFields.size()), fn);
   Statement s(detail_state(c), sql);
   if (auto st = s.status(); !st)
     return st;
@@ -1121,6 +1132,125 @@ Status forEachSubject(Connection &c, const QStringList &subjectFields, const QSt
   if (rc != SQLITE_DONE)
     return s.failure(rc);
   return Status::success();
+}
+
+namespace {
+
+// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF): what
+// a server accepts as text. A file from an older tool may hold anything; every read of it gives the
+// text Qt decodes, with U+FFFD in place of what is not UTF-8.
+bool isUtf8(const unsigned char *p, qsizetype n) {
+  qsizetype i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int more = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the first continuation byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0)
+        low = 0xA0;
+      else if (c == 0xED)
+        high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0)
+        low = 0x90;
+      else if (c == 0xF4)
+        high = 0x8F;
+    } else {
+      return false;
+    }
+    if (n - i <= more || p[i + 1] < low || p[i + 1] > high)
+      return false;
+    for (int k = 2; k <= more; ++k)
+      if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+        return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+} // namespace
+
+struct FileTableReader::State {
+  explicit State(detail::ConnectionState &st, const QString &sql) : statement(st, sql) {}
+  Statement statement;
+  QList<int> column;       // the statement's column of each schema field, or -1 where the file has none
+  QList<const char *> data; // the current row's values
+  QList<qsizetype> size;
+  QList<QByteArray> converted; // a value that is not UTF-8 text as stored, as every read gives it
+};
+
+FileTableReader::FileTableReader(Connection &c, const QString &table) {
+  if (m_begun = checkNames(table, {}); !m_begun)
+    return;
+  if (onServer(c)) {
+    m_begun = Status::failure(QStringLiteral("%1 is not a file").arg(c.path()));
+    return;
+  }
+  m_state = std::make_unique<State>(detail_state(c),
+                                    QStringLiteral("SELECT * FROM ") + quoted(table) + orderClause(c, table));
+  if (m_begun = m_state->statement.status(); !m_begun)
+    return;
+  const QStringList fields = schema::fieldsOf(table);
+  const QStringList &names = m_state->statement.names();
+  for (const QString &f : fields) {
+    int at = -1;
+    for (int i = 0; i < names.size() && at < 0; ++i)
+      if (f.compare(names[i], Qt::CaseInsensitive) == 0)
+        at = i;
+    m_state->column << at;
+  }
+  m_state->data.resize(fields.size());
+  m_state->size.resize(fields.size());
+  m_state->converted.resize(fields.size());
+}
+
+FileTableReader::~FileTableReader() = default;
+
+Result<bool> FileTableReader::next() {
+  if (!m_begun)
+    return m_begun.failure();
+  State &st = *m_state;
+  sqlite3_stmt *s = st.statement.get();
+  const int rc = st.statement.step();
+  if (rc == SQLITE_DONE)
+    return false;
+  if (rc != SQLITE_ROW)
+    return st.statement.failure(rc);
+  for (qsizetype i = 0; i < st.column.size(); ++i) {
+    const int col = st.column[i];
+    const int type = col < 0 ? SQLITE_NULL : sqlite3_column_type(s, col);
+    st.data[i] = nullptr;
+    st.size[i] = 0;
+    if (type == SQLITE_NULL)
+      continue;
+    if (type == SQLITE_TEXT) {
+      const auto *p = sqlite3_column_text(s, col);
+      const int n = sqlite3_column_bytes(s, col);
+      if (isUtf8(p, n)) {
+        st.data[i] = p ? reinterpret_cast<const char *>(p) : "";
+        st.size[i] = n;
+        continue;
+      }
+    }
+    st.converted[i] = textAt(s, col).toUtf8();
+    st.data[i] = st.converted[i].constData();
+    st.size[i] = st.converted[i].size();
+  }
+  return true;
+}
+
+bool FileTableReader::isNull(int i) const { return m_state->data[i] == nullptr; }
+
+QByteArrayView FileTableReader::value(int i) const {
+  return m_state->data[i] ? QByteArrayView(m_state->data[i], m_state->size[i]) : QByteArrayView();
 }
 
 qint64 rowId(const Row &r) { return r.value(QLatin1String(schema::field::ID)).toLongLong(); }

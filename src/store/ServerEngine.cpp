@@ -44,6 +44,17 @@ bool isBusy(const QString &sqlState) {
          || sqlState == QLatin1String("40P01"); // deadlock_detected
 }
 
+// What a command on a database without the register's tables is told: that there is no register
+// there yet, and the two ways to make one. `why` is the server's message, naming the missing table.
+QString noRegisterText(const detail::ConnectionState &st, const QString &why) {
+  const qsizetype open = why.indexOf(QLatin1Char('"')), close = why.indexOf(QLatin1Char('"'), open + 1);
+  const QString table = open >= 0 && close > open ? why.mid(open + 1, close - open - 1) : QString();
+  const QString url = st.url.isEmpty() ? QStringLiteral("URL") : st.url;
+  return QStringLiteral("the database %1 holds no register yet%2: make one with vorp-cli --server \"%3\" init, or "
+                        "move a folder's register onto it with vorp-cli --dir FOLDER server-migrate \"%3\"")
+      .arg(st.path, table.isEmpty() ? QString() : QStringLiteral(" (it has no table %1)").arg(table), url);
+}
+
 // What the server said of a statement that failed: its SQLSTATE and message, or libpq's own when
 // no answer came.
 Failure failureOf(const detail::ConnectionState &st, const PGresult *result) {
@@ -59,6 +70,10 @@ Failure failureOf(const detail::ConnectionState &st, const PGresult *result) {
     text = QString::fromUtf8(PQerrorMessage(st.pg)).trimmed();
   if (text.isEmpty())
     text = QStringLiteral("unknown database error");
+  // A table of the register missing: the database was never made a register. Every command says
+  // so, and how to make one, rather than the server's words.
+  if (state == QLatin1String("42P01"))
+    return Failure(noRegisterText(st, text));
   // A lost connection (the server restarted, the network gone) is said as such, naming the server.
   if (PQstatus(st.pg) == CONNECTION_BAD || state.startsWith(QLatin1String("08")) ||
       state == QLatin1String("57P01") || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
@@ -234,6 +249,93 @@ Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const Q
   return runOnServer(st, sql, binds, perRow, true);
 }
 
+// The failure of a COPY: the server's answer when it gave one, libpq's own otherwise.
+Failure copyFailure(detail::ConnectionState &st, const PGresult *result) {
+  if (result && !mayBeConnection(st, result))
+    return failureOf(st, result);
+  return lostFailure(st, QString::fromUtf8(PQerrorMessage(st.pg)).trimmed());
+}
+
+// Once a COPY's data has gone either way, the server's answers: the first failure among them, if any.
+Status copyOutcome(detail::ConnectionState &st) {
+  Status out = Status::success();
+  while (PGresult *r = PQgetResult(st.pg)) {
+    ResultPtr result(r);
+    if (out && !succeeded(r))
+      out = copyFailure(st, r);
+  }
+  return out;
+}
+
+ServerCopy::ServerCopy(detail::ConnectionState &st, const QString &table, const QStringList &fields) : m_st(st) {
+  if (!st.pg) {
+    m_begun = Status::failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
+    return;
+  }
+  QStringList cols;
+  for (const QString &f : fields)
+    cols << quotedIdentifier(f);
+  const QString sql = QStringLiteral("COPY ") + quotedIdentifier(table) + QStringLiteral(" (") +
+                      cols.join(QLatin1Char(',')) + QStringLiteral(") FROM STDIN");
+  ResultPtr r(PQexec(st.pg, sql.toUtf8().constData()));
+  if (!r || PQresultStatus(r.get()) != PGRES_COPY_IN) {
+    m_begun = copyFailure(st, r.get());
+    return;
+  }
+  m_open = true;
+}
+
+ServerCopy::~ServerCopy() {
+  if (!m_open)
+    return;
+  // Unfinished: the server is told to throw away what it was sent, and its answer read.
+  PQputCopyEnd(m_st.pg, "the copy was abandoned");
+  while (PGresult *r = PQgetResult(m_st.pg))
+    PQclear(r);
+}
+
+Status ServerCopy::add(QByteArrayView lines) {
+  if (!m_open)
+    return m_begun.ok() ? Status::failure(QStringLiteral("the copy was ended already")) : m_begun;
+  if (!lines.isEmpty() && PQputCopyData(m_st.pg, lines.data(), int(lines.size())) != 1)
+    return copyFailure(m_st, nullptr);
+  return Status::success();
+}
+
+Status ServerCopy::finish() {
+  if (!m_open)
+    return m_begun.ok() ? Status::failure(QStringLiteral("the copy was ended already")) : m_begun;
+  m_open = false;
+  if (PQputCopyEnd(m_st.pg, nullptr) != 1) {
+    const Failure f = copyFailure(m_st, nullptr);
+    while (PGresult *r = PQgetResult(m_st.pg))
+      PQclear(r);
+    return f;
+  }
+  return copyOutcome(m_st);
+}
+
+Status serverCopyOut(detail::ConnectionState &st, const QString &select,
+                     const std::function<bool(QByteArrayView line)> &perLine) {
+  if (!st.pg)
+    return Failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
+  ResultPtr r(PQexec(st.pg, (QStringLiteral("COPY (") + select + QStringLiteral(") TO STDOUT")).toUtf8().constData()));
+  if (!r || PQresultStatus(r.get()) != PGRES_COPY_OUT)
+    return copyFailure(st, r.get());
+  bool wanted = true;
+  for (;;) {
+    char *data = nullptr;
+    const int n = PQgetCopyData(st.pg, &data, 0);
+    if (n < 0)
+      break;
+    // Once the caller has stopped, the rest is read and let go: the connection is usable only after.
+    if (wanted)
+      wanted = perLine(QByteArrayView(data, n > 0 && data[n - 1] == '\n' ? n - 1 : n));
+    PQfreemem(data);
+  }
+  return copyOutcome(st);
+}
+
 #else
 // A build without PostgreSQL's client library (the Windows build, until it has one) reaches no
 // server; openServerState says so before anything else is tried.
@@ -245,7 +347,43 @@ Result<int> serverQuery(detail::ConnectionState &st, const QString &, const QVar
                         const std::function<void(const ServerRow &)> &) {
   return Failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
 }
+ServerCopy::ServerCopy(detail::ConnectionState &st, const QString &, const QStringList &) : m_st(st) {
+  m_begun = Status::failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
+}
+ServerCopy::~ServerCopy() = default;
+Status ServerCopy::add(QByteArrayView) { return m_begun; }
+Status ServerCopy::finish() { return m_begun; }
+Status serverCopyOut(detail::ConnectionState &st, const QString &, const std::function<bool(QByteArrayView)> &) {
+  return Failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
+}
 #endif
+
+void appendCopyValue(QByteArray &line, const char *utf8, qsizetype size, bool null) {
+  if (null) {
+    line += "\\N";
+    return;
+  }
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char ch = utf8[i];
+    char escaped = 0;
+    switch (ch) {
+    case '\\': escaped = '\\'; break;
+    case '\b': escaped = 'b'; break;
+    case '\f': escaped = 'f'; break;
+    case '\n': escaped = 'n'; break;
+    case '\r': escaped = 'r'; break;
+    case '\t': escaped = 't'; break;
+    case '\v': escaped = 'v'; break;
+    default: continue;
+    }
+    line.append(utf8 + from, i - from);
+    line += '\\';
+    line += escaped;
+    from = i + 1;
+  }
+  line.append(utf8 + from, size - from);
+}
 
 Failure heldFailure(const detail::ConnectionState &st, const QString &holder) {
   return Failure(QStringLiteral("the register on %1 is in use by %2, which did not finish within %3 seconds; nothing "
@@ -326,6 +464,7 @@ Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &
   auto state = std::make_unique<detail::ConnectionState>();
   state->name = QStringLiteral("vorp-server-%1").arg(s_serverCounter.fetchAndAddRelaxed(1));
   state->path = a.display();
+  state->url = url;
   state->server = true;
   {
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), state->name);

@@ -7,6 +7,7 @@
 #include "store/Backup.h"
 
 #include <QFile>
+#include <optional>
 #include <QUuid>
 #include <filesystem>
 
@@ -16,20 +17,218 @@ namespace {
 
 QString quoted(const QString &identifier) { return quotedIdentifier(identifier); }
 
-// A file's row keyed by the schema's names (a file from an older tool may spell them in another
-// case), with every field of the table present.
-Row canonical(const QString &table, const Row &row) {
-  Row out;
+// Planner statistics for the tables just filled: without them the server guesses, and a guess on a
+// long table can turn a read of seconds into one of minutes. The answers and activities are only
+// ever looked up by ID and code: their hundred-odd value columns, which would take most of the
+// time, are left to the server's own analysis later.
+Status analyse(Connection &server, const QString &table) {
+  const bool narrow = table == QLatin1String(schema::table::Answer) || table == QLatin1String(schema::table::Activity);
+  return execute(server, QStringLiteral("ANALYZE ") + quoted(table) +
+                             (narrow ? QStringLiteral(" (%1, %2)").arg(quoted(schema::field::ID), quoted(schema::field::Code))
+                                     : QString()));
+}
+
+// The field that names a row of the table to a person (a subject's code, a question's or a norm
+// line's number), or -1 where none does.
+int codeIndex(const QString &table) {
   const QStringList fields = schema::fieldsOf(table);
+  for (const char *name : {schema::field::Code, schema::field::QusCode})
+    if (const qsizetype at = fields.indexOf(QLatin1String(name)); at >= 0)
+      return int(at);
+  return -1;
+}
+
+// A row of a table as a person finds it in the program.
+QString rowName(const QString &table, qint64 row, const QString &code) {
+  if (table == QLatin1String(schema::table::IDE) || table == QLatin1String(schema::table::Answer) ||
+      table == QLatin1String(schema::table::Activity))
+    return QStringLiteral("the subject with the code \"%1\"").arg(code);
+  if (table == QLatin1String(schema::table::QUS))
+    return QStringLiteral("question %1").arg(code);
+  return QStringLiteral("row %1").arg(row);
+}
+
+// How a clinician mends a value the server cannot hold.
+QString mendOf(const QString &table) {
+  if (table == QLatin1String(schema::table::IDE))
+    return QStringLiteral("correct the subject's particulars in the edit window");
+  if (table == QLatin1String(schema::table::QUS))
+    return QStringLiteral("correct the question's text in the questions window");
+  return QStringLiteral("correct that value in the program");
+}
+
+// How many bytes of rows are compared at a time: each batch is held until the server has read it
+// back, so a register of any size passes through in this much memory. It goes to the server in
+// smaller pieces as it is read, so that the server writes while the file is read.
+constexpr qsizetype BatchBytes = 4 << 20;
+constexpr qsizetype SendBytes = 256 << 10;
+
+// Copies one table of a file onto the server in place of the rows there, a batch of rows at a time:
+// each batch is written through COPY, then read back through COPY (the rows after the last one read
+// back, in insertion order) and compared line by line with what was read from the file. The
+// table's statistics are gathered at the end. `file` is null where the file lacks the table: the
+// server's table is left empty. `again` says what to do once a value the server cannot hold is
+// mended. The number of rows.
+Result<qint64> copyTable(Connection *file, Connection &server, const QString &table, const QString &again) {
+  using R = Result<qint64>;
+  const QStringList fields = schema::fieldsOf(table);
+  const int idAt = int(fields.indexOf(QLatin1String(schema::field::ID)));
+  const int codeAt = codeIndex(table);
+  if (auto s = execute(server, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
+    return s.failure();
+  if (!file)
+    return 0;
+  FileTableReader read(*file, table);
+  if (!read.begun())
+    return R::failure(QStringLiteral("%1: %2").arg(file->path(), read.begun().error()));
+
+  // A table's insertion order is its ID, which each line starts with, or else the server's own
+  // order column, read back at the end of each line.
+  QStringList cols;
   for (const QString &f : fields)
-    out.insert(f, QString());
-  for (auto it = row.cbegin(); it != row.cend(); ++it)
-    for (const QString &f : fields)
-      if (f.compare(it.key(), Qt::CaseInsensitive) == 0) {
-        out.insert(f, it.value());
-        break;
+    cols << quoted(f);
+  const QString key = quoted(idAt >= 0 ? QString::fromLatin1(schema::field::ID) : QString::fromLatin1(ServerRowOrder));
+  const QString readBack = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
+                           (idAt >= 0 ? QString() : QLatin1Char(',') + key) + QStringLiteral(" FROM ") + quoted(table);
+  qint64 top = 0, rows = 0;
+  std::optional<qint64> lastKey; // of the rows read back so far
+  QByteArray batch;
+  batch.reserve(BatchBytes + 64 * 1024);
+  QList<qsizetype> ends; // where each line of the batch ends (at its newline)
+  std::optional<ServerCopy> copy; // the batch's, while it is being written
+  qsizetype sent = 0;             // how much of the batch has gone to the server
+
+  // Sends what the batch has gathered since the last time.
+  auto send = [&]() -> Status {
+    if (!copy) {
+      copy.emplace(detail_state(server), table, fields);
+      if (!copy->begun())
+        return Failure(QStringLiteral("cannot write %1: %2").arg(table, copy->begun().error()));
+    }
+    if (auto s = copy->add(QByteArrayView(batch).sliced(sent)); !s)
+      return Failure(QStringLiteral("cannot write %1: %2").arg(table, s.error()));
+    sent = batch.size();
+    return Status::success();
+  };
+
+  // The current row as the COPY line that writes it, which is also how the server reads it back.
+  auto addLine = [&](qint64 row) -> Status {
+    for (int i = 0; i < fields.size(); ++i) {
+      if (i > 0)
+        batch += '\t';
+      const QByteArrayView v = read.value(i);
+      if (i == idAt) {
+        bool ok = false;
+        const qint64 id = v.toLongLong(&ok);
+        if (!ok || read.isNull(i))
+          return Status::failure(QStringLiteral("a row of %1 has the ID \"%2\", which is not a number")
+                                     .arg(table, QString::fromUtf8(v)));
+        top = std::max(top, id);
+        batch += QByteArray::number(id);
+        continue;
       }
-  return out;
+      // A server's text cannot hold U+0000: the one value is named, with the way to mend it.
+      if (v.contains('\0')) {
+        const QString code = codeAt >= 0 ? QString::fromUtf8(read.value(codeAt)) : QString();
+        return Status::failure(QStringLiteral("%1: %2 holds the character U+0000 (NUL) in the field %3, which a "
+                                              "PostgreSQL server cannot store; %4, then %5")
+                                   .arg(table, rowName(table, row, code), fields[i], mendOf(table), again));
+      }
+      appendCopyValue(batch, v.data(), v.size(), read.isNull(i));
+    }
+    batch += '\n';
+    ends << batch.size();
+    return Status::success();
+  };
+
+  // Writes the batch, reads the same rows back and compares them with it.
+  auto flush = [&]() -> Status {
+    if (ends.isEmpty())
+      return Status::success();
+    if (auto s = send(); !s)
+      return s;
+    const Status written = copy->finish();
+    copy.reset();
+    if (!written)
+      return Failure(QStringLiteral("cannot write %1: %2").arg(table, written.error()));
+    const qint64 first = rows - ends.size() + 1; // the batch's first row of the table
+    qsizetype at = 0;
+    std::optional<Failure> differs;
+    auto compared = serverCopyOut(
+        detail_state(server),
+        readBack + (lastKey ? QStringLiteral(" WHERE %1 > %2").arg(key).arg(*lastKey) : QString()) +
+            QStringLiteral(" ORDER BY ") + key,
+        [&](QByteArrayView got) {
+          if (at >= ends.size()) {
+            ++at;
+            return false;
+          }
+          // The order column the server added at the end is the key; with an ID, the line starts with it.
+          if (idAt < 0) {
+            const qsizetype tab = got.lastIndexOf('\t');
+            lastKey = got.sliced(tab + 1).toLongLong();
+            got = got.first(tab);
+          } else {
+            lastKey = got.first(std::max<qsizetype>(0, got.indexOf('\t'))).toLongLong();
+          }
+          const qsizetype from = at == 0 ? 0 : ends[at - 1];
+          const QByteArrayView mine = QByteArrayView(batch).sliced(from, ends[at] - from - 1);
+          ++at;
+          if (got == mine)
+            return true;
+          const QList<QByteArray> ours = mine.toByteArray().split('\t'), theirs = got.toByteArray().split('\t');
+          qsizetype field = 0;
+          while (field < ours.size() && field < theirs.size() && ours[field] == theirs[field])
+            ++field;
+          const QString code = codeAt >= 0 ? QString::fromUtf8(ours.value(codeAt)) : QString();
+          differs = Failure(QStringLiteral("row %1 of %2 (%3) reads differently on the server in the field %4")
+                                .arg(first + at - 1)
+                                .arg(table, rowName(table, first + at - 1, code),
+                                     field < fields.size() ? fields[field] : QStringLiteral("count")));
+          return false;
+        });
+    if (!compared)
+      return compared;
+    if (differs)
+      return *differs;
+    if (at != ends.size())
+      return Failure(QStringLiteral("%1 on the server holds %2 rows after the copy, the file %3")
+                         .arg(table)
+                         .arg(first - 1 + at)
+                         .arg(rows));
+    batch.resize(0);
+    ends.clear();
+    sent = 0;
+    return Status::success();
+  };
+
+  for (;;) {
+    auto more = read.next();
+    if (!more)
+      return R::failure(QStringLiteral("%1: %2").arg(file->path(), more.error()));
+    if (!*more)
+      break;
+    if (auto s = addLine(++rows); !s)
+      return s.failure();
+    if (batch.size() >= BatchBytes) {
+      if (auto s = flush(); !s)
+        return s.failure();
+    } else if (batch.size() - sent >= SendBytes) {
+      if (auto s = send(); !s)
+        return s.failure();
+    }
+  }
+  if (auto s = flush(); !s)
+    return s.failure();
+  // A file's counter follows the IDs written by itself; a server's is moved on here.
+  if (idAt >= 0 && top > 0)
+    if (auto s = execute(server, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"),
+                         {quoted(table), QString::fromLatin1(schema::field::ID), top});
+        !s)
+      return s.failure();
+  if (auto s = analyse(server, table); !s)
+    return s.failure();
+  return rows;
 }
 
 } // namespace
@@ -123,44 +322,36 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
         break;
       }
     }
+    // Tables made here get their indexes once their rows are in: one sort per index is far quicker
+    // than an index entry per row.
+    QStringList indexes;
     if (made)
-      for (const QString &stmt : schemaStatements(file, Engine::Server))
+      for (const QString &stmt : schemaStatements(file, Engine::Server)) {
+        if (stmt.startsWith(QLatin1String("CREATE INDEX"))) {
+          indexes << stmt;
+          continue;
+        }
         if (auto s = execute(server, stmt); !s)
           return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(file), s.error()));
+      }
     for (const QString &table : tables) {
       // A norms file converted from the earlier program has no facts table: its norms are the
       // clinic's own, and the server's table stays empty to say so.
-      QList<Row> rows;
-      if (auto inFile = tableExists(**source, table); !inFile)
+      auto inFile = tableExists(**source, table);
+      if (!inFile)
         return inFile.failure();
-      else if (*inFile) {
-        auto read = selectAll(**source, table);
-        if (!read)
-          return R::failure(QStringLiteral("%1: %2").arg(source.value()->path(), read.error()));
-        rows.reserve(read->size());
-        for (const Row &r : *read)
-          rows << canonical(table, r);
-      }
-      if (auto s = execute(server, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
-        return s.failure();
-      if (auto s = writeRowsWithIds(server, table, rows); !s)
-        return s.failure();
-      // Read back within the same transaction and compared field by field, in order.
-      auto back = selectAll(server, table);
-      if (!back)
-        return back.failure();
-      if (back->size() != rows.size())
-        return R::failure(QStringLiteral("%1 on the server holds %2 rows after the copy, the file %3; nothing was copied")
-                              .arg(table)
-                              .arg(back->size())
-                              .arg(rows.size()));
-      for (qsizetype i = 0; i < rows.size(); ++i)
-        if (canonical(table, back->at(i)) != rows[i])
-          return R::failure(QStringLiteral("row %1 of %2 reads differently on the server; nothing was copied")
-                                .arg(i + 1)
-                                .arg(table));
-      report.tables.append({QLatin1String(file), table, rows.size()});
+      auto rows = copyTable(*inFile ? source.value().get() : nullptr, server, table,
+                            QStringLiteral("move the folder again; nothing was copied"));
+      if (!rows)
+        return Failure(rows.error().endsWith(QLatin1String("nothing was copied"))
+                           ? rows.error()
+                           : rows.error() + QStringLiteral("; nothing was copied"),
+                       rows.failure().kind());
+      report.tables.append({QLatin1String(file), table, *rows});
     }
+    for (const QString &stmt : std::as_const(indexes))
+      if (auto s = execute(server, stmt); !s)
+        return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(file), s.error()));
   }
   if (auto s = tx.commit(); !s)
     return s.failure();
@@ -237,28 +428,14 @@ Status restoreServerRegister(const ProgramDir &dir, const QString &source) {
                                      QStringLiteral(" IN EXCLUSIVE MODE"));
       !s)
     return s;
-  for (const QString &table : tables) {
-    auto read = selectAll(**file, table);
-    if (!read)
-      return Failure(QStringLiteral("%1: %2").arg(source, read.error()));
-    QList<Row> rows;
-    rows.reserve(read->size());
-    for (const Row &r : *read)
-      rows << canonical(table, r);
-    if (auto s = execute(**server, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
-      return s;
-    if (auto s = writeRowsWithIds(**server, table, rows); !s)
-      return s;
-    auto n = rowCount(**server, table);
-    if (!n)
-      return n.failure();
-    if (*n != rows.size())
-      return Status::failure(QStringLiteral("%1 on the server holds %2 rows after the restore, the backup %3; nothing "
-                                            "was changed")
-                                 .arg(table)
-                                 .arg(*n)
-                                 .arg(rows.size()));
-  }
+  for (const QString &table : tables)
+    if (auto rows = copyTable(file.value().get(), **server, table,
+                              QStringLiteral("make the backup again; nothing was changed"));
+        !rows)
+      return Failure(rows.error().endsWith(QLatin1String("nothing was changed"))
+                         ? rows.error()
+                         : QStringLiteral("%1; nothing was changed").arg(rows.error()),
+                     rows.failure().kind());
   return tx.commit();
 }
 

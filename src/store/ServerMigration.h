@@ -23,9 +23,13 @@ struct MigrationReport {
 
 // Copies the three data files of `folder` into the database `url` names, in one transaction: every
 // row of every table with its ID, so that the register reads on the server as it did in the folder,
-// and then reads every table back and compares it row by row with the file before committing.
-// Refuses a database whose register already holds subjects; an empty register there (a database a
-// workstation has started on) is replaced, and a database without the tables gets them.
+// and then reads every table back and compares it row by row with the file before committing. Rows
+// stream through in batches, each way, so a register of any size takes little memory. A value the
+// server cannot hold (a NUL character) refuses the whole copy, naming the row, the field and how to
+// mend it. Refuses a database whose register already holds subjects; an empty register there (a
+// database a workstation has started on) is replaced, and a database without the tables gets them.
+// The tables' planner statistics are gathered before the end, so that the first reads are as quick
+// as later ones.
 Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString &url);
 
 // Writes the register on the server as the backup file of a folder's register is: a SQLite file with
@@ -35,7 +39,8 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
 Status backupServerRegister(const ProgramDir &dir, const QString &target);
 
 // Replaces the subject tables on the server with those of the backup file `source` (which must pass
-// the restore's check) in one transaction; other workstations' changes wait for it, and are refused
+// the restore's check) in one transaction, streamed and compared as a migration is, statistics
+// included; other workstations' changes wait for it, and are refused
 // as busy when it takes longer than they wait.
 Status restoreServerRegister(const ProgramDir &dir, const QString &source);
 

@@ -40,6 +40,7 @@ struct ServerStatement {
 struct ConnectionState {
   QString name; // the Qt connection that owns the file handle
   QString path; // the file, or the server as display() names it
+  QString url;  // on a server: the URL it was opened with (never holds a password), for advice
   sqlite3 *handle = nullptr; // null on a server
   bool server = false;       // the register is on a PostgreSQL server (through Qt's QPSQL driver)
   pg_conn *pg = nullptr;     // on a server: the libpq connection the Qt connection holds
@@ -97,6 +98,35 @@ private:
 // it may run other statements on the connection; gives back how many rows the statement changed.
 Result<int> serverQuery(detail::ConnectionState &st, const QString &sql, const QVariantList &binds,
                         const std::function<void(const ServerRow &)> &perRow = {});
+// Rows written into a server table through COPY FROM STDIN, in PostgreSQL's text format, as the
+// caller hands them over (a batch of lines at a time). Nothing is written unless finish()
+// succeeds; a copy left unfinished is abandoned. While it is open, the connection runs nothing else.
+class ServerCopy {
+public:
+  ServerCopy(detail::ConnectionState &st, const QString &table, const QStringList &fields);
+  ~ServerCopy();
+  ServerCopy(const ServerCopy &) = delete;
+  ServerCopy &operator=(const ServerCopy &) = delete;
+  Status begun() const { return m_begun; }
+  // Whole lines, each ended by a newline, their values in the order of the fields as a COPY line
+  // spells them (appendCopyValue).
+  Status add(QByteArrayView lines);
+  Status finish();
+
+private:
+  detail::ConnectionState &m_st;
+  Status m_begun = Status::success();
+  bool m_open = false;
+};
+// A value as a line of COPY's text format spells it: \N for NULL, else its UTF-8 text with the
+// backslash and the control characters that separate values and rows escaped, as the server
+// itself escapes them when it writes a line. The text must not hold a NUL, which no server text can.
+void appendCopyValue(QByteArray &line, const char *utf8, qsizetype size, bool null);
+// Reads the rows of `select` (a whole query) through COPY TO STDOUT, one line at a time in the same
+// text format, handing each to `perLine` (which may stop the reading by returning false).
+Status serverCopyOut(detail::ConnectionState &st, const QString &select,
+                     const std::function<bool(QByteArrayView line)> &perLine);
+
 // Who holds the register's write lock on the server now (the workstation's session name), or empty.
 QString registerHolder(detail::ConnectionState &st);
 // The Busy failure of a register that `holder` holds.
@@ -126,6 +156,29 @@ private:
   Connection &m_conn;
   Status m_begun = Status::success();
   bool m_own = false;
+};
+
+// A table of a file read a row at a time in insertion order, every field of the schema in the
+// schema's order (a file from an older tool may spell them in another case, or lack one: it reads
+// as NULL), each value as the UTF-8 text every read of the store gives. One statement for the whole
+// table, so that no table is ever held whole.
+class FileTableReader {
+public:
+  FileTableReader(Connection &c, const QString &table);
+  ~FileTableReader();
+  FileTableReader(const FileTableReader &) = delete;
+  FileTableReader &operator=(const FileTableReader &) = delete;
+  Status begun() const { return m_begun; }
+  // The next row: true with one, false at the end, or the failure of the read.
+  Result<bool> next();
+  // Field i of the current row (schema order); null for NULL.
+  bool isNull(int i) const;
+  QByteArrayView value(int i) const;
+
+private:
+  struct State;
+  std::unique_ptr<State> m_state;
+  Status m_begun = Status::success();
 };
 
 // Writes rows as they are, IDs included (on either engine), and moves the table's ID counter past

@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTextStream>
@@ -64,6 +65,13 @@ int runAsCli(int argc, char **argv) {
   const int rc = cli::run(args, out, err, ProgramDir(QDir::tempPath()));
   out.flush();
   err.flush();
+  if (const QString peakFile = qEnvironmentVariable(CliPeakVariable); !peakFile.isEmpty()) {
+    QFile status(QStringLiteral("/proc/self/status")), peak(peakFile);
+    if (status.open(QIODevice::ReadOnly) && peak.open(QIODevice::WriteOnly))
+      for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+          peak.write(line.mid(6).trimmed().split(' ').first());
+  }
   return rc;
 }
 

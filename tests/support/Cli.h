@@ -28,6 +28,9 @@ CliRun runCli(const ProgramDirFixture &fx, const QStringList &args);
 // vorp-cli --dir FIXTURE ARGS started as a process of its own: this test executable started again
 // with CliProcessVariable set, which makes it run as vorp-cli. Started, not yet waited for.
 inline constexpr char CliProcessVariable[] = "VORP_TEST_RUN_AS_CLI";
+// Set in such a process's environment to a file's path: at its end the process writes there its
+// peak resident memory (VmHWM, in kB), for tests of what a command costs in memory.
+inline constexpr char CliPeakVariable[] = "VORP_TEST_CLI_PEAK_FILE";
 std::unique_ptr<QProcess> startCliProcess(const ProgramDirFixture &fx, const QStringList &args);
 // What a started process printed and its exit code, once it has ended (a process that does not end
 // within the time is killed and counts as failed).

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace vorp::test {
 
@@ -94,6 +95,25 @@ Engine currentEngine() { return static_cast<Engine>(*static_cast<int *>(QTest::q
 
 bool ServerDatabase::sql(const QString &statement) const {
   return withServer(m_url, [&](QSqlDatabase &db) { return run(db, statement); });
+}
+
+QList<QStringList> ServerDatabase::query(const QString &statement) const {
+  QList<QStringList> rows;
+  withServer(m_url, [&](QSqlDatabase &db) {
+    QSqlQuery q(db);
+    if (!q.exec(statement)) {
+      qWarning("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+      return false;
+    }
+    while (q.next()) {
+      QStringList row;
+      for (int i = 0; i < q.record().count(); ++i)
+        row << q.value(i).toString();
+      rows << row;
+    }
+    return true;
+  });
+  return rows;
 }
 
 } // namespace vorp::test

@@ -30,6 +30,9 @@ public:
   // Runs a statement on the database past the program, as another tool would; false with a warning
   // when it fails.
   bool sql(const QString &statement) const;
+  // The rows a query gives, each value as text, read on a connection of its own (so that the
+  // server's statistics views are read afresh).
+  QList<QStringList> query(const QString &statement) const;
 
 private:
   QString m_name;
