@@ -247,42 +247,55 @@ private:
   std::optional<Failure> m_failure;
 };
 
-// Runs a statement that returns rows and reads them all.
-Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &binds) {
+// Runs a statement that returns rows and hands each one to `fn`: the result's column names and the
+// row's values in their order.
+Status eachRow(Connection &c, const QString &sql, const QVariantList &binds,
+               const std::function<void(const QStringList &names, QStringList &&values)> &fn) {
   if (onServer(c)) {
-    QList<Row> rows;
     QStringList names;
     auto r = serverQuery(detail_state(c), sql, binds, [&](const ServerRow &q) {
       if (names.isEmpty()) {
         for (int i = 0; i < q.count(); ++i)
           names << q.name(i);
       }
-      Row row;
-      row.reserve(names.size());
+      QStringList values;
+      values.reserve(names.size());
       for (int i = 0; i < names.size(); ++i)
-        row.insert(names[i], q.text(i));
-      rows.append(std::move(row));
+        values << q.text(i);
+      fn(names, std::move(values));
     });
-    if (!r)
-      return r.failure();
-    return rows;
+    return r.status();
   }
   Statement s(detail_state(c), sql);
   if (auto st = s.bind(binds); !st)
-    return st.failure();
-  QList<Row> rows;
+    return st;
   const QStringList &names = s.names();
   const int n = static_cast<int>(names.size());
   int rc;
   while ((rc = s.step()) == SQLITE_ROW) {
-    Row r;
-    r.reserve(n);
+    QStringList values;
+    values.reserve(n);
     for (int i = 0; i < n; ++i)
-      r.insert(names[i], textAt(s.get(), i));
-    rows.append(std::move(r));
+      values << textAt(s.get(), i);
+    fn(names, std::move(values));
   }
   if (rc != SQLITE_DONE)
     return s.failure(rc);
+  return Status::success();
+}
+
+// Runs a statement that returns rows and reads them all.
+Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &binds) {
+  QList<Row> rows;
+  const Status s = eachRow(c, sql, binds, [&](const QStringList &names, QStringList &&values) {
+    Row row;
+    row.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i)
+      row.insert(names[i], values[i]);
+    rows.append(std::move(row));
+  });
+  if (!s)
+    return s.failure();
   return rows;
 }
 
@@ -366,32 +379,10 @@ Result<bool> tableExists(Connection &c, const QString &table) {
 
 Result<QList<QStringList>> queryRows(Connection &c, const QString &sql, const QVariantList &binds) {
   QList<QStringList> rows;
-  if (onServer(c)) {
-    auto r = serverQuery(detail_state(c), sql, binds, [&](const ServerRow &q) {
-      QStringList row;
-      row.reserve(q.count());
-      for (int i = 0; i < q.count(); ++i)
-        row << q.text(i);
-      rows.append(std::move(row));
-    });
-    if (!r)
-      return r.failure();
-    return rows;
-  }
-  Statement s(detail_state(c), sql);
-  if (auto st = s.bind(binds); !st)
-    return st.failure();
-  const int n = static_cast<int>(s.names().size());
-  int rc;
-  while ((rc = s.step()) == SQLITE_ROW) {
-    QStringList row;
-    row.reserve(n);
-    for (int i = 0; i < n; ++i)
-      row << textAt(s.get(), i);
-    rows.append(std::move(row));
-  }
-  if (rc != SQLITE_DONE)
-    return s.failure(rc);
+  const Status s =
+      eachRow(c, sql, binds, [&](const QStringList &, QStringList &&values) { rows.append(std::move(values)); });
+  if (!s)
+    return s.failure();
   return rows;
 }
 

@@ -88,8 +88,9 @@ Status createTable(Connection &c) {
       !s)
     return s;
   for (const char *name : {FoldedFirst, FoldedLast, FoldedGroup})
-    if (auto s = execute(c, QStringLiteral("CREATE INDEX IF NOT EXISTS ") + q(Table) + QLatin1Char('_') +
-                                QLatin1String(name) + QStringLiteral(" ON ") + q(Table) + QStringLiteral(" (") +
+    if (auto s = execute(c, QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
+                                quotedIdentifier(QLatin1String(Table) + QLatin1Char('_') + QLatin1String(name)) +
+                                QStringLiteral(" ON ") + q(Table) + QStringLiteral(" (") +
                                 q(name) + QLatin1Char(',') + q(f::ID) + QLatin1Char(')'));
         !s)
       return s;

@@ -30,6 +30,11 @@ QStringList codesFound(Connection &c, const QString &text, SearchField which, in
   return codes;
 }
 
+// A statement run on the register past the program, as an older copy of it would write.
+bool behindItsBack(const test::ProgramDirFixture &fx, const QString &statement) {
+  return fx.server() ? fx.server()->sql(statement) : fx.sql(schema::file::Subjects, statement);
+}
+
 void registerNames(const test::ProgramDirFixture &fx) {
   fx.addSubject("1", QString::fromUtf8("علي"), QString::fromUtf8("كاظمي"));   // Arabic yeh and kaf
   fx.addSubject("2", QString::fromUtf8("علیرضا"), QString::fromUtf8("کریمی"));
@@ -108,8 +113,9 @@ private slots:
           break;
         after = page->next;
       }
-      QCOMPARE(codes, which == SearchField::Any ? QStringList{"1", "2", "3", "4", "5", "6", "7"}
-                                                : QStringList{"1", "3", "5", "7", "2", "4", "6"});
+      const QStringList expected = which == SearchField::Any ? QStringList{"1", "2", "3", "4", "5", "6", "7"}
+                                                             : QStringList{"1", "3", "5", "7", "2", "4", "6"};
+      QCOMPARE(codes, expected);
     }
   }
 
@@ -132,19 +138,16 @@ private slots:
     QCOMPARE(codesFound(*c, QString::fromUtf8("حس"), SearchField::FirstName), QStringList{"1"});
 
     // An older copy of the program registers, renames and deletes without the search table.
-    const auto q = [](const char *name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); };
-    QVERIFY(fx.sql(schema::file::Subjects, "INSERT INTO " + q(t::IDE) + " (" + q(f::Code) + "," + q(f::FName) +
-                                               ") VALUES ('4', ?)", {QString::fromUtf8("علي اصغر")}));
-    QVERIFY(fx.sql(schema::file::Subjects, "UPDATE " + q(t::IDE) + " SET " + q(f::FName) + " = ? WHERE " + q(f::Code) + " = '1'",
-                   {QString::fromUtf8("عليمراد")}));
+    QVERIFY(behindItsBack(fx, QString::fromUtf8(R"(INSERT INTO "IDE" ("Code","FName") VALUES ('4', 'علي اصغر'))")));
+    QVERIFY(behindItsBack(fx, QString::fromUtf8(R"(UPDATE "IDE" SET "FName" = 'عليمراد' WHERE "Code" = '1')")));
     // On the connection that searched before: the new subject is found at once, and the renamed
     // one no longer shows under its old name.
-    QCOMPARE(codesFound(*c, QString::fromUtf8("علی"), SearchField::FirstName), QStringList{"4"});
+    QCOMPARE(codesFound(*c, QString::fromUtf8("علی"), SearchField::FirstName).join(','), QStringLiteral("4"));
     QCOMPARE(codesFound(*c, QString::fromUtf8("حس"), SearchField::FirstName), QStringList{});
     // A connection opened later compares every subject and finds the renamed one too.
     auto later = fx.subjects();
     QCOMPARE(codesFound(*later, QString::fromUtf8("علی"), SearchField::FirstName), (QStringList{"4", "1"}));
-    QVERIFY(fx.sql(schema::file::Subjects, "DELETE FROM " + q(t::IDE) + " WHERE " + q(f::Code) + " = '4'"));
+    QVERIFY(behindItsBack(fx, R"(DELETE FROM "IDE" WHERE "Code" = '4')"));
     QCOMPARE(codesFound(*later, QString::fromUtf8("علی"), SearchField::FirstName), QStringList{"1"});
     QCOMPARE(fx.ideRow("1").value(f::FName), QString::fromUtf8("عليمراد"));
   }
