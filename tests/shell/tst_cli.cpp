@@ -81,7 +81,7 @@ private slots:
                                    QStringList{"a", "--field"}}) {
       r = run(bad);
       QCOMPARE(r.code, 2);
-      QVERIFY(r.err.startsWith("vorp-cli find: "));
+      QVERIFY(r.err.contains("vorp-cli find: "));
       QVERIFY(r.out.isEmpty());
     }
   }

@@ -166,7 +166,7 @@ private slots:
     QCOMPARE(shownCodes(w), QStringList{"2"});
     pickValue(w.firstNameBox(), "علي");
     QCOMPARE(w.lastNameBox()->currentText(), QString());
-    QCOMPARE(shownCodes(w), (QStringList{"1", "2"}));
+    QCOMPARE(shownCodes(w), (QStringList{"1", "2", "12"})); // "علي " too: the blank counts as nothing
     typeInto(w.groupBox(), "B");
     QCOMPARE(w.firstNameBox()->currentText(), QString());
     QCOMPARE(w.lastNameBox()->currentText(), QString());
