@@ -137,8 +137,10 @@ struct Differences {
 };
 Result<Differences> differences(Connection &c) {
   QStringList differs{QStringLiteral("s.") + q(f::ID) + QStringLiteral(" IS NULL")};
+  // A missing value and an empty one search alike (and a server may be sent either for the other).
   for (const char *name : {f::FName, f::LName, f::Group})
-    differs << QStringLiteral("s.") + q(name) + QStringLiteral(" IS DISTINCT FROM i.") + q(name);
+    differs << QStringLiteral("coalesce(s.") + q(name) + QStringLiteral(", '') <> coalesce(i.") + q(name) +
+                   QStringLiteral(", '')");
   auto changed = queryRows(c,
                            QStringLiteral("SELECT i.") + q(f::ID) + QStringLiteral(",i.") + q(f::FName) +
                                QStringLiteral(",i.") + q(f::LName) + QStringLiteral(",i.") + q(f::Group) +
