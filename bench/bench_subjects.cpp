@@ -9,6 +9,7 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/SubjectSearch.h"
 #include "subjects/SubjectRecord.h"
 #include "subjects/SubjectSelection.h"
 #include "subjects/SubjectTableModel.h"
@@ -123,8 +124,6 @@ QList<subjects::SubjectTableModel::Column> lookupColumns() {
   return {{f::Code, "c"}, {f::FName, "f"}, {f::LName, "l"}, {f::Sen, "s"}};
 }
 
-const QByteArray kSearchName = firstName(1234).toUtf8();
-
 // ---- the four operations and their bare statements ----
 
 void LookupModelOpen(benchmark::State &s) {
@@ -140,19 +139,35 @@ void LookupModelOpen_Bare(benchmark::State &s) {
                                   {qint64(0), qint64(subjects::SubjectTableModel::PageSize)}));
 }
 
-void NameSearch(benchmark::State &s) {
+// The lookup window's search as typed: the subjects whose first name begins with the text (folded),
+// a page of them in name order. The bare statement is the indexed prefix range on the stored names.
+// A whole name (about 40 subjects) and its first letters (some 4,400: one page of them).
+void nameSearch(benchmark::State &s, const QString &typed) {
   subjects::SubjectTableModel m(*reg().conn, lookupColumns());
-  const QString name = QString::fromUtf8(kSearchName);
+  m.showMatching(store::SearchField::FirstName, typed); // the first search of a window compares the table
   for (auto _ : s) {
-    m.showWhere(f::FName, name);
+    m.showMatching(store::SearchField::FirstName, typed);
     benchmark::DoNotOptimize(m.rowCount());
   }
 }
-void NameSearch_Bare(benchmark::State &s) {
+void nameSearchBare(benchmark::State &s, const QString &from, const QString &to) {
+  const QByteArray a = from.toUtf8(), b = to.toUtf8();
   for (auto _ : s)
-    benchmark::DoNotOptimize(
-        bare(R"(SELECT "ID","Code","FName","LName","Sen" FROM "IDE" WHERE "FName" = ? AND "ID" > ? ORDER BY "ID" LIMIT ?)",
-             {kSearchName.constData(), qint64(0), qint64(subjects::SubjectTableModel::PageSize)}));
+    benchmark::DoNotOptimize(bare(R"(SELECT "ID","Code","FName","LName","Group","Sen" FROM "IDE" WHERE "FName" >= ? AND "FName" < ? ORDER BY "FName","ID" LIMIT ?)",
+                                  {a.constData(), b.constData(), qint64(subjects::SubjectTableModel::PageSize)}));
+}
+void NameSearch(benchmark::State &s) { nameSearch(s, firstName(1234)); }
+void NameSearch_Bare(benchmark::State &s) { nameSearchBare(s, firstName(1234), firstName(1235)); }
+void NamePrefixSearch(benchmark::State &s) { nameSearch(s, QStringLiteral("نام12")); }
+void NamePrefixSearch_Bare(benchmark::State &s) { nameSearchBare(s, QStringLiteral("نام12"), QStringLiteral("نام13")); }
+
+// The first search of a window on a fresh connection: the search table compared with every subject
+// (nothing to mend), then the search. Paid once per window, at its first key.
+void FirstSearchOfAWindow(benchmark::State &s) {
+  for (auto _ : s) {
+    auto conn = store::Connection::open(*reg().dir, schema::file::Subjects);
+    benchmark::DoNotOptimize(store::findSubjects(**conn, firstName(1234), store::SearchField::FirstName, 128).ok());
+  }
 }
 
 void SelectByCode(benchmark::State &s) {
@@ -194,6 +209,9 @@ BENCHMARK(LookupModelOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LookupModelOpen_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NameSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NameSearch_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NamePrefixSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NamePrefixSearch_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstSearchOfAWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectByCode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SelectByCode_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CodeProposal)->Unit(benchmark::kMicrosecond);
@@ -207,7 +225,7 @@ public:
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-18s %12s %12s %8s  (goal: at most 5x)\n", "operation", "ours (us)", "bare (us)", "ratio");
-    for (const char *op : {"LookupModelOpen", "NameSearch", "SelectByCode", "CodeProposal"}) {
+    for (const char *op : {"LookupModelOpen", "NameSearch", "NamePrefixSearch", "SelectByCode", "CodeProposal"}) {
       const auto ours = seconds.find(op);
       const auto base = seconds.find(std::string(op) + "_Bare");
       if (ours == seconds.end() || base == seconds.end())
@@ -215,7 +233,7 @@ public:
       std::printf("%-18s %12.1f %12.1f %7.2fx\n", op, ours->second * 1e6, base->second * 1e6,
                   ours->second / base->second);
     }
-    for (const char *w : {"LookupWindowOpen", "EditWindowOpen"})
+    for (const char *w : {"FirstSearchOfAWindow", "LookupWindowOpen", "EditWindowOpen"})
       if (auto it = seconds.find(w); it != seconds.end())
         std::printf("%-18s %12.1f ms\n", w, it->second * 1e3);
   }

@@ -6,6 +6,7 @@
 namespace vorp::cli {
 void addStoreCommands(QList<Command> &commands);       // init, server-migrate, import-legacy
 void addCalendarCommands(QList<Command> &commands);    // date
+void addSubjectCommands(QList<Command> &commands);     // find
 void addScoringCommands(QList<Command> &commands);     // score
 void addProfileCommands(QList<Command> &commands);     // profile, export-scores, norms-import
 void addReportCommands(QList<Command> &commands);      // report

@@ -13,6 +13,7 @@ QList<Command> allCommands() {
   QList<Command> c;
   addStoreCommands(c);
   addCalendarCommands(c);
+  addSubjectCommands(c);
   addScoringCommands(c);
   addProfileCommands(c);
   addReportCommands(c);

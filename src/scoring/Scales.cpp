@@ -1,4 +1,5 @@
 #include "scoring/Scales.h"
+#include "base/PersianFold.h"
 #include "store/Schema.h"
 
 namespace vorp::scoring {
@@ -118,9 +119,13 @@ QString unansweredList(const QList<int> &items) {
 }
 
 std::optional<Sex> sexOf(const QString &stored) {
-  if (stored == QString::fromUtf8(texts::SexBoy))
+  // Folded: a register written with Arabic letters or a stray blank still names the same sex.
+  static const QString boy = text::foldForSearch(QString::fromUtf8(texts::SexBoy));
+  static const QString girl = text::foldForSearch(QString::fromUtf8(texts::SexGirl));
+  const QString sex = text::foldForSearch(stored);
+  if (sex == boy)
     return Sex::Boy;
-  if (stored == QString::fromUtf8(texts::SexGirl))
+  if (sex == girl)
     return Sex::Girl;
   return std::nullopt;
 }

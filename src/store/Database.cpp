@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <sqlite3.h>
@@ -262,42 +263,55 @@ private:
   std::optional<Failure> m_failure;
 };
 
-// Runs a statement that returns rows and reads them all.
-Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &binds) {
+// Runs a statement that returns rows and hands each one to `fn`: the result's column names and the
+// row's values in their order.
+Status eachRow(Connection &c, const QString &sql, const QVariantList &binds,
+               const std::function<void(const QStringList &names, QStringList &&values)> &fn) {
   if (onServer(c)) {
-    QList<Row> rows;
     QStringList names;
     auto r = serverQuery(detail_state(c), sql, binds, [&](const ServerRow &q) {
       if (names.isEmpty()) {
         for (int i = 0; i < q.count(); ++i)
           names << q.name(i);
       }
-      Row row;
-      row.reserve(names.size());
+      QStringList values;
+      values.reserve(names.size());
       for (int i = 0; i < names.size(); ++i)
-        row.insert(names[i], q.text(i));
-      rows.append(std::move(row));
+        values << q.text(i);
+      fn(names, std::move(values));
     });
-    if (!r)
-      return r.failure();
-    return rows;
+    return r.status();
   }
   Statement s(detail_state(c), sql);
   if (auto st = s.bind(binds); !st)
-    return st.failure();
-  QList<Row> rows;
+    return st;
   const QStringList &names = s.names();
   const int n = static_cast<int>(names.size());
   int rc;
   while ((rc = s.step()) == SQLITE_ROW) {
-    Row r;
-    r.reserve(n);
+    QStringList values;
+    values.reserve(n);
     for (int i = 0; i < n; ++i)
-      r.insert(names[i], textAt(s.get(), i));
-    rows.append(std::move(r));
+      values << textAt(s.get(), i);
+    fn(names, std::move(values));
   }
   if (rc != SQLITE_DONE)
     return s.failure(rc);
+  return Status::success();
+}
+
+// Runs a statement that returns rows and reads them all.
+Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &binds) {
+  QList<Row> rows;
+  const Status s = eachRow(c, sql, binds, [&](const QStringList &names, QStringList &&values) {
+    Row row;
+    row.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i)
+      row.insert(names[i], values[i]);
+    rows.append(std::move(row));
+  });
+  if (!s)
+    return s.failure();
   return rows;
 }
 
@@ -326,6 +340,38 @@ QStringList valuesOfV(const QList<Row> &rows) {
   return out;
 }
 
+bool isSubjects(const QString &table) { return table == QLatin1String(schema::table::IDE); }
+
+// A change of subjects takes their search rows with it, all in one transaction, when the register
+// has a search table: `before` runs ahead of the change (for rows about to go), `after` behind it
+// with the change's result. Any other change runs as it is.
+template <class T>
+Result<T> changingSubjects(Connection &c, const QString &table, const std::function<Result<T>()> &change,
+                           const std::function<Status()> &before, const std::function<Status(const T &)> &after) {
+  if (!isSubjects(table))
+    return change();
+  auto searched = hasSubjectSearch(c);
+  if (!searched)
+    return searched.failure();
+  if (!*searched)
+    return change();
+  ChangeScope scope(c);
+  if (!scope.begun())
+    return scope.begun().failure();
+  if (before)
+    if (auto s = before(); !s)
+      return s.failure();
+  auto r = change();
+  if (!r)
+    return r;
+  if (after)
+    if (auto s = after(*r); !s)
+      return s.failure();
+  if (auto s = scope.commit(); !s)
+    return s.failure();
+  return r;
+}
+
 } // namespace
 
 detail::ConnectionState &detail_state(Connection &c) { return *c.m_state; }
@@ -345,6 +391,15 @@ Result<bool> tableExists(Connection &c, const QString &table) {
   if (!r)
     return r.failure();
   return !r->isEmpty();
+}
+
+Result<QList<QStringList>> queryRows(Connection &c, const QString &sql, const QVariantList &binds) {
+  QList<QStringList> rows;
+  const Status s =
+      eachRow(c, sql, binds, [&](const QStringList &, QStringList &&values) { rows.append(std::move(values)); });
+  if (!s)
+    return s.failure();
+  return rows;
 }
 
 Connection::Connection(std::unique_ptr<detail::ConnectionState> state) : m_state(std::move(state)) {}
@@ -614,7 +669,8 @@ Result<QStringList> column(Connection &c, const QString &table, const QString &f
   return valuesOfV(*r);
 }
 
-Result<qint64> insertRow(Connection &c, const QString &table, const Row &values) {
+namespace {
+Result<qint64> insertOne(Connection &c, const QString &table, const Row &values) {
   QStringList fields = values.keys();
   fields.removeAll(QLatin1String(schema::field::ID));
   fields.sort();
@@ -648,6 +704,13 @@ Result<qint64> insertRow(Connection &c, const QString &table, const Row &values)
     return n.failure();
   return static_cast<qint64>(sqlite3_last_insert_rowid(sqliteHandle(c)));
 }
+} // namespace
+
+Result<qint64> insertRow(Connection &c, const QString &table, const Row &values) {
+  return changingSubjects<qint64>(
+      c, table, [&] { return insertOne(c, table, values); }, {},
+      [&](const qint64 &id) { return resyncSubjectSearch(c, quoted(schema::field::ID) + QStringLiteral(" = ?"), {id}); });
+}
 
 namespace {
 Result<int> update(Connection &c, const QString &table, const Row &values, const QString &where,
@@ -666,9 +729,20 @@ Result<int> update(Connection &c, const QString &table, const Row &values, const
     binds << values.value(f);
   }
   binds << key;
-  return exec(c, QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
-                     QStringLiteral(" WHERE ") + where,
-              binds);
+  const auto change = [&] {
+    return exec(c, QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                       QStringLiteral(" WHERE ") + where,
+                binds);
+  };
+  const bool searched = std::any_of(fields.cbegin(), fields.cend(), [](const QString &f) {
+    for (const char *name : {schema::field::FName, schema::field::LName, schema::field::Group})
+      if (f.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+        return true;
+    return false;
+  });
+  if (!searched)
+    return change();
+  return changingSubjects<int>(c, table, change, {}, [&](const int &) { return resyncSubjectSearch(c, where, {key}); });
 }
 } // namespace
 
@@ -689,10 +763,10 @@ Result<int> updateByCode(Connection &c, const QString &table, const QString &cod
 Result<int> deleteByCode(Connection &c, const QString &table, const QString &code) {
   if (auto s = checkNames(table, {}); !s)
     return s.failure();
-  return exec(c,
-              QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
-                  quoted(codeFieldOf(table)) + QStringLiteral(" = ?"),
-              {code});
+  const QString where = quoted(codeFieldOf(table)) + QStringLiteral(" = ?");
+  return changingSubjects<int>(
+      c, table, [&] { return exec(c, QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") + where, {code}); },
+      [&] { return dropSubjectSearch(c, where, {code}); }, {});
 }
 
 Result<Page> selectPage(Connection &c, const QString &table, const QStringList &fields, qint64 afterId, int limit,
@@ -790,9 +864,10 @@ Status deleteById(Connection &c, const QString &table, qint64 id) {
     return s.failure();
   if (!hasId(table))
     return Status::failure(QStringLiteral("table %1 has no ID").arg(table));
-  auto n = exec(c, QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
-                       quoted(schema::field::ID) + QStringLiteral(" = ?"),
-                {id});
+  const QString where = quoted(schema::field::ID) + QStringLiteral(" = ?");
+  auto n = changingSubjects<int>(
+      c, table, [&] { return exec(c, QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") + where, {id}); },
+      [&] { return dropSubjectSearch(c, where, {id}); }, {});
   if (!n)
     return n.failure();
   if (*n == 0)
@@ -964,6 +1039,9 @@ Status replaceRows(Connection &c, const QString &table, const QList<Row> &rows) 
   ChangeScope change(c);
   if (!change.begun())
     return change.begun();
+  if (isSubjects(table))
+    if (auto searched = hasSubjectSearch(c); !searched || (*searched && !dropSubjectSearch(c, QStringLiteral("1 = 1"), {})))
+      return Status::failure(QStringLiteral("cannot empty the search table of %1").arg(table));
   if (auto n = exec(c, QStringLiteral("DELETE FROM ") + quoted(table), {}); !n)
     return Failure(QStringLiteral("cannot empty %1: %2").arg(table, n.error()), n.failure().kind());
   for (const Row &r : rows)

@@ -47,6 +47,10 @@ struct ConnectionState {
   bool inTransaction = false;
   QHash<QString, std::shared_ptr<CachedStatement>> statements;
   QHash<QString, std::shared_ptr<ServerStatement>> serverStatements;
+  // The register's search table (SubjectSearch.cpp): whether it is there, and whether this
+  // connection has compared it with the subjects since it opened; unknown until first asked.
+  std::optional<bool> searchTable;
+  bool searchTableChecked = false;
   ~ConnectionState();
 };
 
@@ -140,6 +144,8 @@ Result<std::unique_ptr<detail::ConnectionState>> openServerState(const QString &
 Status execute(Connection &c, const QString &sql, const QVariantList &binds = {});
 // Whether the file holds a table of this name.
 Result<bool> tableExists(Connection &c, const QString &table);
+// Runs a statement that returns rows, each row as its values in column order (NULL as a null text).
+Result<QList<QStringList>> queryRows(Connection &c, const QString &sql, const QVariantList &binds);
 
 // One consistent state of a register on a server to read from, for as long as the object lives: a
 // read-only snapshot, or the transaction already open on the connection. Other workstations go on
@@ -180,6 +186,14 @@ private:
   std::unique_ptr<State> m_state;
   Status m_begun = Status::success();
 };
+
+// The subjects' search table (SubjectSearch.cpp), kept in step by every change of IDE: whether the
+// register has one (asked once per connection); the search rows of the subjects `where` (a
+// condition on IDE's own fields) selects read again from them; the same rows removed, before the
+// subjects are deleted.
+Result<bool> hasSubjectSearch(Connection &c);
+Status resyncSubjectSearch(Connection &c, const QString &where, const QVariantList &binds);
+Status dropSubjectSearch(Connection &c, const QString &where, const QVariantList &binds);
 
 // Writes rows as they are, IDs included (on either engine), and moves the table's ID counter past
 // them so that the next row gets a new ID.

@@ -10,22 +10,60 @@ SubjectTableModel::SubjectTableModel(store::Connection &subjects, QList<Column> 
 }
 
 Status SubjectTableModel::showAll() {
-  m_whereField.clear();
-  m_whereValue.clear();
+  m_searching = false;
+  m_text.clear();
   return reload();
 }
 
-Status SubjectTableModel::showWhere(const QString &field, const QString &value) {
-  m_whereField = field;
-  m_whereValue = value;
+Status SubjectTableModel::showMatching(store::SearchField which, const QString &text) {
+  m_searching = true;
+  m_which = which;
+  m_text = text;
   return reload();
+}
+
+namespace {
+// The value of an IDE field of a subject a search found; the search reads the fields the grids show.
+QString fieldOf(const store::FoundSubject &s, const QString &field) {
+  namespace f = schema::field;
+  if (field == QLatin1String(f::Code))
+    return s.code;
+  if (field == QLatin1String(f::FName))
+    return s.firstName;
+  if (field == QLatin1String(f::LName))
+    return s.lastName;
+  if (field == QLatin1String(f::Group))
+    return s.group;
+  if (field == QLatin1String(f::Sen))
+    return s.age;
+  return QString();
+}
+} // namespace
+
+Result<store::Page> SubjectTableModel::nextPage(bool reset) {
+  if (!m_searching) {
+    const qint64 after = reset || m_ids.isEmpty() ? 0 : m_ids.last();
+    return store::selectPage(m_conn, schema::table::IDE, m_fields, after, PageSize);
+  }
+  auto found = store::findSubjects(m_conn, m_text, m_which, PageSize, reset ? store::SearchCursor() : m_cursor);
+  if (!found)
+    return found.failure();
+  m_cursor = found->next;
+  store::Page page;
+  for (const store::FoundSubject &s : found->subjects) {
+    page.ids << s.id;
+    QStringList values;
+    for (const QString &field : std::as_const(m_fields))
+      values << fieldOf(s, field);
+    page.values << values;
+  }
+  return page;
 }
 
 Status SubjectTableModel::reload() { return readPage(true); }
 
 Status SubjectTableModel::readPage(bool reset) {
-  const qint64 after = reset || m_ids.isEmpty() ? 0 : m_ids.last();
-  auto page = store::selectPage(m_conn, schema::table::IDE, m_fields, after, PageSize, m_whereField, m_whereValue);
+  auto page = nextPage(reset);
   if (!page) {
     m_error = page.error();
     if (reset) {

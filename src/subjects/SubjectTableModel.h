@@ -4,6 +4,7 @@
 // The model keeps no statement open between pages, so other writes to the file are never blocked.
 
 #include "store/Database.h"
+#include "store/SubjectSearch.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -21,9 +22,10 @@ public:
 
   SubjectTableModel(store::Connection &subjects, QList<Column> columns, QObject *parent = nullptr);
 
-  // Reads the first page of the whole register, or of the rows whose field equals `value` exactly.
+  // Reads the first page of the whole register, or of the subjects whose field begins with `text`
+  // as a Persian reader takes it (store/SubjectSearch.h), in the order of that field.
   Status showAll();
-  Status showWhere(const QString &field, const QString &value);
+  Status showMatching(store::SearchField which, const QString &text);
   // Re-reads one row from the file (after it was saved).
   Status refreshRow(int row);
   // The error of the last read that failed (empty after a good one).
@@ -31,7 +33,6 @@ public:
 
   qint64 idAt(int row) const { return m_ids.value(row); }
   QString valueAt(int row, int column) const { return m_rows.value(row).value(column); }
-  QString filterField() const { return m_whereField; }
 
   int rowCount(const QModelIndex &parent = QModelIndex()) const override;
   int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -46,12 +47,15 @@ signals:
 private:
   Status reload();
   Status readPage(bool reset);
+  Result<store::Page> nextPage(bool reset);
 
   store::Connection &m_conn;
   QList<Column> m_columns;
   QStringList m_fields;
-  QString m_whereField;
-  QString m_whereValue;
+  bool m_searching = false;
+  store::SearchField m_which = store::SearchField::Any;
+  QString m_text;
+  store::SearchCursor m_cursor; // where the last page of a search ended
   QList<qint64> m_ids;
   QList<QStringList> m_rows;
   bool m_atEnd = true;

@@ -4,6 +4,9 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace vorp;
@@ -46,6 +49,41 @@ private slots:
     QVERIFY(r.code != 0);
     QVERIFY(!r.err.isEmpty());
     QVERIFY(r.out.isEmpty());
+  }
+
+  // find, run as a process of its own: the subjects whose name or group begins with the text as a
+  // Persian reader takes it, as lines or as JSON; bad usage refused.
+  void findPrintsTheMatchingSubjects() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1", QString::fromUtf8("علي"), QString::fromUtf8("كاظمي"));
+    fx.addSubject("2", QString::fromUtf8("علی‌رضا"), QString::fromUtf8("نوری"));
+    fx.addSubject("3", QString::fromUtf8("مریم"), QString::fromUtf8("عليزاده"));
+    const auto run = [&](const QStringList &args) {
+      auto p = test::startCliProcess(fx, QStringList{"find"} + args);
+      return test::finishCliProcess(*p);
+    };
+    CliRun r = run({QString::fromUtf8("علی")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString::fromUtf8("1\tعلي\tكاظمي\t\n2\tعلی\u200cرضا\tنوری\t\n3\tمریم\tعليزاده\t\n"));
+    r = run({QString::fromUtf8("علی ر"), "--field", "first", "--json"});
+    QCOMPARE(r.code, 0);
+    const QJsonArray found = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    QCOMPARE(found.size(), 1);
+    const QJsonObject one = found.first().toObject();
+    QCOMPARE(one.value("code").toString(), QStringLiteral("2"));
+    QCOMPARE(one.value("firstName").toString(), QString::fromUtf8("علی\u200cرضا"));
+    QCOMPARE(one.value("lastName").toString(), QString::fromUtf8("نوری"));
+    QCOMPARE(one.value("group").toString(), QString());
+    r = run({QString::fromUtf8("کاظ"), "--field", "first", "--json"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 0);
+    for (const QStringList &bad : {QStringList{}, QStringList{"a", "b"}, QStringList{"a", "--field", "age"},
+                                   QStringList{"a", "--field"}}) {
+      r = run(bad);
+      QCOMPARE(r.code, 2);
+      QVERIFY(r.err.contains("vorp-cli find: "));
+      QVERIFY(r.out.isEmpty());
+    }
   }
 };
 

@@ -90,30 +90,70 @@ private slots:
       QCOMPARE(box->currentText(), QString());
   }
 
-  void searchIsExactWholeValue_data() {
+  // Each box finds, as it is typed, the subjects whose field begins with the text as a Persian
+  // reader takes it: Arabic or Persian yeh and kaf, blanks and the non-joiner alike.
+  void searchFindsBeginningsAsTyped_data() {
     QTest::addColumn<int>("which"); // 0 first name, 1 last name, 2 group
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("codes");
-    QTest::newRow("first name") << 0 << "علي" << QStringList{"1", "2"};
-    QTest::newRow("trailing blank is part of the value") << 0 << "علي " << QStringList{"12"};
-    QTest::newRow("a part finds nothing") << 0 << "عل" << QStringList{};
-    QTest::newRow("apostrophe is a character") << 0 << "O'Neil" << QStringList{"4"};
+    QTest::newRow("Persian yeh finds Arabic yeh") << 0 << "علی" << QStringList{"1", "2", "12", "5", "6", "7"};
+    QTest::newRow("first letters") << 0 << "عل" << QStringList{"1", "2", "12", "5", "6", "7"};
+    QTest::newRow("a trailing blank counts as nothing") << 0 << "علي " << QStringList{"1", "2", "12", "5", "6", "7"};
+    QTest::newRow("blank, non-joiner or none") << 0 << "علی ر" << QStringList{"5", "6", "7"};
+    QTest::newRow("non-joiner typed") << 0 << "علی‌رض" << QStringList{"5", "6", "7"};
+    QTest::newRow("run together") << 0 << "علیرضا" << QStringList{"5", "6", "7"};
+    QTest::newRow("the middle of a name finds nothing") << 0 << "رضا" << QStringList{};
+    QTest::newRow("apostrophe is a character") << 0 << "O'N" << QStringList{"4"};
     QTest::newRow("apostrophe trick finds nothing") << 0 << "x' OR '1'='1" << QStringList{};
-    QTest::newRow("last name") << 1 << "احمدي" << QStringList{"1", "3"};
+    QTest::newRow("last name, Persian kaf") << 1 << "احمدی" << QStringList{"1", "3"};
     QTest::newRow("group") << 2 << "B" << QStringList{"3", "4"};
     QTest::newRow("group is case-sensitive") << 2 << "b" << QStringList{};
   }
-  void searchIsExactWholeValue() {
+  void searchFindsBeginningsAsTyped() {
     QFETCH(int, which);
     QFETCH(QString, typed);
     QFETCH(QStringList, codes);
     test::ProgramDirFixture fx;
     register5(fx);
+    fx.addSubject("5", "علیرضا", "کاظمی");
+    fx.addSubject("6", "علی رضا", "کاظمی");
+    fx.addSubject("7", "علی‌رضا", "کاظمی");
     SubjectLookupWindow w(fx.dir());
     w.show();
     QComboBox *boxes[] = {w.firstNameBox(), w.lastNameBox(), w.groupBox()};
     typeInto(boxes[which], typed);
     QCOMPARE(shownCodes(w), codes);
+    // Emptying the box shows every subject again.
+    typeInto(boxes[which], QString());
+    QCOMPARE(shownCodes(w).size(), 8);
+  }
+
+  // Each letter typed narrows the grid at once.
+  void narrowsAsEachLetterIsTyped() {
+    test::ProgramDirFixture fx;
+    register5(fx);
+    SubjectLookupWindow w(fx.dir());
+    w.show();
+    w.firstNameBox()->setFocus();
+    QStringList seen;
+    for (const QString &letter : {QStringLiteral("م"), QStringLiteral("ر"), QStringLiteral("ی"), QStringLiteral("ن")}) {
+      test::typeText(w.firstNameBox()->lineEdit(), letter);
+      seen << shownCodes(w).join(',');
+    }
+    QCOMPARE(seen, (QStringList{"3", "3", "3", ""}));
+  }
+
+  // A code typed in Persian digits deletes the subject stored with ASCII digits.
+  void deletesByCodeTypedInPersianDigits() {
+    test::ProgramDirFixture fx;
+    register5(fx);
+    test::MessageRecorder rec;
+    SubjectLookupWindow w(fx.dir());
+    w.show();
+    test::typeText(w.codeBox(), "۱۲");
+    QTest::mouseClick(w.findChild<QPushButton *>("deleteSubject"), Qt::LeftButton);
+    QCOMPARE(rec.texts().value(1), QStringLiteral("حذف با موفقيت انجام گرفت"));
+    QCOMPARE(rows(fx, t::IDE, "12"), 0);
   }
 
   void eachBoxEmptiesTheOthers() {
@@ -126,7 +166,7 @@ private slots:
     QCOMPARE(shownCodes(w), QStringList{"2"});
     pickValue(w.firstNameBox(), "علي");
     QCOMPARE(w.lastNameBox()->currentText(), QString());
-    QCOMPARE(shownCodes(w), (QStringList{"1", "2"}));
+    QCOMPARE(shownCodes(w), (QStringList{"1", "2", "12"})); // "علي " too: the blank counts as nothing
     typeInto(w.groupBox(), "B");
     QCOMPARE(w.firstNameBox()->currentText(), QString());
     QCOMPARE(w.lastNameBox()->currentText(), QString());

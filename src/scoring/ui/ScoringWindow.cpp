@@ -1,6 +1,7 @@
 #include "scoring/ui/ScoringWindow.h"
 #include "scoring/Texts.h"
 #include "scoring/ui/Texts.h"
+#include "base/Digits.h"
 #include "base/Twips.h"
 #include "base/ui/Host.h"
 #include "base/ui/Messages.h"
@@ -178,7 +179,9 @@ void ScoringWindow::setChartOpeners(ChartOpener syndrome, ChartOpener dsm) {
 }
 
 void ScoringWindow::selectSubject() {
-  const QString code = vorp::ui::promptText(this, t(texts::CodePromptTitle), t(texts::CodePromptLabel));
+  // Codes are stored in ASCII digits; a Persian keyboard types its own.
+  const QString code =
+      digits::toLatin(vorp::ui::promptText(this, t(texts::CodePromptTitle), t(texts::CodePromptLabel)));
   const ScoringRun run = scoreSubject(m_ctx.dir, code);
   switch (run.outcome) {
   case RunOutcome::EmptyCode:

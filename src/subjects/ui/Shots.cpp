@@ -7,6 +7,8 @@
 #include "subjects/ui/SubjectEditWindow.h"
 #include "subjects/ui/SubjectForm.h"
 #include "subjects/ui/SubjectLookupWindow.h"
+
+#include <QComboBox>
 #include <QInputDialog>
 
 #include <QLineEdit>
@@ -31,5 +33,11 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                 [](vorp::ui::Host &main) -> QWidget * { return new SubjectEditWindow(main.dir(), main.widget()); }});
   shots.append({QStringLiteral("subjects-lookup"),
                 [](vorp::ui::Host &main) -> QWidget * { return new SubjectLookupWindow(main.dir(), main.widget()); }});
+  // A last name typed in Persian letters finds the one stored in Arabic ones ("كريمي").
+  shots.append({QStringLiteral("subjects-lookup-search"), [](vorp::ui::Host &main) -> QWidget * {
+                  auto *w = new SubjectLookupWindow(main.dir(), main.widget());
+                  w->lastNameBox()->setEditText(QStringLiteral("کری"));
+                  return w;
+                }});
 }
 } // namespace vorp::subjects::ui

@@ -1,4 +1,5 @@
 #include "subjects/ui/SubjectLookupWindow.h"
+#include "base/Digits.h"
 #include "base/Twips.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Skinning.h"
@@ -30,7 +31,8 @@ namespace f = schema::field;
 namespace {
 
 // The field each search box compares, in box order.
-const char *const kSearchFields[3] = {f::FName, f::LName, f::Group};
+const store::SearchField kSearchFields[3] = {store::SearchField::FirstName, store::SearchField::LastName,
+                                             store::SearchField::Group};
 
 QComboBox *searchBox(QWidget *parent, const char *name) {
   auto *box = new QComboBox(parent);
@@ -167,13 +169,15 @@ void SubjectLookupWindow::search(int which, const QString &text) {
     m_boxes[i]->setCurrentIndex(-1);
     m_boxes[i]->clearEditText();
   }
-  m_model->showWhere(QLatin1String(kSearchFields[which]), text);
+  // As the text is typed: the subjects whose field begins with it, as a Persian reader takes it.
+  m_model->showMatching(kSearchFields[which], text);
 }
 
 void SubjectLookupWindow::deleteSubject() {
   if (!m_conn)
     return;
-  const QString code = m_code->text();
+  // Codes are stored in ASCII digits; a Persian keyboard types its own.
+  const QString code = digits::toLatin(m_code->text());
   if (code.isEmpty()) {
     vorp::ui::timedNotice(this, t(texts::MustEnterCode));
     return;
