@@ -114,7 +114,7 @@ void ProfileWindow::buildCommands() {
     b->setGeometry(twips::rect(x, g.commandsTop, width, g.commandsHeight));
     x += width + gap;
   }
-  // Both print commands read "پرينت"; a screen reader and a tooltip say which report each prints.
+  // Both print commands read "پرینت"; a screen reader and a tooltip say which report each prints.
   if (m_dataReportPrint) {
     m_dataReportPrint->setAccessibleName(QString::fromUtf8(texts::PrintDataReportName));
     m_dataReportPrint->setToolTip(QString::fromUtf8(texts::PrintDataReportName));

@@ -29,7 +29,7 @@ std::function<void(QWidget *, const PagePreview &)> &previewHandler() {
   return handler;
 }
 
-// ": فايل شما" + four line breaks + ". ساخته شد"; it names no file.
+// ": فایل شما" + four line breaks + ". ساخته شد"; it names no file.
 QString fileCreatedMessage() {
   return t(texts::FileCreatedHead) + QStringLiteral("\r\n\r\n\r\n\r\n") + t(texts::FileCreatedTail);
 }

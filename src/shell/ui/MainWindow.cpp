@@ -191,7 +191,7 @@ void MainWindow::buildUi() {
   m_hint->hide();
   stageLayout->addWidget(m_hint);
 
-  // Submenu of "مشخصات آزمودني": floats beside the menu column.
+  // Submenu of "مشخصات آزمودنی": floats beside the menu column.
   m_submenu = new QFrame(this);
   m_submenu->setObjectName(QStringLiteral("subjectSubmenu"));
   m_submenu->setFrameShape(QFrame::StyledPanel);

@@ -63,7 +63,7 @@ void addShots(QList<vorp::ui::Shot> &shots) {
          if (auto *s = settingsOf(main)) {
            s->openClinicDetails();
            auto *panel = s->clinicDetailsPanel();
-           panel->input(QLatin1String(schema::field::Name))->setText(QStringLiteral("کلينيک روان شناسي کودک آرامش"));
+           panel->input(QLatin1String(schema::field::Name))->setText(QStringLiteral("کلینیک روان شناسی کودک آرامش"));
            panel->input(QLatin1String(schema::field::T1))->setText(QStringLiteral("info@example.org"));
          }
          return &main;

@@ -24,7 +24,7 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   if (!panel)
                     return nullptr;
                   panel->start();
-                  panel->form()->lineEdit(QLatin1String(schema::field::FName))->setText(QStringLiteral("نيما"));
+                  panel->form()->lineEdit(QLatin1String(schema::field::FName))->setText(QStringLiteral("نیما"));
                   return main.widget();
                 }});
   shots.append({QStringLiteral("subjects-edit"),
