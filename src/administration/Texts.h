@@ -2,6 +2,8 @@
 // The user-facing texts of the start screen, the administration window and the answer sheet,
 // exactly as the program shows them.
 
+#include "base/Texts.h"
+
 namespace vorp::administration::texts {
 inline constexpr auto AdministrationCaption = "صفحه اجرای تست";
 inline constexpr auto HeaderCode = " :کدآزمودنی";
@@ -34,7 +36,7 @@ inline constexpr auto Item56LetterG = "ز";
 inline constexpr auto Item56TextG = "استفراغ یا بالا آوردن ";
 inline constexpr auto NoticeEnd = "پایان";
 inline constexpr auto NoticeStart = "شروع";
-inline constexpr auto BtnExit = "خروج";
+inline constexpr auto BtnExit = vorp::texts::BtnExit;
 inline constexpr auto StartHeading = "VORP آزمون";
 inline constexpr auto BtnStart = "شروع";
 // Accessible name of the item-number box, which has no caption of its own.
@@ -60,27 +62,28 @@ inline constexpr auto SheetLabel56f = "56 و";
 inline constexpr auto SheetLabel56g = "56 ز";
 inline constexpr auto SheetHeading = "جهت گزینه درست نیست عدد صفر ، گزینه تا حدی درست عدد  1 ، گزینه کاملا درست عدد 2  وارد نمایید";
 inline constexpr auto BtnSelectSubject = "انتخاب آزمودنی";
-inline constexpr auto BtnSave = "ذخیره";
+inline constexpr auto BtnSave = vorp::texts::BtnSave;
 inline constexpr auto SheetEnterCodeFirst = "ابتدا کدآزمودنی مورد نظر را وارد نموده سپس روی انتخاب آزمودنی کلیک کنید";
 inline constexpr auto SheetSaved = "تغییرات با موفقیت ذخیره گردید";
 inline constexpr auto SheetBoxName = "پاسخ سوال %1";
 
 // Write failures: the answers stay on screen and in memory until a write succeeds.
-inline constexpr auto ErrorTitle = "خطا";
-inline constexpr auto QuestionTitle = "توجه";
+inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
+inline constexpr auto QuestionTitle = vorp::texts::NoticeTitle;
 inline constexpr auto AnswersNotSaved = "پاسخ‌ها ذخیره نشد:\n%1";
 inline constexpr auto AnswersNotRead = "پاسخ‌های آزمودنی خوانده نشد:\n%1";
 inline constexpr auto RowsNotCreated = "رکورد پاسخ‌های آزمودنی ساخته نشد:\n%1";
 inline constexpr auto CloseWithoutSaving = "پاسخ‌هایی که ذخیره نشده‌اند از بین می‌روند. پنجره بسته شود؟";
 } // namespace vorp::administration::texts
 
-// The competence record: the paper form's first pages. Answer captions are stored as shown, so they
+// The competence record: the paper form's first pages. Its labels are program texts; the choices of
+// its drop-down lists are written into the Activity table as shown, so those marked "stored value"
 // stay exactly as the data files hold them (mixed letter forms and the trailing blank included).
 namespace vorp::administration::texts::competence {
 inline constexpr auto Caption = "فعالیت‌ها و توانمندی‌ها";
 inline constexpr auto NotSaved = "فعالیت‌های آزمودنی ذخیره نشد:\n%1";
 inline constexpr auto NotRead = "فعالیت‌های آزمودنی خوانده نشد:\n%1";
-inline constexpr auto UnsavedTitle = "توجه";
+inline constexpr auto UnsavedTitle = vorp::texts::NoticeTitle;
 inline constexpr auto Unsaved = "تغییرات فعالیت‌های آزمودنی با کد %1 ذخیره نشده است. ذخیره شود؟";
 inline constexpr auto ReportHeading = "فعالیت‌ها و توانمندی‌ها";
 
@@ -111,6 +114,7 @@ inline constexpr auto BelowAverage = "کمتر از متوسط";
 inline constexpr auto Average = "درحد متوسط";
 inline constexpr auto AboveAverage = "بیش از متوسط";
 
+// Stored values, byte for byte: the choices below are written into the Activity table as shown.
 inline constexpr auto CloseFriends = "تعداد دوستان صمیمی";
 inline constexpr auto FriendsNone = "هيچ";
 inline constexpr auto FriendsOne = "1";
@@ -121,6 +125,7 @@ inline constexpr auto LessThanOnce = "کمتر از يکبار";
 inline constexpr auto OnceOrTwice = "1 يا 2 بار";
 inline constexpr auto ThreeOrMore = "3 يا بيشتر";
 
+// Stored values, byte for byte (the behaviour choices below).
 inline constexpr auto WithSiblings = "رفتار با خواهران و برادران";
 inline constexpr auto WithOtherChildren = "رفتار با دیگر کودکان";
 inline constexpr auto WithParents = "رفتار با والدین";
@@ -134,12 +139,14 @@ inline constexpr auto NotAtSchool = "به مدرسه نمی‌رود زیرا";
 inline constexpr auto NotAtSchoolReason = "دلیل نرفتن به مدرسه";
 inline constexpr auto SchoolSubject = "درس %1";
 inline constexpr auto SchoolSubjectResult = "درس %1 - وضعیت";
+// Stored values, byte for byte: the school results and the yes/no of the questions below.
 inline constexpr auto Failing = "تجديد";
 inline constexpr auto BelowAverageSchool = "پايين تر از متوسط";
 inline constexpr auto AverageSchool = "متوسط ";
 inline constexpr auto AboveAverageSchool = "بالاتر از متوسط";
 inline constexpr auto Yes = "بلي";
 inline constexpr auto No = "خير";
+// Program texts again.
 inline constexpr auto Explain = "%1 - توضیح";
 inline constexpr auto SpecialClass = "آموزش یا کلاس ویژه";
 inline constexpr auto RepeatedGrade = "تکرار پایه تحصیلی";
@@ -150,7 +157,8 @@ inline constexpr auto MostConcern = "بیشترین نگرانی والدین د
 inline constexpr auto BestQualities = "بهترین ویژگی‌های کودک";
 inline constexpr auto Ticked = "بلی";
 
-// Suggestions offered in the name lists; any other name may be typed.
+// Stored values, byte for byte: suggestions offered in the name lists, written into the Activity table
+// when chosen; any other name may be typed.
 inline constexpr const char *SportList[] = {"فوتبال", "واليبال", "بسکتبال", "شنا", "دوچرخه سواري", "کشتي",
                                             "ژيمناستيک", "تنيس", "دو و ميداني", "ورزشهاي رزمي"};
 inline constexpr const char *HobbyList[] = {"نقاشي", "موسيقي", "مطالعه", "بازي هاي رايانه اي", "کاردستي",

@@ -2,6 +2,8 @@
 // The words of the exit, backup, update, download and about windows and of the downloader, exactly
 // as the program shows them. Texts marked "ours" are this program's own additions.
 
+#include "base/Texts.h"
+
 namespace vorp::maintenance::texts {
 
 // Backup file naming and the file dialogs.
@@ -12,7 +14,7 @@ inline constexpr auto BackupNameAtHour = " ساعت)";
 inline constexpr auto BackupNameClose = ")";
 inline constexpr auto BackupExtension = ".VORP_121";
 inline constexpr auto BackupTimeFormat = "h.mm";
-inline constexpr auto BackupFilter = "Database Backup |*.VORP_121";
+inline constexpr auto BackupFilter = "نسخه پشتیبان اطلاعات |*.VORP_121";
 
 // The copy routine.
 inline constexpr auto CopyFailed = "اشکال در ایجاد نسخه پشتیبانی";
@@ -26,13 +28,13 @@ inline constexpr auto ExitCaptionB = "پشتیبان‌گیری";
 inline constexpr auto ExitReturn = "بازگشت به برنامه";
 
 // Backup window.
-inline constexpr auto BackupCaption = "Back up ...  Reastor";
+inline constexpr auto BackupCaption = "پشتیبان‌گیری و بازیابی";
 inline constexpr auto Browse = "---";
-inline constexpr auto BtnBackup = "BACKUP";
-inline constexpr auto BtnRestore = "REASTOR";
+inline constexpr auto BtnBackup = "پشتیبان‌گیری";
+inline constexpr auto BtnRestore = "بازیابی";
 inline constexpr auto BtnHelp = "راهنما";
-inline constexpr auto BtnHelpClose = "بستن";
-inline constexpr auto BtnExit = "خروج";
+inline constexpr auto BtnHelpClose = vorp::texts::BtnClose;
+inline constexpr auto BtnExit = vorp::texts::BtnExit;
 inline constexpr const char *HelpLines[] = {
     "این قسمت از برنامه جهت پشتیبان‌گیری و ",
     "برگرداندن ",
@@ -75,9 +77,9 @@ inline constexpr const char *HelpLines[] = {
     "انجام شد نمایان گردد",
     "موفق و پیروز باشید",
 };
-inline constexpr auto ErrorTitle = "Error";
+inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
 inline constexpr auto MsgEnterBackupPath = "لطفا مسیر تهیه نسخه پشتیبان را وارد کنید";
-inline constexpr auto TitleError = "خطا";
+inline constexpr auto TitleError = vorp::texts::ErrorTitle;
 inline constexpr auto AskReplaceBackup = "فایل پشتیبانی با این نام قبلا ایجاد شده آیا می‌خواهید این فایل را جایگزین کنید؟";
 inline constexpr auto MsgBackupNotMade = "عدم موفقیت در تهیه نسخه پشتیبان";
 inline constexpr auto MsgBackupMade = "نسخه پشتیبان تهیه گردید";
@@ -121,19 +123,19 @@ inline constexpr auto MsgSafetyCopiesNotDeleted = "این نسخه‌ها حذف
 inline constexpr auto UpdateHint = "جهت به‌روزرسانی نرم‌افزار ابتدا اتصال به اینترنت را چک کنید سپس روی دکمه آپدیت کلیک کنید";
 inline constexpr auto BtnCheckUpdate = "بررسی آپدیت جدید";
 inline constexpr auto MsgNotOnline = "ارتباط شما با اینترنت برقرار نمی‌باشد ";
-inline constexpr auto MessageTitle = "پیام";
-inline constexpr auto PleaseWait = "Please wait...";
+inline constexpr auto MessageTitle = vorp::texts::MessageTitle;
+inline constexpr auto PleaseWait = "لطفاً صبر کنید...";
 inline constexpr auto MsgLatestVersion = "شما آخرین ورژن نرم‌افزار را دارید  ";
 // Ours: the version file could not be fetched (server unreachable, error answer, time-out).
 inline constexpr auto MsgServerUnreachable = "ارتباط با سرور به‌روزرسانی برقرار نشد. لطفا بعدا دوباره امتحان کنید";
 
 // Download window.
-inline constexpr auto DownloadCaption = "Downloading File ... ";
+inline constexpr auto DownloadCaption = "در حال دریافت فایل...";
 inline constexpr auto DownloadTitle = "VORP";
 inline constexpr auto BtnDownload = "دانلود";
-inline constexpr auto BtnCancel = "انصراف";
+inline constexpr auto BtnCancel = vorp::texts::BtnCancel;
 inline constexpr auto MsgDownloadDone = "دانلود فایل با موفقیت به پایان رسید ";
-inline constexpr auto SuccessTitle = "Success";
+inline constexpr auto SuccessTitle = vorp::texts::SuccessTitle;
 // Ours: the installer starts only when its checksum matches and the user agrees; otherwise the
 // file is kept and the user is told where (each text is followed by a line break and the path).
 inline constexpr auto AskStartInstaller =
@@ -144,26 +146,28 @@ inline constexpr auto MsgChecksumMismatch =
 inline constexpr auto MsgChecksumUnavailable =
     "کد کنترل فایل نصب از سایت دریافت نشد، بنابراین فایل اجرا نشد. فایل در این مسیر نگه داشته شد:";
 inline constexpr auto MsgInstallerNotStarted = "برنامه نصب اجرا نشد. فایل در این مسیر قرار دارد:";
-inline constexpr auto NoFileName = "the address names no file";
+inline constexpr auto NoFileName = "نشانی، نام فایلی را نمی‌گوید.";
 
 // The downloader.
-inline constexpr auto GettingInfo = "Getting file information";
-inline constexpr auto NothingToDownload = "Nothing to download!";
-inline constexpr auto AuthorizationFailed = "Authorization failed!";
-inline constexpr auto FileNotFoundStart = "The file, ";
-inline constexpr auto FileNotFoundEnd = " was not found!";
-inline constexpr auto CannotConnect = "Cannot establish connection.";
-inline constexpr auto NothingText = "<nothing>";
-inline constexpr auto ServerResponse = "The server returned the following response:";
-inline constexpr auto NoFreeSpace = "There is not enough free space on disk for this file.";
-inline constexpr auto ConnectionReset = "The connection with the server was reset.";
-inline constexpr auto ErrorStart = "Error: ";
-inline constexpr auto ErrorEnd = " occurred.";
-inline constexpr auto CannotWrite = "Cannot write file to disk.";
-inline constexpr auto ErrorNumber = "Error ";
+inline constexpr auto GettingInfo = "در حال دریافت مشخصات فایل";
+inline constexpr auto NothingToDownload = "چیزی برای دریافت نیست!";
+inline constexpr auto AuthorizationFailed = "سرور اجازه دریافت نداد!";
+inline constexpr auto FileNotFoundStart = "فایل ";
+inline constexpr auto FileNotFoundEnd = " پیدا نشد!";
+// %1 the address, isolated left to right.
+inline constexpr auto AddressNotFetched = "نشانی %1 دریافت‌شدنی نیست.";
+inline constexpr auto CannotConnect = "ارتباط برقرار نشد.";
+inline constexpr auto NothingText = "<هیچ>";
+inline constexpr auto ServerResponse = "پاسخ سرور چنین بود:";
+inline constexpr auto NoFreeSpace = "فضای خالی دیسک برای این فایل کافی نیست.";
+inline constexpr auto ConnectionReset = "ارتباط با سرور قطع شد.";
+inline constexpr auto ErrorStart = "خطای ";
+inline constexpr auto ErrorEnd = " رخ داد.";
+inline constexpr auto CannotWrite = "فایل روی دیسک نوشته نشد.";
+inline constexpr auto ErrorNumber = "خطای ";
 inline constexpr auto ErrorNumberSep = ": ";
 // Ours: a response that does not say how long the file is.
-inline constexpr auto NoLength = "The server did not report the size of the file.";
+inline constexpr auto NoLength = "سرور اندازه فایل را نگفت.";
 
 // About screen (ours: the credit lines and the credit sentence).
 inline constexpr auto CreditTitle = "VORP - نرم‌افزار سنجش رفتار کودک";

@@ -3,6 +3,8 @@
 // shows them (blanks included: the stored interpretations and the reports depend on them). The
 // scales' headings and captions are in the scale table's texts.
 
+#include "base/Texts.h"
+
 #include "scoring/Texts.h"
 
 namespace vorp::profiles::texts {
@@ -23,13 +25,13 @@ inline constexpr auto SexGirl = scoring::texts::SexGirl;
 
 // Commands.
 inline constexpr auto BtnPrint = "پرینت";
-inline constexpr auto BtnExit = "خروج";
+inline constexpr auto BtnExit = vorp::texts::BtnExit;
 inline constexpr auto BtnViewInterpretation = "مشاهده تفسیر";
 inline constexpr auto BtnWordExport = "خروجی Word ";
 inline constexpr auto BtnNewInterpretation = "تفسیر جدید";
 inline constexpr auto BtnSavedInterpretation = "تفسیر ذخیره شده";
 inline constexpr auto BtnSaveInterpretation = "ذخیره تفسیر";
-inline constexpr auto BtnClose = "بستن";
+inline constexpr auto BtnClose = vorp::texts::BtnClose;
 // What the two "پرینت" commands print, for screen readers and tooltips.
 inline constexpr auto PrintDataReportName = "پرینت نیمرخ با مشخصات مرکز";
 inline constexpr auto PrintTemplateReportName = "پرینت گزارش طراحی شده";
@@ -62,7 +64,7 @@ inline constexpr auto StatusNoNorm = " وضعیت: برای این نمره خا
 inline constexpr auto DemoNormsBanner = "جدول هنجار نمایشی - غیر بالینی";
 
 // Messages.
-inline constexpr auto ErrorTitle = "خطا";
+inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
 inline constexpr auto ErrSex =
     "جنس آزمودنی «%1» ثبت شده است؛ جدول هنجار فقط برای «پسر» و «دختر» وجود دارد و نمودار ساخته نشد.";
 inline constexpr auto ErrAge = "سن آزمودنی «%1» عدد نیست؛ ستون‌های هنجار انتخاب نمی‌شود و نمودار ساخته نشد.";

@@ -2,9 +2,11 @@
 // The user-facing texts of the reports (Word document, printed profile, template report), exactly as
 // the program shows them.
 
+#include "base/Texts.h"
+
 namespace vorp::reports::texts {
-inline constexpr auto MessageTitle = "پیام";
-inline constexpr auto ErrorTitle = "خطا";
+inline constexpr auto MessageTitle = vorp::texts::MessageTitle;
+inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
 // The closing message of the Word export: the head, four line breaks, the tail. It names no file.
 inline constexpr auto FileCreatedHead = ": فایل شما";
 inline constexpr auto FileCreatedTail = ". ساخته شد";

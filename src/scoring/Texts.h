@@ -32,7 +32,8 @@ inline constexpr ScaleTexts OPP{" مشکلات رفتار مقابله‌ای", 
 inline constexpr ScaleTexts COP{"مشکلات سلوک", "مشکلات سلوک:", "Conduct Problems"};
 } // namespace scale
 
-// The sex texts as registration stores them.
+// Stored values: the sex texts as registration stores them, compared with the register to pick the
+// norm table. Keep them byte for byte.
 inline constexpr auto SexBoy = "پسر";
 inline constexpr auto SexGirl = "دختر";
 

@@ -1,9 +1,11 @@
 #pragma once
 // Texts of the subject windows and the shared selection by code, exactly as shown.
 
+#include "base/Texts.h"
+
 namespace vorp::subjects::texts {
-inline constexpr auto CodePromptTitle = "Enter Code ";
-inline constexpr auto CodePromptLabel = " Plese Insert Code ";
+inline constexpr auto CodePromptTitle = "ورود کد";
+inline constexpr auto CodePromptLabel = "کد آزمودنی را وارد کنید";
 inline constexpr auto MustEnterCode = "شما باید شماره آزمودنی مورد نظر را وارد کنید";
 inline constexpr auto NoSuchSubject = "فردی با این مشخصات وجود ندارد";
 
@@ -23,10 +25,11 @@ inline constexpr auto LblFatherJob = " :شغل پدر";
 inline constexpr auto LblMotherJob = " :شغل مادر";
 inline constexpr auto LblInformant = " :نام تکمیل‌کننده";
 inline constexpr auto LblRelation = " :نسبت";
+// Stored values: registration writes them into the register as they are; keep them byte for byte.
 inline constexpr auto SexBoy = "پسر";
 inline constexpr auto SexGirl = "دختر";
-inline constexpr auto BtnSave = "ذخیره";
-inline constexpr auto BtnClose = "بستن";
+inline constexpr auto BtnSave = vorp::texts::BtnSave;
+inline constexpr auto BtnClose = vorp::texts::BtnClose;
 
 // Registration checks and results
 inline constexpr auto MissingCode = "کد آزمودنی را وارد کنید";
@@ -39,8 +42,8 @@ inline constexpr auto DuplicateCode = "فرد دیگری با این کد ثبت
 inline constexpr auto Saved = "ذخیره شد";
 
 // Editing window
-inline constexpr auto BtnCancel = "انصراف";
-inline constexpr auto BtnExit = "خروج";
+inline constexpr auto BtnCancel = vorp::texts::BtnCancel;
+inline constexpr auto BtnExit = vorp::texts::BtnExit;
 
 // Lookup and deletion window
 inline constexpr auto LookupCaption = "کد آزمودنی";
@@ -56,13 +59,13 @@ inline constexpr auto DeleteFrame = "حذف کردن آزمودنی";
 inline constexpr auto DeleteCodeLabel = "کد آزمودنی را وارد کنید";
 inline constexpr auto BtnDelete = "حذف ";
 inline constexpr auto NoSuchCode = "فردی با این کد وجود ندارد";
-inline constexpr auto ConfirmDeleteTitle = "هشدار";
+inline constexpr auto ConfirmDeleteTitle = vorp::texts::WarningTitle;
 inline constexpr auto ConfirmDelete = "آیا برای حذف کردن مطمئن هستید؟";
 inline constexpr auto Deleted = "حذف با موفقیت انجام گرفت";
 
 // Our own texts: a failed read or write is said plainly, and typed corrections are never dropped unasked.
-inline constexpr auto ErrorTitle = "خطا";
-inline constexpr auto NoticeTitle = "توجه";
+inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
+inline constexpr auto NoticeTitle = vorp::texts::NoticeTitle;
 inline constexpr auto RegistrationFailed =
     "ثبت آزمودنی انجام نشد و چیزی ذخیره نشد. اطلاعات واردشده روی صفحه باقی مانده است.\n%1";
 inline constexpr auto EditFailed = "تغییرات ذخیره نشد و روی صفحه باقی مانده است.\n%1";

@@ -2,6 +2,8 @@
 // Texts of the subject-file window, the workbook import and the blank answer workbook, exactly as
 // the program shows them. vorp-cli prints the same texts, so they live outside the ui folder.
 
+#include "base/Texts.h"
+
 #include <array>
 
 namespace vorp::workbook::texts {
@@ -9,23 +11,23 @@ inline constexpr auto SubjectFileCaption = "فایل آزمودنی";
 inline constexpr auto NameLabel = ": نام آزمودنی";
 inline constexpr auto BtnSelectSubject = "انتخاب آزمودنی";
 inline constexpr auto BtnChooseWorkbook = "انتخاب فایل اکسل";
-inline constexpr auto BtnSave = "ذخیره";
-inline constexpr auto BtnExit = "خروج";
+inline constexpr auto BtnSave = vorp::texts::BtnSave;
+inline constexpr auto BtnExit = vorp::texts::BtnExit;
 inline constexpr auto BtnDownloadBlank = "دانلود فایل خام اکسل سوالات";
 // Clinics are often offline: the same blank workbook, written by the program itself.
 inline constexpr auto BtnSaveBlank = "ذخیره فایل خام اکسل سوالات";
 
-inline constexpr auto WorkbookFilter = "All (*.*)|*.*|xlsx (*.xlsx)|*.xlsx|xls (*.xls)|*.xls";
+inline constexpr auto WorkbookFilter = "همه فایل‌ها (*.*)|*.*|xlsx (*.xlsx)|*.xlsx|xls (*.xls)|*.xls";
 inline constexpr auto BlankWorkbookFilter = "xlsx (*.xlsx)|*.xlsx";
 inline constexpr auto BlankWorkbookFileName = "VORP-Excel.xlsx";
 
-inline constexpr auto MessageTitle = "پیام";
-inline constexpr auto ErrorTitle = "خطا";
-inline constexpr auto NoFileTitle = "Error A3";
+inline constexpr auto MessageTitle = vorp::texts::MessageTitle;
+inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
+inline constexpr auto NoFileTitle = "خطای A3";
 inline constexpr auto NoFileText = " عملیات با مشکل مواجه شده است ";
-inline constexpr auto WrongMarkerTitle = "Error A1";
+inline constexpr auto WrongMarkerTitle = "خطای A1";
 inline constexpr auto WrongMarkerText = " فایل انتخاب شده قابل بارگذاری نیست ";
-inline constexpr auto UnreadableTitle = "Error A4";
+inline constexpr auto UnreadableTitle = "خطای A4";
 // Five lines: tampered or wrong file; download the genuine one; empty; "site address"; the address.
 inline constexpr auto UnreadableLine1 = "این فایل دستکاری شده و یا اشتباه انتخاب شده است";
 inline constexpr auto UnreadableLine2 = " لطفا فایل اصلی را از سایت دانلود کنید ";

@@ -1,11 +1,10 @@
 #pragma once
 // The user-facing texts of the shared window services (message boxes, number boxes), exactly as the
-// program shows them.
+// program shows them. The words every part uses are in base/Texts.h.
+
+#include "base/Texts.h"
 
 namespace vorp::texts {
-inline constexpr auto MessageTitle = "پیام";
-inline constexpr auto Yes = "بله";
-inline constexpr auto No = "خیر";
 inline constexpr auto MustEnterNumber = "شما باید عدد وارد کنید";
 inline constexpr auto OtherProgramWriting =
     "برنامه دیگری در همین لحظه در حال نوشتن در فایل‌های داده است و کارش تمام نشد؛ "
@@ -23,6 +22,6 @@ inline constexpr auto ChangedElsewhere =
     "تغییرات آن رایانه حفظ شود، تغییرات شما روی آن نوشته شود، یا فعلا ذخیره نشود؟";
 inline constexpr auto KeepTheirs = "حفظ تغییرات آن رایانه";
 inline constexpr auto OverwriteTheirs = "نوشتن تغییرات من";
-inline constexpr auto CancelSave = "انصراف";
+inline constexpr auto CancelSave = BtnCancel;
 inline constexpr auto DataFolder = "پوشه اطلاعات:";
 } // namespace vorp::texts

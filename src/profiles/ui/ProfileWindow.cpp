@@ -247,7 +247,7 @@ void ProfileWindow::saveInterpretation() {
     if (!s)
       return fail(s);
     if (!saved->found)
-      return fail(Status::failure(QString::fromUtf8(texts::ErrSubjectGone).arg(m_subject.code)));
+      return fail(Status::failure(QString::fromUtf8(texts::ErrSubjectGone).arg(vorp::texts::ltr(m_subject.code))));
     if (saved->written())
       break;
     const QString theirs = saved->theirs.value(field);

@@ -35,7 +35,7 @@ QString fileCreatedMessage() {
 }
 
 void reportWriteFailure(QWidget *owner, const Status &s) {
-  vorp::ui::error(owner, t(texts::ErrorTitle), t(texts::WriteFailed).arg(s.error().section(QLatin1Char('\n'), 0, 0),
+  vorp::ui::error(owner, t(texts::ErrorTitle), t(texts::WriteFailed).arg(vorp::texts::ltr(s.error().section(QLatin1Char('\n'), 0, 0)),
                                                                         s.error().section(QLatin1Char('\n'), 1)));
 }
 

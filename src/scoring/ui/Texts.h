@@ -1,16 +1,18 @@
 #pragma once
 // Texts of the scoring window, exactly as shown (blanks included).
 
+#include "base/Texts.h"
+
 namespace vorp::scoring::texts {
 inline constexpr auto WindowTitle = "کلیدگذاری";
 // The code prompt: its text and its title.
-inline constexpr auto CodePromptLabel = " Enter Number ";
+inline constexpr auto CodePromptLabel = "شماره آزمودنی";
 inline constexpr auto CodePromptTitle = " کد آزمودنی " "را وارد کنید";
-inline constexpr auto MessageTitle = "پیام";
+inline constexpr auto MessageTitle = vorp::texts::MessageTitle;
 // Followed by two line breaks and the list of unanswered item numbers.
 inline constexpr auto UnansweredHeading = "شما به سوالات زیر پاسخ نداده‌اید";
 inline constexpr auto ScoresNotStored = "نمرات آزمودنی ذخیره نشد";
-inline constexpr auto ErrorTitle = "خطا";
+inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
 
 inline constexpr auto BtnSelect = "انتخاب آزمودنی";
 inline constexpr auto BtnChart1 = "نمودار 1";

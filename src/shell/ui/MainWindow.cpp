@@ -164,7 +164,7 @@ void MainWindow::buildUi() {
   auto *list = new QPushButton(t(texts::BtnSoftwareList), m_stage);
   list->setObjectName(QStringLiteral("softwareList"));
   connect(list, &QPushButton::clicked, this, [] { openUrl(makerUrl(addresses::SoftwareListPath)); });
-  auto *help = new QPushButton(QStringLiteral("Help"), m_stage);
+  auto *help = new QPushButton(t(texts::BtnHelp), m_stage);
   help->setObjectName(QStringLiteral("helpLink"));
   help->setToolTip(t(texts::HelpTooltip));
   connect(help, &QPushButton::clicked, this, [] { openUrl(makerUrl(addresses::HelpPagePath)); });

@@ -1,6 +1,8 @@
 #pragma once
 // The user-facing texts of the settings panel and its sub-panels, exactly as the program shows them.
 
+#include "base/Texts.h"
+
 #include <QString>
 
 namespace vorp::texts::settings {
@@ -12,14 +14,14 @@ inline constexpr auto BtnChangeTheme = "تغییر تم برنامه";
 inline constexpr auto BtnClinicDetails = " مشخصات کلینیک";
 inline constexpr auto BtnEditQuestions = " ویرایش سوالات";
 inline constexpr auto BtnChooseLogo = "انتخاب آرم کلینیک";
-inline constexpr auto BtnExit = "خروج";
+inline constexpr auto BtnExit = vorp::texts::BtnExit;
 inline constexpr auto LogoShown = "آرم را نمایش می‌دهد";
 inline constexpr auto LogoHidden = "آرم را نمایش نمی‌دهد";
 inline constexpr auto LogoInitial = "آرم را نمایش ندهد";
 inline constexpr auto LogoSaved = " آرم ذخیره شد";
 inline constexpr auto LogoBadFormat = " تصویر با اندازه و فرمت مناسب انتخاب کنید";
 inline constexpr auto LogoBadFormatTail = ".jpg و bmp";
-inline constexpr auto AttentionTitle = "توجه";
+inline constexpr auto AttentionTitle = vorp::texts::NoticeTitle;
 inline constexpr auto ThemeNext = "بعدی";
 inline constexpr auto ThemePrevious = "قبلی";
 inline constexpr auto LabelClinicName = ":نام کلینیک ";
@@ -31,12 +33,12 @@ inline constexpr auto LabelSite = " :سایت";
 inline constexpr auto LabelTwitter = ":تویتر";
 inline constexpr auto LabelPhone = " :تلفن";
 inline constexpr auto BtnSave = "ذخیره ";
-inline constexpr auto BtnClose = "بستن";
+inline constexpr auto BtnClose = vorp::texts::BtnClose;
 inline constexpr auto LabelQuestionNumber = ": شماره سوال  ";
 inline constexpr auto BtnQuestionPrevious = "<<<قبلی";
 inline constexpr auto BtnQuestionNext = "بعدی >>>";
 inline constexpr auto QuestionSaved = "تغییرات با موفقیت ذخیره شد";
-inline constexpr auto ErrorTitle = "خطا";
+inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
 
 // Failures are said plainly; %1 is what went wrong.
 inline constexpr auto SkinNotStored = "شماره تم ذخیره نشد:\n%1";
@@ -125,5 +127,5 @@ inline constexpr auto PasswordTitle = "گذرواژه سرور داده‌ها";
 inline constexpr auto PasswordAsk = "گذرواژه کاربر \u2066%1\u2069 را برای سرور زیر وارد کنید:\n\u2066%2\u2069";
 inline constexpr auto PasswordRefused = "سرور گذرواژه را نپذیرفت؛ دوباره وارد کنید.";
 inline constexpr auto PasswordOk = "تایید";
-inline constexpr auto PasswordCancel = "انصراف";
+inline constexpr auto PasswordCancel = vorp::texts::BtnCancel;
 } // namespace vorp::texts::settings

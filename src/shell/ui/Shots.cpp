@@ -36,7 +36,7 @@ QString dataFilePaths(const MainWindow &main) {
   QStringList paths;
   for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms})
     paths << QDir::toNativeSeparators(main.dir().file(QLatin1String(name)));
-  return paths.join(QLatin1Char('\n'));
+  return vorp::texts::ltrLines(paths);
 }
 } // namespace
 

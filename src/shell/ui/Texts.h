@@ -5,7 +5,7 @@
 
 namespace vorp::texts {
 inline constexpr auto AlreadyRunning = "برنامه در حال اجراست";
-inline constexpr auto AlreadyRunningTitle = "Warnnig";
+inline constexpr auto AlreadyRunningTitle = vorp::texts::WarningTitle;
 // Ours: a restore, a norms import or a conversion is replacing the data files of this folder.
 inline constexpr auto DataFilesBusy =
     "اطلاعات برنامه در حال بازیابی یا انتقال است؛ پس از پایان آن، برنامه را دوباره اجرا کنید";
@@ -22,7 +22,6 @@ inline constexpr auto BtnSubjectFile = "فایل آزمودنی";
 inline constexpr auto BtnSettings = "تنظیمات";
 inline constexpr auto BtnAbout = "درباره ما";
 inline constexpr auto BtnUpdate = "به‌روزرسانی";
-inline constexpr auto BtnExit = "خروج";
 inline constexpr auto BtnRegisterNew = "ثبت آزمودنی جدید";
 inline constexpr auto BtnEditSubjects = "ویرایش مشخصات آزمودنی‌ها";
 inline constexpr auto BtnCompetence = "فعالیت‌ها و توانمندی‌ها";
@@ -40,21 +39,22 @@ inline constexpr auto UpdateHeading = "آپدیت جدید نرم‌افزار";
 inline constexpr auto UpdateText =
     "ورژن جدید نرم‌افزار بر روی سایت قرار گرفته است جهت آپدیت روی دکمه به‌روزرسانی کلیک کنید";
 inline constexpr auto UpdateWarning = "قبل از به‌روزرسانی حتما بکاپ بگیرید";
-inline constexpr auto UpdateClose = "بستن";
+inline constexpr auto UpdateClose = vorp::texts::BtnClose;
 
 inline constexpr auto BtnJoinChannel = "عضویت در کانال";
 inline constexpr auto JoinChannelInvite = "برای اطلاع از آپدیت‌های نرم‌افزار در کانال ما عضو شوید";
 inline constexpr auto BtnSoftwareList = "دانلود لیست نرم‌افزار ";
+inline constexpr auto BtnHelp = "راهنما";
 inline constexpr auto HelpTooltip = "برای مشاهده این قسمت باید به اینترنت کانکت شوید";
 inline constexpr auto BannerTooltip = "جهت ورود به سایت کلیک کنید";
 
 // Shown once when data files were created on this start.
-inline constexpr auto FilesCreatedTitle = "توجه";
+inline constexpr auto FilesCreatedTitle = vorp::texts::NoticeTitle;
 inline constexpr auto FilesCreatedText =
     "فایل‌های داده برنامه در این پوشه وجود نداشت و ساخته شد:\n%1\n\n"
     "جدول هنجارها فعلا یک جدول نمایشی است و برای تفسیر بالینی معتبر نیست؛ "
     "جدول هنجارهای معتبر را وارد کنید.";
-inline constexpr auto DataErrorTitle = "خطا";
+inline constexpr auto DataErrorTitle = vorp::texts::ErrorTitle;
 inline constexpr auto DataErrorText = "فایل‌های داده برنامه باز نشد:\n%1";
 // The register on a server (the connection file of the program folder names it).
 // The server's URL and the driver's reason are left-to-right text, isolated (LRI ... PDI) on lines of
@@ -84,11 +84,11 @@ inline constexpr auto TablesCreatedText =
 inline constexpr auto DemoNormsBanner = "جدول هنجار نمایشی - غیر بالینی";
 
 // Files of the earlier (Jet) installation found in the program directory.
-inline constexpr auto LegacyTitle = "توجه";
+inline constexpr auto LegacyTitle = vorp::texts::NoticeTitle;
 inline constexpr auto LegacyFound =
     "در پوشه برنامه فایل‌های نسخه قبلی برنامه پیدا شد:\n%1\n\n"
     "آیا اطلاعات آنها (آزمودنی‌ها، پاسخ‌ها، متن سوالات، مشخصات کلینیک و جدول هنجارها) به قالب جدید منتقل شود؟\n"
-    "فایل‌های اصلی با پسوند .jet-original کنار فایل‌های جدید نگه داشته می‌شوند.";
+    "فایل‌های اصلی با پسوند \u2066.jet-original\u2069 کنار فایل‌های جدید نگه داشته می‌شوند.";
 inline constexpr auto LegacyDeclined =
     "تا زمانی که این فایل‌ها منتقل نشده‌اند برنامه نمی‌تواند از آنها استفاده کند و بسته می‌شود.";
 inline constexpr auto LegacyFailed = "انتقال اطلاعات نسخه قبلی انجام نشد و هیچ فایلی تغییر نکرد:\n%1";
@@ -102,6 +102,6 @@ inline constexpr auto LegacyNoReader =
     "۲. در آنجا این فرمان را اجرا کنید؛ به جای FOLDER نشانی همان پوشه را بنویسید:\n"
     "\u2066vorp-cli --dir FOLDER import-legacy FOLDER\u2069\n"
     "۳. پوشه را به همین جا برگردانید و برنامه را دوباره باز کنید.\n\n"
-    "فایل‌های اصلی با پسوند .jet-original کنار فایل‌های جدید نگه داشته می‌شوند. "
+    "فایل‌های اصلی با پسوند \u2066.jet-original\u2069 کنار فایل‌های جدید نگه داشته می‌شوند. "
     "تا زمانی که این فایل‌ها منتقل نشده‌اند برنامه نمی‌تواند از آنها استفاده کند و بسته می‌شود.";
 } // namespace vorp::texts
