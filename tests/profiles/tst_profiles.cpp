@@ -208,8 +208,8 @@ private slots:
     r.age = "9";
     r.education = QStringLiteral("سوم");
     r.relation = QStringLiteral("مادر");
-    QCOMPARE(subjectLine(r), QStringLiteral("كد آزمودني:  12 -  نام و نام خانوادگي:  علي احمدي -  جنس:  پسر -  سن:  9"
-                                            " -  تحصيلات: سوم -  تکميل کننده: مادر"));
+    QCOMPARE(subjectLine(r), QStringLiteral("کد آزمودنی:  12 -  نام و نام خانوادگی:  علي احمدي -  جنس:  پسر -  سن:  9"
+                                            " -  تحصیلات: سوم -  تکمیل‌کننده: مادر"));
   }
 
   // A T-score below 50 is drawn on the 50 line; its text still shows the real value.

@@ -87,7 +87,7 @@ private slots:
     QVERIFY(o.window->subjectLine().startsWith(QString::fromUtf8(texts::LineCode) + "7"));
   }
 
-  // The table, the warning and the two "پرينت" commands are painted or alike on screen; a screen
+  // The table, the warning and the two "پرینت" commands are painted or alike on screen; a screen
   // reader is given the painted texts and what each command prints.
   void screenReaderReadsWhatIsPainted_data() { kinds(); }
   void screenReaderReadsWhatIsPainted() {
@@ -110,7 +110,7 @@ private slots:
     QAccessibleTableInterface *cells = table->tableInterface();
     QCOMPARE(cells->rowCount(), 3);
     QCOMPARE(cells->columnCount(), int(p.scales.size()));
-    const QStringList rows{QStringLiteral("نمره خام"), QStringLiteral("نمره T"), QStringLiteral("رتبه درصدي")};
+    const QStringList rows{QStringLiteral("نمره خام"), QStringLiteral("نمره T"), QStringLiteral("رتبه درصدی")};
     for (int r = 0; r < 3; ++r)
       QCOMPARE(cells->rowDescription(r), rows[r]);
     for (int c = 0; c < p.scales.size(); ++c) {
@@ -137,12 +137,12 @@ private slots:
 
     if (kind == int(ProfileKind::Syndrome)) {
       QPushButton *data = o.button("dataReportPrintButton");
-      QCOMPARE(data->text(), QStringLiteral("پرينت"));
+      QCOMPARE(data->text(), QStringLiteral("پرینت"));
       QCOMPARE(data->accessibleName(), QString::fromUtf8(texts::PrintDataReportName));
       QCOMPARE(data->toolTip(), QString::fromUtf8(texts::PrintDataReportName));
     }
     QPushButton *designer = o.button("designerPrintButton");
-    QCOMPARE(designer->text(), QStringLiteral("پرينت"));
+    QCOMPARE(designer->text(), QStringLiteral("پرینت"));
     QCOMPARE(designer->accessibleName(), QString::fromUtf8(texts::PrintTemplateReportName));
     QCOMPARE(designer->toolTip(), QString::fromUtf8(texts::PrintTemplateReportName));
     QVERIFY(QString::fromUtf8(texts::PrintTemplateReportName) != QString::fromUtf8(texts::PrintDataReportName));
@@ -226,7 +226,7 @@ private slots:
     QCOMPARE(first, interpretationLines(o.window->profile()));
   }
 
-  // "ذخيره تفسير" writes the box's text to Taf (syndrome) or Taf2 (DSM); "تفسير ذخيره شده" brings it back.
+  // "ذخیره تفسیر" writes the box's text to Taf (syndrome) or Taf2 (DSM); "تفسیر ذخیره شده" brings it back.
   void saveWritesItsOwnField_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("field");

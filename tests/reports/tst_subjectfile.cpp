@@ -108,8 +108,8 @@ private slots:
     Fixture f;
     f.select("1");
     QCOMPARE(f.nameLine(), QStringLiteral("مينا سعيدي"));
-    QCOMPARE(f.prompts.asked.last().title, QStringLiteral("Enter Code "));
-    QCOMPARE(f.prompts.asked.last().label, QStringLiteral(" Plese Insert Code "));
+    QCOMPARE(f.prompts.asked.last().title, QStringLiteral("ورود کد"));
+    QCOMPARE(f.prompts.asked.last().label, QStringLiteral("کد آزمودنی را وارد کنید"));
     f.choose(f.workbook("a.xlsx", 2));
     QVERIFY(f.button("saveButton")->isEnabled());
     f.messages.clear();
@@ -147,12 +147,12 @@ private slots:
     const QString path = f.workbook("good.xlsx", 2, QStringLiteral(" 1 "));
     f.choose(path);
     QCOMPARE(f.prompts.asked.last().kind, QStringLiteral("open"));
-    QCOMPARE(f.prompts.asked.last().filter, QStringLiteral("All (*.*);;xlsx (*.xlsx);;xls (*.xls)"));
+    QCOMPARE(f.prompts.asked.last().filter, QStringLiteral("همه فایل‌ها (*.*);;xlsx (*.xlsx);;xls (*.xls)"));
     QCOMPARE(f.messages.last().title, t(texts::MessageTitle));
     QCOMPARE(f.messages.last().text, t(texts::ReadDone));
     QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Information);
     QVERIFY(f.button("saveButton")->isEnabled());
-    // Nothing is stored before "ذخيره".
+    // Nothing is stored before "ذخیره".
     QCOMPARE(f.fx.answerRow("1").value("1"), QStringLiteral("0"));
 
     f.click("saveButton");
@@ -172,11 +172,11 @@ private slots:
   void failedReadsLeaveTheSlots_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("title");
-    QTest::newRow("no file chosen") << "none" << "Error A3";
-    QTest::newRow("wrong marker") << "marker" << "Error A1";
-    QTest::newRow("missing sheet") << "sheet" << "Error A4";
-    QTest::newRow("truncated workbook") << "truncated" << "Error A4";
-    QTest::newRow("not a workbook") << "text" << "Error A4";
+    QTest::newRow("no file chosen") << "none" << "خطای A3";
+    QTest::newRow("wrong marker") << "marker" << "خطای A1";
+    QTest::newRow("missing sheet") << "sheet" << "خطای A4";
+    QTest::newRow("truncated workbook") << "truncated" << "خطای A4";
+    QTest::newRow("not a workbook") << "text" << "خطای A4";
   }
   void failedReadsLeaveTheSlots() {
     QFETCH(QString, kind);
@@ -210,10 +210,10 @@ private slots:
     f.choose(second);
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.last().title, title);
-    if (title == "Error A3") {
+    if (title == "خطای A3") {
       QCOMPARE(f.messages.last().text, t(texts::NoFileText));
       QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Warning);
-    } else if (title == "Error A1") {
+    } else if (title == "خطای A1") {
       QCOMPARE(f.messages.last().text, t(texts::WrongMarkerText));
       QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Information);
     } else {
