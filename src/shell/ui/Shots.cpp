@@ -88,7 +88,7 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                     const QString reason = QStringLiteral("server does not support SSL, but SSL was required");
                     panel->resultLabel()->setText(
                         vorp::ui::serverProblemText(QStringLiteral("clinic@db.clinic.example:5432/vorp"), reason) +
-                        QChar(u'\n') + QChar(0x2066) + reason + QChar(0x2069));
+                        QChar(u'\n') + vorp::texts::ltr(reason));
                   }
                   return &main;
                 }});
