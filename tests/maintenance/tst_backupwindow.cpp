@@ -100,7 +100,7 @@ private slots:
     w.refreshClock();
     QCOMPARE(w.timeLabel()->text(), QStringLiteral("0.00"));
     QCOMPARE(w.dateLabel()->text(), QStringLiteral("1402.5.9"));
-    QCOMPARE(w.defaultName(), QStringLiteral("VORP_121در تاريخ1402.5.9 ساعت)0.00).VORP_121"));
+    QCOMPARE(w.defaultName(), QStringLiteral("VORP_121در تاریخ1402.5.9 ساعت)0.00).VORP_121"));
     Clock::setSource({});
   }
 
@@ -121,8 +121,8 @@ private slots:
     QCOMPARE(w.restorePath()->text(), QStringLiteral("/somewhere/old.VORP_121"));
     const QString folder = fx.dir().file("Back");
     QCOMPARE(prompts.proposals,
-             QStringList({folder + "/VORP_121در تاريخ1402.5.9 ساعت)9.05).VORP_121",
-                          folder + "/VORP_121در تاريخ1402.5.9 ساعت)9.05).VORP_121", folder}));
+             QStringList({folder + "/VORP_121در تاریخ1402.5.9 ساعت)9.05).VORP_121",
+                          folder + "/VORP_121در تاریخ1402.5.9 ساعت)9.05).VORP_121", folder}));
     QCOMPARE(prompts.asked.size(), 3);
     for (const auto &a : prompts.asked)
       QCOMPARE(a.filter, QStringLiteral("نسخه پشتیبان اطلاعات |*.VORP_121"));
@@ -220,8 +220,8 @@ private slots:
     w.backupPath()->setText(target);
     click(&w, "backupButton");
     QCOMPARE(rec.messages.size(), 1);
-    QVERIFY(rec.last().text.startsWith("اشکال در ايجاد نسخه پشتيباني\n"));
-    QVERIFY(rec.last().text.size() > QString("اشکال در ايجاد نسخه پشتيباني\n").size());
+    QVERIFY(rec.last().text.startsWith("اشکال در ایجاد نسخه پشتیبانی\n"));
+    QVERIFY(rec.last().text.size() > QString("اشکال در ایجاد نسخه پشتیبانی\n").size());
     QCOMPARE(rec.last().icon, ui::Icon::Error);
     QCOMPARE(ended.count, 0);
     QVERIFY(w.isVisible());
@@ -290,7 +290,7 @@ private slots:
     QCOMPARE(rec.last().title, QStringLiteral("خطا"));
     QCOMPARE(rec.last().icon, ui::Icon::Warning);
     QVERIFY(rec.last().text.startsWith(
-        "برنامه ديگري با همين اطلاعات باز است و بازيابي انجام نشد؛ آن را ببنديد و دوباره امتحان کنيد\n"));
+        "برنامه دیگری با همین اطلاعات باز است و بازیابی انجام نشد؛ آن را ببندید و دوباره امتحان کنید\n"));
     QCOMPARE(test::readBytes(subjectsFile(fx)), before);
     QCOMPARE(ended.count, 0);
     program->closeWriteChannel();
@@ -317,7 +317,7 @@ private slots:
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("1402.5.10"));
     QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("1402.5.9"));
     QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("9.05.07"));
-    QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("3.0 مگابايت"));
+    QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("3.0 مگابایت"));
     QCOMPARE(list->topLevelItem(1)->text(3), maintenance::safetyCopyName(first, 2));
     QCOMPARE(list->accessibleName(), QStringLiteral("فهرست نسخه‌های ایمنی"));
 
@@ -332,7 +332,7 @@ private slots:
     QCOMPARE(list->selectedItems().size(), 2);
     rec.answerNext(false);
     click(w.safetyPanel(), "deleteSafetyCopies");
-    QCOMPARE(rec.last().text, QStringLiteral("2 نسخه ايمني انتخاب شده براي هميشه حذف شود؟"));
+    QCOMPARE(rec.last().text, QStringLiteral("2 نسخه ایمنی انتخاب شده برای همیشه حذف شود؟"));
     QCOMPARE(maintenance::safetyCopies(fx.dir()).size(), 3);
     rec.answerNext(true);
     click(w.safetyPanel(), "deleteSafetyCopies");

@@ -242,7 +242,7 @@ private slots:
     QTest::newRow("eight unanswered") << test::emptyItems(1, 8) << false << "";
     QTest::newRow("nine unanswered") << test::emptyItems(1, 9) << true << "";
     QTest::newRow("eight unanswered and two invalid")
-        << eightAndTwoInvalid << true << QStringLiteral("پاسخ اين سوالات نامعتبر است و صفر شمرده شد: 30، 56e");
+        << eightAndTwoInvalid << true << QStringLiteral("پاسخ این سوالات نامعتبر است و صفر شمرده شد: 30، 56e");
   }
   void saysWhatTheAnswersCallFor() {
     QFETCH(store::Row, changes);
