@@ -109,44 +109,41 @@ inline constexpr auto HowWellVsPeers = "%1 - چگونگی انجام در مقا
 inline constexpr auto NoneOf = "هیچ کدام";
 inline constexpr auto Nothing = "هیچ چیز";
 
+// The ratings are stored as their position (0-3), so their captions are program texts.
 inline constexpr auto DontKnow = "نمی‌دانم";
 inline constexpr auto BelowAverage = "کمتر از متوسط";
 inline constexpr auto Average = "درحد متوسط";
 inline constexpr auto AboveAverage = "بیش از متوسط";
 
-// Stored values, byte for byte: the choices below are written into the Activity table as shown.
 inline constexpr auto CloseFriends = "تعداد دوستان صمیمی";
-inline constexpr auto FriendsNone = "هيچ";
-inline constexpr auto FriendsOne = "1";
-inline constexpr auto FriendsTwoThree = "2 يا 3";
-inline constexpr auto FriendsFourUp = "4 به بالا";
+inline constexpr auto FriendsNone = "هيچ"; // stored value: keep byte for byte
+inline constexpr auto FriendsOne = "1"; // stored value: keep byte for byte
+inline constexpr auto FriendsTwoThree = "2 يا 3"; // stored value: keep byte for byte
+inline constexpr auto FriendsFourUp = "4 به بالا"; // stored value: keep byte for byte
 inline constexpr auto TimesWithFriends = "دفعات بودن با دوستان در هفته";
-inline constexpr auto LessThanOnce = "کمتر از يکبار";
-inline constexpr auto OnceOrTwice = "1 يا 2 بار";
-inline constexpr auto ThreeOrMore = "3 يا بيشتر";
+inline constexpr auto LessThanOnce = "کمتر از يکبار"; // stored value: keep byte for byte
+inline constexpr auto OnceOrTwice = "1 يا 2 بار"; // stored value: keep byte for byte
+inline constexpr auto ThreeOrMore = "3 يا بيشتر"; // stored value: keep byte for byte
 
-// Stored values, byte for byte (the behaviour choices below).
 inline constexpr auto WithSiblings = "رفتار با خواهران و برادران";
 inline constexpr auto WithOtherChildren = "رفتار با دیگر کودکان";
 inline constexpr auto WithParents = "رفتار با والدین";
 inline constexpr auto Alone = "بازی یا کار به تنهایی";
-inline constexpr auto Worse = "بدتر از آنها";
-inline constexpr auto Same = "مثل آنها";
-inline constexpr auto Better = "بهتر از آنها";
-inline constexpr auto HasNone = "ندارد";
+inline constexpr auto Worse = "بدتر از آنها"; // stored value: keep byte for byte
+inline constexpr auto Same = "مثل آنها"; // stored value: keep byte for byte
+inline constexpr auto Better = "بهتر از آنها"; // stored value: keep byte for byte
+inline constexpr auto HasNone = "ندارد"; // stored value: keep byte for byte
 
 inline constexpr auto NotAtSchool = "به مدرسه نمی‌رود زیرا";
 inline constexpr auto NotAtSchoolReason = "دلیل نرفتن به مدرسه";
 inline constexpr auto SchoolSubject = "درس %1";
 inline constexpr auto SchoolSubjectResult = "درس %1 - وضعیت";
-// Stored values, byte for byte: the school results and the yes/no of the questions below.
-inline constexpr auto Failing = "تجديد";
-inline constexpr auto BelowAverageSchool = "پايين تر از متوسط";
-inline constexpr auto AverageSchool = "متوسط ";
-inline constexpr auto AboveAverageSchool = "بالاتر از متوسط";
-inline constexpr auto Yes = "بلي";
-inline constexpr auto No = "خير";
-// Program texts again.
+inline constexpr auto Failing = "تجديد"; // stored value: keep byte for byte
+inline constexpr auto BelowAverageSchool = "پايين تر از متوسط"; // stored value: keep byte for byte
+inline constexpr auto AverageSchool = "متوسط "; // stored value: keep byte for byte
+inline constexpr auto AboveAverageSchool = "بالاتر از متوسط"; // stored value: keep byte for byte
+inline constexpr auto Yes = "بلي"; // stored value: keep byte for byte
+inline constexpr auto No = "خير"; // stored value: keep byte for byte
 inline constexpr auto Explain = "%1 - توضیح";
 inline constexpr auto SpecialClass = "آموزش یا کلاس ویژه";
 inline constexpr auto RepeatedGrade = "تکرار پایه تحصیلی";
