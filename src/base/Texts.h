@@ -22,8 +22,10 @@ inline constexpr auto BtnCancel = "انصراف";
 // A path, a file name, a code, an address or a command inside a Persian sentence, isolated
 // (LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE) so that it reads in its own order and does not
 // pull the words around it out of place. The run must not hold a line break: an isolate ends at one.
+// Qt 6.4 lays the isolate out as if it were not there, so a LEFT-TO-RIGHT MARK at each end inside it
+// holds the run's leading and trailing dots and slashes in place there too.
 inline QString ltr(QStringView run) {
-  return QChar(0x2066) + run.toString() + QChar(0x2069);
+  return QStringLiteral("\u2066\u200e") + run + QStringLiteral("\u200e\u2069");
 }
 
 // Several such runs, one a line (a list of files).

@@ -115,9 +115,9 @@ private slots:
     QTest::newRow("204") << 204 << QByteArray("No Content") << 0 << false << false << "چیزی برای دریافت نیست!";
     QTest::newRow("401") << 401 << QByteArray("Unauthorized") << 20 << true << false << "سرور اجازه دریافت نداد!";
     QTest::newRow("404") << 404 << QByteArray("Not Found") << 20 << true << false
-                         << "فایل \u2066%1\u2069 پیدا نشد!";
+                         << "فایل \u2066\u200e%1\u200e\u2069 پیدا نشد!";
     QTest::newRow("500") << 500 << QByteArray("Internal Server Error") << 20 << true << false
-                         << "پاسخ سرور چنین بود:\r\r\u2066HTTP/1.1 500 Internal Server Error\u2069\r";
+                         << "پاسخ سرور چنین بود:\r\r\u2066\u200eHTTP/1.1 500 Internal Server Error\u200e\u2069\r";
     QTest::newRow("dropped mid-body") << 200 << QByteArray("OK") << 20000 << true << true
                                       << "ارتباط با سرور قطع شد.";
   }

@@ -329,7 +329,7 @@ private slots:
     QCOMPARE(rec.last().title, QStringLiteral("خطا"));
     QCOMPARE(rec.last().icon, ui::Icon::Error);
     QCOMPARE(rec.last().text,
-             QStringLiteral("فایل \u2066%1\u2069 پیدا نشد!").arg(server.baseUrl().toString() + InstallerPath));
+             QStringLiteral("فایل \u2066\u200e%1\u200e\u2069 پیدا نشد!").arg(server.baseUrl().toString() + InstallerPath));
     QCOMPARE(w->downloadButton()->text(), QStringLiteral("دانلود"));
     QCOMPARE(w->bar()->value(), 0);
 

@@ -237,7 +237,7 @@ private slots:
     QCOMPARE(lines[1], t(texts::UnreadableLine2));
     QCOMPARE(lines[2], QString());
     QCOMPARE(lines[3], t(texts::UnreadableLine4));
-    QVERIFY(lines[4].startsWith(" \u2066https://") && lines[4].endsWith("\u2069 "));
+    QVERIFY(lines[4].startsWith(" \u2066\u200ehttps://") && lines[4].endsWith("\u200e\u2069 "));
   }
 
   void failedSaveIsReported() {
