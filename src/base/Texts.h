@@ -25,7 +25,7 @@ inline constexpr auto BtnCancel = "انصراف";
 // Qt 6.4 lays the isolate out as if it were not there, so a LEFT-TO-RIGHT MARK at each end inside it
 // holds the run's leading and trailing dots and slashes in place there too.
 inline QString ltr(QStringView run) {
-  return QStringLiteral("\u2066\u200e") + run + QStringLiteral("\u200e\u2069");
+  return QStringLiteral("\u2066\u200e") + run.toString() + QStringLiteral("\u200e\u2069");
 }
 
 // Several such runs, one a line (a list of files).
