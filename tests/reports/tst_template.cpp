@@ -236,7 +236,7 @@ private slots:
     test::ProgramDirFixture fx;
     auto loaded = loadTemplate(templatePath(fx.dir()));
     QVERIFY(!loaded.ok());
-    QCOMPARE(loaded.error(), QString::fromUtf8(reports::texts::TemplateMissing).arg(QDir::toNativeSeparators(templatePath(fx.dir()))));
+    QCOMPARE(loaded.error(), QString::fromUtf8(reports::texts::TemplateMissing).arg(vorp::texts::ltr(QDir::toNativeSeparators(templatePath(fx.dir())))));
   }
 
   void reportFromTheProgramDirectory() {

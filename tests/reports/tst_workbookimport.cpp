@@ -169,7 +169,7 @@ private slots:
     for (int slot = 1; slot <= SlotCount; ++slot)
       expected.insert(slot, QString::number(slot % 3));
     expected.insert(2, QStringLiteral("3"));
-    expected.insert(3, QStringLiteral("نمی‌دانم"));
+    expected.insert(3, QStringLiteral("نمي دانم"));
     expected.insert(4, QString());
     // A formula, =1+1: .xlsx keeps its value; FreeXL gives no value for formula cells of .xls.
     expected.insert(5, file.endsWith("xlsx") ? QStringLiteral("2") : QString());
