@@ -16,7 +16,7 @@ enum class Kind {
   Name,     // a name chosen from a list of suggestions or typed
   Text,     // free text on one line
   LongText, // free text on several lines
-  Rating,   // the position 0-3 of "نمي دانم" .. "بيش از متوسط"
+  Rating,   // the position 0-3 of "نمی‌دانم" .. "بیش از متوسط"
   Tick,     // "1" ticked, "0" not
   Caption,  // one of the listed captions, stored as shown
 };
@@ -38,7 +38,7 @@ struct Section {
 const QList<Section> &sections();
 const Field *field(const QString &name);
 
-// A stored value as the reports word it: a rating's caption, "بلي" for a tick; empty for an empty,
+// A stored value as the reports word it: a rating's caption, "بلی" for a tick; empty for an empty,
 // unticked or unknown value.
 QString wording(const Field &f, const QString &stored);
 

@@ -6,10 +6,10 @@ namespace vorp::calendar {
 namespace {
 const QDate kEpoch(1953, 3, 21);
 
-const std::array<const char *, 12> kMonths = {"فروردين", "ارديبهشت", "خرداد", "تير",  "مرداد", "شهريور",
-                                               "مهر",     "آبان",     "آذر",   "دي",   "بهمن",  "اسفند"};
+const std::array<const char *, 12> kMonths = {"فروردین", "اردیبهشت", "خرداد", "تیر",  "مرداد", "شهریور",
+                                               "مهر",     "آبان",     "آذر",   "دی",   "بهمن",  "اسفند"};
 // Sunday first, as the weekday table is ordered.
-const std::array<const char *, 7> kWeekdays = {"يکشنبه", "دوشنبه", "سه شنبه", "چهارشنبه", "پنجشنبه", "جمعه", "شنبه"};
+const std::array<const char *, 7> kWeekdays = {"یکشنبه", "دوشنبه", "سه‌شنبه", "چهارشنبه", "پنج‌شنبه", "جمعه", "شنبه"};
 
 QString twoDigits(int n) { return n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n); }
 } // namespace

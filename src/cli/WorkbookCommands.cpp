@@ -41,7 +41,7 @@ int importWorkbook(cli::Context &ctx, const QStringList &args) {
     return 1;
   }
   if (Status st = workbook::ensureAnswerRow(c, code); !st) {
-    ctx.err << QString::fromUtf8(texts::NotSaved).arg(st.error()) << "\n";
+    ctx.err << QString::fromUtf8(workbook::texts::NotSaved).arg(st.error()) << "\n";
     return 1;
   }
   const workbook::AnswerWorkbook read = workbook::readAnswerWorkbook(file);
@@ -52,10 +52,10 @@ int importWorkbook(cli::Context &ctx, const QStringList &args) {
   }
   ctx.out << notice.text << "\n";
   if (Status st = workbook::saveAnswerSlots(c, code, read.answers); !st) {
-    ctx.err << QString::fromUtf8(texts::NotSaved).arg(st.error()) << "\n";
+    ctx.err << QString::fromUtf8(workbook::texts::NotSaved).arg(st.error()) << "\n";
     return 1;
   }
-  ctx.out << QString::fromUtf8(texts::Saved) << "\n";
+  ctx.out << QString::fromUtf8(workbook::texts::Saved) << "\n";
   return 0;
 }
 
@@ -65,10 +65,10 @@ int blankWorkbook(cli::Context &ctx, const QStringList &args) {
     return 2;
   }
   if (Status st = workbook::writeBlankWorkbook(ctx.dir, args.first()); !st) {
-    ctx.err << QString::fromUtf8(texts::BlankNotSaved).arg(st.error()) << "\n";
+    ctx.err << QString::fromUtf8(workbook::texts::BlankNotSaved).arg(st.error()) << "\n";
     return 1;
   }
-  ctx.out << QString::fromUtf8(texts::BlankSaved) << "\n";
+  ctx.out << QString::fromUtf8(workbook::texts::BlankSaved) << "\n";
   return 0;
 }
 

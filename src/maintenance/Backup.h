@@ -18,7 +18,7 @@ namespace vorp::maintenance {
 QString defaultBackupFolder(const ProgramDir &dir);
 // Creates the default backup folder when it is missing.
 Status ensureBackupFolder(const ProgramDir &dir);
-// "VORP_121", "در تاريخ", the Persian date (format 4), " ساعت)", the time "h.mm", ")", ".VORP_121".
+// "VORP_121", "در تاریخ", the Persian date (format 4), " ساعت)", the time "h.mm", ")", ".VORP_121".
 QString defaultBackupName(const QDate &date, const QTime &time);
 // The time as the backup name and the backup window show it: hour without a leading zero, a dot,
 // two-digit minutes.

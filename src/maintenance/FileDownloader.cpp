@@ -115,8 +115,7 @@ bool FileDownloader::DownloadFile(const QString &address, const QString &target,
   const QUrl url(address, QUrl::StrictMode);
   if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
     m_cancel = true;
-    emit DownloadErrors(t(texts::ErrorStart) + QStringLiteral("the address \"%1\" cannot be fetched").arg(address) +
-                        t(texts::ErrorEnd));
+    emit DownloadErrors(t(texts::AddressNotFetched).arg(vorp::texts::ltr(address)));
     emit DownloadFinished(false);
     return true;
   }
@@ -149,7 +148,7 @@ void FileDownloader::fail(const QString &description, bool stopTransfer) {
 
 void FileDownloader::failWrite(const QString &what, int number) {
   fail(t(texts::CannotWrite) + QStringLiteral("\r\r") + t(texts::ErrorNumber) + QString::number(number) +
-       t(texts::ErrorNumberSep) + what);
+       t(texts::ErrorNumberSep) + vorp::texts::ltr(what));
 }
 
 qint64 FileDownloader::freeSpaceFor(const QString &folder) const {
@@ -184,7 +183,7 @@ bool FileDownloader::takeResponse() {
     fail(t(texts::AuthorizationFailed), false);
     return false;
   case 404:
-    fail(t(texts::FileNotFoundStart) + QLatin1Char('"') + m_address + QLatin1Char('"') + t(texts::FileNotFoundEnd),
+    fail(t(texts::FileNotFoundStart) + vorp::texts::ltr(m_address) + t(texts::FileNotFoundEnd),
          false);
     return false;
   default: {
@@ -192,7 +191,7 @@ bool FileDownloader::takeResponse() {
                                 ? QStringLiteral("HTTP/2")
                                 : QStringLiteral("HTTP/1.1");
     const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    const QString line = QStringLiteral("%1 %2 %3\r").arg(version).arg(status).arg(reason);
+    const QString line = vorp::texts::ltr(QStringLiteral("%1 %2 %3").arg(version).arg(status).arg(reason)) + QLatin1Char('\r');
     fail(t(texts::ServerResponse) + QStringLiteral("\r\r") + line, false);
     return false;
   }
@@ -260,7 +259,7 @@ void FileDownloader::onFinished() {
       m_cancel = true;
       emit DownloadErrors(isConnectionFailure(reply->error())
                               ? t(texts::CannotConnect)
-                              : t(texts::ErrorStart) + reply->errorString() + t(texts::ErrorEnd));
+                              : t(texts::ErrorStart) + vorp::texts::ltr(reply->errorString()) + t(texts::ErrorEnd));
     }
   }
   onReadyRead(); // whatever arrived with the end

@@ -94,7 +94,7 @@ Profile buildProfile(ProfileKind kind, const scoring::Scores &scores, const Norm
 enum class ProfileProblem { None, Sex, Age };
 ProfileProblem problemOf(const scoring::ScoringResult &subject);
 
-// "كد آزمودني:  1 -  نام و نام خانوادگي:  ..." as the reports show it.
+// "کد آزمودنی:  1 -  نام و نام خانوادگی:  ..." as the reports show it.
 QString subjectLine(const scoring::ScoringResult &subject);
 
 // The automatic interpretation: the disclaimer, then a heading and a status line per scale

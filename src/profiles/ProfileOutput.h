@@ -32,7 +32,7 @@ struct ProfileOutput {
   ProfileKind kind = ProfileKind::Syndrome;
   QImage picture;         // the window picture: chart and table on white
   QString title;          // the profile window's title text
-  QString subjectLine;    // "كد آزمودني:  ..." as built by the profile window
+  QString subjectLine;    // "کد آزمودنی:  ..." as built by the profile window
   QString interpretation; // the stored interpretation (Taf or Taf2), not the box's text
   scoring::ScoringResult subject;
   QList<ScaleRow> scales;         // in the profile's order

@@ -272,13 +272,13 @@ Status ensureDefaultTemplate(const ProgramDir &dir) {
 Result<ReportTemplate> loadTemplate(const QString &path) {
   QFile f(path);
   if (!f.exists())
-    return Result<ReportTemplate>::failure(t(texts::TemplateMissing).arg(QDir::toNativeSeparators(path)));
+    return Result<ReportTemplate>::failure(t(texts::TemplateMissing).arg(vorp::texts::ltr(QDir::toNativeSeparators(path))));
   if (!f.open(QIODevice::ReadOnly))
     return Result<ReportTemplate>::failure(
-        t(texts::TemplateBroken).arg(QDir::toNativeSeparators(path), f.errorString()));
+        t(texts::TemplateBroken).arg(vorp::texts::ltr(QDir::toNativeSeparators(path)), f.errorString()));
   auto parsed = parseTemplate(f.readAll());
   if (!parsed)
-    return Result<ReportTemplate>::failure(t(texts::TemplateBroken).arg(QDir::toNativeSeparators(path), parsed.error()));
+    return Result<ReportTemplate>::failure(t(texts::TemplateBroken).arg(vorp::texts::ltr(QDir::toNativeSeparators(path)), parsed.error()));
   return parsed;
 }
 
@@ -375,7 +375,7 @@ void paintTemplate(QPainter &painter, const QSizeF &pageSize, const ReportTempla
 Result<ReportTemplate> prepareTemplateReport(const ProgramDir &dir, const ProfileOutput &profile) {
   const QString path = templatePath(dir);
   if (auto s = ensureDefaultTemplate(dir); !s)
-    return Result<ReportTemplate>::failure(t(texts::TemplateMissing).arg(QDir::toNativeSeparators(path)) +
+    return Result<ReportTemplate>::failure(t(texts::TemplateMissing).arg(vorp::texts::ltr(QDir::toNativeSeparators(path))) +
                                            QStringLiteral("\n\n") + s.error().section(QLatin1Char('\n'), 1));
   auto loaded = loadTemplate(path);
   if (!loaded)

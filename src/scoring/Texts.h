@@ -14,34 +14,35 @@ struct ScaleTexts {
 };
 
 namespace scale {
-inline constexpr ScaleTexts AD{"(AD) اضطراب / افسردگي ", "مقياس اضطراب/ افسردگي AD: "};
-inline constexpr ScaleTexts WD{" (WD) گوشه گيري / افسردگي", "مقياس گوشه گيري/ افسردگي WD:"};
-inline constexpr ScaleTexts SC{"(SC) شکايات جسماني", " شکايات جسماني SC: "};
-inline constexpr ScaleTexts SP{" (SP)مشکلات اجتماعي", " مشکلات اجتماعي SP: "};
+inline constexpr ScaleTexts AD{"(AD) اضطراب / افسردگی ", "مقیاس اضطراب/ افسردگی AD: "};
+inline constexpr ScaleTexts WD{" (WD) گوشه‌گیری / افسردگی", "مقیاس گوشه‌گیری/ افسردگی WD:"};
+inline constexpr ScaleTexts SC{"(SC) شکایات جسمانی", " شکایات جسمانی SC: "};
+inline constexpr ScaleTexts SP{" (SP)مشکلات اجتماعی", " مشکلات اجتماعی SP: "};
 inline constexpr ScaleTexts TP{"(TP)مشکلات تفکر", "مشکلات تفکرTP: "};
-inline constexpr ScaleTexts AP{"(AP) مشكلات توجه", "مشكلات توجه AP:"};
-inline constexpr ScaleTexts RB{"(RB)رفتار قانون شکني ", "رفتار قانون شکني RB:  "};
-inline constexpr ScaleTexts AG{"(AG) رفتار پرخاشگري", "رفتار پرخاشگري AG: "};
-inline constexpr ScaleTexts Ext{"بروني سازي", "بروني سازي Ext: "};
-inline constexpr ScaleTexts Int{"دروني سازي", "دروني سازي Int: "};
-inline constexpr ScaleTexts AFP{"مشكلات عاطفي", "مشكلات عاطفي: ", "Affective Problems"};
-inline constexpr ScaleTexts ANP{"مشكلات اضطرابي", "مشكلات اضطرابي:", "Anxiety Problems"};
-inline constexpr ScaleTexts SOP{"مشكلات جسماني-تني", " مشكلات جسماني - تني: ", "Somatic Problems"};
+inline constexpr ScaleTexts AP{"(AP) مشکلات توجه", "مشکلات توجه AP:"};
+inline constexpr ScaleTexts RB{"(RB)رفتار قانون‌شکنی ", "رفتار قانون‌شکنی RB:  "};
+inline constexpr ScaleTexts AG{"(AG) رفتار پرخاشگری", "رفتار پرخاشگری AG: "};
+inline constexpr ScaleTexts Ext{"برونی‌سازی", "برونی‌سازی Ext: "};
+inline constexpr ScaleTexts Int{"درونی‌سازی", "درونی‌سازی Int: "};
+inline constexpr ScaleTexts AFP{"مشکلات عاطفی", "مشکلات عاطفی: ", "Affective Problems"};
+inline constexpr ScaleTexts ANP{"مشکلات اضطرابی", "مشکلات اضطرابی:", "Anxiety Problems"};
+inline constexpr ScaleTexts SOP{"مشکلات جسمانی-تنی", " مشکلات جسمانی - تنی: ", "Somatic Problems"};
 inline constexpr ScaleTexts ADH{"ADHD  مشکلات ", " مشکلات ADHD: ", "ADHD Problems"};
-inline constexpr ScaleTexts OPP{" مشکلات رفتار مقابله اي", "مشکلات رفتار مقابله اي: ", "Oppositional Defiant Problems"};
-inline constexpr ScaleTexts COP{"مشكلات سلوك", "مشكلات سلوك:", "Conduct Problems"};
+inline constexpr ScaleTexts OPP{" مشکلات رفتار مقابله‌ای", "مشکلات رفتار مقابله‌ای: ", "Oppositional Defiant Problems"};
+inline constexpr ScaleTexts COP{"مشکلات سلوک", "مشکلات سلوک:", "Conduct Problems"};
 } // namespace scale
 
-// The sex texts as registration stores them.
+// Stored values: the sex texts as registration stores them, compared with the register to pick the
+// norm table. Keep them byte for byte.
 inline constexpr auto SexBoy = "پسر";
 inline constexpr auto SexGirl = "دختر";
 
 // Said wherever a subject's scores are shown (scoring window, profile windows, every report) when
 // too many problem items are unanswered or hold an answer that is not 0, 1 or 2.
 inline constexpr auto TooManyUnanswered =
-    "بيش از هشت سوال بدون پاسخ يا با پاسخ نامعتبر است؛ نيمرخ اين آزمودني قابل اعتماد نيست.";
+    "بیش از هشت سوال بدون پاسخ یا با پاسخ نامعتبر است؛ نیمرخ این آزمودنی قابل اعتماد نیست.";
 // Followed by the answer fields whose stored answer is not 0, 1 or 2, joined by InvalidItemsJoin.
-inline constexpr auto InvalidItemsHead = "پاسخ اين سوالات نامعتبر است و صفر شمرده شد: ";
+inline constexpr auto InvalidItemsHead = "پاسخ این سوالات نامعتبر است و صفر شمرده شد: ";
 inline constexpr auto InvalidItemsJoin = "، ";
 
 } // namespace vorp::scoring::texts

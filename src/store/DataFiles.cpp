@@ -94,7 +94,7 @@ Status seed(Connection &c, const QString &fileName) {
 } // namespace
 
 QString placeholderQuestion(int item) {
-  return QStringLiteral("متن سوال %1 هنوز وارد نشده است (از تنظيمات، ويرايش سوالات)").arg(item);
+  return QStringLiteral("متن سوال %1 هنوز وارد نشده است (از تنظیمات، ویرایش سوالات)").arg(item);
 }
 
 int maxRawScore(const QString &scale) {

@@ -62,7 +62,7 @@ Notice readNotice(const AnswerWorkbook &read) {
   }
   const QStringList lines{QString::fromUtf8(texts::UnreadableLine1), QString::fromUtf8(texts::UnreadableLine2),
                           QString(), QString::fromUtf8(texts::UnreadableLine4),
-                          QLatin1Char(' ') + QString::fromLatin1(addresses::SiteHome) + QLatin1Char(' ')};
+                          QLatin1Char(' ') + vorp::texts::ltr(QString::fromLatin1(addresses::SiteHome)) + QLatin1Char(' ')};
   return {QString::fromUtf8(texts::UnreadableTitle), lines.join(QLatin1Char('\n'))};
 }
 

@@ -22,14 +22,14 @@ namespace f = vorp::schema::field;
 namespace t = vorp::schema::table;
 
 namespace {
-const QString RunTest = QStringLiteral("اجراي تست");
-const QString End = QStringLiteral("پايان");
+const QString RunTest = QStringLiteral("اجرای تست");
+const QString End = QStringLiteral("پایان");
 const QString Start = QStringLiteral("شروع");
 
 struct Administration : test::Session {
   QPointer<AdministrationWindow> window;
 
-  // "اجراي تست" with `code` typed into the prompt; the start screen, if one opened.
+  // "اجرای تست" with `code` typed into the prompt; the start screen, if one opened.
   StartScreen *runTest(const QString &code) {
     prompts.nextText(code);
     menu(RunTest)->click();
@@ -87,9 +87,9 @@ private slots:
   void selectionFailuresStop_data() {
     QTest::addColumn<std::optional<QString>>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("cancelled") << std::optional<QString>() << "شما بايد شماره آزمودني مورد نظر را وارد كنيد";
-    QTest::newRow("unknown") << std::optional<QString>("9") << "فردي با اين مشخصات وجود ندارد";
-    QTest::newRow("leading zero") << std::optional<QString>("01") << "فردي با اين مشخصات وجود ندارد";
+    QTest::newRow("cancelled") << std::optional<QString>() << "شما باید شماره آزمودنی مورد نظر را وارد کنید";
+    QTest::newRow("unknown") << std::optional<QString>("9") << "فردی با این مشخصات وجود ندارد";
+    QTest::newRow("leading zero") << std::optional<QString>("01") << "فردی با این مشخصات وجود ندارد";
   }
   void selectionFailuresStop() {
     QFETCH(std::optional<QString>, typed);
@@ -98,7 +98,7 @@ private slots:
     s.fx.addSubject("1");
     s.prompts.nextText(typed);
     s.menu(RunTest)->click();
-    QCOMPARE(s.prompts.asked.value(0).title, QStringLiteral("Enter Code "));
+    QCOMPARE(s.prompts.asked.value(0).title, QStringLiteral("ورود کد"));
     QCOMPARE(s.timedTexts(), QStringList{message});
     QVERIFY(!s.main->findChild<StartScreen *>());
     QVERIFY(!s.main->findChild<AdministrationWindow *>());
@@ -173,7 +173,7 @@ private slots:
     QTRY_VERIFY(!start);
     s.window = s.main->findChild<AdministrationWindow *>();
     QVERIFY(s.window && s.window->isVisible());
-    QCOMPARE(s.window->windowTitle(), QStringLiteral("صفحه اجراي تست"));
+    QCOMPARE(s.window->windowTitle(), QStringLiteral("صفحه اجرای تست"));
     QCOMPARE(s.window->size(), twips::size(10050, 8175));
     QCOMPARE(s.box()->text(), QStringLiteral("1"));
     s.expectPage(1);
@@ -182,7 +182,7 @@ private slots:
       QVERIFY(child<QLabel>(s.window, QStringLiteral("header_") + field)->isVisible());
     QCOMPARE(child<QLabel>(s.window, "header_FName")->text(), QStringLiteral("مينا"));
     QCOMPARE(child<QLabel>(s.window, "header_Jens")->text(), QStringLiteral("دختر"));
-    QCOMPARE(s.choice(0)->text(), QStringLiteral(" درست نيست"));
+    QCOMPARE(s.choice(0)->text(), QStringLiteral(" درست نیست"));
     // A second run opens a fresh start screen.
     QVERIFY(s.runTest("1"));
   }
@@ -230,15 +230,15 @@ private slots:
     // Into the choices once, by Tab.
     for (int i = 0; i < 10 && !qobject_cast<QRadioButton *>(QApplication::focusWidget()); ++i)
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QVERIFY(s.messages.messages.isEmpty()); // Tab leaves the item box without "شما بايد عدد وارد كنيد"
+    QVERIFY(s.messages.messages.isEmpty()); // Tab leaves the item box without "شما باید عدد وارد کنید"
     QVERIFY(qobject_cast<QRadioButton *>(QApplication::focusWidget()));
     auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
-    key(Qt::Key_Space); // the first choice, "درست نيست"
+    key(Qt::Key_Space); // the first choice, "درست نیست"
     key(Qt::Key_Return);
     s.expectPage(2);
     QVERIFY(s.window->isAncestorOf(QApplication::focusWidget()));
     key(Qt::Key_Down);
-    key(Qt::Key_Space); // "تا حدي درست"
+    key(Qt::Key_Space); // "تا حدی درست"
     key(Qt::Key_Return);
     s.expectPage(3);
     QCOMPARE(s.stored("1", "1"), QStringLiteral("0"));
@@ -301,7 +301,7 @@ private slots:
     s.click("groupedPrevious");
     s.expectPage(55);
     s.click("next");
-    // Esc is "قبلي" on the item-56 page, Enter is "بعدي".
+    // Esc is "قبلی" on the item-56 page, Enter is "بعدی".
     QTest::keyClick(s.window, Qt::Key_Escape);
     s.expectPage(55);
     s.click("next");
@@ -453,7 +453,7 @@ private slots:
     QVERIFY(s.open("1"));
     QVERIFY(QTest::qWaitForWindowActive(s.window));
     s.box()->setText("30");
-    // A box of the window's own (the "پايان" notice is one) takes the focus and gives it back.
+    // A box of the window's own (the "پایان" notice is one) takes the focus and gives it back.
     auto *box = new QWidget(s.window, Qt::Dialog);
     box->show();
     box->activateWindow();
@@ -488,7 +488,7 @@ private slots:
     s.click("next");
     QCOMPARE(s.messages.messages.size(), 1);
     QCOMPARE(s.messages.last().title, QStringLiteral("خطا"));
-    QVERIFY(s.messages.last().text.startsWith(QStringLiteral("پاسخ ها ذخيره نشد")));
+    QVERIFY(s.messages.last().text.startsWith(QStringLiteral("پاسخ‌ها ذخیره نشد")));
     s.expectPage(12);
     QCOMPARE(s.checkedChoice(), 1);
     // Save and exit fails the same way and leaves the window open.

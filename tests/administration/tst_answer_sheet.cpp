@@ -13,8 +13,8 @@ using vorp::test::child;
 namespace t = vorp::schema::table;
 
 namespace {
-const QString Saved = QStringLiteral("تغييرات با موفقيت ذخيره گرديد");
-const QString SelectFirst = QStringLiteral("ابتدا کدآزمودني مورد نظر را وارد نموده سپس روي انتخاب آزمودني کليک كنيد");
+const QString Saved = QStringLiteral("تغییرات با موفقیت ذخیره گردید");
+const QString SelectFirst = QStringLiteral("ابتدا کدآزمودنی مورد نظر را وارد نموده سپس روی انتخاب آزمودنی کلیک کنید");
 
 struct Sheet : test::Session {
   QPointer<AnswerSheetWindow> window;
@@ -61,8 +61,8 @@ private slots:
     QVERIFY(!child<QWidget>(s.window, "sheetGrid")->isVisible());
     QVERIFY(child<QLineEdit>(s.window, "code")->text().isEmpty());
     QCOMPARE(child<QLabel>(s.window, "sheetHeading")->text(),
-             QStringLiteral("جهت گزينه درست نيست عدد صفر ، گزينه تاحدي درست عدد  1 ، گزينه کاملا درست عدد 2  وارد نماييد"));
-    QCOMPARE(child<QPushButton>(s.window, "selectSubject")->text(), QStringLiteral("انتخاب آزمودني"));
+             QStringLiteral("جهت گزینه درست نیست عدد صفر ، گزینه تا حدی درست عدد  1 ، گزینه کاملا درست عدد 2  وارد نمایید"));
+    QCOMPARE(child<QPushButton>(s.window, "selectSubject")->text(), QStringLiteral("انتخاب آزمودنی"));
     // No panel reset: the menu command leaves the main window as it was.
     QVERIFY(s.main->isVisible());
   }
@@ -120,8 +120,8 @@ private slots:
   void selectionFailuresKeepTheSheet_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "شما بايد شماره آزمودني مورد نظر را وارد كنيد";
-    QTest::newRow("unknown") << "7" << "فردي با اين مشخصات وجود ندارد";
+    QTest::newRow("empty") << "" << "شما باید شماره آزمودنی مورد نظر را وارد کنید";
+    QTest::newRow("unknown") << "7" << "فردی با این مشخصات وجود ندارد";
   }
   void selectionFailuresKeepTheSheet() {
     QFETCH(QString, code);

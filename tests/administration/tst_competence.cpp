@@ -28,10 +28,10 @@ struct Competence : test::Session {
 
   Competence() { fx.addSubject("1", "آرش", "رحيمي"); }
 
-  // "اجراي تست", then the start screen's competence command.
+  // "اجرای تست", then the start screen's competence command.
   CompetenceWindow *fromStartScreen(const QString &code) {
     prompts.nextText(code);
-    menu(QStringLiteral("اجراي تست"))->click();
+    menu(QStringLiteral("اجرای تست"))->click();
     auto *start = main->findChild<StartScreen *>();
     if (!start)
       return nullptr;
@@ -39,9 +39,9 @@ struct Competence : test::Session {
     window = start->findChild<CompetenceWindow *>();
     return window;
   }
-  // "مشخصات آزمودني", then its competence entry.
+  // "مشخصات آزمودنی", then its competence entry.
   CompetenceWindow *fromMainWindow(const QString &code) {
-    menu(QStringLiteral("مشخصات آزمودني"))->click();
+    menu(QStringLiteral("مشخصات آزمودنی"))->click();
     prompts.nextText(code);
     child<QPushButton>(main.get(), "competence")->click();
     window = main->findChild<CompetenceWindow *>();
@@ -71,7 +71,7 @@ private slots:
   void windowLooksLikeTheOthers() {
     Competence s;
     QVERIFY(s.fromStartScreen("1"));
-    QCOMPARE(s.window->windowTitle(), QStringLiteral("فعاليتها و توانمنديها"));
+    QCOMPARE(s.window->windowTitle(), QStringLiteral("فعالیت‌ها و توانمندی‌ها"));
     QVERIFY(s.window->isModal());
     QCOMPARE(s.window->layoutDirection(), Qt::RightToLeft);
     QVERIFY(s.window->styleSheet().startsWith("/* VORP skin"));
@@ -116,10 +116,10 @@ private slots:
     s.choose("Varzesh112", QStringLiteral("درحد متوسط"));
     auto *skill = s.input<QComboBox>("Varzesh113");
     skill->setFocus();
-    QTest::keyClick(skill, Qt::Key_Down); // the first answer, "نمي دانم"
+    QTest::keyClick(skill, Qt::Key_Down); // the first answer, "نمی‌دانم"
     s.input<QCheckBox>("Acti14")->setChecked(true);
     QTest::keyClicks(s.input<QLineEdit>("Kanoontxt2"), "scouts");
-    s.choose("Kanoon123", QStringLiteral("بيش از متوسط"));
+    s.choose("Kanoon123", QStringLiteral("بیش از متوسط"));
     s.input<QComboBox>("Job131")->setCurrentIndex(2);
     s.choose("Doostsamimi", QStringLiteral("2 يا 3"));
     s.choose("Bazidoost", QStringLiteral("کمتر از يکبار"));
@@ -134,7 +134,7 @@ private slots:
     QVERIFY(s.stored().value("Varzesh111").isEmpty());
 
     child<QPushButton>(s.window, "save")->click();
-    QCOMPARE(s.timedTexts(), QStringList{QStringLiteral("تغييرات با موفقيت ذخيره گرديد")});
+    QCOMPARE(s.timedTexts(), QStringList{QStringLiteral("تغییرات با موفقیت ذخیره گردید")});
     QVERIFY(!s.window->hasUnsavedChanges());
     const QString job = s.input<QComboBox>("Job131")->currentText();
     const store::Row expected{{"Varzesh111", "karate"},
@@ -170,7 +170,7 @@ private slots:
     QVERIFY(s.fromMainWindow("1"));
     QCOMPARE(s.input<QComboBox>("Varzesh111")->currentText(), QStringLiteral("karate"));
     QCOMPARE(s.input<QComboBox>("Varzesh112")->currentText(), QStringLiteral("درحد متوسط"));
-    QCOMPARE(s.input<QComboBox>("Varzesh113")->currentText(), QStringLiteral("نمي دانم"));
+    QCOMPARE(s.input<QComboBox>("Varzesh113")->currentText(), QStringLiteral("نمی‌دانم"));
     QVERIFY(s.input<QCheckBox>("Acti14")->isChecked());
     QVERIFY(!s.input<QCheckBox>("Varzesh14")->isChecked());
     QCOMPARE(s.input<QComboBox>("Moghayese142")->currentText(), QStringLiteral("متوسط "));
@@ -244,10 +244,10 @@ private slots:
                          {"Varzesh14", "0"},    {"End6T", "  "},     {"Kanoon111", "1"}};
     const auto parts = administration::competence::summary(row);
     QCOMPARE(parts.size(), 2);
-    QCOMPARE(parts[0].title, QStringLiteral("ورزشها"));
+    QCOMPARE(parts[0].title, QStringLiteral("ورزش‌ها"));
     QCOMPARE(parts[0].lines, (QStringList{QStringLiteral("ورزش الف: شنا"),
-                                          QStringLiteral("ورزش الف - مدت زمان در مقايسه با همسالان: بيش از متوسط")}));
-    QCOMPARE(parts[1].lines, QStringList{QStringLiteral("هيچ كدام: بلي")});
+                                          QStringLiteral("ورزش الف - مدت زمان در مقایسه با همسالان: بیش از متوسط")}));
+    QCOMPARE(parts[1].lines, QStringList{QStringLiteral("هیچ کدام: بلی")});
     QVERIFY(administration::competence::summary({{"Kanoon111", "0"}, {"Job112", "1"}}).isEmpty());
   }
 };

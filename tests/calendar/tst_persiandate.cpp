@@ -26,7 +26,7 @@ private slots:
     QTest::newRow("format 3") << QDate(2023, 7, 31) << 3 << "دوشنبه 9 مرداد 1402";
     QTest::newRow("format 4") << QDate(2023, 7, 31) << 4 << "1402.5.9";
     QTest::newRow("saturday") << QDate(2023, 7, 29) << 2 << "شنبه 1402/5/7";
-    QTest::newRow("sunday") << QDate(2023, 7, 30) << 2 << "يکشنبه 1402/5/8";
+    QTest::newRow("sunday") << QDate(2023, 7, 30) << 2 << "یکشنبه 1402/5/8";
     QTest::newRow("unknown format") << QDate(2023, 7, 31) << 5 << "";
     QTest::newRow("negative format") << QDate(2023, 7, 31) << -1 << "";
     QTest::newRow("day before epoch") << QDate(1953, 3, 20) << 0 << "";

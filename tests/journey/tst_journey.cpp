@@ -589,7 +589,7 @@ private slots:
       return true;
     });
     const auto restoreOpener = qScopeGuard([] { ui::setUrlOpener([](const QUrl &) { return true; }); });
-    // ": فايل شما ... ساخته شد", an information in the reports' message box.
+    // ": فایل شما ... ساخته شد", an information in the reports' message box.
     auto saysCreated = [this] {
       const test::RecordedMessage m = m_messages->last();
       return m_messages->messages.size() == 1 && m.title == u(workbook::texts::MessageTitle) &&

@@ -108,7 +108,7 @@ private slots:
   void defaultName() {
     // 31 July 2023 is 9 Mordad 1402; hour without a leading zero, two-digit minutes.
     QCOMPARE(maintenance::defaultBackupName(QDate(2023, 7, 31), QTime(9, 5)),
-             QStringLiteral("VORP_121در تاريخ1402.5.9 ساعت)9.05).VORP_121"));
+             QStringLiteral("VORP_121در تاریخ1402.5.9 ساعت)9.05).VORP_121"));
     QCOMPARE(maintenance::backupTimeText(QTime(21, 30, 59)), QStringLiteral("21.30"));
     QCOMPARE(maintenance::backupTimeText(QTime(0, 0)), QStringLiteral("0.00"));
   }

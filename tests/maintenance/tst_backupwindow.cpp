@@ -64,12 +64,12 @@ private slots:
     BackupWindow w(fx.dir());
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
-    QCOMPARE(w.windowTitle(), QStringLiteral("Back up ...  Reastor"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("پشتیبان‌گیری و بازیابی"));
     QCOMPARE(w.dateLabel()->text(), QStringLiteral("1402.5.9"));
     QCOMPARE(w.timeLabel()->text(), QStringLiteral("9.05"));
     // The default folder is made when missing.
     QVERIFY(QFileInfo(fx.dir().file("Back")).isDir());
-    for (const char *caption : {"BACKUP", "REASTOR", "راهنما", "خروج"}) {
+    for (const char *caption : {"پشتیبان‌گیری", "بازیابی", "راهنما", "خروج"}) {
       bool found = false;
       for (auto *b : w.findChildren<QPushButton *>())
         found = found || b->text() == QString::fromUtf8(caption);
@@ -79,9 +79,9 @@ private slots:
     const QStringList lines = BackupWindow::helpTextCrLf().split("\r\n");
     QCOMPARE(lines.size(), 41); // 40 lines, each ended by CR LF
     QVERIFY(lines.last().isEmpty());
-    QCOMPARE(lines.first(), QStringLiteral("اين قسمت از برنامه جهت پشتيبان گيري و "));
-    QCOMPARE(lines[26], QStringLiteral("بازيابي نماييد"));
-    QCOMPARE(lines[39], QStringLiteral("موفق و پيروز باشيد"));
+    QCOMPARE(lines.first(), QStringLiteral("این قسمت از برنامه جهت پشتیبان‌گیری و "));
+    QCOMPARE(lines[26], QStringLiteral("بازیابی نمایید"));
+    QCOMPARE(lines[39], QStringLiteral("موفق و پیروز باشید"));
     QVERIFY(!w.helpPanel()->isVisible());
     click(&w, "helpButton");
     QVERIFY(w.helpPanel()->isVisible());
@@ -100,7 +100,7 @@ private slots:
     w.refreshClock();
     QCOMPARE(w.timeLabel()->text(), QStringLiteral("0.00"));
     QCOMPARE(w.dateLabel()->text(), QStringLiteral("1402.5.9"));
-    QCOMPARE(w.defaultName(), QStringLiteral("VORP_121در تاريخ1402.5.9 ساعت)0.00).VORP_121"));
+    QCOMPARE(w.defaultName(), QStringLiteral("VORP_121در تاریخ1402.5.9 ساعت)0.00).VORP_121"));
     Clock::setSource({});
   }
 
@@ -121,11 +121,11 @@ private slots:
     QCOMPARE(w.restorePath()->text(), QStringLiteral("/somewhere/old.VORP_121"));
     const QString folder = fx.dir().file("Back");
     QCOMPARE(prompts.proposals,
-             QStringList({folder + "/VORP_121در تاريخ1402.5.9 ساعت)9.05).VORP_121",
-                          folder + "/VORP_121در تاريخ1402.5.9 ساعت)9.05).VORP_121", folder}));
+             QStringList({folder + "/VORP_121در تاریخ1402.5.9 ساعت)9.05).VORP_121",
+                          folder + "/VORP_121در تاریخ1402.5.9 ساعت)9.05).VORP_121", folder}));
     QCOMPARE(prompts.asked.size(), 3);
     for (const auto &a : prompts.asked)
-      QCOMPARE(a.filter, QStringLiteral("Database Backup |*.VORP_121"));
+      QCOMPARE(a.filter, QStringLiteral("نسخه پشتیبان اطلاعات |*.VORP_121"));
     QCOMPARE(prompts.asked[0].kind, QStringLiteral("save"));
     QCOMPARE(prompts.asked[2].kind, QStringLiteral("open"));
   }
@@ -133,8 +133,8 @@ private slots:
   void emptyPaths_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
-    QTest::newRow("backup") << "backupButton" << "لطفا مسير تهيه نسخه پشتيبان را وارد کنيد";
-    QTest::newRow("restore") << "restoreButton" << "لطفا مسير فايل مربوطه را وارد کنيد";
+    QTest::newRow("backup") << "backupButton" << "لطفا مسیر تهیه نسخه پشتیبان را وارد کنید";
+    QTest::newRow("restore") << "restoreButton" << "لطفا مسیر فایل مربوطه را وارد کنید";
   }
   void emptyPaths() {
     QFETCH(QString, command);
@@ -173,8 +173,8 @@ private slots:
     click(&w, "backupButton");
     QStringList expected;
     if (exists)
-      expected << "فايل پشتيباني با اين نام قبلا ايجاد شده آيا ميخواهيد اين فايل را جايگزين کنيد؟";
-    expected << (answer ? "نسخه پشتيبان تهيه گرديد" : "عدم موفقيت در تهيه نسخه پشتيبان");
+      expected << "فایل پشتیبانی با این نام قبلا ایجاد شده آیا می‌خواهید این فایل را جایگزین کنید؟";
+    expected << (answer ? "نسخه پشتیبان تهیه گردید" : "عدم موفقیت در تهیه نسخه پشتیبان");
     QCOMPARE(rec.texts(), expected);
     if (exists)
       QCOMPARE(rec.messages.first().kind, QStringLiteral("ask"));
@@ -209,7 +209,7 @@ private slots:
     QVERIFY(std::is_sorted(values.begin(), values.end()));
     QVERIFY(lockedWhileCopying);
     QVERIFY(!w.progress()->isVisible());
-    QCOMPARE(rec.texts(), QStringList({"نسخه پشتيبان تهيه گرديد"}));
+    QCOMPARE(rec.texts(), QStringList({"نسخه پشتیبان تهیه گردید"}));
     QCOMPARE(ended.count, 1);
   }
 
@@ -220,8 +220,8 @@ private slots:
     w.backupPath()->setText(target);
     click(&w, "backupButton");
     QCOMPARE(rec.messages.size(), 1);
-    QVERIFY(rec.last().text.startsWith("اشکال در ايجاد نسخه پشتيباني\n"));
-    QVERIFY(rec.last().text.size() > QString("اشکال در ايجاد نسخه پشتيباني\n").size());
+    QVERIFY(rec.last().text.startsWith("اشکال در ایجاد نسخه پشتیبانی\n"));
+    QVERIFY(rec.last().text.size() > QString("اشکال در ایجاد نسخه پشتیبانی\n").size());
     QCOMPARE(rec.last().icon, ui::Icon::Error);
     QCOMPARE(ended.count, 0);
     QVERIFY(w.isVisible());
@@ -235,9 +235,9 @@ private slots:
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("replaced");
     QTest::newRow("yes") << "backup" << true
-                         << QStringList{"آيا ميخواهيد اطلاعات را بازيابي کنيد؟", "بازيابي اطلاعات انجام شد"} << true;
+                         << QStringList{"آیا می‌خواهید اطلاعات را بازیابی کنید؟", "بازیابی اطلاعات انجام شد"} << true;
     QTest::newRow("no") << "backup" << false
-                        << QStringList{"آيا ميخواهيد اطلاعات را بازيابي کنيد؟", "عدم موفقيت در بازيابي اطلاعات "}
+                        << QStringList{"آیا می‌خواهید اطلاعات را بازیابی کنید؟", "عدم موفقیت در بازیابی اطلاعات "}
                         << false;
     QTest::newRow("not a database") << "text" << true << QStringList{} << false;
   }
@@ -264,7 +264,7 @@ private slots:
       QCOMPARE(rec.messages.size(), 1);
       QCOMPARE(rec.last().title, QStringLiteral("خطا"));
       QCOMPARE(rec.last().icon, ui::Icon::Error);
-      QVERIFY(rec.last().text.contains("بازيابي انجام نشد"));
+      QVERIFY(rec.last().text.contains("بازیابی انجام نشد"));
     } else {
       QCOMPARE(rec.texts(), messages);
     }
@@ -290,7 +290,7 @@ private slots:
     QCOMPARE(rec.last().title, QStringLiteral("خطا"));
     QCOMPARE(rec.last().icon, ui::Icon::Warning);
     QVERIFY(rec.last().text.startsWith(
-        "برنامه ديگري با همين اطلاعات باز است و بازيابي انجام نشد؛ آن را ببنديد و دوباره امتحان کنيد\n"));
+        "برنامه دیگری با همین اطلاعات باز است و بازیابی انجام نشد؛ آن را ببندید و دوباره امتحان کنید\n"));
     QCOMPARE(test::readBytes(subjectsFile(fx)), before);
     QCOMPARE(ended.count, 0);
     program->closeWriteChannel();
@@ -303,7 +303,7 @@ private slots:
     click(&w, "safetyCopiesButton");
     QVERIFY(w.safetyPanel()->isVisible());
     QCOMPARE(w.safetyList()->topLevelItemCount(), 1);
-    QCOMPARE(w.safetyList()->topLevelItem(0)->text(0), QStringLiteral("هيچ نسخه ايمني وجود ندارد"));
+    QCOMPARE(w.safetyList()->topLevelItem(0)->text(0), QStringLiteral("هیچ نسخه ایمنی وجود ندارد"));
     click(w.safetyPanel(), "safetyClose");
 
     // Three restores' copies: 31 July 2023 (9 Mordad 1402) at 9:05:07, twice in that second, and later.
@@ -317,13 +317,13 @@ private slots:
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("1402.5.10"));
     QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("1402.5.9"));
     QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("9.05.07"));
-    QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("3.0 مگابايت"));
+    QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("3.0 مگابایت"));
     QCOMPARE(list->topLevelItem(1)->text(3), maintenance::safetyCopyName(first, 2));
-    QCOMPARE(list->accessibleName(), QStringLiteral("فهرست نسخه هاي ايمني"));
+    QCOMPARE(list->accessibleName(), QStringLiteral("فهرست نسخه‌های ایمنی"));
 
     // Nothing chosen: the user is told, nothing goes.
     click(w.safetyPanel(), "deleteSafetyCopies");
-    QCOMPARE(rec.last().text, QStringLiteral("ابتدا نسخه هايي را که بايد حذف شوند انتخاب کنيد"));
+    QCOMPARE(rec.last().text, QStringLiteral("ابتدا نسخه‌هایی را که باید حذف شوند انتخاب کنید"));
     // The two older ones chosen with the keyboard; "no" keeps them, "yes" deletes them.
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     list->setFocus();
@@ -332,7 +332,7 @@ private slots:
     QCOMPARE(list->selectedItems().size(), 2);
     rec.answerNext(false);
     click(w.safetyPanel(), "deleteSafetyCopies");
-    QCOMPARE(rec.last().text, QStringLiteral("2 نسخه ايمني انتخاب شده براي هميشه حذف شود؟"));
+    QCOMPARE(rec.last().text, QStringLiteral("2 نسخه ایمنی انتخاب شده برای همیشه حذف شود؟"));
     QCOMPARE(maintenance::safetyCopies(fx.dir()).size(), 3);
     rec.answerNext(true);
     click(w.safetyPanel(), "deleteSafetyCopies");

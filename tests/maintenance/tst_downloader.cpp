@@ -110,16 +110,16 @@ private slots:
     QTest::newRow("206") << 206 << QByteArray("Partial Content") << 5000 << true << false << "";
     QTest::newRow("final chunk of one byte") << 200 << QByteArray("OK") << 3 * 1024 + 1 << true << false << "";
     QTest::newRow("200 without a length") << 200 << QByteArray("OK") << 5000 << false << false
-                                          << "The server did not report the size of the file.";
-    QTest::newRow("200 with length 0") << 200 << QByteArray("OK") << 0 << true << false << "Nothing to download!";
-    QTest::newRow("204") << 204 << QByteArray("No Content") << 0 << false << false << "Nothing to download!";
-    QTest::newRow("401") << 401 << QByteArray("Unauthorized") << 20 << true << false << "Authorization failed!";
+                                          << "سرور اندازه فایل را نگفت.";
+    QTest::newRow("200 with length 0") << 200 << QByteArray("OK") << 0 << true << false << "چیزی برای دریافت نیست!";
+    QTest::newRow("204") << 204 << QByteArray("No Content") << 0 << false << false << "چیزی برای دریافت نیست!";
+    QTest::newRow("401") << 401 << QByteArray("Unauthorized") << 20 << true << false << "سرور اجازه دریافت نداد!";
     QTest::newRow("404") << 404 << QByteArray("Not Found") << 20 << true << false
-                         << "The file, \"%1\" was not found!";
+                         << "فایل \u2066\u200e%1\u200e\u2069 پیدا نشد!";
     QTest::newRow("500") << 500 << QByteArray("Internal Server Error") << 20 << true << false
-                         << "The server returned the following response:\r\rHTTP/1.1 500 Internal Server Error\r";
+                         << "پاسخ سرور چنین بود:\r\r\u2066\u200eHTTP/1.1 500 Internal Server Error\u200e\u2069\r";
     QTest::newRow("dropped mid-body") << 200 << QByteArray("OK") << 20000 << true << true
-                                      << "The connection with the server was reset.";
+                                      << "ارتباط با سرور قطع شد.";
   }
   void responses() {
     QFETCH(int, status);
@@ -142,7 +142,7 @@ private slots:
     const QString address = server.baseUrl().toString() + InstallerPath;
     FileDownloader d;
     const Outcome o = runDownload(d, address, target);
-    QCOMPARE(o.events.value(0), QStringLiteral("Getting file information"));
+    QCOMPARE(o.events.value(0), QStringLiteral("در حال دریافت مشخصات فایل"));
     QVERIFY(server.requestHeaders.value(0).contains("Range: bytes=0-"));
     if (error.isEmpty()) {
       QCOMPARE(o.errors, QStringList());
@@ -166,9 +166,9 @@ private slots:
   void localFailures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error"); // how the one error message starts
-    QTest::newRow("no server") << "no server" << "Cannot establish connection.";
-    QTest::newRow("not enough space") << "space" << "There is not enough free space on disk for this file.";
-    QTest::newRow("folder cannot be made") << "blocked" << "Cannot write file to disk.\r\rError ";
+    QTest::newRow("no server") << "no server" << "ارتباط برقرار نشد.";
+    QTest::newRow("not enough space") << "space" << "فضای خالی دیسک برای این فایل کافی نیست.";
+    QTest::newRow("folder cannot be made") << "blocked" << "فایل روی دیسک نوشته نشد.\r\rخطای ";
   }
   void localFailures() {
     QFETCH(QString, kind);

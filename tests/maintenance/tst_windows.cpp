@@ -107,12 +107,12 @@ private slots:
     test::ProgramDirFixture fx;
     ExitWindow w(contextFor(fx));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
-    QCOMPARE(w.findChild<QLabel *>("exitQuestion")->text(), QStringLiteral("آيا براي خروج از برنامه اطمينان داريد"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("تهيه نسخه پشتيبان"));
-    QCOMPARE(w.backupBox()->text(), QStringLiteral("تهيه نسخه پشتيبان"));
+    QCOMPARE(w.findChild<QLabel *>("exitQuestion")->text(), QStringLiteral("آیا برای خروج از برنامه اطمینان دارید"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("تهیه نسخه پشتیبان"));
+    QCOMPARE(w.backupBox()->text(), QStringLiteral("تهیه نسخه پشتیبان"));
     QCOMPARE(w.captionTimer()->interval(), 500);
     QVERIFY(w.captionTimer()->isActive());
-    const QStringList expected{" تهيه نسخه پشتيبان", "پشتيبان گيري", " تهيه نسخه پشتيبان", "پشتيبان گيري"};
+    const QStringList expected{" تهیه نسخه پشتیبان", "پشتیبان‌گیری", " تهیه نسخه پشتیبان", "پشتیبان‌گیری"};
     for (const QString &caption : expected) {
       w.switchCaption();
       QCOMPARE(w.windowTitle(), caption);
@@ -192,11 +192,11 @@ private slots:
     QCOMPARE(w.windowTitle(), QStringLiteral("VORP-V: 2.4"));
     QCOMPARE(w.versionLabel()->text(), QStringLiteral("VORP-V: 2.4"));
     QCOMPARE(w.findChild<QLabel *>("updateHint")->text(),
-             QStringLiteral("جهت به روز رساني نرم افزار ابتدا اتصال به اينترنت را چک کنيد سپس روي دکمه آپديت کليک کنيد"));
+             QStringLiteral("جهت به‌روزرسانی نرم‌افزار ابتدا اتصال به اینترنت را چک کنید سپس روی دکمه آپدیت کلیک کنید"));
     QTest::mouseClick(w.checkButton(), Qt::LeftButton);
     QCOMPARE(rec.messages.size(), 1);
-    QCOMPARE(rec.last().title, QStringLiteral("پيام"));
-    QCOMPARE(rec.last().text, QStringLiteral("ارتباط شما با اينترنت برقرار نمي باشد "));
+    QCOMPARE(rec.last().title, QStringLiteral("پیام"));
+    QCOMPARE(rec.last().text, QStringLiteral("ارتباط شما با اینترنت برقرار نمی‌باشد "));
     QCOMPARE(rec.last().icon, ui::Icon::Information);
     QCOMPARE(w.windowTitle(), QStringLiteral("VORP-V: 2.4"));
     QVERIFY(server.requestedPaths.isEmpty());
@@ -207,8 +207,8 @@ private slots:
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("serverUp");
     QTest::addColumn<QString>("outcome"); // a message, or "download"
-    const QString latest = QStringLiteral("شما آخرين ورژن نرم افزار را داريد  ");
-    const QString unreachable = QStringLiteral("ارتباط با سرور بروز رساني برقرار نشد. لطفا بعدا دوباره امتحان کنيد");
+    const QString latest = QStringLiteral("شما آخرین ورژن نرم‌افزار را دارید  ");
+    const QString unreachable = QStringLiteral("ارتباط با سرور به‌روزرسانی برقرار نشد. لطفا بعدا دوباره امتحان کنید");
     QTest::newRow("same version") << 200 << QByteArray("24") << true << latest;
     QTest::newRow("newer") << 200 << QByteArray("25\r\n") << true << "download";
     QTest::newRow("2.5 is not above 24") << 200 << QByteArray("2.5") << true << latest;
@@ -235,7 +235,7 @@ private slots:
     w->show();
     QSignalSpy opened(w, &UpdateWindow::downloadOpened);
     QTest::mouseClick(w->checkButton(), Qt::LeftButton);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Please wait..."));
+    QCOMPARE(w->windowTitle(), QStringLiteral("لطفاً صبر کنید..."));
     QVERIFY(QApplication::overrideCursor());
     QTRY_VERIFY_WITH_TIMEOUT(!rec.messages.isEmpty() || !opened.isEmpty(), 20000);
     QVERIFY(!QApplication::overrideCursor());
@@ -248,7 +248,7 @@ private slots:
       QCOMPARE(downloads.first()->installerUrl(), QUrl(url.toString() + InstallerPath));
     } else {
       QCOMPARE(rec.texts(), QStringList({outcome}));
-      QCOMPARE(rec.last().title, QStringLiteral("پيام"));
+      QCOMPARE(rec.last().title, QStringLiteral("پیام"));
       QCOMPARE(w->windowTitle(), QStringLiteral("VORP-V: 2.4"));
       QVERIFY(w->isVisible());
       QVERIFY(visibleTopLevels<DownloadWindow>().isEmpty());
@@ -288,7 +288,7 @@ private slots:
     }
     auto *w = new DownloadWindow(contextFor(fx, server.baseUrl()));
     w->show();
-    QCOMPARE(w->windowTitle(), QStringLiteral("Downloading File ... "));
+    QCOMPARE(w->windowTitle(), QStringLiteral("در حال دریافت فایل..."));
     QCOMPARE(w->downloadButton()->text(), QStringLiteral("دانلود"));
     QSignalSpy verified(w, &DownloadWindow::verificationDone);
     rec.answerNext(agree);
@@ -298,8 +298,8 @@ private slots:
 
     const QString target = fx.dir().file("setup-vorp.exe");
     QCOMPARE(test::readBytes(target), installer.body); // kept in every case
-    QCOMPARE(rec.messages.first().title, QStringLiteral("Success"));
-    QCOMPARE(rec.messages.first().text, QStringLiteral("دانلود فايل با موفقيت به پايان رسيد "));
+    QCOMPARE(rec.messages.first().title, QStringLiteral("موفق"));
+    QCOMPARE(rec.messages.first().text, QStringLiteral("دانلود فایل با موفقیت به پایان رسید "));
     QCOMPARE(rec.messages.first().icon, ui::Icon::Information);
     if (started) {
       QCOMPARE(opened.urls, QList<QUrl>({QUrl::fromLocalFile(target)}));
@@ -326,10 +326,10 @@ private slots:
     QTest::mouseClick(w->downloadButton(), Qt::LeftButton);
     QVERIFY(finished.wait(15000));
     QCOMPARE(rec.messages.size(), 1);
-    QCOMPARE(rec.last().title, QStringLiteral("Error"));
+    QCOMPARE(rec.last().title, QStringLiteral("خطا"));
     QCOMPARE(rec.last().icon, ui::Icon::Error);
     QCOMPARE(rec.last().text,
-             QStringLiteral("The file, \"%1\" was not found!").arg(server.baseUrl().toString() + InstallerPath));
+             QStringLiteral("فایل \u2066\u200e%1\u200e\u2069 پیدا نشد!").arg(server.baseUrl().toString() + InstallerPath));
     QCOMPARE(w->downloadButton()->text(), QStringLiteral("دانلود"));
     QCOMPARE(w->bar()->value(), 0);
 

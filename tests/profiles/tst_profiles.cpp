@@ -42,15 +42,15 @@ NormTable boysTable(const test::ProgramDirFixture &fx) {
 QString status(Range r) {
   switch (r) {
   case Range::Normal:
-    return QString::fromUtf8(texts::StatusNormal);
+    return QString::fromUtf8(profiles::texts::StatusNormal);
   case Range::Borderline:
-    return QString::fromUtf8(texts::StatusBorderline);
+    return QString::fromUtf8(profiles::texts::StatusBorderline);
   case Range::Clinical:
-    return QString::fromUtf8(texts::StatusClinical);
+    return QString::fromUtf8(profiles::texts::StatusClinical);
   case Range::None:
     break;
   }
-  return QString::fromUtf8(texts::StatusNoNorm);
+  return QString::fromUtf8(profiles::texts::StatusNoNorm);
 }
 } // namespace
 
@@ -121,12 +121,12 @@ private slots:
     QTest::addColumn<QString>("sex");
     QTest::addColumn<QString>("age");
     QTest::addColumn<int>("problem");
-    QTest::newRow("boy") << QString::fromUtf8(texts::SexBoy) << "8" << int(ProfileProblem::None);
-    QTest::newRow("girl") << QString::fromUtf8(texts::SexGirl) << "15" << int(ProfileProblem::None);
+    QTest::newRow("boy") << QString::fromUtf8(profiles::texts::SexBoy) << "8" << int(ProfileProblem::None);
+    QTest::newRow("girl") << QString::fromUtf8(profiles::texts::SexGirl) << "15" << int(ProfileProblem::None);
     QTest::newRow("other sex") << "x" << "8" << int(ProfileProblem::Sex);
     QTest::newRow("empty sex") << "" << "8" << int(ProfileProblem::Sex);
-    QTest::newRow("age in words") << QString::fromUtf8(texts::SexBoy) << "ده" << int(ProfileProblem::Age);
-    QTest::newRow("empty age") << QString::fromUtf8(texts::SexGirl) << "" << int(ProfileProblem::Age);
+    QTest::newRow("age in words") << QString::fromUtf8(profiles::texts::SexBoy) << "ده" << int(ProfileProblem::Age);
+    QTest::newRow("empty age") << QString::fromUtf8(profiles::texts::SexGirl) << "" << int(ProfileProblem::Age);
   }
   void sexAndAgeProblems() {
     QFETCH(QString, sex);
@@ -168,12 +168,12 @@ private slots:
     const Profile p = buildProfile(ProfileKind::Syndrome, s, boysTable(fx), false);
     QVERIFY(!p.scales[1].hasNorm);
     QCOMPARE(p.scales[1].range, Range::None);
-    QCOMPARE(p.scales[1].tText, QString::fromUtf8(texts::NoNormMark));
+    QCOMPARE(p.scales[1].tText, QString::fromUtf8(profiles::texts::NoNormMark));
     QVERIFY(p.scales[0].hasNorm);
     const QStringList lines = interpretationLines(p);
     QCOMPARE(lines.size(), 21);
-    QCOMPARE(lines[4], QString::fromUtf8(texts::StatusNoNorm));
-    QCOMPARE(lines[2], QString::fromUtf8(texts::StatusNormal));
+    QCOMPARE(lines[4], QString::fromUtf8(profiles::texts::StatusNoNorm));
+    QCOMPARE(lines[2], QString::fromUtf8(profiles::texts::StatusNormal));
     QCOMPARE(rangeName(p.scales[1].range), QStringLiteral("none"));
   }
 
@@ -192,11 +192,11 @@ private slots:
     QVERIFY(text.endsWith(QStringLiteral("\r\n")));
     const QStringList split = text.split(QStringLiteral("\r\n"));
     QCOMPARE(split.size(), lines + 1);
-    QCOMPARE(split.first(), QString::fromUtf8(texts::Disclaimer));
+    QCOMPARE(split.first(), QString::fromUtf8(profiles::texts::Disclaimer));
     QVERIFY(split.last().isEmpty());
     // Every scale at T 50: all normal.
     for (int i = 2; i < lines; i += 2)
-      QCOMPARE(split[i], QString::fromUtf8(texts::StatusNormal));
+      QCOMPARE(split[i], QString::fromUtf8(profiles::texts::StatusNormal));
   }
 
   void subjectLineIsExact() {
@@ -204,12 +204,12 @@ private slots:
     r.code = "12";
     r.firstName = QStringLiteral("علي");
     r.surname = QStringLiteral("احمدي");
-    r.gender = QString::fromUtf8(texts::SexBoy);
+    r.gender = QString::fromUtf8(profiles::texts::SexBoy);
     r.age = "9";
     r.education = QStringLiteral("سوم");
     r.relation = QStringLiteral("مادر");
-    QCOMPARE(subjectLine(r), QStringLiteral("كد آزمودني:  12 -  نام و نام خانوادگي:  علي احمدي -  جنس:  پسر -  سن:  9"
-                                            " -  تحصيلات: سوم -  تکميل کننده: مادر"));
+    QCOMPARE(subjectLine(r), QStringLiteral("کد آزمودنی:  12 -  نام و نام خانوادگی:  علي احمدي -  جنس:  پسر -  سن:  9"
+                                            " -  تحصیلات: سوم -  تکمیل‌کننده: مادر"));
   }
 
   // A T-score below 50 is drawn on the 50 line; its text still shows the real value.

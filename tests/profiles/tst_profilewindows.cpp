@@ -84,10 +84,10 @@ private slots:
     QCOMPARE(o.button("dataReportPrintButton") != nullptr, kind == int(ProfileKind::Syndrome));
     for (const char *name : {"exitButton", "designerPrintButton", "viewInterpretationButton", "wordExportButton"})
       QVERIFY2(o.button(name) && o.button(name)->isVisible(), name);
-    QVERIFY(o.window->subjectLine().startsWith(QString::fromUtf8(texts::LineCode) + "7"));
+    QVERIFY(o.window->subjectLine().startsWith(QString::fromUtf8(profiles::texts::LineCode) + "7"));
   }
 
-  // The table, the warning and the two "پرينت" commands are painted or alike on screen; a screen
+  // The table, the warning and the two "پرینت" commands are painted or alike on screen; a screen
   // reader is given the painted texts and what each command prints.
   void screenReaderReadsWhatIsPainted_data() { kinds(); }
   void screenReaderReadsWhatIsPainted() {
@@ -102,7 +102,7 @@ private slots:
       QAccessibleInterface *c = window->child(i);
       if (c->role() == QAccessible::Table)
         table = c;
-      if (c->role() == QAccessible::StaticText && c->text(QAccessible::Name) == QString::fromUtf8(texts::DemoNormsBanner))
+      if (c->role() == QAccessible::StaticText && c->text(QAccessible::Name) == QString::fromUtf8(profiles::texts::DemoNormsBanner))
         notice = c;
     }
     QVERIFY(table && table->tableInterface());
@@ -110,7 +110,7 @@ private slots:
     QAccessibleTableInterface *cells = table->tableInterface();
     QCOMPARE(cells->rowCount(), 3);
     QCOMPARE(cells->columnCount(), int(p.scales.size()));
-    const QStringList rows{QStringLiteral("نمره خام"), QStringLiteral("نمره T"), QStringLiteral("رتبه درصدي")};
+    const QStringList rows{QStringLiteral("نمره خام"), QStringLiteral("نمره T"), QStringLiteral("رتبه درصدی")};
     for (int r = 0; r < 3; ++r)
       QCOMPARE(cells->rowDescription(r), rows[r]);
     for (int c = 0; c < p.scales.size(); ++c) {
@@ -137,15 +137,15 @@ private slots:
 
     if (kind == int(ProfileKind::Syndrome)) {
       QPushButton *data = o.button("dataReportPrintButton");
-      QCOMPARE(data->text(), QStringLiteral("پرينت"));
-      QCOMPARE(data->accessibleName(), QString::fromUtf8(texts::PrintDataReportName));
-      QCOMPARE(data->toolTip(), QString::fromUtf8(texts::PrintDataReportName));
+      QCOMPARE(data->text(), QStringLiteral("پرینت"));
+      QCOMPARE(data->accessibleName(), QString::fromUtf8(profiles::texts::PrintDataReportName));
+      QCOMPARE(data->toolTip(), QString::fromUtf8(profiles::texts::PrintDataReportName));
     }
     QPushButton *designer = o.button("designerPrintButton");
-    QCOMPARE(designer->text(), QStringLiteral("پرينت"));
-    QCOMPARE(designer->accessibleName(), QString::fromUtf8(texts::PrintTemplateReportName));
-    QCOMPARE(designer->toolTip(), QString::fromUtf8(texts::PrintTemplateReportName));
-    QVERIFY(QString::fromUtf8(texts::PrintTemplateReportName) != QString::fromUtf8(texts::PrintDataReportName));
+    QCOMPARE(designer->text(), QStringLiteral("پرینت"));
+    QCOMPARE(designer->accessibleName(), QString::fromUtf8(profiles::texts::PrintTemplateReportName));
+    QCOMPARE(designer->toolTip(), QString::fromUtf8(profiles::texts::PrintTemplateReportName));
+    QVERIFY(QString::fromUtf8(profiles::texts::PrintTemplateReportName) != QString::fromUtf8(profiles::texts::PrintDataReportName));
   }
 
   // More than eight items unanswered: a red line under the table says the profile is unreliable.
@@ -191,7 +191,7 @@ private slots:
     QTest::addColumn<QString>("age");
     QTest::addColumn<QString>("named");
     QTest::newRow("sex") << "نامعلوم" << "8" << "نامعلوم";
-    QTest::newRow("age") << QString::fromUtf8(texts::SexGirl) << "ده" << "ده";
+    QTest::newRow("age") << QString::fromUtf8(profiles::texts::SexGirl) << "ده" << "ده";
   }
   void badSexOrAgeIsSaid() {
     QFETCH(QString, sex);
@@ -206,7 +206,7 @@ private slots:
       messages.clear();
       QVERIFY(!openOne(ctx, scored(fx, "3"), nullptr));
       QCOMPARE(messages.messages.size(), 1);
-      QCOMPARE(messages.last().title, QString::fromUtf8(texts::ErrorTitle));
+      QCOMPARE(messages.last().title, QString::fromUtf8(profiles::texts::ErrorTitle));
       QVERIFY(messages.last().text.contains(named));
     }
   }
@@ -226,7 +226,7 @@ private slots:
     QCOMPARE(first, interpretationLines(o.window->profile()));
   }
 
-  // "ذخيره تفسير" writes the box's text to Taf (syndrome) or Taf2 (DSM); "تفسير ذخيره شده" brings it back.
+  // "ذخیره تفسیر" writes the box's text to Taf (syndrome) or Taf2 (DSM); "تفسیر ذخیره شده" brings it back.
   void saveWritesItsOwnField_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("field");
@@ -271,7 +271,7 @@ private slots:
     QTest::mouseClick(o.button("saveInterpretationButton"), Qt::LeftButton);
     QCOMPARE(o.messages.messages.size(), 1);
     QCOMPARE(o.messages.last().icon, vorp::ui::Icon::Error);
-    QVERIFY(o.messages.last().text.startsWith(QString::fromUtf8(texts::ErrSaveInterpretation).left(10)));
+    QVERIFY(o.messages.last().text.startsWith(QString::fromUtf8(profiles::texts::ErrSaveInterpretation).left(10)));
     QCOMPARE(o.box()->toPlainText(), QStringLiteral("note"));
   }
 

@@ -110,7 +110,7 @@ QByteArray readFile(const QString &path) {
 }
 
 QString closingMessage() {
-  return QString::fromUtf8(texts::FileCreatedHead) + QStringLiteral("\r\n\r\n\r\n\r\n") + QString::fromUtf8(texts::FileCreatedTail);
+  return QString::fromUtf8(reports::texts::FileCreatedHead) + QStringLiteral("\r\n\r\n\r\n\r\n") + QString::fromUtf8(reports::texts::FileCreatedTail);
 }
 
 } // namespace
@@ -176,14 +176,14 @@ private slots:
         << QStringLiteral("A\nB\x01" "C") << false << 0 << QStringList{"", pic, "", "Subject-Line 1", "", "A", "BC"};
     QTest::newRow("demonstration norms say so first")
         << QStringLiteral("X") << true << 0
-        << QStringList{QString::fromUtf8(texts::DemoNormsNotice), "", pic, "", "Subject-Line 1", "", "X"};
+        << QStringList{QString::fromUtf8(reports::texts::DemoNormsNotice), "", pic, "", "Subject-Line 1", "", "X"};
     QTest::newRow("eight items missing: no warning")
         << QStringLiteral("X") << false << 8 << QStringList{"", pic, "", "Subject-Line 1", "", "X"};
     QTest::newRow("nine items missing: the warning first")
         << QStringLiteral("X") << false << 9 << QStringList{tooMany, "", pic, "", "Subject-Line 1", "", "X"};
     QTest::newRow("both notices")
         << QStringLiteral("X") << true << 9
-        << QStringList{QString::fromUtf8(texts::DemoNormsNotice), tooMany, "", pic, "", "Subject-Line 1", "", "X"};
+        << QStringList{QString::fromUtf8(reports::texts::DemoNormsNotice), tooMany, "", pic, "", "Subject-Line 1", "", "X"};
   }
   void paragraphsInOrderAllRightToLeft() {
     QFETCH(QString, interpretation);
@@ -236,7 +236,7 @@ private slots:
     QCOMPARE(bmp.size(), p.picture.size());
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(docPath)});
     QCOMPARE(messages.messages.size(), 1);
-    QCOMPARE(messages.last().title, QString::fromUtf8(texts::MessageTitle));
+    QCOMPARE(messages.last().title, QString::fromUtf8(reports::texts::MessageTitle));
     QCOMPARE(messages.last().text, closingMessage());
     QCOMPARE(messages.last().icon, vorp::ui::Icon::Information);
   }

@@ -74,7 +74,7 @@ private slots:
   void competenceSectionWhenFilled() {
     test::ProgramDirFixture fx;
     prepare(fx);
-    const QString heading = QStringLiteral("فعاليتها و توانمنديها");
+    const QString heading = QStringLiteral("فعالیت‌ها و توانمندی‌ها");
     const QString docx = fx.dir().file(QStringLiteral("out.docx"));
     auto body = [&] {
       const test::CliRun r = runReport(fx, {"5", "--profile", "syndrome", "--docx", docx});
@@ -90,7 +90,7 @@ private slots:
                                 {{"Varzesh111", "Swimming"}, {"Varzesh112", "3"}, {"End7T", "Kind-Child"}})
                 .ok());
     const QString filled = body();
-    for (const QString &s : {heading, QStringLiteral("ورزشها"), QStringLiteral("Swimming"), QStringLiteral("بيش از متوسط"),
+    for (const QString &s : {heading, QStringLiteral("ورزش‌ها"), QStringLiteral("Swimming"), QStringLiteral("بیش از متوسط"),
                              QStringLiteral("Kind-Child")})
       QVERIFY2(filled.contains(s), qPrintable(s));
     QVERIFY(filled.indexOf("Stored-Syndrome") < filled.indexOf(heading));

@@ -74,8 +74,8 @@ private slots:
     QTest::newRow("title") << "title" << "Profile-Title";
     QTest::newRow("address") << "address" << "Address-Line";
     QTest::newRow("contact lines") << "contacts" << "Phone-1\r\nMail-2\r\n";
-    QTest::newRow("caption code") << "captionCode" << QString::fromUtf8(texts::CaptionCode);
-    QTest::newRow("caption unanswered") << "captionUnanswered" << QString::fromUtf8(texts::CaptionUnanswered);
+    QTest::newRow("caption code") << "captionCode" << QString::fromUtf8(reports::texts::CaptionCode);
+    QTest::newRow("caption unanswered") << "captionUnanswered" << QString::fromUtf8(reports::texts::CaptionUnanswered);
   }
   void everyElementFilled() {
     QFETCH(QString, element);
@@ -129,7 +129,7 @@ private slots:
     QVERIFY(!byName(dataReportElements(p, sampleClinic(false, false))).contains("demoNotice"));
     p.demonstrationNorms = true;
     QCOMPARE(byName(dataReportElements(p, sampleClinic(false, false))).value("demoNotice").text,
-             QString::fromUtf8(texts::DemoNormsNotice));
+             QString::fromUtf8(reports::texts::DemoNormsNotice));
   }
 
   // Filled competence answers take the lower part of the interpretation's room; none, no section.
@@ -141,8 +141,8 @@ private slots:
                     {QStringLiteral("School-Part"), {QStringLiteral("Best: Kind")}}};
     const auto with = byName(dataReportElements(p, sampleClinic(false, false)));
     const ReportElement c = with.value("competence");
-    QCOMPARE(c.text, QString::fromUtf8(texts::CompetenceHeading) + "\nSports-Part: Sport-A: Swimming" +
-                         QString::fromUtf8(texts::CompetenceJoin) + "None: yes\nSchool-Part: Best: Kind");
+    QCOMPARE(c.text, QString::fromUtf8(reports::texts::CompetenceHeading) + "\nSports-Part: Sport-A: Swimming" +
+                         QString::fromUtf8(reports::texts::CompetenceJoin) + "None: yes\nSchool-Part: Best: Kind");
     const QRectF interpretation = with.value("interpretation").box;
     QVERIFY(interpretation.bottom() < c.box.top());
     QCOMPARE(c.box.bottom(), without.value("interpretation").box.bottom());

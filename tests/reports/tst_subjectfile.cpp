@@ -19,7 +19,7 @@
 
 using namespace vorp;
 using namespace vorp::reports;
-namespace texts = vorp::workbook::texts;
+namespace wbt = vorp::workbook::texts;
 using vorp::reports::ui::SubjectFileWindow;
 namespace wt = vorp::test::workbook;
 
@@ -76,14 +76,14 @@ class TestSubjectFile : public QObject {
 private slots:
   void opensWithOnlySelectionEnabled() {
     Fixture f;
-    QCOMPARE(f.w->windowTitle(), t(texts::SubjectFileCaption));
+    QCOMPARE(f.w->windowTitle(), t(wbt::SubjectFileCaption));
     QCOMPARE(f.w->layoutDirection(), Qt::RightToLeft);
-    const QList<QPair<const char *, const char *>> buttons{{"selectSubjectButton", texts::BtnSelectSubject},
-                                                           {"chooseWorkbookButton", texts::BtnChooseWorkbook},
-                                                           {"saveButton", texts::BtnSave},
-                                                           {"exitButton", texts::BtnExit},
-                                                           {"downloadBlankButton", texts::BtnDownloadBlank},
-                                                           {"saveBlankButton", texts::BtnSaveBlank}};
+    const QList<QPair<const char *, const char *>> buttons{{"selectSubjectButton", wbt::BtnSelectSubject},
+                                                           {"chooseWorkbookButton", wbt::BtnChooseWorkbook},
+                                                           {"saveButton", wbt::BtnSave},
+                                                           {"exitButton", wbt::BtnExit},
+                                                           {"downloadBlankButton", wbt::BtnDownloadBlank},
+                                                           {"saveBlankButton", wbt::BtnSaveBlank}};
     for (const auto &[name, caption] : buttons) {
       QVERIFY2(f.button(name), name);
       QCOMPARE(f.button(name)->text(), t(caption));
@@ -92,7 +92,7 @@ private slots:
     QVERIFY(!f.button("chooseWorkbookButton")->isEnabled());
     QVERIFY(!f.button("saveButton")->isEnabled());
     QVERIFY(f.nameLine().isEmpty());
-    QCOMPARE(f.w->findChild<QLabel *>("nameCaption")->text(), t(texts::NameLabel));
+    QCOMPARE(f.w->findChild<QLabel *>("nameCaption")->text(), t(wbt::NameLabel));
   }
 
   void selection_data() {
@@ -108,8 +108,8 @@ private slots:
     Fixture f;
     f.select("1");
     QCOMPARE(f.nameLine(), QStringLiteral("مينا سعيدي"));
-    QCOMPARE(f.prompts.asked.last().title, QStringLiteral("Enter Code "));
-    QCOMPARE(f.prompts.asked.last().label, QStringLiteral(" Plese Insert Code "));
+    QCOMPARE(f.prompts.asked.last().title, QStringLiteral("ورود کد"));
+    QCOMPARE(f.prompts.asked.last().label, QStringLiteral("کد آزمودنی را وارد کنید"));
     f.choose(f.workbook("a.xlsx", 2));
     QVERIFY(f.button("saveButton")->isEnabled());
     f.messages.clear();
@@ -147,17 +147,17 @@ private slots:
     const QString path = f.workbook("good.xlsx", 2, QStringLiteral(" 1 "));
     f.choose(path);
     QCOMPARE(f.prompts.asked.last().kind, QStringLiteral("open"));
-    QCOMPARE(f.prompts.asked.last().filter, QStringLiteral("All (*.*);;xlsx (*.xlsx);;xls (*.xls)"));
-    QCOMPARE(f.messages.last().title, t(texts::MessageTitle));
-    QCOMPARE(f.messages.last().text, t(texts::ReadDone));
+    QCOMPARE(f.prompts.asked.last().filter, QStringLiteral("همه فایل‌ها (*.*);;xlsx (*.xlsx);;xls (*.xls)"));
+    QCOMPARE(f.messages.last().title, t(wbt::MessageTitle));
+    QCOMPARE(f.messages.last().text, t(wbt::ReadDone));
     QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Information);
     QVERIFY(f.button("saveButton")->isEnabled());
-    // Nothing is stored before "ذخيره".
+    // Nothing is stored before "ذخیره".
     QCOMPARE(f.fx.answerRow("1").value("1"), QStringLiteral("0"));
 
     f.click("saveButton");
-    QCOMPARE(f.messages.last().title, t(texts::MessageTitle));
-    QCOMPARE(f.messages.last().text, t(texts::Saved));
+    QCOMPARE(f.messages.last().title, t(wbt::MessageTitle));
+    QCOMPARE(f.messages.last().text, t(wbt::Saved));
     QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Warning);
     const store::Row a = f.fx.answerRow("1");
     QCOMPARE(a.value("1"), QStringLiteral("2"));
@@ -172,11 +172,11 @@ private slots:
   void failedReadsLeaveTheSlots_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("title");
-    QTest::newRow("no file chosen") << "none" << "Error A3";
-    QTest::newRow("wrong marker") << "marker" << "Error A1";
-    QTest::newRow("missing sheet") << "sheet" << "Error A4";
-    QTest::newRow("truncated workbook") << "truncated" << "Error A4";
-    QTest::newRow("not a workbook") << "text" << "Error A4";
+    QTest::newRow("no file chosen") << "none" << "خطای A3";
+    QTest::newRow("wrong marker") << "marker" << "خطای A1";
+    QTest::newRow("missing sheet") << "sheet" << "خطای A4";
+    QTest::newRow("truncated workbook") << "truncated" << "خطای A4";
+    QTest::newRow("not a workbook") << "text" << "خطای A4";
   }
   void failedReadsLeaveTheSlots() {
     QFETCH(QString, kind);
@@ -210,11 +210,11 @@ private slots:
     f.choose(second);
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.last().title, title);
-    if (title == "Error A3") {
-      QCOMPARE(f.messages.last().text, t(texts::NoFileText));
+    if (title == "خطای A3") {
+      QCOMPARE(f.messages.last().text, t(wbt::NoFileText));
       QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Warning);
-    } else if (title == "Error A1") {
-      QCOMPARE(f.messages.last().text, t(texts::WrongMarkerText));
+    } else if (title == "خطای A1") {
+      QCOMPARE(f.messages.last().text, t(wbt::WrongMarkerText));
       QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Information);
     } else {
       QCOMPARE(f.messages.last().text, f.unreadableText());
@@ -224,7 +224,7 @@ private slots:
     QCOMPARE(f.w->answerSlots(), first);
     QVERIFY(f.button("saveButton")->isEnabled());
     f.click("saveButton");
-    QCOMPARE(f.messages.last().text, t(texts::Saved));
+    QCOMPARE(f.messages.last().text, t(wbt::Saved));
     QCOMPARE(f.fx.answerRow("1").value("1"), QStringLiteral("1"));
     QCOMPARE(f.fx.answerRow("1").value("113"), QStringLiteral("1"));
   }
@@ -233,11 +233,11 @@ private slots:
     Fixture f;
     const QStringList lines = f.unreadableText().split('\n');
     QCOMPARE(lines.size(), 5);
-    QCOMPARE(lines[0], t(texts::UnreadableLine1));
-    QCOMPARE(lines[1], t(texts::UnreadableLine2));
+    QCOMPARE(lines[0], t(wbt::UnreadableLine1));
+    QCOMPARE(lines[1], t(wbt::UnreadableLine2));
     QCOMPARE(lines[2], QString());
-    QCOMPARE(lines[3], t(texts::UnreadableLine4));
-    QVERIFY(lines[4].startsWith(" https://") && lines[4].endsWith(" "));
+    QCOMPARE(lines[3], t(wbt::UnreadableLine4));
+    QVERIFY(lines[4].startsWith(" \u2066\u200ehttps://") && lines[4].endsWith("\u200e\u2069 "));
   }
 
   void failedSaveIsReported() {
@@ -249,10 +249,10 @@ private slots:
     f.messages.clear();
     f.click("saveButton");
     QCOMPARE(f.messages.messages.size(), 1);
-    QCOMPARE(f.messages.last().title, t(texts::ErrorTitle));
+    QCOMPARE(f.messages.last().title, t(wbt::ErrorTitle));
     QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Error);
     QVERIFY(f.messages.last().text.contains("disk full"));
-    QVERIFY(!f.messages.texts().contains(t(texts::Saved)));
+    QVERIFY(!f.messages.texts().contains(t(wbt::Saved)));
     QCOMPARE(f.fx.answerRow("1").value("1"), QStringLiteral("0"));
     // The slots are still there to save once the problem is fixed.
     QVERIFY(f.button("saveButton")->isEnabled());
@@ -279,14 +279,14 @@ private slots:
     f.prompts.nextFile(path);
     f.click("saveBlankButton");
     QCOMPARE(f.prompts.asked.last().kind, QStringLiteral("save"));
-    QCOMPARE(f.messages.last().text, t(texts::BlankSaved));
+    QCOMPARE(f.messages.last().text, t(wbt::BlankSaved));
     const auto read = workbook::readAnswerWorkbook(path + ".xlsx");
     QVERIFY2(read.ok(), qPrintable(read.detail));
 
     f.prompts.nextFile(f.files.filePath("missing folder/blank.xlsx"));
     f.click("saveBlankButton");
-    QCOMPARE(f.messages.last().title, t(texts::ErrorTitle));
-    QVERIFY(f.messages.last().text.startsWith(t(texts::BlankNotSaved).section('\n', 0, 0)));
+    QCOMPARE(f.messages.last().title, t(wbt::ErrorTitle));
+    QVERIFY(f.messages.last().text.startsWith(t(wbt::BlankNotSaved).section('\n', 0, 0)));
 
     const int before = f.messages.messages.size();
     f.click("saveBlankButton"); // cancelled: nothing happens

@@ -192,7 +192,7 @@ private slots:
     const ProfileOutput p = test::sampleProfile();
     auto filled = fillTemplate(*parsed, sampleData(p));
     QVERIFY(!filled.ok());
-    QCOMPARE(filled.error(), QString::fromUtf8(texts::TemplateObjectMissing).arg(name, QStringLiteral("VORP.fr3")));
+    QCOMPARE(filled.error(), QString::fromUtf8(reports::texts::TemplateObjectMissing).arg(name, QStringLiteral("VORP.fr3")));
   }
 
   void brokenTemplateIsRefusedWithItsPlace_data() {
@@ -228,7 +228,7 @@ private slots:
     writeFile(templatePath(fx.dir()), xml);
     auto loaded = loadTemplate(templatePath(fx.dir()));
     QVERIFY(!loaded.ok());
-    QVERIFY(loaded.error().startsWith(QString::fromUtf8(texts::TemplateBroken).section(QLatin1Char('\n'), 0, 0)));
+    QVERIFY(loaded.error().startsWith(QString::fromUtf8(reports::texts::TemplateBroken).section(QLatin1Char('\n'), 0, 0)));
     QVERIFY(loaded.error().contains(QDir::toNativeSeparators(templatePath(fx.dir()))));
   }
 
@@ -236,7 +236,7 @@ private slots:
     test::ProgramDirFixture fx;
     auto loaded = loadTemplate(templatePath(fx.dir()));
     QVERIFY(!loaded.ok());
-    QCOMPARE(loaded.error(), QString::fromUtf8(texts::TemplateMissing).arg(QDir::toNativeSeparators(templatePath(fx.dir()))));
+    QCOMPARE(loaded.error(), QString::fromUtf8(reports::texts::TemplateMissing).arg(vorp::texts::ltr(QDir::toNativeSeparators(templatePath(fx.dir())))));
   }
 
   void reportFromTheProgramDirectory() {
@@ -257,7 +257,7 @@ private slots:
     QCOMPARE(messages.messages.size(), 0);
     QCOMPARE(shown.size(), 1);
     QVERIFY(QFile::exists(templatePath(fx.dir())));
-    QCOMPARE(shown.first().title, QString::fromUtf8(texts::ShowReport));
+    QCOMPARE(shown.first().title, QString::fromUtf8(reports::texts::ShowReport));
 
     auto pdf = shown.first().pdf();
     QVERIFY2(pdf.ok(), qPrintable(pdf.error()));

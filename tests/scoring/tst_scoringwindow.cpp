@@ -20,9 +20,9 @@ using namespace vorp::scoring;
 using vorp::scoring::ui::ScoringWindow;
 
 namespace {
-const QString MustEnter = QStringLiteral("شما بايد شماره آزمودني مورد نظر را وارد كنيد");
-const QString NoSuchSubject = QStringLiteral("فردي با اين مشخصات وجود ندارد");
-const QString Unanswered = QStringLiteral("شما به سوالات زير پاسخ نداده ايد");
+const QString MustEnter = QStringLiteral("شما باید شماره آزمودنی مورد نظر را وارد کنید");
+const QString NoSuchSubject = QStringLiteral("فردی با این مشخصات وجود ندارد");
+const QString Unanswered = QStringLiteral("شما به سوالات زیر پاسخ نداده‌اید");
 
 vorp::ui::AppContext contextFor(const test::ProgramDirFixture &fx) {
   vorp::ui::AppContext ctx;
@@ -96,7 +96,7 @@ private slots:
     main.show();
     QPushButton *scoring = nullptr;
     for (auto *b : main.findChildren<QPushButton *>())
-      if (b->text() == QStringLiteral("کليد گذاري"))
+      if (b->text() == QStringLiteral("کلیدگذاری"))
         scoring = b;
     QVERIFY(scoring);
     QTest::mouseClick(scoring, Qt::LeftButton);
@@ -109,7 +109,7 @@ private slots:
     QVERIFY(w);
     QVERIFY(!main.isVisible());
     QVERIFY(!w->isModal());
-    QCOMPARE(w->windowTitle(), QStringLiteral("کليد گذاري"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("کلیدگذاری"));
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(w->minimumSize(), w->maximumSize());
     QVERIFY(!w->findChild<QWidget *>("headerPanel")->isVisible());
@@ -149,8 +149,8 @@ private slots:
         buddies << l->text();
     QCOMPARE(buddies, QStringList{"ADHD  مشکلات "});
     QCOMPARE(h.prompts.asked.size(), 1);
-    QCOMPARE(h.prompts.asked[0].title, QStringLiteral(" کد آزمودني را وارد کنيد"));
-    QCOMPARE(h.prompts.asked[0].label, QStringLiteral(" Enter Number "));
+    QCOMPARE(h.prompts.asked[0].title, QStringLiteral(" کد آزمودنی را وارد کنید"));
+    QCOMPARE(h.prompts.asked[0].label, QStringLiteral("شماره آزمودنی"));
   }
 
   void scoresTheAnswers_data() {
@@ -208,7 +208,7 @@ private slots:
       QCOMPARE(h.messages.messages.size(), 1);
       const test::RecordedMessage m = h.messages.last();
       QCOMPARE(m.kind, QStringLiteral("show"));
-      QCOMPARE(m.title, QStringLiteral("پيام"));
+      QCOMPARE(m.title, QStringLiteral("پیام"));
       QCOMPARE(m.icon, vorp::ui::Icon::Warning);
       QCOMPARE(m.text, Unanswered + "\r\n\r\n" + warning);
     }
@@ -242,7 +242,7 @@ private slots:
     QTest::newRow("eight unanswered") << test::emptyItems(1, 8) << false << "";
     QTest::newRow("nine unanswered") << test::emptyItems(1, 9) << true << "";
     QTest::newRow("eight unanswered and two invalid")
-        << eightAndTwoInvalid << true << QStringLiteral("پاسخ اين سوالات نامعتبر است و صفر شمرده شد: 30، 56e");
+        << eightAndTwoInvalid << true << QStringLiteral("پاسخ این سوالات نامعتبر است و صفر شمرده شد: 30، 56e");
   }
   void saysWhatTheAnswersCallFor() {
     QFETCH(store::Row, changes);
@@ -257,7 +257,7 @@ private slots:
     h.select("50");
     QCOMPARE(h.child<QLabel>("tooManyUnansweredLine")->isVisible(), tooMany);
     QCOMPARE(h.child<QLabel>("tooManyUnansweredLine")->text(),
-             QStringLiteral("بيش از هشت سوال بدون پاسخ يا با پاسخ نامعتبر است؛ نيمرخ اين آزمودني قابل اعتماد نيست."));
+             QStringLiteral("بیش از هشت سوال بدون پاسخ یا با پاسخ نامعتبر است؛ نیمرخ این آزمودنی قابل اعتماد نیست."));
     QCOMPARE(h.child<QLabel>("invalidItemsLine")->isVisible(), !invalidLine.isEmpty());
     if (!invalidLine.isEmpty())
       QCOMPARE(h.child<QLabel>("invalidItemsLine")->text(), invalidLine);
@@ -366,7 +366,7 @@ private slots:
     const test::RecordedMessage m = h.messages.last();
     QCOMPARE(m.kind, QStringLiteral("show"));
     QCOMPARE(m.icon, vorp::ui::Icon::Error);
-    QVERIFY2(m.text.startsWith(QStringLiteral("نمرات آزمودني ذخيره نشد")) && m.text.contains("disk is full"),
+    QVERIFY2(m.text.startsWith(QStringLiteral("نمرات آزمودنی ذخیره نشد")) && m.text.contains("disk is full"),
              qPrintable(m.text));
     QVERIFY(h.showsSubject());
     QCOMPARE(h.box("AG"), QStringLiteral("36"));

@@ -30,7 +30,7 @@ private slots:
   void dates() {
     auto r = runCli({"date", "--format", "3", "2023-07-31", "1900-01-01", "2024-03-20"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("دوشنبه 9 مرداد 1402\n\n") + "چهارشنبه 1 فروردين 1403\n");
+    QCOMPARE(r.out, QStringLiteral("دوشنبه 9 مرداد 1402\n\n") + "چهارشنبه 1 فروردین 1403\n");
     test::FixedClock clock(QDateTime(QDate(2025, 3, 21), QTime(9, 0)));
     QCOMPARE(runCli({"date"}).out, QStringLiteral("1404/01/01\n"));
   }

@@ -42,8 +42,8 @@ private slots:
     QCOMPARE(w.windowTitle(), QStringLiteral("VORP"));
     QCOMPARE(w.versionLabel()->text(), QStringLiteral("VORP-V: 2.4"));
     QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
-    const QStringList captions{"مشخصات آزمودني", "اجراي تست", "کليد گذاري", "نمايش کد آزمودني", "پاسخنامه",
-                               "فايل آزمودني", "تنظيمات", "درباره ما", "بروز رساني", "خروج"};
+    const QStringList captions{"مشخصات آزمودنی", "اجرای تست", "کلیدگذاری", "نمایش کد آزمودنی", "پاسخنامه",
+                               "فایل آزمودنی", "تنظیمات", "درباره ما", "به‌روزرسانی", "خروج"};
     QList<QPushButton *> menu = w.findChild<QWidget *>("menuColumn")->findChildren<QPushButton *>();
     QCOMPARE(menu.size(), captions.size());
     std::sort(menu.begin(), menu.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
@@ -76,12 +76,12 @@ private slots:
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QPushButton *settings = buttonByText(&w, "تنظيمات");
+    QPushButton *settings = buttonByText(&w, "تنظیمات");
     QVERIFY(settings);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(settings, &enter);
     QVERIFY(w.hintLabel()->isVisible());
-    QVERIFY(w.hintLabel()->text().startsWith("با کليک بر روي اين دکمه"));
+    QVERIFY(w.hintLabel()->text().startsWith("با کلیک بر روی این دکمه"));
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w.findChild<QWidget *>("stage"), &move);
     QVERIFY(!w.hintLabel()->isVisible());
@@ -146,7 +146,7 @@ private slots:
     age.show();
     QTest::keyClicks(&age, "1a2");
     QCOMPARE(age.text(), QStringLiteral("12"));
-    QCOMPARE(rec.texts(), QStringList{"شما بايد عدد وارد كنيد"});
+    QCOMPARE(rec.texts(), QStringList{"شما باید عدد وارد کنید"});
     QCOMPARE(rec.last().kind, QStringLiteral("timed"));
     QTest::keyClick(&age, Qt::Key_Backspace);
     QCOMPARE(age.text(), QStringLiteral("1"));

@@ -23,7 +23,7 @@ using namespace vorp;
 namespace field = vorp::schema::field;
 
 namespace {
-const QString Saved = QStringLiteral("تغييرات با موفقيت ذخيره شد");
+const QString Saved = QStringLiteral("تغییرات با موفقیت ذخیره شد");
 
 // A program directory, the recorders and a shown main window with the settings panel open.
 struct Fixture {
@@ -39,7 +39,7 @@ struct Fixture {
     main = std::make_unique<ui::MainWindow>(ctx);
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->show();
-    clickMenu(QStringLiteral("تنظيمات"));
+    clickMenu(QStringLiteral("تنظیمات"));
   }
   void clickMenu(const QString &caption) {
     for (auto *b : main->findChild<QWidget *>(QStringLiteral("menuColumn"))->findChildren<QPushButton *>())
@@ -251,7 +251,7 @@ private slots:
     Fixture::type(panel->input(field::Name), QStringLiteral("نام تازه"));
     QCOMPARE(f.main->heading(), QStringLiteral("نام تازه"));
     if (byMenu)
-      f.clickMenu(QStringLiteral("مشخصات آزمودني"));
+      f.clickMenu(QStringLiteral("مشخصات آزمودنی"));
     else
       f.click("clinicClose");
     QVERIFY(!panel->isVisible());
@@ -300,8 +300,8 @@ private slots:
   void logoFlag_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("unticked") << "0" << "آرم را نمايش ندهد";
-    QTest::newRow("ticked") << "1" << "آرم را نمايش مي دهد";
+    QTest::newRow("unticked") << "0" << "آرم را نمایش ندهد";
+    QTest::newRow("ticked") << "1" << "آرم را نمایش می‌دهد";
   }
   void logoFlag() {
     QFETCH(QString, stored);
@@ -319,7 +319,7 @@ private slots:
       flag->click();
       const bool on = flag->isChecked();
       QCOMPARE(f.themeRow().value(field::Check1), on ? QStringLiteral("1") : QStringLiteral("0"));
-      QCOMPARE(flag->text(), on ? QStringLiteral("آرم را نمايش مي دهد") : QStringLiteral("آرم را نمايش نمي دهد"));
+      QCOMPARE(flag->text(), on ? QStringLiteral("آرم را نمایش می‌دهد") : QStringLiteral("آرم را نمایش نمی‌دهد"));
       QCOMPARE(f.main->clinicHeader().printLogo, on);
     }
     QVERIFY(f.messages.messages.isEmpty());
@@ -337,8 +337,8 @@ private slots:
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // empty: no message at all
     QTest::addColumn<bool>("replaced");
-    const QString saved = QStringLiteral(" آرم ذخيره شد");
-    const QString format = QStringLiteral(" تصوير با اندازه و فرمت مناسب انتخاب کنيد\n\n.jpg و bmp");
+    const QString saved = QStringLiteral(" آرم ذخیره شد");
+    const QString format = QStringLiteral(" تصویر با اندازه و فرمت مناسب انتخاب کنید\n\n.jpg و bmp");
     QTest::newRow("jpg") << "jpg" << saved << true;
     QTest::newRow("bmp") << "bmp" << saved << true;
     QTest::newRow("png") << "png" << saved << true;
@@ -510,7 +510,7 @@ private slots:
       else if (how == QLatin1String("close"))
         f.click("questionClose");
       else
-        f.clickMenu(QStringLiteral("تنظيمات"));
+        f.clickMenu(QStringLiteral("تنظیمات"));
     };
 
     // The write fails first: the text and its number stay, and the user is told.

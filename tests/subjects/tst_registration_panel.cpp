@@ -93,9 +93,9 @@ private slots:
     QVERIFY(box(p, f::LName)->mapToGlobal(QPoint()).y() > box(p, f::FName)->mapToGlobal(QPoint()).y());
     // Every input is named by its caption.
     auto *codeLabel = p->findChild<QLabel *>(QStringLiteral("label_") + f::Code);
-    QCOMPARE(codeLabel->text(), QStringLiteral(":كد آزمودني"));
+    QCOMPARE(codeLabel->text(), QStringLiteral(":کد آزمودنی"));
     QCOMPARE(codeLabel->buddy(), box(p, f::Code));
-    QCOMPARE(p->form()->noSchool()->text(), QStringLiteral("به مدرسه نمي رود"));
+    QCOMPARE(p->form()->noSchool()->text(), QStringLiteral("به مدرسه نمی‌رود"));
   }
 
   void emptyRegisterProposesNothing() {
@@ -104,7 +104,7 @@ private slots:
     QVERIFY(p);
     QCOMPARE(box(p, f::Code)->text(), QString());
     QTest::mouseClick(p->saveButton(), Qt::LeftButton);
-    QCOMPARE(s.rec.texts(), QStringList{"کد آزمودني را وارد کنيد"});
+    QCOMPARE(s.rec.texts(), QStringList{"کد آزمودنی را وارد کنید"});
     QCOMPARE(s.w->focusWidget(), box(p, f::Code));
   }
 
@@ -116,18 +116,18 @@ private slots:
     QCOMPARE(box(p, f::Code)->text(), QStringLiteral("12"));
     test::typeText(box(p, f::Sen), "x123");
     QCOMPARE(box(p, f::Sen)->text(), QStringLiteral("12"));
-    QCOMPARE(s.rec.texts().count("شما بايد عدد وارد كنيد"), 2);
+    QCOMPARE(s.rec.texts().count("شما باید عدد وارد کنید"), 2);
   }
 
   void checksInOrder_data() {
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("message");
-    QTest::newRow("code") << QString(f::Code) << "کد آزمودني را وارد کنيد";
-    QTest::newRow("first name") << QString(f::FName) << "نام آزمودني را وارد کنيد";
-    QTest::newRow("last name") << QString(f::LName) << "نام خانوادگي آزمودني را وارد کنيد";
-    QTest::newRow("sex") << QString(f::Jens) << "جنسيت آزمودني را مشخص کنيد";
-    QTest::newRow("age") << QString(f::Sen) << "سن آزمودني را وارد کنيد";
-    QTest::newRow("education") << QString(f::Tahsil) << "كلاس آزمودني را وارد کنيد";
+    QTest::newRow("code") << QString(f::Code) << "کد آزمودنی را وارد کنید";
+    QTest::newRow("first name") << QString(f::FName) << "نام آزمودنی را وارد کنید";
+    QTest::newRow("last name") << QString(f::LName) << "نام خانوادگی آزمودنی را وارد کنید";
+    QTest::newRow("sex") << QString(f::Jens) << "جنسیت آزمودنی را مشخص کنید";
+    QTest::newRow("age") << QString(f::Sen) << "سن آزمودنی را وارد کنید";
+    QTest::newRow("education") << QString(f::Tahsil) << "کلاس آزمودنی را وارد کنید";
   }
   void checksInOrder() {
     QFETCH(QString, left);
@@ -142,7 +142,7 @@ private slots:
     QTest::mouseClick(p->saveButton(), Qt::LeftButton);
     QCOMPARE(s.rec.messages.size(), 1);
     QCOMPARE(s.rec.last().kind, QStringLiteral("timed"));
-    QCOMPARE(s.rec.last().title, QStringLiteral("پيام"));
+    QCOMPARE(s.rec.last().title, QStringLiteral("پیام"));
     QCOMPARE(s.rec.last().text, message);
     QCOMPARE(s.w->focusWidget(), p->form()->input(left));
     QVERIFY(p->isVisible());
@@ -159,7 +159,7 @@ private slots:
     test::retype(box(p, f::Nesbat), "مادر");
     QTest::mouseClick(p->form()->noSchool(), Qt::LeftButton);
     QTest::mouseClick(p->saveButton(), Qt::LeftButton);
-    QCOMPARE(s.rec.texts(), QStringList{"ذخيره شد"});
+    QCOMPARE(s.rec.texts(), QStringList{"ذخیره شد"});
     QVERIFY(!p->isVisible());
     QVERIFY(s.w->subjectDetailsButton()->isEnabled());
     const store::Row ide = s.fx.ideRow("5");
@@ -188,7 +188,7 @@ private slots:
     QVERIFY(p);
     fillRequired(p, "7");
     QTest::mouseClick(p->saveButton(), Qt::LeftButton);
-    QCOMPARE(s.rec.texts(), QStringList{"فردديگري با اين کد ثبت شده"});
+    QCOMPARE(s.rec.texts(), QStringList{"فرد دیگری با این کد ثبت شده"});
     QVERIFY(p->isVisible());
     QVERIFY(!s.w->subjectDetailsButton()->isEnabled());
     QCOMPARE(box(p, f::LName)->text(), QStringLiteral("محمدي"));
@@ -197,7 +197,7 @@ private slots:
     test::retype(box(p, f::Code), "07");
     s.rec.clear();
     QTest::mouseClick(p->saveButton(), Qt::LeftButton);
-    QCOMPARE(s.rec.texts(), QStringList{"ذخيره شد"});
+    QCOMPARE(s.rec.texts(), QStringList{"ذخیره شد"});
     QCOMPARE(s.fx.ideRow("07").value(f::LName), QStringLiteral("محمدي"));
     QCOMPARE(s.fx.ideRow("7").value(f::LName), QStringLiteral("احمدي"));
   }
@@ -213,7 +213,7 @@ private slots:
     QCOMPARE(s.rec.last().kind, QStringLiteral("show"));
     QCOMPARE(s.rec.last().icon, ui::Icon::Error);
     QVERIFY(s.rec.last().text.contains("simulated write failure"));
-    QVERIFY(!s.rec.texts().contains("ذخيره شد"));
+    QVERIFY(!s.rec.texts().contains("ذخیره شد"));
     QVERIFY(p->isVisible());
     QVERIFY(!s.w->subjectDetailsButton()->isEnabled());
     QCOMPARE(box(p, f::Code)->text(), QStringLiteral("3"));
@@ -246,7 +246,7 @@ private slots:
     // Once the other program is done, the same click saves.
     s.rec.clear();
     QTest::mouseClick(p->saveButton(), Qt::LeftButton);
-    QCOMPARE(s.rec.texts(), QStringList{"ذخيره شد"});
+    QCOMPARE(s.rec.texts(), QStringList{"ذخیره شد"});
     QCOMPARE(rows(s.fx, t::IDE), 2);
   }
 

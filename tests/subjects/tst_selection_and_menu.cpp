@@ -23,11 +23,11 @@ private slots:
     QTest::addColumn<std::optional<QString>>("answer");
     QTest::addColumn<QString>("message"); // empty: selected
     QTest::newRow("found") << std::optional<QString>("12") << QString();
-    QTest::newRow("cancelled") << std::optional<QString>() << "شما بايد شماره آزمودني مورد نظر را وارد كنيد";
-    QTest::newRow("empty") << std::optional<QString>("") << "شما بايد شماره آزمودني مورد نظر را وارد كنيد";
-    QTest::newRow("leading blank") << std::optional<QString>(" 12") << "فردي با اين مشخصات وجود ندارد";
-    QTest::newRow("leading zero") << std::optional<QString>("012") << "فردي با اين مشخصات وجود ندارد";
-    QTest::newRow("apostrophe") << std::optional<QString>("12' OR ''='") << "فردي با اين مشخصات وجود ندارد";
+    QTest::newRow("cancelled") << std::optional<QString>() << "شما باید شماره آزمودنی مورد نظر را وارد کنید";
+    QTest::newRow("empty") << std::optional<QString>("") << "شما باید شماره آزمودنی مورد نظر را وارد کنید";
+    QTest::newRow("leading blank") << std::optional<QString>(" 12") << "فردی با این مشخصات وجود ندارد";
+    QTest::newRow("leading zero") << std::optional<QString>("012") << "فردی با این مشخصات وجود ندارد";
+    QTest::newRow("apostrophe") << std::optional<QString>("12' OR ''='") << "فردی با این مشخصات وجود ندارد";
   }
   void selectByPrompt() {
     QFETCH(std::optional<QString>, answer);
@@ -39,8 +39,8 @@ private slots:
     prompts.nextText(answer);
     const auto row = subjects::ui::promptAndSelect(nullptr, fx.dir());
     QCOMPARE(prompts.asked.size(), 1);
-    QCOMPARE(prompts.asked.first().title, QStringLiteral("Enter Code "));
-    QCOMPARE(prompts.asked.first().label, QStringLiteral(" Plese Insert Code "));
+    QCOMPARE(prompts.asked.first().title, QStringLiteral("ورود کد"));
+    QCOMPARE(prompts.asked.first().label, QStringLiteral("کد آزمودنی را وارد کنید"));
     if (message.isEmpty()) {
       QVERIFY(row.has_value());
       QCOMPARE(row->value(f::FName), QStringLiteral("نيما"));
@@ -71,7 +71,7 @@ private slots:
       } else {
         QPushButton *showCode = nullptr;
         for (auto *b : w->findChildren<QPushButton *>())
-          if (b->text() == QStringLiteral("نمايش کد آزمودني"))
+          if (b->text() == QStringLiteral("نمایش کد آزمودنی"))
             showCode = b;
         QVERIFY(showCode);
         QTest::mouseClick(showCode, Qt::LeftButton);

@@ -83,7 +83,7 @@ private slots:
     test::pick(win.w.form()->sexList(), "دختر");
     QVERIFY(win.w.hasUnsavedChanges());
     QTest::mouseClick(win.button("editSave"), Qt::LeftButton);
-    QCOMPARE(rec.texts(), QStringList{"ذخيره شد"});
+    QCOMPARE(rec.texts(), QStringList{"ذخیره شد"});
     const store::Row row = fx.ideRow("3");
     QCOMPARE(row.value(f::FName), QStringLiteral("بهراد"));
     QCOMPARE(row.value(f::Tahsil), QString());
@@ -179,7 +179,7 @@ private slots:
     QTest::mouseClick(win.button("editSave"), Qt::LeftButton);
     QCOMPARE(rec.messages.size(), 1);
     QCOMPARE(rec.last().icon, ui::Icon::Error);
-    QVERIFY(!rec.texts().contains("ذخيره شد"));
+    QVERIFY(!rec.texts().contains("ذخیره شد"));
     QCOMPARE(win.box(f::FName)->text(), QStringLiteral("آرمان"));
     QVERIFY(win.w.hasUnsavedChanges());
   }
@@ -219,7 +219,7 @@ private slots:
     QCOMPARE(fx.ideRow("1").value(f::LName), storedSurname);
     QCOMPARE(win.box(f::FName)->text(), shownName);
     QCOMPARE(win.w.hasUnsavedChanges(), choice == 2);
-    QCOMPARE(rec.texts().contains("ذخيره شد"), choice != 2);
+    QCOMPARE(rec.texts().contains("ذخیره شد"), choice != 2);
   }
 
   void emptyRegister() {

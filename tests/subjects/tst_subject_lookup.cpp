@@ -73,14 +73,14 @@ private slots:
     register5(fx);
     SubjectLookupWindow w(fx.dir());
     w.show();
-    QCOMPARE(w.windowTitle(), QStringLiteral("کد آزمودني"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("کد آزمودنی"));
     QCOMPARE(shownCodes(w), (QStringList{"1", "2", "3", "4", "12"}));
     QStringList headers;
     for (int c = 0; c < w.grid()->model()->columnCount(); ++c)
       headers << w.grid()->model()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{"کدآزمودني", "نام", "نام خانوادگي", "سن"}));
-    QCOMPARE(w.findChild<QGroupBox *>("gridFrame")->title(), QStringLiteral("مشخصات آزمودني"));
-    QCOMPARE(w.findChild<QGroupBox *>("deleteFrame")->title(), QStringLiteral("حذف کردن آزمودني"));
+    QCOMPARE(headers, (QStringList{"کدآزمودنی", "نام", "نام خانوادگی", "سن"}));
+    QCOMPARE(w.findChild<QGroupBox *>("gridFrame")->title(), QStringLiteral("مشخصات آزمودنی"));
+    QCOMPARE(w.findChild<QGroupBox *>("deleteFrame")->title(), QStringLiteral("حذف کردن آزمودنی"));
     QCOMPARE(w.findChild<QPushButton *>("deleteSubject")->text(), QStringLiteral("حذف "));
     // The name boxes offer the register's names, each once; the group box the letters A to G.
     QCOMPARE(w.firstNameBox()->count(), 4);
@@ -176,11 +176,11 @@ private slots:
   void deletionMessages_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << QString() << "شما بايد شماره آزمودني مورد نظر را وارد كنيد";
-    QTest::newRow("unknown") << "99" << "فردي با اين کد وجود ندارد";
-    QTest::newRow("leading blank") << " 12" << "فردي با اين کد وجود ندارد";
-    QTest::newRow("leading zero") << "012" << "فردي با اين کد وجود ندارد";
-    QTest::newRow("apostrophe") << "1' OR '1'='1" << "فردي با اين کد وجود ندارد";
+    QTest::newRow("empty") << QString() << "شما باید شماره آزمودنی مورد نظر را وارد کنید";
+    QTest::newRow("unknown") << "99" << "فردی با این کد وجود ندارد";
+    QTest::newRow("leading blank") << " 12" << "فردی با این کد وجود ندارد";
+    QTest::newRow("leading zero") << "012" << "فردی با این کد وجود ندارد";
+    QTest::newRow("apostrophe") << "1' OR '1'='1" << "فردی با این کد وجود ندارد";
   }
   void deletionMessages() {
     QFETCH(QString, code);
@@ -210,7 +210,7 @@ private slots:
     QCOMPARE(rec.messages.size(), 1);
     QCOMPARE(rec.last().kind, QStringLiteral("ask"));
     QCOMPARE(rec.last().title, QStringLiteral("هشدار"));
-    QCOMPARE(rec.last().text, QStringLiteral("آيا براي حذف کردن مطمئن هستيد؟"));
+    QCOMPARE(rec.last().text, QStringLiteral("آیا برای حذف کردن مطمئن هستید؟"));
     for (const char *table : {t::IDE, t::Answer, t::Activity})
       QCOMPARE(rows(fx, table, "12"), 1);
   }
@@ -226,7 +226,7 @@ private slots:
     QCOMPARE(shownCodes(w), QStringList{"2"});
     test::typeText(w.codeBox(), "2");
     QTest::mouseClick(w.findChild<QPushButton *>("deleteSubject"), Qt::LeftButton);
-    QCOMPARE(rec.texts(), (QStringList{"آيا براي حذف کردن مطمئن هستيد؟", "حذف با موفقيت انجام گرفت"}));
+    QCOMPARE(rec.texts(), (QStringList{"آیا برای حذف کردن مطمئن هستید؟", "حذف با موفقیت انجام گرفت"}));
     QCOMPARE(w.codeBox()->text(), QString());
     QCOMPARE(w.focusWidget(), w.codeBox());
     // Every subject again, the search text kept but no longer filtering.
@@ -255,7 +255,7 @@ private slots:
     QCOMPARE(rec.last().kind, QStringLiteral("show"));
     QCOMPARE(rec.last().icon, ui::Icon::Error);
     QVERIFY(rec.last().text.contains("simulated write failure"));
-    QVERIFY(!rec.texts().contains("حذف با موفقيت انجام گرفت"));
+    QVERIFY(!rec.texts().contains("حذف با موفقیت انجام گرفت"));
     QCOMPARE(w.codeBox()->text(), QStringLiteral("3"));
     for (const char *table : {t::IDE, t::Answer, t::Activity})
       QCOMPARE(rows(fx, table, "3"), 1);

@@ -137,7 +137,7 @@ MessageRecorder::MessageRecorder() { ui::setMessageService(this); }
 MessageRecorder::~MessageRecorder() { ui::setMessageService(nullptr); }
 
 void MessageRecorder::timedNotice(QWidget *, const QString &text) {
-  messages.append({QStringLiteral("timed"), QStringLiteral("پيام"), text, ui::Icon::None});
+  messages.append({QStringLiteral("timed"), QStringLiteral("پیام"), text, ui::Icon::None});
 }
 void MessageRecorder::show(QWidget *, const QString &title, const QString &text, ui::Icon icon) {
   messages.append({QStringLiteral("show"), title, text, icon});

@@ -99,7 +99,7 @@ void AdministrationWindow::buildUi(const store::Row &subject) {
   m_previous = commandButton(texts::BtnPrevious, "previous", this);
   m_next = commandButton(texts::BtnNext, "next", this);
   auto *save = commandButton(texts::BtnSaveAndExit, "saveAndExit", this);
-  // Right to left: "قبلي" at the right, "بعدي" to its left, as a page is turned in a Persian book.
+  // Right to left: "قبلی" at the right, "بعدی" to its left, as a page is turned in a Persian book.
   buttons->addWidget(m_previous);
   buttons->addWidget(m_next);
   buttons->addStretch(1);
@@ -199,7 +199,7 @@ QWidget *AdministrationWindow::buildGroupedPage() {
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(8);
   // Right to left: letter, text, then the choices so that they read from left to right
-  // "کاملا درست", "تا حدي درست", "درست نيست".
+  // "کاملا درست", "تا حدی درست", "درست نیست".
   const std::pair<Choice, const char *> captions[] = {{Choice::NotTrue, texts::ChoiceNotTrue},
                                                       {Choice::SomewhatTrue, texts::ChoiceSomewhatTrue},
                                                       {Choice::VeryTrue, texts::ChoiceVeryTrue}};
@@ -412,7 +412,7 @@ void AdministrationWindow::changeEvent(QEvent *e) {
         start();
     } else {
       // Coming back from another window of the program starts again at item 1; coming back from
-      // our own message boxes (the "پايان" notice, an error) does not, nor from another program.
+      // our own message boxes (the "پایان" notice, an error) does not, nor from another program.
       QWidget *now = QApplication::activeWindow();
       if (now && now != this && !isAncestorOf(now))
         m_restartOnActivate = true;

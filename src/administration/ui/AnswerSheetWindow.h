@@ -1,6 +1,6 @@
 #pragma once
 // The answer sheet: every problem-item answer of one subject on one screen, corrected by keyboard.
-// Typing a box moves on to the next; every twentieth change, "ذخيره", selecting another subject and
+// Typing a box moves on to the next; every twentieth change, "ذخیره", selecting another subject and
 // leaving the window write the answers.
 
 #include "administration/AnswerRecord.h"

@@ -225,7 +225,7 @@ void CompetenceWindow::keyPressEvent(QKeyEvent *e) {
 
 void CompetenceWindow::closeEvent(QCloseEvent *e) {
   if (hasUnsavedChanges() &&
-      vorp::ui::askYesNo(this, utf8(t::UnsavedTitle), utf8(t::Unsaved).arg(m_code)) && !save()) {
+      vorp::ui::askYesNo(this, utf8(t::UnsavedTitle), utf8(t::Unsaved).arg(vorp::texts::ltr(m_code))) && !save()) {
     e->ignore(); // the save failed: the answers stay on screen
     return;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The competence record of one subject (sports, hobbies, clubs, jobs, friends, comparisons, school),
-// one page per part of the paper form. "ذخيره" writes what changed in one transaction; closing with
+// one page per part of the paper form. "ذخیره" writes what changed in one transaction; closing with
 // changes not written asks whether to save them.
 
 #include "base/ProgramDir.h"

@@ -33,7 +33,7 @@ void competence(vorp::ui::Host &main) {
     openCompetence(main.widget(), main.dir(), *subject);
 }
 
-// "اجراي تست": select the subject, make sure its answer rows exist, then the start screen, whose
+// "اجرای تست": select the subject, make sure its answer rows exist, then the start screen, whose
 // "شروع" shows the administration window loaded here.
 void runTest(vorp::ui::Host &main) {
   main.panelReset();

@@ -16,7 +16,7 @@ public:
 signals:
   // "شروع": the problem items open for the subject; the screen closes.
   void started();
-  // "فعاليتها و توانمنديها": the subject's competence record, filled before the problem items.
+  // "فعالیت‌ها و توانمندی‌ها": the subject's competence record, filled before the problem items.
   void competenceRequested();
   // The screen closed without starting ("خروج", Esc or its close box): nothing is run or changed.
   void dismissed();

@@ -17,7 +17,7 @@ void setUpWindow(QWidget *w, const char *objectName, const char *caption, int wi
 // A command button showing its caption, found by tests under `objectName`.
 QPushButton *commandButton(const char *caption, const char *objectName, QWidget *parent);
 
-// The row of "ذخيره" (save) and "خروج" (exit, which closes the window) at the foot of `root`.
+// The row of "ذخیره" (save) and "خروج" (exit, which closes the window) at the foot of `root`.
 // Returns the save button.
 QPushButton *addSaveAndExit(QBoxLayout *root, QWidget *window);
 

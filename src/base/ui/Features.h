@@ -18,17 +18,17 @@ struct Features {
   // Called by the panel reset so that a panel can drop what was typed and not saved.
   std::function<void(Host &)> onPanelReset;
 
-  std::function<void(Host &)> startRegistration; // "ثبت آزمودني جديد"
-  std::function<void(Host &)> editSubjects;      // "ويرايش مشخصات آزمودنيها"
-  std::function<void(Host &)> competence;        // "فعاليتها و توانمنديها" (a subject's competence record)
-  std::function<void(Host &)> runTest;           // "اجراي تست" (register not empty)
-  std::function<void(Host &)> scoring;           // "کليد گذاري" (register not empty)
-  std::function<void(Host &)> showCode;          // "نمايش کد آزمودني" (answers not empty)
+  std::function<void(Host &)> startRegistration; // "ثبت آزمودنی جدید"
+  std::function<void(Host &)> editSubjects;      // "ویرایش مشخصات آزمودنی‌ها"
+  std::function<void(Host &)> competence;        // "فعالیت‌ها و توانمندی‌ها" (a subject's competence record)
+  std::function<void(Host &)> runTest;           // "اجرای تست" (register not empty)
+  std::function<void(Host &)> scoring;           // "کلیدگذاری" (register not empty)
+  std::function<void(Host &)> showCode;          // "نمایش کد آزمودنی" (answers not empty)
   std::function<void(Host &)> answerSheet;       // "پاسخنامه"
-  std::function<void(Host &)> subjectFile;       // "فايل آزمودني"
-  std::function<void(Host &)> settings;          // "تنظيمات"
+  std::function<void(Host &)> subjectFile;       // "فایل آزمودنی"
+  std::function<void(Host &)> settings;          // "تنظیمات"
   std::function<void(Host &)> about;             // "درباره ما"
-  std::function<void(Host &)> update;            // "بروز رساني"
+  std::function<void(Host &)> update;            // "به‌روزرسانی"
   // The exit window. When empty, leaving ends the program.
   std::function<void(Host &)> exitWindow;
 };

@@ -17,7 +17,7 @@ public:
   virtual QWidget *widget() = 0;
   virtual const AppContext &context() const = 0;
   const ProgramDir &dir() const { return context().dir; }
-  // Hides every panel and the submenu, enables "مشخصات آزمودني", and lets panels drop unsaved input.
+  // Hides every panel and the submenu, enables "مشخصات آزمودنی", and lets panels drop unsaved input.
   virtual void panelReset() = 0;
   // The panels that live inside the main window, made on first use (a start paints the window
   // without building what it does not show yet).

@@ -18,7 +18,7 @@ enum class Icon { None, Information, Warning, Error, Question };
 class MessageService {
 public:
   virtual ~MessageService() = default;
-  // A notice titled "پيام" with OK only and no icon that closes itself after about one second.
+  // A notice titled "پیام" with OK only and no icon that closes itself after about one second.
   virtual void timedNotice(QWidget *owner, const QString &text) = 0;
   // An ordinary box that waits for OK.
   virtual void show(QWidget *owner, const QString &title, const QString &text, Icon icon) = 0;

@@ -8,7 +8,7 @@ class QKeyEvent;
 namespace vorp::ui {
 
 // Lets Backspace, the digits 0-9 and Enter through to a text box; anything else beeps, is dropped
-// and shows the timed notice "شما بايد عدد وارد كنيد". Navigation and editing keys without text
+// and shows the timed notice "شما باید عدد وارد کنید". Navigation and editing keys without text
 // (arrows, Delete, Tab, shortcuts) pass, so the box stays usable from the keyboard. A Persian or
 // Arabic-Indic digit key reaches the box as the Latin digit the data files hold.
 class NumericKeyFilter : public QObject {

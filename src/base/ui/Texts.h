@@ -1,29 +1,28 @@
 #pragma once
 // The user-facing texts of the shared window services (message boxes, number boxes), exactly as the
-// program shows them.
+// program shows them. The words every part uses are in base/Texts.h.
+
+#include "base/Texts.h"
 
 namespace vorp::texts {
-inline constexpr auto MessageTitle = "پيام";
-inline constexpr auto Yes = "بله";
-inline constexpr auto No = "خير";
-inline constexpr auto MustEnterNumber = "شما بايد عدد وارد كنيد";
+inline constexpr auto MustEnterNumber = "شما باید عدد وارد کنید";
 inline constexpr auto OtherProgramWriting =
-    "برنامه ديگري در همين لحظه در حال نوشتن در فايل هاي داده است و كارش تمام نشد؛ "
-    "چيزي ذخيره نشد. چند لحظه ديگر دوباره امتحان كنيد.";
+    "برنامه دیگری در همین لحظه در حال نوشتن در فایل‌های داده است و کارش تمام نشد؛ "
+    "چیزی ذخیره نشد. چند لحظه دیگر دوباره امتحان کنید.";
 inline constexpr auto HeldBy =
-    "اطلاعات در همين لحظه در دست %1 است و كارش تمام نشد؛ چيزي ذخيره نشد. چند لحظه ديگر دوباره امتحان كنيد.";
+    "اطلاعات در همین لحظه در دست %1 است و کارش تمام نشد؛ چیزی ذخیره نشد. چند لحظه دیگر دوباره امتحان کنید.";
 inline constexpr auto ConnectionLost = "ارتباط با سرور اطلاعات قطع شد و دوباره برقرار نشد.\n%1";
 inline constexpr auto ConnectionLostRetry =
-    "ارتباط با سرور اطلاعات قطع شد و آنچه وارد كرده ايد هنوز ذخيره نشده است؛ در اين پنجره نگه داشته شده است."
-    "\n%1\n\nوقتي ارتباط برقرار شد دوباره امتحان شود؟";
+    "ارتباط با سرور اطلاعات قطع شد و آنچه وارد کرده‌اید هنوز ذخیره نشده است؛ در این پنجره نگه داشته شده است."
+    "\n%1\n\nوقتی ارتباط برقرار شد دوباره امتحان شود؟";
 inline constexpr auto ConnectionLostTitle = "قطع ارتباط با سرور";
-inline constexpr auto ChangedElsewhereTitle = "تغيير همزمان";
+inline constexpr auto ChangedElsewhereTitle = "تغییر همزمان";
 inline constexpr auto ChangedElsewhere =
-    "از وقتي اين اطلاعات را باز كرده ايد، در رايانه ديگري اين موارد تغيير كرده است (مقدار فعلي):\n%1\n\n"
-    "تغييرات آن رايانه حفظ شود، تغييرات شما روي آن نوشته شود، يا فعلا ذخيره نشود؟";
-inline constexpr auto KeepTheirs = "حفظ تغييرات آن رايانه";
-inline constexpr auto OverwriteTheirs = "نوشتن تغييرات من";
-inline constexpr auto CancelSave = "انصراف";
+    "از وقتی این اطلاعات را باز کرده‌اید، در رایانه دیگری این موارد تغییر کرده است (مقدار فعلی):\n%1\n\n"
+    "تغییرات آن رایانه حفظ شود، تغییرات شما روی آن نوشته شود، یا فعلا ذخیره نشود؟";
+inline constexpr auto KeepTheirs = "حفظ تغییرات آن رایانه";
+inline constexpr auto OverwriteTheirs = "نوشتن تغییرات من";
+inline constexpr auto CancelSave = BtnCancel;
 inline constexpr auto DataFolder = "پوشه اطلاعات:";
 // A save dialog's choice that is one of the program's own files (the register, the settings, the
 // norms, the lock, a safety copy) or another file the same step writes; %1 is the chosen path.

@@ -104,7 +104,7 @@ void DownloadWindow::toggle() {
     m_bar->setValue(0);
     const QString target = targetPath();
     if (target.isEmpty()) {
-      onError(t(texts::ErrorStart) + t(texts::NoFileName) + t(texts::ErrorEnd));
+      onError(t(texts::NoFileName));
       return;
     }
     m_downloader->DownloadFile(installerUrl().toString(), target);
@@ -141,22 +141,22 @@ void DownloadWindow::onVerified(InstallerCheck::Verdict verdict, const QString &
   switch (verdict) {
   case InstallerCheck::Verdict::Match:
     if (!vorp::ui::askYesNo(this, t(texts::MessageTitle), t(texts::AskStartInstaller))) {
-      vorp::ui::information(this, t(texts::MessageTitle), t(texts::MsgInstallerKept) + QLatin1Char('\n') + path);
+      vorp::ui::information(this, t(texts::MessageTitle), t(texts::MsgInstallerKept) + QLatin1Char('\n') + vorp::texts::ltr(path));
     } else if (vorp::ui::openUrl(QUrl::fromLocalFile(targetPath()))) {
       emit verificationDone(verdict);
       endProgram();
       accept();
       return;
     } else {
-      vorp::ui::warning(this, t(texts::MessageTitle), t(texts::MsgInstallerNotStarted) + QLatin1Char('\n') + path);
+      vorp::ui::warning(this, t(texts::MessageTitle), t(texts::MsgInstallerNotStarted) + QLatin1Char('\n') + vorp::texts::ltr(path));
     }
     break;
   case InstallerCheck::Verdict::Mismatch:
-    vorp::ui::warning(this, t(texts::MessageTitle), t(texts::MsgChecksumMismatch) + QLatin1Char('\n') + path);
+    vorp::ui::warning(this, t(texts::MessageTitle), t(texts::MsgChecksumMismatch) + QLatin1Char('\n') + vorp::texts::ltr(path));
     break;
   case InstallerCheck::Verdict::Unavailable:
     vorp::ui::warning(this, t(texts::MessageTitle),
-                      t(texts::MsgChecksumUnavailable) + QLatin1Char('\n') + path + QLatin1Char('\n') + detail);
+                      t(texts::MsgChecksumUnavailable) + QLatin1Char('\n') + vorp::texts::ltr(path) + QLatin1Char('\n') + detail);
     break;
   }
   emit verificationDone(verdict);

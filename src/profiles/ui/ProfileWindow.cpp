@@ -114,7 +114,7 @@ void ProfileWindow::buildCommands() {
     b->setGeometry(twips::rect(x, g.commandsTop, width, g.commandsHeight));
     x += width + gap;
   }
-  // Both print commands read "پرينت"; a screen reader and a tooltip say which report each prints.
+  // Both print commands read "پرینت"; a screen reader and a tooltip say which report each prints.
   if (m_dataReportPrint) {
     m_dataReportPrint->setAccessibleName(QString::fromUtf8(texts::PrintDataReportName));
     m_dataReportPrint->setToolTip(QString::fromUtf8(texts::PrintDataReportName));
@@ -247,7 +247,7 @@ void ProfileWindow::saveInterpretation() {
     if (!s)
       return fail(s);
     if (!saved->found)
-      return fail(Status::failure(QString::fromUtf8(texts::ErrSubjectGone).arg(m_subject.code)));
+      return fail(Status::failure(QString::fromUtf8(texts::ErrSubjectGone).arg(vorp::texts::ltr(m_subject.code))));
     if (saved->written())
       break;
     const QString theirs = saved->theirs.value(field);

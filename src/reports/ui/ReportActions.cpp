@@ -30,13 +30,13 @@ std::function<void(QWidget *, const PagePreview &)> &previewHandler() {
   return handler;
 }
 
-// ": فايل شما" + four line breaks + ". ساخته شد"; it names no file.
+// ": فایل شما" + four line breaks + ". ساخته شد"; it names no file.
 QString fileCreatedMessage() {
   return t(texts::FileCreatedHead) + QStringLiteral("\r\n\r\n\r\n\r\n") + t(texts::FileCreatedTail);
 }
 
 void reportWriteFailure(QWidget *owner, const Status &s) {
-  vorp::ui::error(owner, t(texts::ErrorTitle), t(texts::WriteFailed).arg(s.error().section(QLatin1Char('\n'), 0, 0),
+  vorp::ui::error(owner, t(texts::ErrorTitle), t(texts::WriteFailed).arg(vorp::texts::ltr(s.error().section(QLatin1Char('\n'), 0, 0)),
                                                                         s.error().section(QLatin1Char('\n'), 1)));
 }
 

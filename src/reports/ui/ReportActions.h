@@ -16,11 +16,11 @@ class QWidget;
 
 namespace vorp::reports::ui {
 
-// "خروجي Word ": writes the .docx (and its picture file) in the program directory and opens it.
+// "خروجی Word ": writes the .docx (and its picture file) in the program directory and opens it.
 void exportWord(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOutput &profile);
-// First "پرينت": the printed profile (data report) in a print preview.
+// First "پرینت": the printed profile (data report) in a print preview.
 void showDataReport(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOutput &profile);
-// Second "پرينت": the template report.
+// Second "پرینت": the template report.
 void showTemplateReport(QWidget *owner, const vorp::ui::AppContext &ctx, const ProfileOutput &profile);
 
 // One page for the print preview: its paper, how to paint it (painter in twips, page size in twips)

@@ -143,7 +143,7 @@ void SubjectFileWindow::chooseWorkbook() {
   const QString file =
       vorp::ui::prompts().openFile(this, t(texts::BtnChooseWorkbook), QString(), dialogFilter(t(texts::WorkbookFilter)));
   if (file.isEmpty()) {
-    vorp::ui::warning(this, QString::fromLatin1(texts::NoFileTitle), t(texts::NoFileText));
+    vorp::ui::warning(this, t(texts::NoFileTitle), t(texts::NoFileText));
     return;
   }
   workbook::AnswerWorkbook read;

@@ -1,25 +1,27 @@
 #pragma once
 // Texts of the scoring window, exactly as shown (blanks included).
 
-namespace vorp::scoring::texts {
-inline constexpr auto WindowTitle = "کليد گذاري";
-// The code prompt: its text and its title.
-inline constexpr auto CodePromptLabel = " Enter Number ";
-inline constexpr auto CodePromptTitle = " کد آزمودني " "را وارد کنيد";
-inline constexpr auto MessageTitle = "پيام";
-// Followed by two line breaks and the list of unanswered item numbers.
-inline constexpr auto UnansweredHeading = "شما به سوالات زير پاسخ نداده ايد";
-inline constexpr auto ScoresNotStored = "نمرات آزمودني ذخيره نشد";
-inline constexpr auto ErrorTitle = "خطا";
+#include "base/Texts.h"
 
-inline constexpr auto BtnSelect = "انتخاب آزمودني";
+namespace vorp::scoring::texts {
+inline constexpr auto WindowTitle = "کلیدگذاری";
+// The code prompt: its text and its title.
+inline constexpr auto CodePromptLabel = "شماره آزمودنی";
+inline constexpr auto CodePromptTitle = " کد آزمودنی " "را وارد کنید";
+inline constexpr auto MessageTitle = vorp::texts::MessageTitle;
+// Followed by two line breaks and the list of unanswered item numbers.
+inline constexpr auto UnansweredHeading = "شما به سوالات زیر پاسخ نداده‌اید";
+inline constexpr auto ScoresNotStored = "نمرات آزمودنی ذخیره نشد";
+inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
+
+inline constexpr auto BtnSelect = "انتخاب آزمودنی";
 inline constexpr auto BtnChart1 = "نمودار 1";
 inline constexpr auto BtnChart2 = "نمودار 2";
 inline constexpr auto BtnExit = " خروج";
 
-inline constexpr auto HeaderCode = " :کدآزمودني";
+inline constexpr auto HeaderCode = " :کدآزمودنی";
 inline constexpr auto HeaderFirstName = " :نام";
-inline constexpr auto HeaderLastName = " :نام خانوادگي";
+inline constexpr auto HeaderLastName = " :نام خانوادگی";
 inline constexpr auto HeaderSex = " :جنس";
 inline constexpr auto HeaderAge = " :سن";
 

@@ -46,10 +46,10 @@ bool convertLegacyFiles(const AppContext &ctx) {
   if (!store::jetReadable()) {
     information(nullptr, title,
                 QString::fromUtf8(texts::LegacyNoReader)
-                    .arg(found.join(QLatin1Char('\n')), QDir::toNativeSeparators(ctx.dir.path())));
+                    .arg(texts::ltrLines(found), texts::ltr(QDir::toNativeSeparators(ctx.dir.path()))));
     return false;
   }
-  if (!askYesNo(nullptr, title, QString::fromUtf8(texts::LegacyFound).arg(found.join(QLatin1Char('\n'))))) {
+  if (!askYesNo(nullptr, title, QString::fromUtf8(texts::LegacyFound).arg(texts::ltrLines(found)))) {
     information(nullptr, title, QString::fromUtf8(texts::LegacyDeclined));
     return false;
   }
@@ -93,14 +93,14 @@ MainWindow *startProgram(const AppContext &ctx) {
   MainWindow *main = showMainWindow(ctx);
   if (!created->isEmpty() && ctx.dir.onServer()) {
     information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle),
-                QString::fromUtf8(texts::TablesCreatedText).arg(ctx.dir.server(), created->join(QLatin1Char('\n'))));
+                QString::fromUtf8(texts::TablesCreatedText).arg(ctx.dir.server(), texts::ltrLines(*created)));
   } else if (!created->isEmpty()) {
     // Full paths: on a first start the user learns where the register now lives.
     QStringList paths;
     for (const QString &name : *created)
       paths << QDir::toNativeSeparators(ctx.dir.file(name));
     information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle),
-                QString::fromUtf8(texts::FilesCreatedText).arg(paths.join(QLatin1Char('\n'))));
+                QString::fromUtf8(texts::FilesCreatedText).arg(texts::ltrLines(paths)));
   }
   return main;
 }
@@ -115,7 +115,7 @@ int runProgram(QApplication &app, const AppContext &given) {
   // A register this account may not write is said as such; no other register is opened instead.
   if (auto s = store::checkRegisterWritable(ctx.dir); !s) {
     error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
-          QString::fromUtf8(texts::RegisterNotWritable).arg(QChar(0x2066) + QDir::toNativeSeparators(ctx.dir.path()) + QChar(0x2069), s.error()));
+          QString::fromUtf8(texts::RegisterNotWritable).arg(texts::ltr(QDir::toNativeSeparators(ctx.dir.path())), s.error()));
     return 1;
   }
   SingleInstance guard(ctx.dir.path());

@@ -164,7 +164,7 @@ void MainWindow::buildUi() {
   auto *list = new QPushButton(t(texts::BtnSoftwareList), m_stage);
   list->setObjectName(QStringLiteral("softwareList"));
   connect(list, &QPushButton::clicked, this, [] { openUrl(makerUrl(addresses::SoftwareListPath)); });
-  auto *help = new QPushButton(QStringLiteral("Help"), m_stage);
+  auto *help = new QPushButton(t(texts::BtnHelp), m_stage);
   help->setObjectName(QStringLiteral("helpLink"));
   help->setToolTip(t(texts::HelpTooltip));
   connect(help, &QPushButton::clicked, this, [] { openUrl(makerUrl(addresses::HelpPagePath)); });
@@ -191,7 +191,7 @@ void MainWindow::buildUi() {
   m_hint->hide();
   stageLayout->addWidget(m_hint);
 
-  // Submenu of "مشخصات آزمودني": floats beside the menu column.
+  // Submenu of "مشخصات آزمودنی": floats beside the menu column.
   m_submenu = new QFrame(this);
   m_submenu->setObjectName(QStringLiteral("subjectSubmenu"));
   m_submenu->setFrameShape(QFrame::StyledPanel);

@@ -31,7 +31,7 @@ public:
   const AppContext &context() const override { return m_ctx; }
   const ProgramDir &dir() const { return m_ctx.dir; }
 
-  // Hides every panel and the submenu, enables "مشخصات آزمودني", and lets panels drop unsaved input.
+  // Hides every panel and the submenu, enables "مشخصات آزمودنی", and lets panels drop unsaved input.
   void panelReset() override;
   // Adds a panel that lives inside the window (hidden until shown; hidden again by the panel reset).
   void addPanel(QWidget *panel);

@@ -30,8 +30,6 @@ using txt::t;
 
 namespace {
 
-QString isolated(const QString &ltr) { return QChar(0x2066) + ltr + QChar(0x2069); }
-
 // A wait cursor and the panel's text painted before a step that takes a while.
 class Busy {
 public:
@@ -248,7 +246,7 @@ bool ServerPanel::check(const store::ServerAddress &a, qint64 *subjects) {
     return store::checkServer(a.url());
   }();
   if (!found) {
-    say(serverProblemText(a.display(), found.error()) + QLatin1Char('\n') + isolated(found.error()));
+    say(serverProblemText(a.display(), found.error()) + QLatin1Char('\n') + texts::ltr(found.error()));
     return false;
   }
   QStringList lines{t(txt::ServerReached).arg(found->server)};
@@ -363,7 +361,7 @@ void ServerPanel::migrateFolder() {
     return store::migrateToServer(folder, a->url());
   }();
   if (!report) {
-    say(t(txt::MigrateFailed).arg(isolated(report.error())));
+    say(t(txt::MigrateFailed).arg(texts::ltr(report.error())));
     return;
   }
   QStringList lines{t(txt::MigrateDone).arg(report->server)};

@@ -36,7 +36,7 @@ QString dataFilePaths(const MainWindow &main) {
   QStringList paths;
   for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms})
     paths << QDir::toNativeSeparators(main.dir().file(QLatin1String(name)));
-  return paths.join(QLatin1Char('\n'));
+  return vorp::texts::ltrLines(paths);
 }
 } // namespace
 
@@ -63,7 +63,7 @@ void addShots(QList<vorp::ui::Shot> &shots) {
          if (auto *s = settingsOf(main)) {
            s->openClinicDetails();
            auto *panel = s->clinicDetailsPanel();
-           panel->input(QLatin1String(schema::field::Name))->setText(QStringLiteral("کلينيک روان شناسي کودک آرامش"));
+           panel->input(QLatin1String(schema::field::Name))->setText(QStringLiteral("کلینیک روان شناسی کودک آرامش"));
            panel->input(QLatin1String(schema::field::T1))->setText(QStringLiteral("info@example.org"));
          }
          return &main;
@@ -88,7 +88,7 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                     const QString reason = QStringLiteral("server does not support SSL, but SSL was required");
                     panel->resultLabel()->setText(
                         vorp::ui::serverProblemText(QStringLiteral("clinic@db.clinic.example:5432/vorp"), reason) +
-                        QChar(u'\n') + QChar(0x2066) + reason + QChar(0x2069));
+                        QChar(u'\n') + vorp::texts::ltr(reason));
                   }
                   return &main;
                 }});

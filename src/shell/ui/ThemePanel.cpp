@@ -39,7 +39,7 @@ ThemePanel::ThemePanel(MainWindow &main) : QFrame(&main), m_main(main) {
   NumericKeyFilter::install(m_box);
   connect(m_box, &QLineEdit::textChanged, this, &ThemePanel::onNumberChanged);
 
-  // Right to left: "قبلي" at the right, "بعدي" at the left, the way the eye reads on.
+  // Right to left: "قبلی" at the right, "بعدی" at the left, the way the eye reads on.
   auto *row = new QHBoxLayout();
   auto *previous = new QPushButton(t(txt::ThemePrevious), this);
   previous->setObjectName(QStringLiteral("themePrevious"));

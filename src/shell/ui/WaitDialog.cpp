@@ -34,7 +34,7 @@ bool onWait(const store::WaitState &state) {
     auto *d = new QProgressDialog(QApplication::activeWindow());
     d->setObjectName(QStringLiteral("waitForRegister"));
     d->setWindowTitle(QString::fromUtf8(texts::WaitTitle));
-    d->setCancelButtonText(QString::fromUtf8(texts::WaitCancel));
+    d->setCancelButtonText(QString::fromUtf8(texts::BtnCancel));
     d->setRange(0, 0); // no end known: a moving bar
     d->setMinimumDuration(0);
     d->setWindowModality(Qt::ApplicationModal);
@@ -47,7 +47,7 @@ bool onWait(const store::WaitState &state) {
     });
     closer->start(200);
   }
-  const QString text = QString::fromUtf8(texts::WaitText).arg(QChar(0x2066) + state.holder + QChar(0x2069)).arg(state.elapsedMs / 1000);
+  const QString text = QString::fromUtf8(texts::WaitText).arg(texts::ltr(state.holder)).arg(state.elapsedMs / 1000);
   if (s.dialog->labelText() != text) {
     s.dialog->setLabelText(text);
     s.dialog->setAccessibleDescription(text);

@@ -48,7 +48,7 @@ RegistrationPanel::RegistrationPanel(vorp::ui::Host &main) : QWidget(main.widget
   outer->addStretch(1);
 
   connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-  // Closing is the panel reset: it hides the panel, enables "مشخصات آزمودني" and drops the new row.
+  // Closing is the panel reset: it hides the panel, enables "مشخصات آزمودنی" and drops the new row.
   connect(m_close, &QPushButton::clicked, this, [this] { m_main.panelReset(); });
   hide();
 }

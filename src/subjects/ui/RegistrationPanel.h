@@ -1,6 +1,6 @@
 #pragma once
 // The registration panel inside the main window: one new, unsaved subject at a time, a proposed
-// code, today's Persian date and the time; "ذخيره" checks and writes, "بستن" drops what was typed.
+// code, today's Persian date and the time; "ذخیره" checks and writes, "بستن" drops what was typed.
 
 #include <QWidget>
 

@@ -26,7 +26,7 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   if (!panel)
                     return nullptr;
                   panel->start();
-                  panel->form()->lineEdit(QLatin1String(schema::field::FName))->setText(QStringLiteral("نيما"));
+                  panel->form()->lineEdit(QLatin1String(schema::field::FName))->setText(QStringLiteral("نیما"));
                   return main.widget();
                 }});
   shots.append({QStringLiteral("subjects-edit"),

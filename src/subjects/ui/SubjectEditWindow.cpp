@@ -116,7 +116,7 @@ bool SubjectEditWindow::settleUnsavedChanges() {
   if (!hasUnsavedChanges())
     return true;
   const QString code = m_loaded.value(f::Code);
-  if (!vorp::ui::askYesNo(this, t(texts::NoticeTitle), t(texts::UnsavedChanges).arg(code)))
+  if (!vorp::ui::askYesNo(this, t(texts::NoticeTitle), t(texts::UnsavedChanges).arg(vorp::texts::ltr(code))))
     return true; // the user chose to drop them
   return save();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The subject-editing window: every registered subject in a grid, the chosen one's details beside
-// it for correction. Code and registration time are read-only. Changes are written by "ذخيره";
+// it for correction. Code and registration time are read-only. Changes are written by "ذخیره";
 // typed corrections are never dropped unasked: choosing another subject or closing the window
 // with unsaved changes asks whether to save them first ("انصراف" and Esc are the explicit way to
 // drop them).
@@ -31,7 +31,7 @@ public:
   // False when the subject register could not be opened (already reported to the user).
   bool isUsable() const { return m_conn != nullptr; }
 
-  // "ذخيره": writes the current subject's changes; true when written (or nothing to write).
+  // "ذخیره": writes the current subject's changes; true when written (or nothing to write).
   bool save();
   // "انصراف" and Esc: re-reads the register, drops unsaved changes, the first subject becomes current.
   void cancel();

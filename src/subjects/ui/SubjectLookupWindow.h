@@ -1,5 +1,5 @@
 #pragma once
-// The subject lookup window (caption "کد آزمودني"): find a subject whose code was forgotten by
+// The subject lookup window (caption "کد آزمودنی"): find a subject whose code was forgotten by
 // browsing or by first name, last name or group, and delete a subject with its answers and
 // competence record.
 
