@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 #include "tst_workbookfixtures.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,7 +156,15 @@ private slots:
     const QString girls = test::writeDemonstrationNormFile(tmp.filePath("girls.csv"), true);
     int failed = 0;
     QStringList why;
-    for (int round = 0; round < Rounds; ++round) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 serialMs = 0;
+    // The rounds at once, then the same ten writers one after another: the floor the load is set
+    // against (what the work costs with nobody waiting for anybody).
+    for (int round = 0; round <= Rounds; ++round) {
+      const bool serial = round == Rounds;
+      if (serial)
+        clock.restart();
       const QString r = QString::number(round);
       const QList<QStringList> writers{
           {"import-workbook", "1", tmp.filePath("1.xlsx")},
@@ -170,8 +179,11 @@ private slots:
           {"backup", tmp.filePath("b-" + r + ".VORP_121")},
       };
       std::vector<std::unique_ptr<QProcess>> running;
-      for (const QStringList &w : writers)
+      for (const QStringList &w : writers) {
         running.push_back(test::startCliProcess(fx, w));
+        if (serial)
+          running.back()->waitForFinished(120000);
+      }
       for (int i = 0; i < writers.size(); ++i) {
         const CliRun run = test::finishCliProcess(*running[i]);
         if (run.code != 0) {
@@ -179,8 +191,13 @@ private slots:
           why << writers[i].first() + ": " + run.err.trimmed();
         }
       }
+      if (round == Rounds - 1)
+        qInfo("%d rounds of ten writers at once: %lld ms a round", Rounds, clock.elapsed() / Rounds);
+      if (serial)
+        serialMs = clock.elapsed();
     }
-    QVERIFY2(failed == 0, qPrintable(QStringLiteral("%1 of %2 writers failed:\n").arg(failed).arg(Rounds * 10) +
+    qInfo("the same ten writers one after another: %lld ms", serialMs);
+    QVERIFY2(failed == 0, qPrintable(QStringLiteral("%1 of %2 writers failed:\n").arg(failed).arg(Rounds * 10 + 10) +
                                      why.join('\n')));
     QCOMPARE(fx.answerRow("2").value("113"), QString::number((workbook::SlotCount + 2) % 3));
     QVERIFY(!fx.ideRow(QString::number(10 + Rounds - 1)).value(schema::field::Mahroom).isEmpty());

@@ -8,11 +8,13 @@
 #include "shell/ui/ServerPanel.h"
 #include "shell/ui/SettingsPanel.h"
 #include "shell/ui/Texts.h"
+#include "shell/ui/WaitDialog.h"
 #include "store/Schema.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 
 namespace vorp::shell::ui {
 namespace {
@@ -125,6 +127,24 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                       &main, QString::fromUtf8(vorp::texts::LegacyTitle),
                       QString::fromUtf8(vorp::texts::LegacyFound).arg(dataFilePaths(main)), vorp::ui::Icon::Question,
                       true);
+                }});
+  // A register this account may not write, refused at start; a write waiting for another program.
+  shots.append({QStringLiteral("shell-register-not-writable"), [](Host &host) -> QWidget * {
+                  auto &main = dynamic_cast<MainWindow &>(host);
+                  return vorp::ui::createMessageBox(
+                      &main, QString::fromUtf8(vorp::texts::DataErrorTitle),
+                      QString::fromUtf8(vorp::texts::RegisterNotWritable)
+                          .arg(vorp::texts::ltr(QDir::toNativeSeparators(main.dir().path())),
+                               QStringLiteral("the folder %1 cannot be written: Read-only file system")
+                                   .arg(QDir::toNativeSeparators(main.dir().path()))),
+                      vorp::ui::Icon::Error, false);
+                }});
+  shots.append({QStringLiteral("shell-wait-for-register"), [](Host &host) -> QWidget * {
+                  QProgressDialog *d = vorp::ui::createWaitDialog(host.widget());
+                  d->setWindowModality(Qt::NonModal);
+                  vorp::ui::describeWait(d, QStringLiteral("vorp-cli norms-import (process 4312)"), 3400);
+                  d->show();
+                  return d;
                 }});
   // One of each family: light, dark, and high contrast on black and on white.
   for (int n : {1, 9, 17, 25, 33, 34})

@@ -31,14 +31,7 @@ bool onWait(const store::WaitState &state) {
   if (state.elapsedMs < 1000)
     return true;
   if (!s.dialog) {
-    auto *d = new QProgressDialog(QApplication::activeWindow());
-    d->setObjectName(QStringLiteral("waitForRegister"));
-    d->setWindowTitle(QString::fromUtf8(texts::WaitTitle));
-    d->setCancelButtonText(QString::fromUtf8(texts::BtnCancel));
-    d->setRange(0, 0); // no end known: a moving bar
-    d->setMinimumDuration(0);
-    d->setWindowModality(Qt::ApplicationModal);
-    d->setAttribute(Qt::WA_DeleteOnClose);
+    QProgressDialog *d = createWaitDialog(QApplication::activeWindow());
     s.dialog = d;
     auto *closer = new QTimer(d);
     QObject::connect(closer, &QTimer::timeout, d, [d] {
@@ -47,11 +40,7 @@ bool onWait(const store::WaitState &state) {
     });
     closer->start(200);
   }
-  const QString text = QString::fromUtf8(texts::WaitText).arg(texts::ltr(state.holder)).arg(state.elapsedMs / 1000);
-  if (s.dialog->labelText() != text) {
-    s.dialog->setLabelText(text);
-    s.dialog->setAccessibleDescription(text);
-  }
+  describeWait(s.dialog, state.holder, state.elapsedMs);
   s.dialog->show();
   QApplication::processEvents(QEventLoop::AllEvents, 50);
   if (s.dialog && s.dialog->wasCanceled()) {
@@ -62,6 +51,26 @@ bool onWait(const store::WaitState &state) {
 }
 
 } // namespace
+
+QProgressDialog *createWaitDialog(QWidget *parent) {
+  auto *d = new QProgressDialog(parent);
+  d->setObjectName(QStringLiteral("waitForRegister"));
+  d->setWindowTitle(QString::fromUtf8(texts::WaitTitle));
+  d->setCancelButtonText(QString::fromUtf8(texts::BtnCancel));
+  d->setRange(0, 0); // no end known: a moving bar
+  d->setMinimumDuration(0);
+  d->setWindowModality(Qt::ApplicationModal);
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  return d;
+}
+
+void describeWait(QProgressDialog *d, const QString &holder, qint64 elapsedMs) {
+  const QString text = QString::fromUtf8(texts::WaitText).arg(texts::ltr(holder)).arg(elapsedMs / 1000);
+  if (d->labelText() != text) {
+    d->setLabelText(text);
+    d->setAccessibleDescription(text);
+  }
+}
 
 void showWaitsForTheRegister() { store::setWaitObserver(onWait); }
 

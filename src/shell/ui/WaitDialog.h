@@ -1,8 +1,17 @@
 #pragma once
+#include <QtGlobal>
 // What a window shows while the program waits for another program that holds the register: after
 // a second, a small dialog naming the holder, with a command to stop waiting.
 
+class QProgressDialog;
+class QString;
+class QWidget;
+
 namespace vorp::ui {
+
+// The dialog itself, and what it says of a wait: who holds the register and for how long.
+QProgressDialog *createWaitDialog(QWidget *parent);
+void describeWait(QProgressDialog *dialog, const QString &holder, qint64 elapsedMs);
 
 // Makes every wait of this process on the register show itself so, from the user-interface thread.
 void showWaitsForTheRegister();
