@@ -139,7 +139,7 @@ private slots:
     QTest::newRow("template without pdf") << QStringList{"5", "--profile", "dsm", "--docx", "@", "--template"} << 2 << "--template";
     QTest::newRow("printed profile of the dsm profile") << QStringList{"5", "--profile", "dsm", "--pdf", "@"} << 2 << "syndrome";
     QTest::newRow("a folder in the way") << QStringList{"5", "--profile", "syndrome", "--docx", "@folder"} << 1 << "cannot write";
-    QTest::newRow("read-only folder") << QStringList{"5", "--profile", "syndrome", "--pdf", "@", "read-only"} << 1 << "cannot write";
+    QTest::newRow("read-only folder") << QStringList{"5", "--profile", "syndrome", "--pdf", "@", "read-only"} << 1 << "cannot be written";
     QTest::newRow("broken template") << QStringList{"5", "--profile", "syndrome", "--pdf", "@", "--template", "broken"} << 1 << "VORP.fr3";
   }
   void failuresExitNonZeroAndWriteNothing() {

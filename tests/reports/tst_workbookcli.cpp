@@ -179,16 +179,18 @@ private slots:
           {"backup", tmp.filePath("b-" + r + ".VORP_121")},
       };
       std::vector<std::unique_ptr<QProcess>> running;
+      QList<CliRun> ran;
       for (const QStringList &w : writers) {
         running.push_back(test::startCliProcess(fx, w));
         if (serial)
-          running.back()->waitForFinished(120000);
+          ran << test::finishCliProcess(*running.back());
       }
+      for (int i = 0; !serial && i < writers.size(); ++i)
+        ran << test::finishCliProcess(*running[i]);
       for (int i = 0; i < writers.size(); ++i) {
-        const CliRun run = test::finishCliProcess(*running[i]);
-        if (run.code != 0) {
+        if (ran[i].code != 0) {
           ++failed;
-          why << writers[i].first() + ": " + run.err.trimmed();
+          why << writers[i].first() + ": " + ran[i].err.trimmed();
         }
       }
       if (round == Rounds - 1)

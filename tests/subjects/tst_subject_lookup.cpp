@@ -152,7 +152,7 @@ private slots:
     w.show();
     test::typeText(w.codeBox(), "۱۲");
     QTest::mouseClick(w.findChild<QPushButton *>("deleteSubject"), Qt::LeftButton);
-    QCOMPARE(rec.texts().value(1), QStringLiteral("حذف با موفقيت انجام گرفت"));
+    QCOMPARE(rec.texts().value(1), QStringLiteral("حذف با موفقیت انجام گرفت"));
     QCOMPARE(rows(fx, t::IDE, "12"), 0);
   }
 
