@@ -463,14 +463,6 @@ Status takeServerWriteLock(Connection &c) {
   detail::ConnectionState &st = detail_state(c);
   const qint64 key = RegisterWriteLockKey;
   const QString tryLock = QStringLiteral("SELECT pg_try_advisory_xact_lock(%1) AS got").arg(key);
-  const QString holderActivity =
-      QStringLiteral("SELECT a.application_name, a.usename, coalesce(host(a.client_addr), '') AS host, a.state, "
-                     "a.state_change::text AS changed, a.pid::text AS pid FROM pg_locks l "
-                     "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted "
-                     "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
-                     "AND l.classid = %1 AND l.objid = %2 AND l.objsubid = 1 LIMIT 1")
-          .arg(key >> 32)
-          .arg(key & 0xffffffff);
   QElapsedTimer waited;
   waited.start();
   QString lastSign;
@@ -481,36 +473,27 @@ Status takeServerWriteLock(Connection &c) {
       return got.failure();
     if (!got->isEmpty() && got->first().value(QStringLiteral("got")) == QLatin1String("t"))
       return Status::success();
-    auto activity = run(c, holderActivity, {});
-    if (!activity)
-      return activity.failure();
-    QString holder = QStringLiteral("another workstation");
-    bool running = false;
-    QString sign;
-    if (!activity->isEmpty()) {
-      const Row &a = activity->first();
-      holder = a.value(QStringLiteral("application_name"));
-      if (holder.isEmpty())
-        holder = a.value(QStringLiteral("usename")) +
-                 (a.value(QStringLiteral("host")).isEmpty() ? QString() : QLatin1Char('@') + a.value(QStringLiteral("host")));
-      running = a.value(QStringLiteral("state")) == QLatin1String("active");
-      sign = a.value(QStringLiteral("pid")) + QLatin1Char('|') + a.value(QStringLiteral("changed"));
-    }
-    if (sign != lastSign || running) {
-      lastSign = sign;
+    auto found = registerHolder(st);
+    if (!found)
+      return found.failure();
+    RegisterHolder &holder = found.value();
+    if (holder.name.isEmpty())
+      holder.name = QStringLiteral("another workstation");
+    if (holder.activity != lastSign || holder.running) {
+      lastSign = holder.activity;
       lastSignAt = waited.elapsed();
     }
     if (waited.elapsed() - lastSignAt > StuckAfterMs)
       return Failure(QStringLiteral("the register on %1 is in use by %2, which has shown no sign of work for %3 seconds; "
                                     "nothing was changed here, try again when it has finished")
-                         .arg(st.path, holder)
+                         .arg(st.path, holder.name)
                          .arg(StuckAfterMs / 1000),
-                     Failure::Kind::Busy, holder);
-    if (!reportWait({holder, waited.elapsed()}))
+                     Failure::Kind::Busy, holder.name);
+    if (!reportWait({holder.name, waited.elapsed()}))
       return Failure(QStringLiteral("the wait for %1, which holds the register on %2, was cancelled; nothing was "
                                     "changed here")
-                         .arg(holder, st.path),
-                     Failure::Kind::Busy, holder);
+                         .arg(holder.name, st.path),
+                     Failure::Kind::Busy, holder.name);
     QThread::msleep(100);
   }
 }

@@ -205,8 +205,7 @@ public:
 
   // Starts the heartbeat once some operation holds a folder; it keeps beating, cheaply, until the
   // process ends.
-  void beatFor(const QString &path) {
-    Q_UNUSED(path);
+  void startBeating() {
     if (!m_beater.joinable())
       m_beater = std::thread([this] { run(); });
   }
@@ -308,7 +307,7 @@ FolderLock::FolderLock(const QString &folder, const QString &holder, Share share
     if (lockNative(m_path, text, handle, busy, why)) {
       holds.held.insert(m_path, Held{handle, 1, holder, kind == Kind::Operation ? prefix.size() : -1});
       if (kind == Kind::Operation)
-        holds.beatFor(m_path);
+        holds.startBeating();
       guard.unlock();
       m_acquired = true;
       if (const QStringList left = removeLeftovers(folder); !left.isEmpty())

@@ -180,8 +180,8 @@ Result<int> lostConnection(detail::ConnectionState &st, const PGresult *result, 
     Failure f = failureOf(st, result);
     // Outside a transaction the server still answers: say who holds the register, when someone does.
     if (f.busy() && !st.inTransaction)
-      if (const QString holder = registerHolder(st); !holder.isEmpty())
-        return heldFailure(st, holder);
+      if (const auto holder = registerHolder(st); holder && !holder->name.isEmpty())
+        return heldFailure(st, holder->name);
     return f;
   }
   QString why = result ? QString::fromUtf8(PQresultErrorMessage(result)).trimmed() : QString();
@@ -410,21 +410,27 @@ QString workstationName() {
   return out.left(63);
 }
 
-QString registerHolder(detail::ConnectionState &st) {
-  QString holder;
+Result<RegisterHolder> registerHolder(detail::ConnectionState &st) {
+  RegisterHolder holder;
   const qint64 key = RegisterWriteLockKey;
-  serverQuery(st,
-              QStringLiteral("SELECT a.application_name, a.usename, coalesce(host(a.client_addr), '') FROM pg_locks l "
-                             "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted "
-                             "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
-                             "AND l.classid = %1 AND l.objid = %2 AND l.objsubid = 1 LIMIT 1")
-                  .arg(key >> 32)
-                  .arg(key & 0xffffffff),
-              {}, [&](const ServerRow &q) {
-                holder = q.text(0);
-                if (holder.isEmpty())
-                  holder = q.text(1) + (q.text(2).isEmpty() ? QString() : QLatin1Char('@') + q.text(2));
-              });
+  auto r = serverQuery(
+      st,
+      QStringLiteral("SELECT a.application_name, a.usename, coalesce(host(a.client_addr), ''), a.state, a.pid, "
+                     "a.state_change FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                     "WHERE l.locktype = 'advisory' AND l.granted "
+                     "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                     "AND l.classid = %1 AND l.objid = %2 AND l.objsubid = 1 LIMIT 1")
+          .arg(key >> 32)
+          .arg(key & 0xffffffff),
+      {}, [&](const ServerRow &q) {
+        holder.name = q.text(0);
+        if (holder.name.isEmpty())
+          holder.name = q.text(1) + (q.text(2).isEmpty() ? QString() : QLatin1Char('@') + q.text(2));
+        holder.running = q.text(3) == QLatin1String("active");
+        holder.activity = q.text(4) + QLatin1Char('|') + q.text(5);
+      });
+  if (!r)
+    return r.failure();
   return holder;
 }
 

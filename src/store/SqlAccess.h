@@ -131,8 +131,15 @@ void appendCopyValue(QByteArray &line, const char *utf8, qsizetype size, bool nu
 Status serverCopyOut(detail::ConnectionState &st, const QString &select,
                      const std::function<bool(QByteArrayView line)> &perLine);
 
-// Who holds the register's write lock on the server now (the workstation's session name), or empty.
-QString registerHolder(detail::ConnectionState &st);
+// Who holds the register's write lock on the server now: the workstation's session name (empty
+// when nobody does), whether it runs a statement now, and what changes each time it starts or ends
+// one (its process and the time its state last changed).
+struct RegisterHolder {
+  QString name;
+  bool running = false;
+  QString activity;
+};
+Result<RegisterHolder> registerHolder(detail::ConnectionState &st);
 // The Busy failure of a register that `holder` holds.
 Failure heldFailure(const detail::ConnectionState &st, const QString &holder);
 // The name this workstation's sessions give themselves on the server.
