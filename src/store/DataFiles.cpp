@@ -1,6 +1,7 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/FolderLock.h"
+#include "store/RegisterAddress.h"
 #include "store/Schema.h"
 #include "store/Engine.h"
 #include "store/SqlAccess.h"
@@ -256,7 +257,7 @@ bool holdsDataFiles(const QString &folder) {
 }
 
 Status checkRegisterWritable(const ProgramDir &dir) {
-  if (dir.onServer() || !holdsDataFiles(dir.path()))
+  if (RegisterAddress::onServer(dir) || !holdsDataFiles(dir.path()))
     return Status::success();
   // Tried for real: permission bits say nothing of a read-only mount or share, nor of root.
   const QString shown = QDir::toNativeSeparators(dir.path());
@@ -275,7 +276,7 @@ Status checkRegisterWritable(const ProgramDir &dir) {
 }
 
 Result<QStringList> ensureDataFiles(const ProgramDir &dir) {
-  if (dir.onServer())
+  if (RegisterAddress::onServer(dir))
     return ensureServerTables(dir);
   QStringList created;
   const auto allThere = [&dir] {

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Engine.h"
+#include "store/RegisterAddress.h"
 #include "store/SqlAccess.h"
 
 #include <QFileInfo>
@@ -165,14 +166,14 @@ Result<std::unique_ptr<Connection>> Connection::openFile(const QString &path) {
 }
 
 Result<std::unique_ptr<Connection>> Connection::open(const ProgramDir &dir, const QString &file) {
-  if (!dir.onServer())
+  if (!RegisterAddress::onServer(dir))
     return openFile(dir.file(file));
   // The three files' tables live in the one database of the server.
   using R = Result<std::unique_ptr<Connection>>;
   if (file != QLatin1String(schema::file::Subjects) && file != QLatin1String(schema::file::Settings) &&
       file != QLatin1String(schema::file::Norms))
     return R::failure(QStringLiteral("the data file %1 is not part of a register on a server").arg(file));
-  auto state = openServerState(dir.server());
+  auto state = openServerState(RegisterAddress::serverUrl(dir));
   if (!state)
     return state.failure();
   return R(std::unique_ptr<Connection>(new Connection(std::move(state.value()))));

@@ -1,6 +1,7 @@
 #include "store/ServerMigration.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
+#include "store/RegisterAddress.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/Engine.h"
@@ -275,6 +276,8 @@ QString MigrationReport::summary() const {
     s += QStringLiteral("  %1 %2: %3 rows\n").arg(t.file, t.table).arg(t.rows);
   return s;
 }
+
+bool movableToServer(const ProgramDir &dir) { return !RegisterAddress::onServer(dir); }
 
 Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString &url) {
   using R = Result<MigrationReport>;
