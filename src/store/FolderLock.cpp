@@ -50,7 +50,8 @@ struct HolderInfo {
   QString name;
   QString host;
   bool operation = false;
-  QByteArray beat; // changes while the holder runs
+  bool complete = false; // the holder has written what it is; before that it has only just taken the lock
+  QByteArray beat;       // changes while the holder runs
 };
 
 HolderInfo readHolder(const QString &path) {
@@ -63,9 +64,10 @@ HolderInfo readHolder(const QString &path) {
     info.pid = QString::fromUtf8(lines[0]).trimmed();
     info.name = QString::fromUtf8(lines[1]).trimmed();
   }
-  if (lines.size() >= 4) {
+  if (lines.size() >= 5) { // the kind's line has ended
     info.host = QString::fromUtf8(lines[2]).trimmed();
     info.operation = lines[3].trimmed() == KindOperation;
+    info.complete = !info.name.isEmpty();
   }
   if (lines.size() >= 5)
     info.beat = lines[4];
@@ -327,7 +329,11 @@ FolderLock::FolderLock(const QString &folder, const QString &holder, Share share
       lastBeat = info.beat;
       lastSignOfWork = waited.elapsed();
     }
-    const bool working = info.operation && waited.elapsed() - lastSignOfWork < StuckAfterMs;
+    // A holder that has not yet written what it is took the lock a moment ago (or the file was
+    // just removed by one letting go): no reason to refuse, so a waiter waits for it as for an
+    // operation, within the same bound.
+    const bool settling = !info.complete;
+    const bool working = (info.operation || settling) && waited.elapsed() - lastSignOfWork < StuckAfterMs;
     if (wait == Wait::WhileWorking && working) {
       if (reportWait({describe(info), waited.elapsed()})) {
         QThread::msleep(100);

@@ -8,6 +8,13 @@
 #include <QTest>
 #include <QThread>
 #include <cstdio>
+#include <thread>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 using namespace vorp;
 using store::FolderLock;
@@ -92,6 +99,32 @@ private slots:
     holder->closeWriteChannel();
     QVERIFY(holder->waitForFinished(10000));
     QVERIFY(SingleInstance(folder.path()).acquired());
+  }
+
+  // A waiter that finds the folder locked but the holder's text not yet written (it took the lock
+  // an instant ago) waits for it as for any operation at work, instead of refusing "another program".
+  void waiterWaitsForAHolderStillWritingItsName() {
+#ifdef Q_OS_WIN
+    QSKIP("the lock is taken here with the POSIX call");
+#else
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(FolderLock::lockPathFor(folder.path()));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    std::thread holder([&] {
+      QThread::msleep(700); // locked, nothing written yet
+      const QByteArray text = "1\na norms import\nhost\noperation\n00000000000000000001\n";
+      [[maybe_unused]] const auto w = ::pwrite(fd, text.constData(), size_t(text.size()), 0);
+      QThread::msleep(300);
+      ::unlink(path.constData());
+      ::close(fd);
+    });
+    FolderLock waiter(folder.path(), "a restore", FolderLock::Share::None, FolderLock::Kind::Operation,
+                      FolderLock::Wait::WhileWorking);
+    holder.join();
+    QVERIFY2(waiter.acquired(), qPrintable(waiter.error()));
+#endif
   }
 
   // A holder killed (kill -9) at random moments, while it takes, writes, holds or releases the
