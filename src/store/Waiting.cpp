@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <mutex>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -16,28 +15,10 @@
 #endif
 
 namespace vorp::store {
-namespace {
-
-std::mutex s_observerMutex;
-WaitObserver &observer() {
-  static WaitObserver o;
-  return o;
-}
-
-} // namespace
-
-void setWaitObserver(WaitObserver o) {
-  std::lock_guard<std::mutex> guard(s_observerMutex);
-  observer() = std::move(o);
-}
 
 bool reportWait(const WaitState &state) {
-  WaitObserver o;
-  {
-    std::lock_guard<std::mutex> guard(s_observerMutex);
-    o = observer();
-  }
-  return !o || o(state);
+  const WaitObserver &observe = hooks<WaitHooks>().observeWait;
+  return !observe || observe(state);
 }
 
 namespace detail {

@@ -1,4 +1,5 @@
 #include "profiles/ui/ProfileWindow.h"
+#include "base/Hooks.h"
 #include "profiles/ui/ProfileAccessible.h"
 #include "profiles/ProfileChart.h"
 #include "profiles/SubjectProfiles.h"
@@ -27,10 +28,7 @@
 namespace vorp::profiles::ui {
 namespace {
 
-ProfileWindow::Outputs &outputs() {
-  static ProfileWindow::Outputs o;
-  return o;
-}
+ProfileWindow::Hooks &outputs() { return hooks<ProfileWindow::Hooks>(); }
 
 void run(const ProfileWindow::OutputRunner &runner, QWidget *owner, const vorp::ui::AppContext &ctx,
          const ProfileOutput &out) {
@@ -330,8 +328,6 @@ void ProfileWindow::finishOutput(Output output) {
     break;
   }
 }
-
-void ProfileWindow::setOutputs(Outputs o) { outputs() = std::move(o); }
 
 profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) {
   profiles::ProfileOutput o = profiles::profileOutput(m_profile, m_subject, m_stored);

@@ -1,4 +1,5 @@
 #include "scoring/ui/ScoringWindow.h"
+#include "base/Hooks.h"
 #include "scoring/Texts.h"
 #include "scoring/ui/Texts.h"
 #include "base/Digits.h"
@@ -49,21 +50,11 @@ QPushButton *button(const char *text, const char *name, QWidget *parent) {
   b->setMinimumHeight(twips::toPx(480));
   return b;
 }
-
-ScoringWindow::ChartOpener &defaultOpener(bool dsm) {
-  static ScoringWindow::ChartOpener syndrome, dsmOpener;
-  return dsm ? dsmOpener : syndrome;
-}
 } // namespace
-
-void ScoringWindow::setDefaultChartOpeners(ChartOpener syndrome, ChartOpener dsm) {
-  defaultOpener(false) = std::move(syndrome);
-  defaultOpener(true) = std::move(dsm);
-}
 
 ScoringWindow::ScoringWindow(vorp::ui::AppContext ctx, QWidget *returnTo)
     : QWidget(nullptr), m_ctx(std::move(ctx)), m_returnTo(returnTo),
-      m_openSyndrome(defaultOpener(false)), m_openDsm(defaultOpener(true)) {
+      m_openSyndrome(hooks<Hooks>().openSyndrome), m_openDsm(hooks<Hooks>().openDsm) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("FrmkLID"));
   setWindowTitle(t(texts::WindowTitle));

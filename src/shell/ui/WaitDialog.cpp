@@ -23,7 +23,9 @@ Shown &shown() {
   return s;
 }
 
-bool onWait(const store::WaitState &state) {
+} // namespace
+
+bool showWait(const store::WaitState &state) {
   if (!qApp || QThread::currentThread() != qApp->thread())
     return true; // work off the window thread waits on quietly
   Shown &s = shown();
@@ -50,8 +52,6 @@ bool onWait(const store::WaitState &state) {
   return true;
 }
 
-} // namespace
-
 QProgressDialog *createWaitDialog(QWidget *parent) {
   auto *d = new QProgressDialog(parent);
   d->setObjectName(QStringLiteral("waitForRegister"));
@@ -71,7 +71,5 @@ void describeWait(QProgressDialog *d, const QString &holder, qint64 elapsedMs) {
     d->setAccessibleDescription(text);
   }
 }
-
-void showWaitsForTheRegister() { store::setWaitObserver(onWait); }
 
 } // namespace vorp::ui
