@@ -1,5 +1,6 @@
 #include "store/Waiting.h"
 #include "store/FileWait.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -138,7 +139,7 @@ int sqliteBusyHandler(void *arg, int count) {
       w.lastSign = now;
     }
   }
-  w.outcome = BusyOutcome{w.holder.isEmpty() ? QStringLiteral("another program") : w.holder, now, false, false,
+  w.outcome = BusyOutcome{w.holder.isEmpty() ? Failure::unknownHolder() : w.holder, now, false, false,
                           QDateTime::currentMSecsSinceEpoch()};
   if (now - w.lastSign > StuckAfterMs) {
     w.outcome.stuck = true;

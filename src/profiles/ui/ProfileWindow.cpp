@@ -237,7 +237,7 @@ void ProfileWindow::saveInterpretation() {
   QString asRead = m_stored;
   for (;;) {
     Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
-    const Status s = vorp::ui::retryWhileConnectionLost(this, [&] {
+    const Status s = vorp::ui::retryWhileUnavailable(this, [&] {
       saved = store::updateFirstByCodeIfUnchanged(*conn.value(), schema::table::IDE, m_subject.code,
                                                   {{field, asRead}}, {{field, text}});
       return saved.status();

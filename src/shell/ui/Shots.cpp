@@ -138,6 +138,13 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   d->show();
                   return d;
                 }});
+  // A save that found the register still held when the wait ended: the holder named, a retry offered.
+  shots.append({QStringLiteral("shell-register-held"), [](Host &main) -> QWidget * {
+                  const QString holder = QStringLiteral("vorp-cli norms-import (process 4312)");
+                  const auto q = vorp::ui::retryQuestion(
+                      Status(Failure(QStringLiteral("the wait was cancelled"), Failure::Kind::Busy, holder)));
+                  return vorp::ui::createMessageBox(main.widget(), q->title, q->text, vorp::ui::Icon::Warning, true);
+                }});
   // One of each family: light, dark, and high contrast on black and on white.
   for (int n : {1, 9, 17, 25, 33, 34})
     shots.append({QStringLiteral("shell-skin-%1").arg(n, 2, 10, QLatin1Char('0')),

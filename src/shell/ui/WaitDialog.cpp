@@ -1,4 +1,5 @@
 #include "shell/ui/WaitDialog.h"
+#include "base/ui/Messages.h"
 #include "shell/ui/Texts.h"
 #include "store/Waiting.h"
 
@@ -65,7 +66,7 @@ QProgressDialog *createWaitDialog(QWidget *parent) {
 }
 
 void describeWait(QProgressDialog *d, const QString &holder, qint64 elapsedMs) {
-  const QString text = QString::fromUtf8(texts::WaitText).arg(texts::ltr(holder)).arg(elapsedMs / 1000);
+  const QString text = QString::fromUtf8(texts::WaitText).arg(holderName(holder)).arg(elapsedMs / 1000);
   if (d->labelText() != text) {
     d->setLabelText(text);
     d->setAccessibleDescription(text);
