@@ -31,6 +31,10 @@ public:
   bool busy() const { return m_kind == Kind::Busy; }
   bool connectionLost() const { return m_kind == Kind::ConnectionLost; }
   const QString &holder() const { return m_holder; }
+  // How the store names a holder the system does not say who it is (its words, like the rest of its
+  // text, are for vorp-cli); a window says so in its own.
+  static QString unknownHolder() { return QStringLiteral("another program"); }
+  static bool knownHolder(const QString &holder) { return !holder.isEmpty() && holder != unknownHolder(); }
 
 private:
   QString m_error;

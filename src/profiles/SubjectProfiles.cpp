@@ -31,7 +31,7 @@ Result<SubjectNorms> loadNormsFor(store::Connection &norms, const scoring::Scori
 
 Result<SubjectProfiles> profilesOf(const scoring::ScoringRun &run, store::Connection &norms, bool demonstration) {
   if (!run.hasResult())
-    return Result<SubjectProfiles>::failure(scoring::failureText(run, run.result.code));
+    return scoring::runFailure(run, run.result.code);
   auto n = loadNormsFor(norms, run.result);
   if (!n)
     return n.failure();
@@ -48,7 +48,7 @@ Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Conne
                                        bool demonstration) {
   const scoring::ScoringRun run = scoring::computeSubject(subjects, code);
   if (!run.hasResult())
-    return Result<SubjectProfiles>::failure(scoring::failureText(run, code));
+    return scoring::runFailure(run, code);
   return profilesOf(run, norms, demonstration);
 }
 

@@ -6,10 +6,10 @@
 namespace vorp::scoring {
 namespace {
 
-ScoringRun failed(RunOutcome outcome, const QString &error) {
+ScoringRun failed(RunOutcome outcome, Status why) {
   ScoringRun run;
   run.outcome = outcome;
-  run.error = error;
+  run.status = std::move(why);
   return run;
 }
 
@@ -21,13 +21,13 @@ ScoringRun readAndCompute(store::Connection &c, const QString &code, qint64 *ide
     return {};
   auto ide = store::firstByCode(c, schema::table::IDE, code);
   if (!ide)
-    return failed(RunOutcome::Failed, ide.error());
+    return failed(RunOutcome::Failed, ide.status());
   if (!ide->has_value())
-    return failed(RunOutcome::NotFound, QString());
+    return failed(RunOutcome::NotFound, Status::success());
   // A subject without an Answer row has answered nothing: every item counts as empty.
   auto answers = store::firstByCode(c, schema::table::Answer, code);
   if (!answers)
-    return failed(RunOutcome::Failed, answers.error());
+    return failed(RunOutcome::Failed, answers.status());
   const store::Row answerRow = answers->value_or(store::Row());
   ScoringRun run;
   run.outcome = RunOutcome::Scored;
@@ -43,7 +43,7 @@ template <class F> ScoringRun onSubjects(const ProgramDir &dir, const QString &c
     return {};
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
-    return failed(RunOutcome::Failed, conn.error());
+    return failed(RunOutcome::Failed, conn.status());
   return f(*conn.value(), code);
 }
 
@@ -64,11 +64,8 @@ ScoringRun scoreSubject(store::Connection &c, const QString &code) {
     return {};
   // Read and write in one transaction, so the stored scores belong to exactly the answers read.
   store::Transaction tx(c);
-  if (!tx.begun()) {
-    ScoringRun run = failed(RunOutcome::Failed, tx.begun().error());
-    run.busy = tx.begun().busy();
-    return run;
-  }
+  if (!tx.begun())
+    return failed(RunOutcome::Failed, tx.begun());
   qint64 id = 0;
   ScoringRun run = readAndCompute(c, code, &id);
   if (run.outcome != RunOutcome::Scored)
@@ -78,8 +75,7 @@ ScoringRun scoreSubject(store::Connection &c, const QString &code) {
     stored = tx.commit();
   if (!stored) {
     run.outcome = RunOutcome::NotStored;
-    run.error = stored.error();
-    run.busy = stored.busy();
+    run.status = stored;
   }
   return run;
 }
@@ -101,11 +97,16 @@ QString failureText(const ScoringRun &run, const QString &code) {
   case RunOutcome::NotFound:
     return QStringLiteral("no subject has the code \"%1\"").arg(code);
   case RunOutcome::Failed:
-    return QStringLiteral("the subject register cannot be read: %1").arg(run.error);
+    return QStringLiteral("the subject register cannot be read: %1").arg(run.status.error());
   case RunOutcome::NotStored:
-    return QStringLiteral("the scores of subject \"%1\" could not be stored: %2").arg(code, run.error);
+    return QStringLiteral("the scores of subject \"%1\" could not be stored: %2").arg(code, run.status.error());
   }
   return QString();
+}
+
+Failure runFailure(const ScoringRun &run, const QString &code) {
+  const Failure why = run.status.ok() ? Failure(QString()) : run.status.failure();
+  return Failure(failureText(run, code), why.kind(), why.holder());
 }
 
 QJsonObject subjectJson(const ScoringRun &run) {

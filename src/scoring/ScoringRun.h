@@ -23,8 +23,8 @@ struct ScoringRun {
   RunOutcome outcome = RunOutcome::EmptyCode;
   ScoringResult result;       // the subject, when hasResult()
   QList<int> unansweredItems; // items 1..112 left empty, ascending
-  QString error;              // Failed, NotStored
-  bool busy = false;          // Failed or NotStored because another program held the register
+  // Failed, NotStored: why, with what kind of failure it was and who held the register, if anyone.
+  Status status = Status::success();
   // True when `result` holds the subject that was asked for (it may still be unstored).
   bool hasResult() const { return outcome == RunOutcome::Scored || outcome == RunOutcome::NotStored; }
 };
@@ -42,6 +42,8 @@ store::Row syndromeScoreFields(const Scores &scores);
 
 // What went wrong, in a line for a command-line user (empty when the run has a stored result).
 QString failureText(const ScoringRun &run, const QString &code);
+// The same as a failure of its own kind and holder, to pass on from a run that went wrong.
+Failure runFailure(const ScoringRun &run, const QString &code);
 
 // The subject and its raw scores for scripts: code, firstName, lastName, sex, age, relation,
 // education, date, unanswered, unansweredItems (ascending), invalidItems (the Answer fields whose

@@ -26,10 +26,7 @@ QHash<QString, QString> &remembered() {
   static QHash<QString, QString> passwords;
   return passwords;
 }
-PasswordPrompt &prompt() {
-  static PasswordPrompt p;
-  return p;
-}
+PasswordPrompt &prompt() { return hooks<LoginHooks>().askPassword; }
 
 std::optional<QString> rememberedPassword(const QString &key) {
   const QMutexLocker lock(&s_mutex);
@@ -146,8 +143,6 @@ ServerProblem serverProblemOf(const QString &reason) {
     return ServerProblem::Unreachable;
   return ServerProblem::Other;
 }
-
-void setPasswordPrompt(PasswordPrompt p) { prompt() = std::move(p); }
 
 WithoutPasswordPrompt::WithoutPasswordPrompt() : m_saved(std::exchange(prompt(), PasswordPrompt())) {}
 WithoutPasswordPrompt::~WithoutPasswordPrompt() { prompt() = std::move(m_saved); }

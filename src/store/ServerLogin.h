@@ -7,6 +7,7 @@
 // credential store is asked, then whoever the program registered to ask the user. A password that
 // worked is kept in memory for the rest of the run, since every operation opens a connection.
 
+#include "base/Hooks.h"
 #include "base/Result.h"
 #include "store/ServerAddress.h"
 
@@ -38,7 +39,11 @@ struct GivenPassword {
 // Asks for the password of `address`; `refused` when the last one given was refused. Nothing when
 // the user gives none. Called only on the program's main thread.
 using PasswordPrompt = std::function<std::optional<GivenPassword>(const ServerAddress &address, bool refused)>;
-void setPasswordPrompt(PasswordPrompt prompt);
+// Asking the user is the windows' business, above this layer: the program hands its question in
+// once at start (base/Hooks.h). Without one, nobody is asked.
+struct LoginHooks {
+  PasswordPrompt askPassword;
+};
 // While it lives, nobody is asked: a window that has its own password box (the settings' test of a
 // connection) says a refused login itself rather than raise a second question.
 class WithoutPasswordPrompt {

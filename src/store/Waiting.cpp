@@ -1,5 +1,6 @@
 #include "store/Waiting.h"
 #include "store/FileWait.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <mutex>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -16,28 +16,10 @@
 #endif
 
 namespace vorp::store {
-namespace {
-
-std::mutex s_observerMutex;
-WaitObserver &observer() {
-  static WaitObserver o;
-  return o;
-}
-
-} // namespace
-
-void setWaitObserver(WaitObserver o) {
-  std::lock_guard<std::mutex> guard(s_observerMutex);
-  observer() = std::move(o);
-}
 
 bool reportWait(const WaitState &state) {
-  WaitObserver o;
-  {
-    std::lock_guard<std::mutex> guard(s_observerMutex);
-    o = observer();
-  }
-  return !o || o(state);
+  const WaitObserver &observe = hooks<WaitHooks>().observeWait;
+  return !observe || observe(state);
 }
 
 namespace detail {
@@ -157,7 +139,7 @@ int sqliteBusyHandler(void *arg, int count) {
       w.lastSign = now;
     }
   }
-  w.outcome = BusyOutcome{w.holder.isEmpty() ? QStringLiteral("another program") : w.holder, now, false, false,
+  w.outcome = BusyOutcome{w.holder.isEmpty() ? Failure::unknownHolder() : w.holder, now, false, false,
                           QDateTime::currentMSecsSinceEpoch()};
   if (now - w.lastSign > StuckAfterMs) {
     w.outcome.stuck = true;

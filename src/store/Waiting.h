@@ -4,6 +4,8 @@
 // for StuckAfterMs (a frozen process, a computer gone from the network) or when the person
 // waiting cancels. Windows show the wait; the command line simply waits.
 
+#include "base/Hooks.h"
+
 #include <QString>
 #include <functional>
 
@@ -18,9 +20,13 @@ struct WaitState {
 };
 
 // Called from the waiting thread every tenth of a second or so while a wait lasts; returns false
-// to give up (the person waiting cancelled). Without an observer every wait goes on.
+// to give up (the person waiting cancelled).
 using WaitObserver = std::function<bool(const WaitState &)>;
-void setWaitObserver(WaitObserver observer);
+// Showing a wait is the windows' business, above this layer: the program hands its observer in once
+// at start (base/Hooks.h), before any wait can begin. Without one, every wait goes on.
+struct WaitHooks {
+  WaitObserver observeWait;
+};
 // What a wait calls on each round: true to go on waiting.
 bool reportWait(const WaitState &state);
 

@@ -104,8 +104,7 @@ Registration registerSubject(store::Connection &c, const store::Row &ide) {
   }
   const QString code = ide.value(f::Code);
   auto failed = [&r](const Status &s) {
-    r.error = s.error();
-    r.busy = s.busy();
+    r.status = s;
     return r;
   };
   store::Transaction tx(c);

@@ -36,8 +36,8 @@ enum class RegistrationOutcome { Saved, Missing, Duplicate, Failed };
 struct Registration {
   RegistrationOutcome outcome = RegistrationOutcome::Failed;
   RequiredInput missing = RequiredInput::Code; // when Missing
-  QString error;                               // when Failed
-  bool busy = false; // when Failed because another program held the register (Failure::Kind::Busy)
+  // When Failed: why, with what kind of failure it was and who held the register, if anyone.
+  Status status = Status::success();
 };
 // Checks the inputs and the code, then writes the IDE row with the subject's empty Answer and
 // Activity rows in one transaction: all three or none.

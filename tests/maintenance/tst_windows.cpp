@@ -7,6 +7,7 @@
 #include "maintenance/ui/ExitWindow.h"
 #include "maintenance/ui/PictureButton.h"
 #include "maintenance/ui/UpdateWindow.h"
+#include "base/Hooks.h"
 #include "base/ui/Desktop.h"
 #include "shell/ui/MainWindow.h"
 #include "support/Fixtures.h"
@@ -81,9 +82,9 @@ struct OpenedUrls {
 class TestMaintenanceWindows : public QObject {
   Q_OBJECT
 private slots:
-  void init() { UpdateWindow::setOnlineTest([] { return true; }); }
+  void init() { hooks<UpdateWindow::Hooks>().machineOnline = [] { return true; }; }
   void cleanup() {
-    UpdateWindow::setOnlineTest({});
+    hooks<UpdateWindow::Hooks>() = {};
     deleteTopLevels();
   }
 
@@ -186,7 +187,7 @@ private slots:
     test::ProgramDirFixture fx;
     test::MessageRecorder rec;
     test::HttpServer server;
-    UpdateWindow::setOnlineTest([] { return false; });
+    hooks<UpdateWindow::Hooks>().machineOnline = [] { return false; };
     UpdateWindow w(contextFor(fx, server.baseUrl()));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(w.windowTitle(), QStringLiteral("VORP-V: 2.4"));

@@ -308,7 +308,7 @@ private slots:
     ctx.dir = fx.dir();
     vorp::ui::MainWindow main(ctx);
     main.setAttribute(Qt::WA_DeleteOnClose, false);
-    QVERIFY(vorp::ui::features().subjectFile);
+    QVERIFY(vorp::hooks<vorp::ui::Features>().subjectFile);
     bool seen = false;
     QTimer::singleShot(0, [&] {
       auto *w = qobject_cast<SubjectFileWindow *>(QApplication::activeModalWidget());
@@ -316,7 +316,7 @@ private slots:
       if (w)
         w->reject();
     });
-    vorp::ui::features().subjectFile(main);
+    vorp::hooks<vorp::ui::Features>().subjectFile(main);
     QVERIFY(seen);
   }
 };

@@ -123,7 +123,7 @@ private slots:
     const ScoringRun run = scoreSubject(fx.dir(), "3");
     QCOMPARE(run.outcome, RunOutcome::NotStored);
     QVERIFY(run.hasResult());
-    QVERIFY2(run.error.contains("read-only"), qPrintable(run.error));
+    QVERIFY2(run.status.error().contains("read-only"), qPrintable(run.status.error()));
     QCOMPARE(run.result.scores[scale("AG")], 36);
     QCOMPARE(test::storedScores(fx.ideRow("3")), QStringList(8, ""));
   }
@@ -133,7 +133,7 @@ private slots:
     QVERIFY(QFile::remove(fx.dir().file(schema::file::Subjects)));
     const ScoringRun run = scoreSubject(fx.dir(), "1");
     QCOMPARE(run.outcome, RunOutcome::Failed);
-    QVERIFY(!run.error.isEmpty());
+    QVERIFY(!run.status.error().isEmpty());
     QVERIFY(!QFile::exists(fx.dir().file(schema::file::Subjects)));
   }
 

@@ -90,7 +90,7 @@ private slots:
   void opensEmptyOverTheHiddenMainWindowAndGivesItBack() {
     test::ProgramDirFixture fx;
     fx.addSubject("1");
-    vorp::ui::installAllFeatures();
+    test::installProgramHooks();
     vorp::ui::MainWindow main(contextFor(fx));
     main.setAttribute(Qt::WA_DeleteOnClose, false);
     main.show();
@@ -124,7 +124,7 @@ private slots:
     QTest::keyClick(w, Qt::Key_Escape);
     QVERIFY(main.isVisible());
     QTRY_VERIFY(gone.isNull());
-    vorp::ui::features() = {};
+    hooks<vorp::ui::Features>() = {};
   }
 
   void promptTextsAndScoreColumns() {

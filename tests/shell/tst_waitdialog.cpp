@@ -51,8 +51,8 @@ QProgressDialog *waitDialog() {
 class TestWaitDialog : public QObject {
   Q_OBJECT
 private slots:
-  void init() { ui::showWaitsForTheRegister(); }
-  void cleanup() { store::setWaitObserver({}); }
+  void init() { hooks<store::WaitHooks>().observeWait = ui::showWait; }
+  void cleanup() { hooks<store::WaitHooks>() = {}; }
 
   void waitIsShownNamedAndCancelled() {
     test::ProgramDirFixture fx;

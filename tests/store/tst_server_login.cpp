@@ -37,7 +37,7 @@ struct ScriptedPrompt {
   QList<std::optional<QString>> answers;
   QList<bool> refusedFlags;
   ScriptedPrompt() {
-    setPasswordPrompt([this](const ServerAddress &, bool refused) -> std::optional<GivenPassword> {
+    hooks<LoginHooks>().askPassword = [this](const ServerAddress &, bool refused) -> std::optional<GivenPassword> {
       refusedFlags << refused;
       if (answers.isEmpty())
         return std::nullopt;
@@ -45,9 +45,9 @@ struct ScriptedPrompt {
       if (!a)
         return std::nullopt;
       return GivenPassword{*a, false};
-    });
+    };
   }
-  ~ScriptedPrompt() { setPasswordPrompt({}); }
+  ~ScriptedPrompt() { hooks<LoginHooks>() = {}; }
 };
 
 } // namespace

@@ -225,18 +225,23 @@ private slots:
   }
 
   // Another program holding the register without a sign of work: said in Persian, and what was
-  // typed stays for the next try.
+  // typed stays for the next try. The system does not name a holder inside this process, so the
+  // window says "another program" in its own words; the user declines to try again at once.
   void anotherProgramWritingIsSaidAndKeepsInput() {
     Session s;
     RegistrationPanel *p = s.open();
     QVERIFY(p);
     fillRequired(p, "3");
+    s.rec.answerNext(false);
     {
       test::OtherWriter other(s.fx.dir().file(schema::file::Subjects), store::StuckAfterMs + 1000);
       QTest::mouseClick(p->saveButton(), Qt::LeftButton);
       QVERIFY(other.committed());
     }
-    QCOMPARE(s.rec.messages.size(), 1);
+    QCOMPARE(s.rec.messages.size(), 2);
+    QCOMPARE(s.rec.messages.first().kind, QStringLiteral("ask"));
+    QVERIFY2(s.rec.messages.first().text.contains(QString::fromUtf8(vorp::texts::AnotherProgram)),
+             qPrintable(s.rec.messages.first().text));
     QCOMPARE(s.rec.last().icon, ui::Icon::Error);
     QVERIFY2(s.rec.last().text.contains(QString::fromUtf8(vorp::texts::OtherProgramWriting)), qPrintable(s.rec.last().text));
     QVERIFY(p->isVisible());

@@ -152,7 +152,7 @@ private slots:
           same[w] = int(first.outcome);
           own[w] = int(second.outcome);
           const std::lock_guard lock(errorsLock);
-          errors << first.error << second.error;
+          errors << first.status.error() << second.status.error();
         });
     }
     errors.removeAll(QString());
@@ -172,7 +172,7 @@ private slots:
     test::breakWrites(fx, t::Activity, "INSERT");
     const Registration r = registerSubject(*c, complete("5"));
     QCOMPARE(int(r.outcome), int(RegistrationOutcome::Failed));
-    QVERIFY2(r.error.contains("simulated write failure"), qPrintable(r.error));
+    QVERIFY2(r.status.error().contains("simulated write failure"), qPrintable(r.status.error()));
     // The IDE and Answer rows written before the failure are gone with it.
     QCOMPARE(count(*c, t::IDE, "5"), 0);
     QCOMPARE(count(*c, t::Answer, "5"), 0);

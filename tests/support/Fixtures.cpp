@@ -9,6 +9,8 @@
 #include "shell/ui/Features.h"
 #include "store/DataFiles.h"
 #include "store/Schema.h"
+#include "store/ServerLogin.h"
+#include "store/Waiting.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
@@ -19,9 +21,15 @@
 
 namespace vorp::test {
 
+void installProgramHooks() {
+  ui::installAllFeatures();
+  hooks<store::LoginHooks>() = {};
+  hooks<store::WaitHooks>() = {};
+}
+
 void setupTestApplication(QApplication &app) {
   ui::setupApplication(app);
-  ui::installAllFeatures();
+  installProgramHooks();
   // Nothing a test does may open a browser or a document viewer.
   ui::setUrlOpener([](const QUrl &) { return true; });
 }

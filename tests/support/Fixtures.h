@@ -22,6 +22,9 @@ class QApplication;
 namespace vorp::test {
 
 void setupTestApplication(QApplication &app);
+// Every hook the program installs at start, except that the store asks no password and shows no
+// wait: a question on screen would stop the run. A test that needs them sets them itself.
+void installProgramHooks();
 
 // A program directory in a temporary folder with freshly created data files (and skins); on the
 // server engine, its register is a fresh database of the test server instead of the files.

@@ -49,7 +49,7 @@ store::Row ideFor(const QString &code) {
 Status registering(store::Connection &c, const QString &code, subjects::Registration &r) {
   r = subjects::registerSubject(c, ideFor(code));
   if (r.outcome == subjects::RegistrationOutcome::Failed)
-    return Failure(r.error, r.busy ? Failure::Kind::Busy : Failure::Kind::Error);
+    return r.status;
   return Status::success();
 }
 
@@ -125,7 +125,7 @@ int workstation(const QStringList &args) {
           const scoring::ScoringRun run = scoring::scoreSubject(c, code);
           if (run.outcome == scoring::RunOutcome::Scored)
             return Status::success();
-          return Status(Failure(scoring::failureText(run, code), run.busy ? Failure::Kind::Busy : Failure::Kind::Error));
+          return Status(scoring::runFailure(run, code));
         }, why))
       return fail("scoring " + code, why);
     ++n.scores;

@@ -6,9 +6,9 @@
 namespace vorp::administration::ui {
 
 bool commitReporting(QWidget *owner, AnswerRecord &record, store::Connection &c) {
-  // A lost connection to the server is said as such and may be retried; the answers stay pending
-  // either way and go with the next commit.
-  const Status s = vorp::ui::retryWhileConnectionLost(owner, [&] { return record.commit(c); });
+  // A register held elsewhere or a lost connection to the server is said as such and may be
+  // retried; the answers stay pending either way and go with the next commit.
+  const Status s = vorp::ui::retryWhileUnavailable(owner, [&] { return record.commit(c); });
   if (!s)
     vorp::ui::error(owner, utf8(texts::ErrorTitle), utf8(texts::AnswersNotSaved).arg(vorp::ui::failureText(s)));
   return s.ok();

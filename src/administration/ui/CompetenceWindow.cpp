@@ -204,7 +204,7 @@ bool CompetenceWindow::save() {
     if (m_stored.value(it.key()) != it.value())
       changes.insert(it.key(), it.value());
   // What was typed stays on screen whatever happens, so that it can be saved again.
-  if (const Status s = vorp::ui::retryWhileConnectionLost(this, [&] { return competence::save(*m_conn, m_code, changes); });
+  if (const Status s = vorp::ui::retryWhileUnavailable(this, [&] { return competence::save(*m_conn, m_code, changes); });
       !s) {
     vorp::ui::error(this, utf8(texts::ErrorTitle), utf8(t::NotSaved).arg(vorp::ui::failureText(s)));
     return false;

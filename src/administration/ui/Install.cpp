@@ -42,8 +42,10 @@ void runTest(vorp::ui::Host &main) {
     return;
   const QString code = subject->value(schema::field::Code);
   {
-    auto conn = store::Connection::open(main.dir(), schema::file::Subjects);
-    const Status made = conn ? ensureAnswerRows(*conn.value(), code) : conn.status();
+    const Status made = vorp::ui::retryWhileUnavailable(main.widget(), [&] {
+      auto conn = store::Connection::open(main.dir(), schema::file::Subjects);
+      return conn ? ensureAnswerRows(*conn.value(), code) : conn.status();
+    });
     if (!made)
       return reportError(main.widget(), texts::RowsNotCreated, vorp::ui::failureText(made));
   }

@@ -1,6 +1,9 @@
 #pragma once
-// The main window's menu reaches the subsystems through these hooks. The program fills them once at
-// start (shell/ui/Features.h: installAllFeatures); a hook left empty makes its button do nothing.
+// The main window's menu reaches the subsystems through these hooks (base/Hooks.h), which the
+// program fills once at start (shell/ui/Features.h: installAllFeatures); a hook left empty makes its
+// button do nothing.
+
+#include "base/Hooks.h"
 
 #include <QString>
 #include <functional>
@@ -12,9 +15,8 @@ namespace vorp::ui {
 class Host;
 
 struct Features {
-  // Panels that live inside the main window, created once when it loads (hidden by the panel reset).
+  // A panel that lives inside the main window, made on first use (hidden by the panel reset).
   std::function<QWidget *(Host &)> registrationPanel;
-  std::function<QWidget *(Host &)> settingsPanel;
   // Called by the panel reset so that a panel can drop what was typed and not saved.
   std::function<void(Host &)> onPanelReset;
 
@@ -26,13 +28,10 @@ struct Features {
   std::function<void(Host &)> showCode;          // "نمایش کد آزمودنی" (answers not empty)
   std::function<void(Host &)> answerSheet;       // "پاسخنامه"
   std::function<void(Host &)> subjectFile;       // "فایل آزمودنی"
-  std::function<void(Host &)> settings;          // "تنظیمات"
   std::function<void(Host &)> about;             // "درباره ما"
   std::function<void(Host &)> update;            // "به‌روزرسانی"
   // The exit window. When empty, leaving ends the program.
   std::function<void(Host &)> exitWindow;
 };
-
-Features &features();
 
 } // namespace vorp::ui

@@ -88,7 +88,10 @@ int choose(QWidget *owner, const QString &title, const QString &text, const QStr
 }
 
 QString otherProgramWritingText() { return QString::fromUtf8(texts::OtherProgramWriting); }
-QString heldByText(const QString &holder) { return QString::fromUtf8(texts::HeldBy).arg(holder); }
+QString heldByText(const QString &holder) { return QString::fromUtf8(texts::HeldBy).arg(holderName(holder)); }
+QString holderName(const QString &holder) {
+  return Failure::knownHolder(holder) ? texts::ltr(holder) : QString::fromUtf8(texts::AnotherProgram);
+}
 QString connectionLostText(const QString &error) { return QString::fromUtf8(texts::ConnectionLost).arg(error); }
 
 bool refusedTarget(QWidget *owner, const Status &check, const QString &path) {
@@ -110,13 +113,21 @@ ChangedElsewhere askChangedElsewhere(QWidget *owner, const QStringList &changed)
                      : chosen == 1 ? ChangedElsewhere::Overwrite : ChangedElsewhere::Cancel;
 }
 
-Status retryWhileConnectionLost(QWidget *owner, const std::function<Status()> &step) {
+std::optional<RetryQuestion> retryQuestion(const Status &failed) {
+  if (failed.connectionLost())
+    return RetryQuestion{QString::fromUtf8(texts::ConnectionLostTitle),
+                         QString::fromUtf8(texts::ConnectionLostRetry).arg(failed.error())};
+  if (failed.busy())
+    return RetryQuestion{QString::fromUtf8(texts::HeldRetryTitle),
+                         QString::fromUtf8(texts::HeldRetry).arg(holderName(failed.holder()))};
+  return std::nullopt;
+}
+
+Status retryWhileUnavailable(QWidget *owner, const std::function<Status()> &step) {
   for (;;) {
     const Status s = step();
-    if (!s.connectionLost())
-      return s;
-    if (!askYesNo(owner, QString::fromUtf8(texts::ConnectionLostTitle),
-                  QString::fromUtf8(texts::ConnectionLostRetry).arg(s.error()), Icon::Warning))
+    const auto question = retryQuestion(s);
+    if (!question || !askYesNo(owner, question->title, question->text, Icon::Warning))
       return s;
   }
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -50,10 +51,13 @@ int choose(QWidget *owner, const QString &title, const QString &text, const QStr
 QString otherProgramWritingText();
 // The same for a register held by a named workstation, and for a lost connection to the server.
 QString heldByText(const QString &holder);
+// Who holds the register, as a window names it: the store's name of it (a program and its process, a
+// workstation and its user), or the window's own words when the system did not say.
+QString holderName(const QString &holder);
 QString connectionLostText(const QString &error);
 template <class Outcome> QString failureText(const Outcome &failed) {
   if (failed.busy())
-    return failed.holder().isEmpty() ? otherProgramWritingText() : heldByText(failed.holder());
+    return Failure::knownHolder(failed.holder()) ? heldByText(failed.holder()) : otherProgramWritingText();
   if (failed.connectionLost())
     return connectionLostText(failed.error());
   return failed.error();
@@ -68,9 +72,16 @@ bool refusedTarget(QWidget *owner, const Status &check, const QString &path);
 enum class ChangedElsewhere { KeepTheirs, Overwrite, Cancel };
 ChangedElsewhere askChangedElsewhere(QWidget *owner, const QStringList &changed);
 
-// Runs a step that writes; while it fails because the connection to the server was lost, says so
-// (what was typed is kept) and runs it again if the user asks to. The last outcome.
-Status retryWhileConnectionLost(QWidget *owner, const std::function<Status()> &step);
+// Runs a step that writes; while it fails for a reason that passes by itself (another program or
+// workstation holds the register, the connection to the server was lost), says so, naming the
+// holder, says that what was typed is kept, and runs it again if the user asks to. The last outcome,
+// for the caller to report when it still failed.
+Status retryWhileUnavailable(QWidget *owner, const std::function<Status()> &step);
+// The question it asks after such a failure; nothing after any other outcome.
+struct RetryQuestion {
+  QString title, text;
+};
+std::optional<RetryQuestion> retryQuestion(const Status &failed);
 
 // The box the real service shows, built but not yet shown; the contact sheet pictures it too.
 // yesNo gives the Persian Yes/No buttons instead of OK.

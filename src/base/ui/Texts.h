@@ -30,4 +30,12 @@ inline constexpr auto ProgramFileTitle = "فایل دیگری انتخاب کن�
 inline constexpr auto ProgramFileTarget =
     "این فایل از فایل‌های خود برنامه است یا فایل دیگری که همین کار می‌نویسد، و نوشتن روی آن اطلاعات را از بین می‌برد:"
     "\n\u2066%1\u2069\n\nفایل دیگری انتخاب کنید. چیزی نوشته نشد.";
+// A write found the register held by another program or workstation past the wait: %1 names it.
+// What was typed stays in the window, and the user may try again.
+inline constexpr auto HeldRetryTitle = "اطلاعات در دست دیگری است";
+inline constexpr auto HeldRetry =
+    "اطلاعات در همین لحظه در دست %1 است و آنچه وارد کرده‌اید هنوز ذخیره نشده است؛ در این پنجره نگه داشته شده است."
+    "\n\nدوباره امتحان شود؟";
+// The holder of the register when the system does not say who it is.
+inline constexpr auto AnotherProgram = "برنامه دیگری";
 } // namespace vorp::texts

@@ -1,4 +1,5 @@
 #include "maintenance/ui/ExitWindow.h"
+#include "base/Hooks.h"
 #include "maintenance/Texts.h"
 #include "maintenance/ui/Look.h"
 #include "maintenance/ui/BackupWindow.h"
@@ -18,10 +19,6 @@
 namespace vorp::maintenance::ui {
 namespace {
 QString t(const char *s) { return QString::fromUtf8(s); }
-ExitWindow::MainWindowOpener &mainWindowOpener() {
-  static ExitWindow::MainWindowOpener open;
-  return open;
-}
 } // namespace
 
 ExitWindow::ExitWindow(vorp::ui::AppContext ctx, QWidget *parent)
@@ -93,15 +90,13 @@ void ExitWindow::confirm() {
   close();
 }
 
-void ExitWindow::setMainWindowOpener(MainWindowOpener open) { mainWindowOpener() = std::move(open); }
-
 void ExitWindow::goBack() {
   if (m_done)
     return;
   m_done = true;
   m_timer->stop();
-  if (mainWindowOpener())
-    mainWindowOpener()(m_ctx);
+  if (const auto &open = hooks<Hooks>().openMainWindow)
+    open(m_ctx);
   close();
 }
 

@@ -32,9 +32,11 @@ public:
   void goBack();
 
   // How "return" brings a fresh main window back. The main window sits above this layer, so the
-  // program hands its opener in once at start.
-  using MainWindowOpener = std::function<void(const vorp::ui::AppContext &)>;
-  static void setMainWindowOpener(MainWindowOpener open);
+  // program hands its opener in once at start as this window's hook (base/Hooks.h); without one,
+  // return only closes this window.
+  struct Hooks {
+    std::function<void(const vorp::ui::AppContext &)> openMainWindow;
+  };
 
 protected:
   void keyPressEvent(QKeyEvent *e) override;

@@ -1,4 +1,5 @@
 #include "maintenance/ui/UpdateWindow.h"
+#include "base/Hooks.h"
 #include "maintenance/Texts.h"
 #include "maintenance/ui/Look.h"
 #include "maintenance/ui/DownloadWindow.h"
@@ -17,15 +18,7 @@
 namespace vorp::maintenance::ui {
 namespace {
 QString t(const char *s) { return QString::fromUtf8(s); }
-
-std::function<bool()> &onlineTest() {
-  static std::function<bool()> test;
-  return test;
-}
-bool machineOnline() { return onlineTest() ? onlineTest()() : UpdateCheck::machineOnline(); }
 } // namespace
-
-void UpdateWindow::setOnlineTest(std::function<bool()> test) { onlineTest() = std::move(test); }
 
 UpdateWindow::UpdateWindow(vorp::ui::AppContext ctx, QWidget *parent) : QDialog(parent), m_ctx(std::move(ctx)) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -76,7 +69,7 @@ UpdateWindow::~UpdateWindow() {
 void UpdateWindow::check() {
   if (m_checking)
     return;
-  if (!machineOnline()) {
+  if (const auto &online = hooks<Hooks>().machineOnline; online && !online()) {
     vorp::ui::information(this, t(texts::MessageTitle), t(texts::MsgNotOnline));
     setWindowTitle(version::caption());
     return;

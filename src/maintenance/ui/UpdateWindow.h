@@ -3,16 +3,13 @@
 // version exists, hands over to the download window. An unreachable server is said, never fatal.
 
 #include "base/ui/AppContext.h"
+#include "maintenance/UpdateCheck.h"
 
 #include <QDialog>
 #include <functional>
 
 class QLabel;
 class QPushButton;
-
-namespace vorp {
-class UpdateCheck;
-}
 
 namespace vorp::maintenance::ui {
 
@@ -25,8 +22,11 @@ public:
   QLabel *versionLabel() const { return m_version; }
   QPushButton *checkButton() const { return m_check; }
   bool checking() const { return m_checking; }
-  // The connection test; replaceable for tests.
-  static void setOnlineTest(std::function<bool()> test);
+  // Whether the machine is online, asked before each check: the system's answer unless a test
+  // replaces it (base/Hooks.h); an empty one lets every check go ahead.
+  struct Hooks {
+    std::function<bool()> machineOnline = &UpdateCheck::machineOnline;
+  };
 
   void check();
 

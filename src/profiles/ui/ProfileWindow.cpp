@@ -1,4 +1,5 @@
 #include "profiles/ui/ProfileWindow.h"
+#include "base/Hooks.h"
 #include "profiles/ui/ProfileAccessible.h"
 #include "profiles/ProfileChart.h"
 #include "profiles/SubjectProfiles.h"
@@ -27,10 +28,7 @@
 namespace vorp::profiles::ui {
 namespace {
 
-ProfileWindow::Outputs &outputs() {
-  static ProfileWindow::Outputs o;
-  return o;
-}
+ProfileWindow::Hooks &outputs() { return hooks<ProfileWindow::Hooks>(); }
 
 void run(const ProfileWindow::OutputRunner &runner, QWidget *owner, const vorp::ui::AppContext &ctx,
          const ProfileOutput &out) {
@@ -239,7 +237,7 @@ void ProfileWindow::saveInterpretation() {
   QString asRead = m_stored;
   for (;;) {
     Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
-    const Status s = vorp::ui::retryWhileConnectionLost(this, [&] {
+    const Status s = vorp::ui::retryWhileUnavailable(this, [&] {
       saved = store::updateFirstByCodeIfUnchanged(*conn.value(), schema::table::IDE, m_subject.code,
                                                   {{field, asRead}}, {{field, text}});
       return saved.status();
@@ -330,8 +328,6 @@ void ProfileWindow::finishOutput(Output output) {
     break;
   }
 }
-
-void ProfileWindow::setOutputs(Outputs o) { outputs() = std::move(o); }
 
 profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) {
   profiles::ProfileOutput o = profiles::profileOutput(m_profile, m_subject, m_stored);

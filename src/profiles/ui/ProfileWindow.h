@@ -39,12 +39,12 @@ public:
   static constexpr int OutputDelayMs = 500;
 
   // What the three output commands run with the picture taken. The reports sit above this layer, so
-  // the program hands them in once at start; an empty one does nothing.
+  // the program hands them in once at start as this window's hooks (base/Hooks.h); an empty one
+  // does nothing.
   using OutputRunner = std::function<void(QWidget *owner, const vorp::ui::AppContext &, const ProfileOutput &)>;
-  struct Outputs {
+  struct Hooks {
     OutputRunner word, dataReport, templateReport;
   };
-  static void setOutputs(Outputs outputs);
 
   // Re-reads the subject's row and the norm lookups (what activation does).
   void refresh();

@@ -128,8 +128,10 @@ bool SubjectFileWindow::selectCode(const QString &code) {
 
 void SubjectFileWindow::adoptSubject(const QString &code, const QString &nameLine) {
   // The answers need a row to go to; make it now, before any workbook is chosen.
-  auto conn = store::Connection::open(m_dir, schema::file::Subjects);
-  const Status made = conn ? workbook::ensureAnswerRow(*conn.value(), code) : conn.status();
+  const Status made = vorp::ui::retryWhileUnavailable(this, [&] {
+    auto conn = store::Connection::open(m_dir, schema::file::Subjects);
+    return conn ? workbook::ensureAnswerRow(*conn.value(), code) : conn.status();
+  });
   if (!made)
     vorp::ui::error(this, t(texts::ErrorTitle), t(texts::NotSaved).arg(vorp::ui::failureText(made)));
   m_code = code;
@@ -164,10 +166,11 @@ void SubjectFileWindow::chooseWorkbook() {
 
 void SubjectFileWindow::save() {
   Status saved = Status::failure(QStringLiteral("no answers have been read"));
-  if (!m_code.isEmpty() && !m_slots.isEmpty()) {
-    auto conn = store::Connection::open(m_dir, schema::file::Subjects);
-    saved = conn ? workbook::saveAnswerSlots(*conn.value(), m_code, m_slots) : conn.status();
-  }
+  if (!m_code.isEmpty() && !m_slots.isEmpty())
+    saved = vorp::ui::retryWhileUnavailable(this, [&] {
+      auto conn = store::Connection::open(m_dir, schema::file::Subjects);
+      return conn ? workbook::saveAnswerSlots(*conn.value(), m_code, m_slots) : conn.status();
+    });
   if (!saved) {
     vorp::ui::error(this, t(texts::ErrorTitle), t(texts::NotSaved).arg(vorp::ui::failureText(saved)));
     return;

@@ -1,4 +1,5 @@
 #include "scoring/ui/ScoringWindow.h"
+#include "base/Hooks.h"
 #include "scoring/Texts.h"
 #include "scoring/ui/Texts.h"
 #include "base/Digits.h"
@@ -49,21 +50,11 @@ QPushButton *button(const char *text, const char *name, QWidget *parent) {
   b->setMinimumHeight(twips::toPx(480));
   return b;
 }
-
-ScoringWindow::ChartOpener &defaultOpener(bool dsm) {
-  static ScoringWindow::ChartOpener syndrome, dsmOpener;
-  return dsm ? dsmOpener : syndrome;
-}
 } // namespace
-
-void ScoringWindow::setDefaultChartOpeners(ChartOpener syndrome, ChartOpener dsm) {
-  defaultOpener(false) = std::move(syndrome);
-  defaultOpener(true) = std::move(dsm);
-}
 
 ScoringWindow::ScoringWindow(vorp::ui::AppContext ctx, QWidget *returnTo)
     : QWidget(nullptr), m_ctx(std::move(ctx)), m_returnTo(returnTo),
-      m_openSyndrome(defaultOpener(false)), m_openDsm(defaultOpener(true)) {
+      m_openSyndrome(hooks<Hooks>().openSyndrome), m_openDsm(hooks<Hooks>().openDsm) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("FrmkLID"));
   setWindowTitle(t(texts::WindowTitle));
@@ -182,7 +173,13 @@ void ScoringWindow::selectSubject() {
   // Codes are stored in ASCII digits; a Persian keyboard types its own.
   const QString code =
       digits::toLatin(vorp::ui::promptText(this, t(texts::CodePromptTitle), t(texts::CodePromptLabel)));
-  const ScoringRun run = scoreSubject(m_ctx.dir, code);
+  // Scoring stores the scores: a register held elsewhere or a lost connection may be waited out
+  // and the whole run made again, reading the answers afresh.
+  ScoringRun run;
+  vorp::ui::retryWhileUnavailable(this, [&] {
+    run = scoreSubject(m_ctx.dir, code);
+    return run.status;
+  });
   switch (run.outcome) {
   case RunOutcome::EmptyCode:
     // Nothing was asked for: the subject on show (if any) stays, with its own header.
@@ -195,7 +192,7 @@ void ScoringWindow::selectSubject() {
     return;
   case RunOutcome::Failed:
     clearSubject();
-    vorp::ui::error(this, t(texts::ErrorTitle), run.busy ? vorp::ui::otherProgramWritingText() : run.error);
+    vorp::ui::error(this, t(texts::ErrorTitle), vorp::ui::failureText(run.status));
     return;
   case RunOutcome::Scored:
   case RunOutcome::NotStored:
@@ -206,8 +203,8 @@ void ScoringWindow::selectSubject() {
                       t(texts::UnansweredHeading) + QStringLiteral("\r\n\r\n") + unansweredList(run.unansweredItems));
   display(run);
   if (run.outcome == RunOutcome::NotStored)
-    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::ScoresNotStored) + QStringLiteral("\r\n\r\n") +
-                                                      (run.busy ? vorp::ui::otherProgramWritingText() : run.error));
+    vorp::ui::error(this, t(texts::ErrorTitle),
+                    t(texts::ScoresNotStored) + QStringLiteral("\r\n\r\n") + vorp::ui::failureText(run.status));
 }
 
 void ScoringWindow::display(const ScoringRun &run) {

@@ -37,10 +37,13 @@ public:
   void selectSubject();
 
   // Opens a profile for a subject. The profile windows sit above this layer, so the program hands
-  // their openers in once at start (setDefaultChartOpeners); tests may replace them per window.
+  // their openers in once at start as this window's hooks (base/Hooks.h); an empty one does
+  // nothing. Tests may replace them per window.
   using ChartOpener = std::function<QWidget *(const vorp::ui::AppContext &, const ScoringResult &, QWidget *)>;
+  struct Hooks {
+    ChartOpener openSyndrome, openDsm;
+  };
   void setChartOpeners(ChartOpener syndrome, ChartOpener dsm);
-  static void setDefaultChartOpeners(ChartOpener syndrome, ChartOpener dsm);
 
 protected:
   void closeEvent(QCloseEvent *e) override;

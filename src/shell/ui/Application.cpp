@@ -3,10 +3,8 @@
 #include "base/Skins.h"
 #include "shell/ui/Features.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/PasswordDialog.h"
 #include "base/ui/Messages.h"
 #include "shell/ui/Texts.h"
-#include "shell/ui/WaitDialog.h"
 #include "store/DataFiles.h"
 #include "store/LegacyImport.h"
 #include "store/RegisterPlace.h"
@@ -79,7 +77,6 @@ MainWindow *startProgram(const AppContext &ctx) {
   }
   if (auto s = skins::ensureFiles(ctx.dir); !s)
     warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), s.error());
-  installAllFeatures();
   MainWindow *main = showMainWindow(ctx);
   if (!created->isEmpty())
     information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle), store::createdNotice(ctx.dir, *created));
@@ -89,9 +86,7 @@ MainWindow *startProgram(const AppContext &ctx) {
 int runProgram(QApplication &app, const AppContext &given) {
   AppContext ctx = given;
   ctx.dir = store::withSavedConnection(ctx.dir);
-  // A server that wants a password libpq found nowhere asks the user, once per run.
-  store::setPasswordPrompt(askServerPassword);
-  showWaitsForTheRegister();
+  installAllFeatures();
   // A register this account may not write is said as such; no other register is opened instead.
   if (auto s = store::checkRegisterWritable(ctx.dir); !s) {
     error(nullptr, QString::fromUtf8(texts::DataErrorTitle),

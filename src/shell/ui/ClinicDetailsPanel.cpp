@@ -96,7 +96,7 @@ void ClinicDetailsPanel::save() {
     values.insert(it.key(), it.value()->text());
   if (!m_read) {
     // What was there could not be read: there is nothing to compare with.
-    if (auto s = clinic::saveDetails(m_main.dir(), values); !s) {
+    if (auto s = retryWhileUnavailable(this, [&] { return clinic::saveDetails(m_main.dir(), values); }); !s) {
       error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(failureText(s)));
       return;
     }
@@ -106,7 +106,7 @@ void ClinicDetailsPanel::save() {
     store::Row asRead = *m_read;
     for (;;) {
       Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
-      retryWhileConnectionLost(this, [&] {
+      retryWhileUnavailable(this, [&] {
         saved = clinic::saveDetailsChecked(m_main.dir(), asRead, values);
         return saved.status();
       });

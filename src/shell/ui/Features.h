@@ -1,8 +1,9 @@
 #pragma once
-// Fills the main window's hooks (base/ui/Features.h) from every subsystem, and hands the windows
-// of the upper layers to the lower ones that open them (profiles from the scoring window, reports
-// from the profile windows, a fresh main window from the exit window). Called once by the program
-// and by the tests.
+// Fills every set of hooks (base/Hooks.h) once at start: the main window's menu from every
+// subsystem, the windows of the upper layers to the lower ones that open them (profiles from the
+// scoring window, reports from the profile windows, a fresh main window from the exit window), and
+// the store's questions to the user (a server's password, the wait for the register). Called once
+// by the program before any work, and by the tests.
 
 #include "base/ui/Features.h"
 

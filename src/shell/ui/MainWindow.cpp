@@ -5,7 +5,8 @@
 #include "maintenance/UpdateCheck.h"
 #include "base/Version.h"
 #include "base/ui/Desktop.h"
-#include "shell/ui/Features.h"
+#include "base/ui/Features.h"
+#include "shell/ui/SettingsPanel.h"
 #include "base/ui/Skinning.h"
 #include "shell/ui/Texts.h"
 #include "store/Database.h"
@@ -208,18 +209,18 @@ void MainWindow::buildUi() {
   sub->addWidget(edit);
   sub->addWidget(competence);
   connect(reg, &QPushButton::clicked, this, [this] {
-    if (features().startRegistration)
-      features().startRegistration(*this);
+    if (hooks<Features>().startRegistration)
+      hooks<Features>().startRegistration(*this);
   });
   connect(edit, &QPushButton::clicked, this, [this] {
     m_submenu->hide();
-    if (features().editSubjects)
-      features().editSubjects(*this);
+    if (hooks<Features>().editSubjects)
+      hooks<Features>().editSubjects(*this);
   });
   connect(competence, &QPushButton::clicked, this, [this] {
     m_submenu->hide();
-    if (features().competence)
-      features().competence(*this);
+    if (hooks<Features>().competence)
+      hooks<Features>().competence(*this);
   });
   m_submenu->hide();
 
@@ -249,16 +250,17 @@ void MainWindow::buildUi() {
 }
 
 QWidget *MainWindow::registrationPanel() {
-  if (!m_registrationPanel && features().registrationPanel) {
-    m_registrationPanel = features().registrationPanel(*this);
+  if (!m_registrationPanel && hooks<Features>().registrationPanel) {
+    m_registrationPanel = hooks<Features>().registrationPanel(*this);
     addPanel(m_registrationPanel);
   }
   return m_registrationPanel;
 }
 
 QWidget *MainWindow::settingsPanel() {
-  if (!m_settingsPanel && features().settingsPanel) {
-    m_settingsPanel = features().settingsPanel(*this);
+  // The settings live in the shell beside this window: no hook is needed to reach them.
+  if (!m_settingsPanel) {
+    m_settingsPanel = new SettingsPanel(*this);
     addPanel(m_settingsPanel);
   }
   return m_settingsPanel;
@@ -310,8 +312,8 @@ void MainWindow::panelReset() {
       p->hide();
   m_submenu->hide();
   m_subjectDetails->setEnabled(true);
-  if (features().onPanelReset)
-    features().onPanelReset(*this);
+  if (hooks<Features>().onPanelReset)
+    hooks<Features>().onPanelReset(*this);
 }
 
 void MainWindow::setClinicName(const QString &name) {
@@ -346,56 +348,52 @@ void MainWindow::onSubjectDetails() {
 void MainWindow::onRunTest() {
   if (!tableHasRows(schema::table::IDE))
     return;
-  if (features().runTest)
-    features().runTest(*this);
+  if (hooks<Features>().runTest)
+    hooks<Features>().runTest(*this);
 }
 
 void MainWindow::onScoring() {
   if (!tableHasRows(schema::table::IDE))
     return;
   panelReset();
-  if (features().scoring)
-    features().scoring(*this);
+  if (hooks<Features>().scoring)
+    hooks<Features>().scoring(*this);
 }
 
 void MainWindow::onShowCode() {
   if (!tableHasRows(schema::table::Answer))
     return;
   panelReset();
-  if (features().showCode)
-    features().showCode(*this);
+  if (hooks<Features>().showCode)
+    hooks<Features>().showCode(*this);
 }
 
 void MainWindow::onAnswerSheet() {
-  if (features().answerSheet)
-    features().answerSheet(*this);
+  if (hooks<Features>().answerSheet)
+    hooks<Features>().answerSheet(*this);
 }
 
 void MainWindow::onSubjectFile() {
   panelReset();
-  if (features().subjectFile)
-    features().subjectFile(*this);
+  if (hooks<Features>().subjectFile)
+    hooks<Features>().subjectFile(*this);
 }
 
 void MainWindow::onSettings() {
   panelReset();
-  if (features().settings)
-    features().settings(*this);
-  else if (m_settingsPanel) {
-    m_settingsPanel->show();
-    m_settingsPanel->raise();
-  }
+  if (auto *panel = qobject_cast<SettingsPanel *>(settingsPanel()))
+    panel->open();
 }
 
 void MainWindow::onAbout() {
   panelReset();
-  if (features().about)
-    features().about(*this);
+  if (hooks<Features>().about)
+    hooks<Features>().about(*this);
 }
 
 void MainWindow::onUpdate() {
-  if (features().update)
-    features().update(*this);
+  if (hooks<Features>().update)
+    hooks<Features>().update(*this);
 }
 
 void MainWindow::onExit() { exitSequence(); }
@@ -406,8 +404,8 @@ void MainWindow::exitSequence() {
   m_exiting = true;
   panelReset();
   hide();
-  if (features().exitWindow) {
-    features().exitWindow(*this);
+  if (hooks<Features>().exitWindow) {
+    hooks<Features>().exitWindow(*this);
   } else {
     QApplication::quit();
   }

@@ -134,7 +134,7 @@ void QuestionEditorPanel::showItem(int item) {
 
 bool QuestionEditorPanel::saveText() {
   const QString text = m_text->toPlainText();
-  if (auto s = questions::writeText(m_main.dir(), m_item, text); !s) {
+  if (auto s = retryWhileUnavailable(this, [&] { return questions::writeText(m_main.dir(), m_item, text); }); !s) {
     error(&m_main, t(txt::ErrorTitle), t(txt::QuestionNotSaved).arg(m_item).arg(failureText(s)));
     return false;
   }

@@ -176,7 +176,7 @@ void SettingsPanel::chooseLogo() {
 }
 
 void SettingsPanel::onFlagToggled(bool on) {
-  if (auto s = clinic::savePrintLogo(m_main.dir(), on); !s) {
+  if (auto s = retryWhileUnavailable(this, [&] { return clinic::savePrintLogo(m_main.dir(), on); }); !s) {
     // The box goes back to what is stored, so it never claims a setting that is not kept.
     const QSignalBlocker block(m_flag);
     m_flag->setChecked(!on);

@@ -23,10 +23,10 @@ using vorp::ui::Host;
 using vorp::ui::MainWindow;
 using vorp::ui::SettingsPanel;
 
-SettingsPanel *settingsOf(MainWindow &main) { return qobject_cast<SettingsPanel *>(main.settingsPanel()); }
+SettingsPanel *settingsOf(Host &main) { return qobject_cast<SettingsPanel *>(main.settingsPanel()); }
 
 // The main window in skin n with the settings panel open, for the contact sheet of skins.
-QWidget *mainInSkin(MainWindow &main, int n) {
+QWidget *mainInSkin(Host &main, int n) {
   auto *w = new MainWindow(main.context());
   w->applySkinNumber(n);
   w->show();
@@ -40,7 +40,7 @@ QStringList dataFileNames() {
           QLatin1String(schema::file::Norms)};
 }
 // The three data files as full paths in the program directory, one a line.
-QString dataFilePaths(const MainWindow &main) {
+QString dataFilePaths(const Host &main) {
   QStringList paths;
   for (const QString &name : dataFileNames())
     paths << QDir::toNativeSeparators(main.dir().file(name));
@@ -49,43 +49,35 @@ QString dataFilePaths(const MainWindow &main) {
 } // namespace
 
 void addShots(QList<vorp::ui::Shot> &shots) {
-  shots.append({QStringLiteral("shell-main"), [](Host &host) -> QWidget * {
-                  auto &main = dynamic_cast<MainWindow &>(host);
-                  return &main;
-                }});
-  shots.append({QStringLiteral("shell-settings"), [](Host &host) -> QWidget * {
-                  auto &main = dynamic_cast<MainWindow &>(host);
+  shots.append({QStringLiteral("shell-main"), [](Host &main) { return main.widget(); }});
+  shots.append({QStringLiteral("shell-settings"), [](Host &main) -> QWidget * {
                   if (auto *s = settingsOf(main))
                     s->open();
-                  return &main;
+                  return main.widget();
                 }});
-  shots.append({QStringLiteral("shell-settings-theme"), [](Host &host) -> QWidget * {
-                  auto &main = dynamic_cast<MainWindow &>(host);
+  shots.append({QStringLiteral("shell-settings-theme"), [](Host &main) -> QWidget * {
                   if (auto *s = settingsOf(main))
                     s->openTheme();
-                  return &main;
+                  return main.widget();
                 }});
   shots.append(
-      {QStringLiteral("shell-settings-clinic"), [](Host &host) -> QWidget * {
-         auto &main = dynamic_cast<MainWindow &>(host);
+      {QStringLiteral("shell-settings-clinic"), [](Host &main) -> QWidget * {
          if (auto *s = settingsOf(main)) {
            s->openClinicDetails();
            auto *panel = s->clinicDetailsPanel();
            panel->input(QLatin1String(schema::field::Name))->setText(QStringLiteral("کلینیک روان شناسی کودک آرامش"));
            panel->input(QLatin1String(schema::field::T1))->setText(QStringLiteral("info@example.org"));
          }
-         return &main;
+         return main.widget();
        }});
-  shots.append({QStringLiteral("shell-settings-questions"), [](Host &host) -> QWidget * {
-                  auto &main = dynamic_cast<MainWindow &>(host);
+  shots.append({QStringLiteral("shell-settings-questions"), [](Host &main) -> QWidget * {
                   if (auto *s = settingsOf(main))
                     s->openQuestionEditor();
-                  return &main;
+                  return main.widget();
                 }});
   // The register on a server: the connection sub-panel after a test that TLS refused, the
   // password question, and the start-up message of a server that cannot be reached.
-  shots.append({QStringLiteral("shell-settings-server"), [](Host &host) -> QWidget * {
-                  auto &main = dynamic_cast<MainWindow &>(host);
+  shots.append({QStringLiteral("shell-settings-server"), [](Host &main) -> QWidget * {
                   if (auto *s = settingsOf(main)) {
                     s->openServer();
                     auto *panel = s->serverPanel();
@@ -98,7 +90,7 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                         vorp::store::serverProblemText(QStringLiteral("clinic@db.clinic.example:5432/vorp"), reason) +
                         QChar(u'\n') + vorp::texts::ltr(reason));
                   }
-                  return &main;
+                  return main.widget();
                 }});
   shots.append({QStringLiteral("shell-server-password"), [](Host &host) -> QWidget * {
                   vorp::store::ServerAddress a;
@@ -117,25 +109,22 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                                                     vorp::ui::Icon::Error, false);
                 }});
   // The start-up messages: the first start in an empty folder, and files of the earlier program found.
-  shots.append({QStringLiteral("shell-first-start"), [](Host &host) -> QWidget * {
-                  auto &main = dynamic_cast<MainWindow &>(host);
+  shots.append({QStringLiteral("shell-first-start"), [](Host &main) -> QWidget * {
                   return vorp::ui::createMessageBox(
-                      &main, QString::fromUtf8(vorp::texts::FilesCreatedTitle),
+                      main.widget(), QString::fromUtf8(vorp::texts::FilesCreatedTitle),
                       vorp::store::createdNotice(main.dir(), dataFileNames()),
                       vorp::ui::Icon::Information, false);
                 }});
-  shots.append({QStringLiteral("shell-legacy-question"), [](Host &host) -> QWidget * {
-                  auto &main = dynamic_cast<MainWindow &>(host);
+  shots.append({QStringLiteral("shell-legacy-question"), [](Host &main) -> QWidget * {
                   return vorp::ui::createMessageBox(
-                      &main, QString::fromUtf8(vorp::texts::LegacyTitle),
+                      main.widget(), QString::fromUtf8(vorp::texts::LegacyTitle),
                       QString::fromUtf8(vorp::texts::LegacyFound).arg(dataFilePaths(main)), vorp::ui::Icon::Question,
                       true);
                 }});
   // A register this account may not write, refused at start; a write waiting for another program.
-  shots.append({QStringLiteral("shell-register-not-writable"), [](Host &host) -> QWidget * {
-                  auto &main = dynamic_cast<MainWindow &>(host);
+  shots.append({QStringLiteral("shell-register-not-writable"), [](Host &main) -> QWidget * {
                   return vorp::ui::createMessageBox(
-                      &main, QString::fromUtf8(vorp::texts::DataErrorTitle),
+                      main.widget(), QString::fromUtf8(vorp::texts::DataErrorTitle),
                       QString::fromUtf8(vorp::texts::RegisterNotWritable)
                           .arg(vorp::texts::ltr(QDir::toNativeSeparators(main.dir().path())),
                                QStringLiteral("the folder %1 cannot be written: Read-only file system")
@@ -149,9 +138,16 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   d->show();
                   return d;
                 }});
+  // A save that found the register still held when the wait ended: the holder named, a retry offered.
+  shots.append({QStringLiteral("shell-register-held"), [](Host &main) -> QWidget * {
+                  const QString holder = QStringLiteral("vorp-cli norms-import (process 4312)");
+                  const auto q = vorp::ui::retryQuestion(
+                      Status(Failure(QStringLiteral("the wait was cancelled"), Failure::Kind::Busy, holder)));
+                  return vorp::ui::createMessageBox(main.widget(), q->title, q->text, vorp::ui::Icon::Warning, true);
+                }});
   // One of each family: light, dark, and high contrast on black and on white.
   for (int n : {1, 9, 17, 25, 33, 34})
     shots.append({QStringLiteral("shell-skin-%1").arg(n, 2, 10, QLatin1Char('0')),
-                  [n](Host &main) { return mainInSkin(dynamic_cast<MainWindow &>(main), n); }});
+                  [n](Host &main) { return mainInSkin(main, n); }});
 }
 } // namespace vorp::shell::ui

@@ -1,4 +1,5 @@
 #include "shell/ui/WaitDialog.h"
+#include "base/ui/Messages.h"
 #include "shell/ui/Texts.h"
 #include "store/Waiting.h"
 
@@ -23,7 +24,9 @@ Shown &shown() {
   return s;
 }
 
-bool onWait(const store::WaitState &state) {
+} // namespace
+
+bool showWait(const store::WaitState &state) {
   if (!qApp || QThread::currentThread() != qApp->thread())
     return true; // work off the window thread waits on quietly
   Shown &s = shown();
@@ -50,8 +53,6 @@ bool onWait(const store::WaitState &state) {
   return true;
 }
 
-} // namespace
-
 QProgressDialog *createWaitDialog(QWidget *parent) {
   auto *d = new QProgressDialog(parent);
   d->setObjectName(QStringLiteral("waitForRegister"));
@@ -65,13 +66,11 @@ QProgressDialog *createWaitDialog(QWidget *parent) {
 }
 
 void describeWait(QProgressDialog *d, const QString &holder, qint64 elapsedMs) {
-  const QString text = QString::fromUtf8(texts::WaitText).arg(texts::ltr(holder)).arg(elapsedMs / 1000);
+  const QString text = QString::fromUtf8(texts::WaitText).arg(holderName(holder)).arg(elapsedMs / 1000);
   if (d->labelText() != text) {
     d->setLabelText(text);
     d->setAccessibleDescription(text);
   }
 }
-
-void showWaitsForTheRegister() { store::setWaitObserver(onWait); }
 
 } // namespace vorp::ui

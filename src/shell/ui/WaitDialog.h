@@ -7,13 +7,18 @@ class QProgressDialog;
 class QString;
 class QWidget;
 
+namespace vorp::store {
+struct WaitState;
+}
+
 namespace vorp::ui {
 
 // The dialog itself, and what it says of a wait: who holds the register and for how long.
 QProgressDialog *createWaitDialog(QWidget *parent);
 void describeWait(QProgressDialog *dialog, const QString &holder, qint64 elapsedMs);
 
-// Makes every wait of this process on the register show itself so, from the user-interface thread.
-void showWaitsForTheRegister();
+// The store's wait hook (installed at start): shows a wait of this process on the register so when it
+// runs on the user-interface thread; false when the user gave the wait up.
+bool showWait(const store::WaitState &state);
 
 } // namespace vorp::ui

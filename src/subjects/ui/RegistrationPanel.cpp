@@ -92,9 +92,13 @@ void RegistrationPanel::dropUnsaved() { m_form->clear(); }
 
 bool RegistrationPanel::save() {
   const store::Row values = m_form->values();
-  auto conn = store::Connection::open(m_main.dir(), schema::file::Subjects);
-  const Registration r = conn ? registerSubject(*conn.value(), values)
-                              : Registration{RegistrationOutcome::Failed, RequiredInput::Code, conn.error()};
+  Registration r;
+  vorp::ui::retryWhileUnavailable(this, [&] {
+    auto conn = store::Connection::open(m_main.dir(), schema::file::Subjects);
+    r = conn ? registerSubject(*conn.value(), values)
+             : Registration{RegistrationOutcome::Failed, RequiredInput::Code, conn.status()};
+    return r.status;
+  });
   switch (r.outcome) {
   case RegistrationOutcome::Saved:
     m_main.panelReset();
@@ -109,7 +113,7 @@ bool RegistrationPanel::save() {
     return false;
   case RegistrationOutcome::Failed:
     // Nothing was written; the panel and everything typed stay for another try.
-    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::RegistrationFailed).arg(r.busy ? vorp::ui::otherProgramWritingText() : r.error));
+    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::RegistrationFailed).arg(vorp::ui::failureText(r.status)));
     return false;
   }
   return false;

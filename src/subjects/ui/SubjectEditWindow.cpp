@@ -146,7 +146,7 @@ bool SubjectEditWindow::save() {
   for (;;) {
     const store::Row changes = changedFields(m_loaded, now);
     Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
-    vorp::ui::retryWhileConnectionLost(this, [&] {
+    vorp::ui::retryWhileUnavailable(this, [&] {
       saved = saveSubjectChangesChecked(*m_conn, id, asRead, changes);
       return saved.status();
     });

@@ -193,7 +193,7 @@ void SubjectLookupWindow::deleteSubject() {
   }
   if (!vorp::ui::askYesNo(this, t(texts::ConfirmDeleteTitle), t(texts::ConfirmDelete)))
     return;
-  if (auto s = deleteSubjectRows(*m_conn, **found); !s) {
+  if (auto s = vorp::ui::retryWhileUnavailable(this, [&] { return deleteSubjectRows(*m_conn, **found); }); !s) {
     vorp::ui::error(this, t(texts::ErrorTitle), t(texts::DeleteFailed).arg(vorp::ui::failureText(s)));
     return;
   }

@@ -1,8 +1,0 @@
-#include "base/ui/Features.h"
-
-namespace vorp::ui {
-Features &features() {
-  static Features f;
-  return f;
-}
-} // namespace vorp::ui
