@@ -23,7 +23,8 @@ public:
     // not be made again; what the step was to write was not written, and may be once it is back.
     ConnectionLost,
   };
-  // `holder`: for a Busy failure, who holds the register, when known (a workstation and its user).
+  // `holder`: for a Busy failure, who holds the register (a workstation and its user); empty when the
+  // system does not say, and a window then says "another program" in its own words.
   explicit Failure(QString error, Kind kind = Kind::Error, QString holder = QString())
       : m_error(std::move(error)), m_holder(std::move(holder)), m_kind(kind) {}
   const QString &error() const { return m_error; }
@@ -31,10 +32,6 @@ public:
   bool busy() const { return m_kind == Kind::Busy; }
   bool connectionLost() const { return m_kind == Kind::ConnectionLost; }
   const QString &holder() const { return m_holder; }
-  // How the store names a holder the system does not say who it is (its words, like the rest of its
-  // text, are for vorp-cli); a window says so in its own.
-  static QString unknownHolder() { return QStringLiteral("another program"); }
-  static bool knownHolder(const QString &holder) { return !holder.isEmpty() && holder != unknownHolder(); }
 
 private:
   QString m_error;

@@ -335,7 +335,7 @@ FolderLock::FolderLock(const QString &folder, const QString &holder, Share share
     const bool settling = !info.complete;
     const bool working = (info.operation || settling) && waited.elapsed() - lastSignOfWork < StuckAfterMs;
     if (wait == Wait::WhileWorking && working) {
-      if (reportWait({describe(info), waited.elapsed()})) {
+      if (reportWait({info.name.isEmpty() ? QString() : describe(info), waited.elapsed()})) {
         QThread::msleep(100);
         continue;
       }

@@ -731,9 +731,9 @@ Status takeServerWriteLock(ServerEngine &e) {
     auto found = registerHolder(e.state);
     if (!found)
       return found.failure();
-    RegisterHolder &holder = found.value();
-    if (holder.name.isEmpty())
-      holder.name = QStringLiteral("another workstation");
+    const RegisterHolder &holder = found.value();
+    // (a holder the server does not name is left unnamed in the failure: a window says so in its words)
+    const QString named = holder.name.isEmpty() ? QStringLiteral("another workstation") : holder.name;
     if (holder.activity != lastSign || holder.running) {
       lastSign = holder.activity;
       lastSignAt = waited.elapsed();
@@ -741,13 +741,13 @@ Status takeServerWriteLock(ServerEngine &e) {
     if (waited.elapsed() - lastSignAt > StuckAfterMs)
       return Failure(QStringLiteral("the register on %1 is in use by %2, which has shown no sign of work for %3 seconds; "
                                     "nothing was changed here, try again when it has finished")
-                         .arg(e.state.path, holder.name)
+                         .arg(e.state.path, named)
                          .arg(StuckAfterMs / 1000),
                      Failure::Kind::Busy, holder.name);
     if (!reportWait({holder.name, waited.elapsed()}))
       return Failure(QStringLiteral("the wait for %1, which holds the register on %2, was cancelled; nothing was "
                                     "changed here")
-                         .arg(holder.name, e.state.path),
+                         .arg(named, e.state.path),
                      Failure::Kind::Busy, holder.name);
     QThread::msleep(100);
   }

@@ -32,14 +32,15 @@ Failure failureOf(const QString &path, sqlite3 *handle, int rc) {
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
     const detail::BusyOutcome wait = detail::lastBusyOutcome();
     const QString file = QFileInfo(path).fileName();
+    const QString holder = wait.holder.isEmpty() ? QStringLiteral("another program") : wait.holder;
     if (wait.cancelled)
       return Failure(QStringLiteral("the wait for %1, which holds %2, was cancelled; nothing was changed here")
-                         .arg(wait.holder, file),
+                         .arg(holder, file),
                      Failure::Kind::Busy, wait.holder);
     if (wait.stuck)
       return Failure(QStringLiteral("%1 holds %2 and has shown no sign of work for %3 seconds; nothing was changed "
                                     "here, try again when it has finished")
-                         .arg(wait.holder, file)
+                         .arg(holder, file)
                          .arg(StuckAfterMs / 1000),
                      Failure::Kind::Busy, wait.holder);
     return Failure(QStringLiteral("another program is writing to %1; nothing was changed here, try again when it has "

@@ -139,7 +139,7 @@ int sqliteBusyHandler(void *arg, int count) {
       w.lastSign = now;
     }
   }
-  w.outcome = BusyOutcome{w.holder.isEmpty() ? Failure::unknownHolder() : w.holder, now, false, false,
+  w.outcome = BusyOutcome{w.holder, now, false, false,
                           QDateTime::currentMSecsSinceEpoch()};
   if (now - w.lastSign > StuckAfterMs) {
     w.outcome.stuck = true;

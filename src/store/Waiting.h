@@ -15,7 +15,7 @@ namespace vorp::store {
 inline constexpr int StuckAfterMs = 15000;
 
 struct WaitState {
-  QString holder;       // who holds the register, as well as it is known ("another program" else)
+  QString holder;       // who holds the register, as well as it is known (empty when not at all)
   qint64 elapsedMs = 0; // since this wait began
 };
 

@@ -90,7 +90,7 @@ int choose(QWidget *owner, const QString &title, const QString &text, const QStr
 QString otherProgramWritingText() { return QString::fromUtf8(texts::OtherProgramWriting); }
 QString heldByText(const QString &holder) { return QString::fromUtf8(texts::HeldBy).arg(holderName(holder)); }
 QString holderName(const QString &holder) {
-  return Failure::knownHolder(holder) ? texts::ltr(holder) : QString::fromUtf8(texts::AnotherProgram);
+  return !holder.isEmpty() ? texts::ltr(holder) : QString::fromUtf8(texts::AnotherProgram);
 }
 QString connectionLostText(const QString &error) { return QString::fromUtf8(texts::ConnectionLost).arg(error); }
 

@@ -57,7 +57,7 @@ QString holderName(const QString &holder);
 QString connectionLostText(const QString &error);
 template <class Outcome> QString failureText(const Outcome &failed) {
   if (failed.busy())
-    return Failure::knownHolder(failed.holder()) ? heldByText(failed.holder()) : otherProgramWritingText();
+    return !failed.holder().isEmpty() ? heldByText(failed.holder()) : otherProgramWritingText();
   if (failed.connectionLost())
     return connectionLostText(failed.error());
   return failed.error();
