@@ -17,6 +17,6 @@ struct AppContext {
   // The register's connection the run's windows share (kept open on a server), the same in every
   // copy of the context; the main window makes it when it is given none. A window handed a context
   // without one makes its own.
-  std::shared_ptr<store::SharedConnections> connections;
+  std::shared_ptr<store::SharedConnections> connections = nullptr;
 };
 } // namespace vorp::ui
