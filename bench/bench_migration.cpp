@@ -11,11 +11,13 @@
 // Needs VORP_BENCH_PG (see BenchServer.h; scripts/pg-cluster prints one as VORP_TEST_PG).
 
 #include "store/DataFiles.h"
+#include "store/Database.h"
 #include "store/Schema.h"
 #include "ChildRun.h"
 #include "TimesReporter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -207,8 +209,14 @@ void BM_PsqlCopy(benchmark::State &state) {
   eachIntoNewDatabase(state, "BM_PsqlCopy", [](const std::string &url) {
     // The same tables the program makes (not timed), empty.
     std::vector<std::string> make{"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", url};
+    auto server = store::Connection::open(ProgramDir(QDir::tempPath()).withServer(QString::fromStdString(url)),
+                                          QLatin1String(schema::file::Subjects));
+    if (!server) {
+      std::fprintf(stderr, "bench_migration: %s\n", qPrintable(server.error()));
+      std::exit(1);
+    }
     for (const char *file : Files)
-      for (const QString &stmt : store::schemaStatements(QLatin1String(file), store::Engine::Server))
+      for (const QString &stmt : store::schemaStatements(QLatin1String(file), **server))
         make.insert(make.end(), {"-c", stmt.toStdString()});
     runChild(make);
     std::vector<std::string> copy{"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", url};

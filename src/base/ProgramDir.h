@@ -4,6 +4,10 @@
 
 namespace vorp {
 
+namespace store {
+struct RegisterAddress;
+} // namespace store
+
 // The folder that holds the data files, skins and logo. By default the folder of the executable
 // when it is writable, so that a portable copy of the program and its data travel together (as the
 // earlier program kept them); an installed program keeps its data in the machine's data folder.
@@ -29,15 +33,27 @@ public:
   // The register on a PostgreSQL server instead of the folder's data files, as a libpq URL
   // (postgresql://USER@HOST:PORT/DATABASE); empty for the folder's own files. Skins, the logo and
   // everything else that is not the register stay in the folder either way.
-  QString server() const { return m_server; }
-  bool onServer() const { return !m_server.isEmpty(); }
   ProgramDir withServer(QString url) const {
     ProgramDir d = *this;
     d.m_server = std::move(url);
     return d;
   }
+  // Another folder for the same register's address (a server named before the folder was).
+  ProgramDir withFolder(QString path) const {
+    ProgramDir d = *this;
+    d.m_path = QDir::cleanPath(std::move(path));
+    return d;
+  }
 
 private:
+  // Which engine holds the register, and what the address says, is the store's to read: whatever
+  // depends on it (opening, making the tables, backups, the words for where the register lives) is
+  // a store operation that works on either, so nothing above the store branches on it.
+  friend struct store::RegisterAddress;
+
+  QString server() const { return m_server; }
+  bool onServer() const { return !m_server.isEmpty(); }
+
   QString m_path;
   QString m_server;
 };

@@ -1,11 +1,10 @@
 #include "cli/Commands.h"
 #include "cli/CommandList.h"
 #include "store/DataFiles.h"
-#include "store/FolderLock.h"
+#include "store/RegisterPlace.h"
 #include "store/ServerAddress.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace vorp::cli {
 
@@ -46,7 +45,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err, const Pro
         err << "vorp-cli: --dir needs a folder\n";
         return 2;
       }
-      dir = ProgramDir(args.takeFirst()).withServer(dir.server());
+      dir = dir.withFolder(args.takeFirst());
     } else if (opt == QLatin1String("--server")) {
       if (args.isEmpty()) {
         err << "vorp-cli: --server needs a URL, postgresql://USER@HOST:PORT/DATABASE\n";
@@ -71,16 +70,12 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err, const Pro
     usage(err, commands);
     return 2;
   }
-  if (!dir.onServer())
-    dir = dir.withServer(store::serverOfFolder(dir.path()));
+  dir = store::withSavedConnection(dir);
   const QString name = args.takeFirst();
-  if (!dir.onServer() && QFileInfo(dir.path()).isDir()) {
-    // What killed operations left in the folder goes whenever nobody holds it; taken and let go at
-    // once, so that the command itself holds the folder only where it must.
-    const store::FolderLock sweep(dir.path(), QStringLiteral("vorp-cli ") + name);
-    if (!sweep.leftoverProblem().isEmpty())
-      err << "vorp-cli: " << sweep.leftoverProblem() << "\n";
-  }
+  // What killed operations left in the folder goes whenever nobody holds it; taken and let go at
+  // once, so that the command itself holds the folder only where it must.
+  if (const QString left = store::sweepLeftovers(dir, QStringLiteral("vorp-cli ") + name); !left.isEmpty())
+    err << "vorp-cli: " << left << "\n";
   for (const Command &c : commands) {
     if (c.name == name) {
       // A register this account may not write is said as such, before anything is tried on it.

@@ -2,6 +2,7 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/LegacyImport.h"
+#include "store/RegisterPlace.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/ServerMigration.h"
@@ -23,18 +24,8 @@ void addStoreCommands(QList<Command> &commands) {
                        ctx.err << "vorp-cli init: " << created.error() << "\n";
                        return 1;
                      }
-                     if (ctx.dir.onServer()) {
-                       const QString server = parseServerUrl(ctx.dir.server()).value().display();
-                       if (created->isEmpty())
-                         ctx.out << "all tables exist on " << server << "\n";
-                       for (const QString &f : *created)
-                         ctx.out << "created the tables of " << f << " on " << server << "\n";
-                       return 0;
-                     }
-                     if (created->isEmpty())
-                       ctx.out << "all data files exist in " << ctx.dir.path() << "\n";
-                     for (const QString &f : *created)
-                       ctx.out << "created " << ctx.dir.file(f) << "\n";
+                     for (const QString &line : createdReport(ctx.dir, *created))
+                       ctx.out << line << "\n";
                      return 0;
                    }});
   commands.append(
@@ -46,7 +37,7 @@ void addStoreCommands(QList<Command> &commands) {
            ctx.err << "vorp-cli server-migrate: give the server, postgresql://USER@HOST:PORT/DATABASE\n";
            return 2;
          }
-         if (ctx.dir.onServer()) {
+         if (!movableToServer(ctx.dir)) {
            ctx.err << "vorp-cli server-migrate: the register is copied from a folder (--dir), not from a server\n";
            return 2;
          }

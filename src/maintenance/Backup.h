@@ -7,6 +7,7 @@
 #include "maintenance/FileCopy.h"
 #include "base/ProgramDir.h"
 #include "base/Result.h"
+#include "store/RegisterBackup.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,8 +25,9 @@ QString defaultBackupName(const QDate &date, const QTime &time);
 // two-digit minutes.
 QString backupTimeText(const QTime &time);
 
-// Copies the subject database to `target` (store::copyRegister): a consistent copy taken while
-// every writer waits, checked against the register, replacing the target only when complete.
+// Copies the subject database to `target` (store::backupRegister): a consistent copy taken while
+// every writer waits, checked against the register, replacing the target only when complete; a
+// register on a server is written out as the same file.
 Status backupDatabase(const ProgramDir &dir, const QString &target, const CopyProgress &progress = {});
 
 // Succeeds when `path` is a subject database this program can read (store::checkRegister): its
@@ -33,20 +35,8 @@ Status backupDatabase(const ProgramDir &dir, const QString &target, const CopyPr
 // what is wrong. The file is opened read-only.
 Status checkSubjectDatabase(const QString &path);
 
-struct RestoreOutcome {
-  enum class Failure {
-    None,
-    FolderInUse,        // another program (the program itself, an import) has the folder; nothing changed
-    NotSubjectDatabase, // the source was refused; nothing changed
-    DatabaseInUse,      // another connection is writing; nothing changed
-    CopyFailed,         // reading, writing or renaming failed; the database is as it was
-    SafetyCopyFailed,   // the current database could not be kept aside (a full disk); nothing changed
-  };
-  Failure failure = Failure::None;
-  QString error;      // the system's description of what failed
-  QString safetyCopy; // where the replaced database was kept (empty when there was none)
-  bool ok() const { return failure == Failure::None; }
-};
+// What a restore did (store::restoreRegister): nothing changed on any failure.
+using RestoreOutcome = store::RestoreOutcome;
 
 // Replaces the subject database with `source`:
 //  0. the program folder is held for the whole restore: refused while another program (the
@@ -57,7 +47,9 @@ struct RestoreOutcome {
 //  3. with the database locked against every other connection, the current file is copied to a
 //     safety copy beside it under a name no other file has (see safetyCopyName);
 //  4. the checked copy is renamed over the database in one step.
-// A failure at any step leaves the database, and the folder, exactly as they were.
+// A register on a server is kept the same way, written out to the safety copy, and its tables are
+// then replaced in one transaction (store::restoreRegister). A failure at any step leaves the
+// database, and the folder, exactly as they were.
 RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, const CopyProgress &progress = {});
 
 // The name of the safety copy a restore at `when` keeps ("TELMAR-before-restore-<date>-<time>");

@@ -10,6 +10,8 @@
 
 namespace vorp::store {
 
+class Connection;
+
 // Creates each of the three database files that is missing; returns the names of those created.
 // Each file is built under a temporary name and renamed into place only when complete. On a server,
 // the tables of each file that the database lacks are made, in one transaction.
@@ -27,9 +29,9 @@ bool holdsDataFiles(const QString &folder);
 // Creates one database file (schema::file name) at `path`, which must not exist yet.
 Status createDataFile(const QString &fileName, const QString &path, FileAccess access = FileAccess::Usual);
 
-// The schema statements of one data file, for the file itself or for its tables on a server.
-enum class Engine { File, Server };
-QStringList schemaStatements(const QString &fileName, Engine engine);
+// The schema statements of one data file, for the engine the connection is on (the file itself, or
+// its tables on a server).
+QStringList schemaStatements(const QString &fileName, Connection &c);
 // The tables one data file holds.
 QStringList tablesOfDataFile(const QString &fileName);
 

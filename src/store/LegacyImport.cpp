@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/FolderLock.h"
 #include "store/NormsInfo.h"
+#include "store/RegisterAddress.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -110,9 +111,13 @@ QStringList findJetFiles(const QString &folder) {
   return found;
 }
 
+QStringList legacyFilesToConvert(const ProgramDir &dir) {
+  return RegisterAddress::onServer(dir) ? QStringList() : findJetFiles(dir.path());
+}
+
 Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir &dir) {
   using R = Result<LegacyReport>;
-  if (dir.onServer())
+  if (RegisterAddress::onServer(dir))
     return R::failure(QStringLiteral("the old program's files are converted into a folder; move that folder onto the "
                                      "server afterwards"));
   // Not while a program has the folder open, and no program opens it until the files are in place.

@@ -36,6 +36,10 @@ struct LegacyReport {
 
 // The names among TELMAR.mdb, Theme.skn and Tgreen.adz under which `folder` holds a Jet file.
 QStringList findJetFiles(const QString &folder);
+// The Jet files of the earlier program that the start converts into the register of `dir`: those in
+// its folder (findJetFiles), or none for a register on a server, which is never converted into;
+// the files are converted into a folder, and the folder then moved onto the server.
+QStringList legacyFilesToConvert(const ProgramDir &dir);
 
 // Reads the Jet files of `sourceFolder` (those of the three names that are Jet files) and writes
 // our files into `dir`. When source and program directory are the same folder, the originals are

@@ -130,6 +130,16 @@ bool hasField(const QString &t, const QString &name) {
   return f && (f->names.contains(name) || f->list.contains(name, Qt::CaseInsensitive));
 }
 
+QString spelledField(const QString &t, const QString &name) {
+  const TableFields *f = fieldsFor(t);
+  if (!f || f->names.contains(name))
+    return name;
+  for (const QString &field : f->list)
+    if (field.compare(name, Qt::CaseInsensitive) == 0)
+      return field;
+  return name;
+}
+
 QString fileOf(const QString &t) {
   if (t == table::Theme) return file::Settings;
   if (t == table::BoysNorms || t == table::GirlsNorms || t == table::NormsInfo) return file::Norms;

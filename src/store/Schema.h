@@ -130,6 +130,9 @@ QStringList normFields(); // code + 64
 
 // True when `name` is one of `table`'s fields (compared without regard to case, as the old engine did).
 bool hasField(const QString &table, const QString &name);
+// A field as the table spells it (a file from an older tool may spell it in another case); the
+// name as it is when the table has no such field.
+QString spelledField(const QString &table, const QString &name);
 // The table's field list, or empty for an unknown table.
 QStringList fieldsOf(const QString &table);
 // The file that holds a table.

@@ -1,8 +1,10 @@
 #include "store/ServerMigration.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
+#include "store/RegisterAddress.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
+#include "store/Engine.h"
 #include "store/SqlAccess.h"
 #include "store/Backup.h"
 
@@ -222,9 +224,7 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
     return s.failure();
   // A file's counter follows the IDs written by itself; a server's is moved on here.
   if (idAt >= 0 && top > 0)
-    if (auto s = execute(server, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"),
-                         {quoted(table), QString::fromLatin1(schema::field::ID), top});
-        !s)
+    if (auto s = detail::engine(detail_state(server)).moveIdCounterPast(table, top); !s)
       return s.failure();
   if (auto s = analyse(server, table); !s)
     return s.failure();
@@ -264,10 +264,8 @@ Status writeRowsWithIds(Connection &c, const QString &table, const QList<Row> &r
       return Failure(QStringLiteral("cannot write %1: %2").arg(table, s.error()), s.failure().kind());
   }
   // A file's counter follows the IDs written by itself; a server's is moved on here.
-  if (onServer(c) && withId && top > 0)
-    if (auto s = execute(c, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"),
-                         {quoted(table), QString::fromLatin1(schema::field::ID), top});
-        !s)
+  if (withId && top > 0)
+    if (auto s = detail::engine(detail_state(c)).moveIdCounterPast(table, top); !s)
       return s;
   return Status::success();
 }
@@ -278,6 +276,8 @@ QString MigrationReport::summary() const {
     s += QStringLiteral("  %1 %2: %3 rows\n").arg(t.file, t.table).arg(t.rows);
   return s;
 }
+
+bool movableToServer(const ProgramDir &dir) { return !RegisterAddress::onServer(dir); }
 
 Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString &url) {
   using R = Result<MigrationReport>;
@@ -326,7 +326,7 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
     // than an index entry per row.
     QStringList indexes;
     if (made)
-      for (const QString &stmt : schemaStatements(file, Engine::Server)) {
+      for (const QString &stmt : schemaStatements(file, server)) {
         if (stmt.startsWith(QLatin1String("CREATE INDEX"))) {
           indexes << stmt;
           continue;

@@ -31,6 +31,9 @@ struct MigrationReport {
 // The tables' planner statistics are gathered before the end, so that the first reads are as quick
 // as later ones.
 Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString &url);
+// Whether the register of `dir` is one migrateToServer moves: a folder's files are; a register
+// already on a server is not.
+bool movableToServer(const ProgramDir &dir);
 
 // Writes the register on the server as the backup file of a folder's register is: a SQLite file with
 // the subject tables, IDs included, made beside `target` and put in its place only when complete

@@ -1,9 +1,11 @@
 #include "store/SharedConnections.h"
+#include "store/RegisterAddress.h"
 #include "store/Schema.h"
 
 namespace vorp::store {
 
-SharedConnections::SharedConnections(ProgramDir dir) : m_dir(std::move(dir)) {}
+SharedConnections::SharedConnections(ProgramDir dir)
+    : m_dir(std::move(dir)), m_keep(RegisterAddress::onServer(m_dir)) {}
 
 SharedConnections::~SharedConnections() = default;
 

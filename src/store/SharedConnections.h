@@ -36,7 +36,7 @@ public:
   // was lost and could not be made again lets it go: the next step logs in afresh.
   template <class Step> auto run(const QString &file, Step &&step) -> decltype(step(std::declval<Connection &>())) {
     using R = decltype(step(std::declval<Connection &>()));
-    if (!m_dir.onServer()) {
+    if (!m_keep) {
       auto opened = Connection::open(m_dir, file);
       if (!opened)
         return R(opened.failure());
@@ -55,6 +55,7 @@ private:
   Result<Connection *> server();
 
   ProgramDir m_dir;
+  bool m_keep = false; // the register is on a server
   std::unique_ptr<Connection> m_server;
 };
 

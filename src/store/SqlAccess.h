@@ -1,9 +1,11 @@
 #pragma once
-// Inside the store only: the engine behind a Connection. Nothing outside src/store/ includes this;
-// the rest of the program reads and writes through the operations of store/Database.h and the
-// other store headers, which are named for the program's data.
+// Inside the store only (the build keeps it from every other library): what a Connection holds,
+// and the server's own tools (its COPY, its write lock's holder) for the store code that moves a
+// register onto a server. The rest of the program reads and writes through the operations of
+// store/Database.h and the other store headers, which are named for the program's data.
 
 #include "store/Database.h"
+#include "store/Engine.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -15,44 +17,41 @@
 #include <memory>
 #include <optional>
 
-struct sqlite3;
-struct pg_conn;
 struct pg_result;
-struct sqlite3_stmt;
 
 namespace vorp::store {
 
 namespace detail {
 
-// A prepared statement kept for the life of its connection: the statements of a long table's
-// fields take longer to prepare than to run.
-struct CachedStatement {
-  sqlite3_stmt *stmt = nullptr;
-  bool inUse = false;
-  QStringList names; // the result's column names, read once
-};
-
-// A statement prepared on the server, kept like a CachedStatement: the name it was prepared under.
-struct ServerStatement {
-  QByteArray name;
-};
-
 struct ConnectionState {
-  QString name; // the Qt connection that owns the file handle
+  QString name; // the Qt connection that owns the file handle or the server's connection
   QString path; // the file, or the server as display() names it
   QString url;  // on a server: the URL it was opened with (never holds a password), for advice
-  sqlite3 *handle = nullptr; // null on a server
-  bool server = false;       // the register is on a PostgreSQL server (through Qt's QPSQL driver)
-  pg_conn *pg = nullptr;     // on a server: the libpq connection the Qt connection holds
   bool inTransaction = false;
-  QHash<QString, std::shared_ptr<CachedStatement>> statements;
-  QHash<QString, std::shared_ptr<ServerStatement>> serverStatements;
+  // What runs the statements: chosen when the connection opens, gone before the Qt connection is.
+  std::unique_ptr<Engine> engine;
   // The register's search table (SubjectSearch.cpp): whether it is there, and whether this
   // connection has compared it with the subjects since it opened; unknown until first asked.
   std::optional<bool> searchTable;
   bool searchTableChecked = false;
+  // Tables kept in memory while the engine's change counter stays the same: the norm tables, read
+  // for every profile and changed only by a norms import or a restore.
+  struct HeldTable {
+    QString counter;
+    QHash<QString, QHash<QString, QString>> firstByCode;
+  };
+  QHash<QString, HeldTable> held;
   ~ConnectionState();
 };
+
+// The engine behind a connection.
+inline Engine &engine(ConnectionState &st) { return *st.engine; }
+// The SQLite engine of a data file, or null on a server: for what only a file has (its rows read
+// as stored, for a move onto a server).
+class SqliteEngine;
+SqliteEngine *sqliteEngine(ConnectionState &st);
+// A connection to a data file that exists, on the SQLite engine.
+Result<std::unique_ptr<ConnectionState>> openFileState(const QString &path);
 
 } // namespace detail
 
@@ -60,8 +59,6 @@ detail::ConnectionState &detail_state(Connection &c);
 
 // The Qt connection, for store code that uses Qt Sql directly.
 QSqlDatabase sqlDatabase(Connection &c);
-// The SQLite connection the Qt connection holds.
-sqlite3 *sqliteHandle(Connection &c);
 
 // A server table has no rowid: a table without an ID keeps its insertion order in this column of
 // its own, which no field of the schema is named like and which reads never return.
@@ -79,17 +76,14 @@ inline QString quotedIdentifier(const QString &identifier) {
   return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-// Whether the connection is to a PostgreSQL server rather than a file.
-inline bool onServer(Connection &c) { return detail_state(c).server; }
-
 // One row of a server's answer, every value as the text the server sent (a null QString for NULL).
-class ServerRow {
+class ServerRow final : public detail::EngineRow {
 public:
   ServerRow(const pg_result *result, int row) : m_result(result), m_row(row) {}
-  int count() const;
-  QString name(int column) const;
-  QString text(int column) const;
-  qint64 number(int column) const;
+  int count() const override;
+  QString name(int column) const override;
+  QString text(int column) const override;
+  qint64 number(int column) const override;
 
 private:
   const pg_result *m_result;
@@ -159,14 +153,15 @@ Result<QList<QStringList>> queryRows(Connection &c, const QString &sql, const QV
 // working meanwhile.
 class ServerSnapshot {
 public:
-  explicit ServerSnapshot(Connection &c);
+  explicit ServerSnapshot(Connection &c) : ServerSnapshot(detail_state(c)) {}
+  explicit ServerSnapshot(detail::ConnectionState &st);
   ~ServerSnapshot();
   ServerSnapshot(const ServerSnapshot &) = delete;
   ServerSnapshot &operator=(const ServerSnapshot &) = delete;
   Status begun() const { return m_begun; }
 
 private:
-  Connection &m_conn;
+  detail::ConnectionState &m_st;
   Status m_begun = Status::success();
   bool m_own = false;
 };

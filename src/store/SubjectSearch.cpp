@@ -1,6 +1,7 @@
 #include "store/SubjectSearch.h"
 #include "base/PersianFold.h"
 #include "store/Schema.h"
+#include "store/Engine.h"
 #include "store/SqlAccess.h"
 
 #include <QSet>
@@ -77,8 +78,9 @@ FoundSubject subjectOf(const QStringList &row) {
 // ---- keeping the table in step ----
 
 Status createTable(Connection &c) {
-  const QString text = onServer(c) ? QStringLiteral(" text COLLATE \"C\"") : QStringLiteral(" TEXT");
-  QStringList cols{q(f::ID) + (onServer(c) ? QStringLiteral(" bigint PRIMARY KEY") : QStringLiteral(" INTEGER PRIMARY KEY"))};
+  const detail::Engine &engine = detail::engine(detail_state(c));
+  const QString text = QLatin1Char(' ') + engine.textColumnType();
+  QStringList cols{q(f::ID) + QLatin1Char(' ') + engine.keyColumnType()};
   for (const char *name : {f::FName, f::LName, f::Group})
     cols << q(name) + text;
   for (const char *name : {FoldedFirst, FoldedLast, FoldedGroup})

@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
+#include "store/Texts.h"
 #include "store/ServerLogin.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -152,13 +153,13 @@ private slots:
     missing.database = QStringLiteral("vorp_no_such_database");
     f.enter(missing);
     f.click("serverTest");
-    QVERIFY2(f.result().startsWith(u(texts::ServerNoDatabase).arg(missing.display())), qPrintable(f.result()));
+    QVERIFY2(f.result().startsWith(u(store::texts::ServerNoDatabase).arg(missing.display())), qPrintable(f.result()));
 
     store::ServerAddress nowhere = good;
     nowhere.host = QStringLiteral("/nonexistent-vorp-socket");
     f.enter(nowhere);
     f.click("serverTest");
-    QVERIFY2(f.result().startsWith(u(texts::ServerUnreachable).arg(nowhere.display())), qPrintable(f.result()));
+    QVERIFY2(f.result().startsWith(u(store::texts::ServerUnreachable).arg(nowhere.display())), qPrintable(f.result()));
     QVERIFY(f.messages.messages.isEmpty());
   }
 

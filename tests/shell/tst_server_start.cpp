@@ -2,6 +2,7 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Texts.h"
 #include "store/ServerAddress.h"
+#include "store/Texts.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -40,7 +41,7 @@ private slots:
     ctx.dir = fx.dir().withServer(url);
     QVERIFY(!ui::startProgram(ctx));
     QCOMPARE(messages.messages.size(), 1);
-    QVERIFY2(messages.last().text.startsWith(QString::fromUtf8(texts::ServerErrorText).section('\n', 0, 0)),
+    QVERIFY2(messages.last().text.startsWith(QString::fromUtf8(store::texts::ServerErrorText).section('\n', 0, 0)),
              qPrintable(messages.last().text));
     QVERIFY(messages.last().text.contains(url));
     QVERIFY(messages.last().text.contains("cannot reach the register"));

@@ -2,6 +2,7 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Texts.h"
 #include "store/ServerAddress.h"
+#include "store/Texts.h"
 #include "store/ServerLogin.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -144,8 +145,8 @@ private slots:
   void startSaysTlsIsRefused_data() {
     QTest::addColumn<bool>("tlsServer");
     QTest::addColumn<QByteArray>("sentence");
-    QTest::newRow("no TLS offered") << false << QByteArray(texts::ServerTlsRefused);
-    QTest::newRow("certificate not checked") << true << QByteArray(texts::ServerTlsCertificate);
+    QTest::newRow("no TLS offered") << false << QByteArray(store::texts::ServerTlsRefused);
+    QTest::newRow("certificate not checked") << true << QByteArray(store::texts::ServerTlsCertificate);
   }
   void startSaysTlsIsRefused() {
     QFETCH(bool, tlsServer);

@@ -274,13 +274,24 @@ private slots:
     QCOMPARE(digestOf(tmp.path()), before);
   }
 
+  // Nothing to ask: a folder without the old files, and a register on a server, which is never
+  // converted into even when old files lie in its folder.
+  void noJetFilesNoQuestion_data() { test::addEngineRows(); }
   void noJetFilesNoQuestion() {
-    test::ProgramDirFixture fx;
+    VORP_ENGINE_FIXTURE(fx);
+    if (fx.server()) {
+      QByteArray jet(4096, '\0');
+      jet.replace(4, 15, "Standard Jet DB");
+      QFile old(fx.dir().file("TELMAR.mdb"));
+      QVERIFY(old.open(QIODevice::WriteOnly) && old.write(jet) == jet.size());
+    }
+    const QByteArray before = digestOf(fx.path());
     test::MessageRecorder rec;
     ui::AppContext ctx;
     ctx.dir = fx.dir();
     QVERIFY(ui::convertLegacyFiles(ctx));
     QVERIFY(rec.messages.isEmpty());
+    QCOMPARE(digestOf(fx.path()), before);
   }
 };
 

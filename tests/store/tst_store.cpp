@@ -1,7 +1,9 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/NormsInfo.h"
+#include "store/RegisterPlace.h"
 #include "store/Schema.h"
+#include "store/ServerAddress.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -41,6 +43,31 @@ private slots:
     QCOMPARE(theme->size(), 1);
     QCOMPARE(theme->first().value(f::Check1), QStringLiteral("0"));
     QVERIFY(normsAreDemonstration(fx.dir()).value());
+  }
+
+  // What vorp-cli and the start's notice say was made names where it was: the files' full paths in
+  // the folder, or the server; a register on a server never sends the reader to the folder.
+  void madeRegisterIsSaidWhereItIs_data() { test::addEngineRows(); }
+  void madeRegisterIsSaidWhereItIs() {
+    if (test::currentEngine() == test::Engine::Server)
+      VORP_REQUIRE_SERVER();
+    test::ProgramDirFixture fx(false, test::currentEngine());
+    auto created = ensureDataFiles(fx.dir());
+    QVERIFY2(created.ok(), qPrintable(created.error()));
+    const QString server = fx.server() ? parseServerUrl(fx.server()->url())->display() : QString();
+    const QStringList report = createdReport(fx.dir(), *created);
+    QCOMPARE(report.size(), 3);
+    QCOMPARE(report.last(), fx.server() ? "created the tables of Tgreen.adz on " + server
+                                        : "created " + fx.dir().file("Tgreen.adz"));
+    const QString notice = createdNotice(fx.dir(), *created);
+    QVERIFY2(notice.contains(fx.server() ? fx.server()->url() : QDir::toNativeSeparators(fx.dir().file("Tgreen.adz"))),
+             qPrintable(notice));
+    QCOMPARE(notice.contains(QDir::toNativeSeparators(fx.path())), !fx.server());
+    QCOMPARE(createdReport(fx.dir(), *ensureDataFiles(fx.dir())),
+             QStringList{fx.server() ? "all tables exist on " + server : "all data files exist in " + fx.path()});
+    QVERIFY(createdNotice(fx.dir(), {}).isEmpty());
+    if (fx.server())
+      QVERIFY(registerNowText(fx.dir()).contains(server));
   }
 
   void existingFileIsNeverChanged() {

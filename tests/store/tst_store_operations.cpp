@@ -74,6 +74,33 @@ private slots:
     QVERIFY(!firstFieldsByCode(*n, t::BoysNorms, {{"5", {"NoSuchColumn"}}}).ok());
   }
 
+  // A connection keeps the norm tables in memory between profiles; whoever changes them, the next
+  // profile reads the new values, and a change rolled back leaves the old ones.
+  void heldNormsFollowEveryChange_data() { test::addEngineRows(); }
+  void heldNormsFollowEveryChange() {
+    VORP_ENGINE_FIXTURE(fx);
+    auto reader = fx.norms();
+    auto other = fx.norms();
+    const auto cell = [&]() -> std::optional<QString> {
+      auto cells = firstFieldsByCode(*reader, t::BoysNorms, {{"5", {"AD"}}});
+      if (!cells || !cells->at(0))
+        return std::nullopt;
+      return cells->at(0)->at(0);
+    };
+    QVERIFY(cell().has_value());
+    QVERIFY(updateFirstByCode(*other, t::BoysNorms, "5", {{"AD", "77"}}).value());
+    QCOMPARE(cell(), std::optional<QString>("77"));
+    QVERIFY(updateFirstByCode(*reader, t::BoysNorms, "5", {{"AD", "78"}}).value());
+    QCOMPARE(cell(), std::optional<QString>("78"));
+    {
+      Transaction tx(*other);
+      QVERIFY(replaceRows(*other, t::BoysNorms, {{{f::NormCode, "5"}, {"AD", "1"}}}).ok());
+    }
+    QCOMPARE(cell(), std::optional<QString>("78"));
+    QVERIFY(replaceRows(*other, t::BoysNorms, {{{f::NormCode, "6"}, {"AD", "1"}}}).ok());
+    QCOMPARE(cell(), std::nullopt);
+  }
+
   void firstRowOfACodeChangesInOneStep_data() { test::addEngineRows(); }
   void firstRowOfACodeChangesInOneStep() {
     VORP_ENGINE_FIXTURE(fx);

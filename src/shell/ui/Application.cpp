@@ -4,13 +4,13 @@
 #include "shell/ui/Features.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/PasswordDialog.h"
-#include "shell/ui/ServerPanel.h"
 #include "base/ui/Messages.h"
 #include "shell/ui/Texts.h"
 #include "shell/ui/WaitDialog.h"
 #include "store/DataFiles.h"
 #include "store/LegacyImport.h"
-#include "store/ServerAddress.h"
+#include "store/RegisterPlace.h"
+#include "store/Texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +39,7 @@ void setupApplication(QApplication &app) {
 }
 
 bool convertLegacyFiles(const AppContext &ctx) {
-  const QStringList found = store::findJetFiles(ctx.dir.path());
+  const QStringList found = store::legacyFilesToConvert(ctx.dir);
   if (found.isEmpty())
     return true;
   const QString title = QString::fromUtf8(texts::LegacyTitle);
@@ -69,46 +69,26 @@ MainWindow *showMainWindow(const AppContext &ctx) {
 }
 
 MainWindow *startProgram(const AppContext &ctx) {
-  // The earlier program's files are converted into a folder, never onto a server.
-  if (!ctx.dir.onServer() && !convertLegacyFiles(ctx))
+  if (!convertLegacyFiles(ctx))
     return nullptr;
   auto created = store::ensureDataFiles(ctx.dir);
   if (!created) {
-    // A server that cannot be reached is said as such, with what stood in the way; the folder's
-    // own files are never used instead.
-    if (ctx.dir.onServer()) {
-      const auto address = store::parseServerUrl(ctx.dir.server());
-      const QString problem = serverProblemText(address ? address->display() : ctx.dir.server(), created.error());
-      error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
-            QString::fromUtf8(texts::ServerErrorText).arg(ctx.dir.server(), created.error(), problem));
-    } else {
-      error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
-            QString::fromUtf8(texts::DataErrorText).arg(created.error()));
-    }
+    // A register that cannot be opened is never replaced by another (a server's by the folder's).
+    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), store::openFailureText(ctx.dir, created.error()));
     return nullptr;
   }
   if (auto s = skins::ensureFiles(ctx.dir); !s)
     warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), s.error());
   installAllFeatures();
   MainWindow *main = showMainWindow(ctx);
-  if (!created->isEmpty() && ctx.dir.onServer()) {
-    information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle),
-                QString::fromUtf8(texts::TablesCreatedText).arg(ctx.dir.server(), texts::ltrLines(*created)));
-  } else if (!created->isEmpty()) {
-    // Full paths: on a first start the user learns where the register now lives.
-    QStringList paths;
-    for (const QString &name : *created)
-      paths << QDir::toNativeSeparators(ctx.dir.file(name));
-    information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle),
-                QString::fromUtf8(texts::FilesCreatedText).arg(texts::ltrLines(paths)));
-  }
+  if (!created->isEmpty())
+    information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle), store::createdNotice(ctx.dir, *created));
   return main;
 }
 
 int runProgram(QApplication &app, const AppContext &given) {
   AppContext ctx = given;
-  if (!ctx.dir.onServer())
-    ctx.dir = ctx.dir.withServer(store::serverOfFolder(ctx.dir.path()));
+  ctx.dir = store::withSavedConnection(ctx.dir);
   // A server that wants a password libpq found nowhere asks the user, once per run.
   store::setPasswordPrompt(askServerPassword);
   showWaitsForTheRegister();
@@ -120,7 +100,7 @@ int runProgram(QApplication &app, const AppContext &given) {
   }
   SingleInstance guard(ctx.dir.path());
   if (!guard.acquired() && !guard.heldByAnother()) {
-    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), QString::fromUtf8(texts::DataErrorText).arg(guard.error()));
+    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), QString::fromUtf8(store::texts::DataErrorText).arg(guard.error()));
     return 1;
   }
   if (!guard.leftoverProblem().isEmpty())

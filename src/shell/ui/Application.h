@@ -13,7 +13,8 @@ class MainWindow;
 // first-start notice. Returns the main window, or nullptr when the program cannot go on.
 MainWindow *startProgram(const AppContext &ctx);
 // Finds the earlier installation's Jet files in the program directory and, on the user's yes,
-// converts them. False when the program cannot go on (declined, or the conversion failed).
+// converts them (never into a register on a server: nothing is asked there). False when the
+// program cannot go on (declined, or the conversion failed).
 bool convertLegacyFiles(const AppContext &ctx);
 // Shows a new main window (start-up, and the return from the exit window).
 MainWindow *showMainWindow(const AppContext &ctx);

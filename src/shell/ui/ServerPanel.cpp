@@ -6,6 +6,7 @@
 #include "shell/ui/SettingsPanel.h"
 #include "shell/ui/SettingsTexts.h"
 #include "shell/ui/Texts.h"
+#include "store/RegisterPlace.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/ServerLogin.h"
@@ -41,22 +42,6 @@ public:
 };
 
 } // namespace
-
-QString serverProblemText(const QString &server, const QString &reason) {
-  const char *sentence = texts::ServerOtherProblem;
-  switch (store::serverProblemOf(reason)) {
-  case store::ServerProblem::Unreachable: sentence = texts::ServerUnreachable; break;
-  case store::ServerProblem::NoPassword: sentence = texts::ServerNoPassword; break;
-  case store::ServerProblem::LoginRefused: sentence = texts::ServerLoginRefused; break;
-  case store::ServerProblem::TlsRefused: sentence = texts::ServerTlsRefused; break;
-  case store::ServerProblem::TlsCertificate: sentence = texts::ServerTlsCertificate; break;
-  case store::ServerProblem::TlsLost: sentence = texts::ServerTlsLost; break;
-  case store::ServerProblem::NoDatabase: sentence = texts::ServerNoDatabase; break;
-  case store::ServerProblem::None:
-  case store::ServerProblem::Other: break;
-  }
-  return QString::fromUtf8(sentence).arg(server);
-}
 
 ServerPanel::ServerPanel(MainWindow &main) : QFrame(&main), m_main(main) {
   setObjectName(QStringLiteral("serverPanel"));
@@ -191,15 +176,8 @@ void ServerPanel::updateCaState() {
 }
 
 void ServerPanel::open() {
-  const QString folder = m_main.dir().path();
-  const QString saved = store::serverOfFolder(folder);
-  fill(saved.isEmpty() ? m_main.dir().server() : saved);
-  const QString now = m_main.dir().onServer()
-                          ? t(txt::ServerNowServer).arg(store::parseServerUrl(m_main.dir().server())
-                                                            .valueOr(store::ServerAddress{})
-                                                            .display())
-                          : t(txt::ServerNowFolder);
-  m_now->setText(now + QLatin1Char('\n') + t(txt::ServerNextStart));
+  fill(store::offeredServerUrl(m_main.dir()));
+  m_now->setText(store::registerNowText(m_main.dir()) + QLatin1Char('\n') + t(txt::ServerNextStart));
   m_result->clear();
   m_keep->setChecked(false);
   placePanel(m_main, this, QRect(120, 640, 7560, 7800));
@@ -246,7 +224,7 @@ bool ServerPanel::check(const store::ServerAddress &a, qint64 *subjects) {
     return store::checkServer(a.url());
   }();
   if (!found) {
-    say(serverProblemText(a.display(), found.error()) + QLatin1Char('\n') + texts::ltr(found.error()));
+    say(store::serverProblemText(a.display(), found.error()) + QLatin1Char('\n') + texts::ltr(found.error()));
     return false;
   }
   QStringList lines{t(txt::ServerReached).arg(found->server)};

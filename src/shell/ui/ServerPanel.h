@@ -24,10 +24,6 @@ namespace vorp::ui {
 
 class MainWindow;
 
-// What stood in the way of a connection to `server` (as display() names it), as a Persian sentence,
-// from the reason the connection gave.
-QString serverProblemText(const QString &server, const QString &reason);
-
 class ServerPanel : public QFrame {
   Q_OBJECT
 public:

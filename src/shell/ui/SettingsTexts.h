@@ -58,8 +58,6 @@ inline constexpr auto QuestionTextName = "متن سوال";
 // the driver's reasons are left-to-right text, isolated (LRI ... PDI) so that they read whole.
 inline constexpr auto BtnServer = "اتصال به سرور داده‌ها";
 inline constexpr auto ServerTitle = "اتصال به سرور داده‌ها (PostgreSQL)";
-inline constexpr auto ServerNowFolder = "اکنون اطلاعات در فایل‌های همین پوشه نگه داشته می‌شود.";
-inline constexpr auto ServerNowServer = "اکنون اطلاعات روی این سرور است:\n\u2066%1\u2069";
 inline constexpr auto ServerNextStart = "هر تغییر اتصال از اجرای بعدی برنامه اعمال می‌شود.";
 inline constexpr auto LabelServerHost = ":سرور";
 inline constexpr auto LabelServerPort = ":درگاه";

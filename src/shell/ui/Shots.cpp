@@ -9,6 +9,7 @@
 #include "shell/ui/SettingsPanel.h"
 #include "shell/ui/Texts.h"
 #include "shell/ui/WaitDialog.h"
+#include "store/RegisterPlace.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -33,11 +34,16 @@ QWidget *mainInSkin(MainWindow &main, int n) {
     s->open();
   return w;
 }
+// The names of the three data files.
+QStringList dataFileNames() {
+  return {QLatin1String(schema::file::Subjects), QLatin1String(schema::file::Settings),
+          QLatin1String(schema::file::Norms)};
+}
 // The three data files as full paths in the program directory, one a line.
 QString dataFilePaths(const MainWindow &main) {
   QStringList paths;
-  for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms})
-    paths << QDir::toNativeSeparators(main.dir().file(QLatin1String(name)));
+  for (const QString &name : dataFileNames())
+    paths << QDir::toNativeSeparators(main.dir().file(name));
   return vorp::texts::ltrLines(paths);
 }
 } // namespace
@@ -89,7 +95,7 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                     panel->passwordBox()->setText(QStringLiteral("password"));
                     const QString reason = QStringLiteral("server does not support SSL, but SSL was required");
                     panel->resultLabel()->setText(
-                        vorp::ui::serverProblemText(QStringLiteral("clinic@db.clinic.example:5432/vorp"), reason) +
+                        vorp::store::serverProblemText(QStringLiteral("clinic@db.clinic.example:5432/vorp"), reason) +
                         QChar(u'\n') + vorp::texts::ltr(reason));
                   }
                   return &main;
@@ -106,19 +112,16 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   const QString reason = QStringLiteral(
                       "cannot reach the register on clinic@db.clinic.example:5432/vorp: connection to server at "
                       "\"db.clinic.example\" (10.0.0.5), port 5432 failed: Connection refused");
-                  return vorp::ui::createMessageBox(
-                      host.widget(), QString::fromUtf8(vorp::texts::DataErrorTitle),
-                      QString::fromUtf8(vorp::texts::ServerErrorText)
-                          .arg(url, reason,
-                               vorp::ui::serverProblemText(QStringLiteral("clinic@db.clinic.example:5432/vorp"), reason)),
-                      vorp::ui::Icon::Error, false);
+                  return vorp::ui::createMessageBox(host.widget(), QString::fromUtf8(vorp::texts::DataErrorTitle),
+                                                    vorp::store::openFailureText(ProgramDir().withServer(url), reason),
+                                                    vorp::ui::Icon::Error, false);
                 }});
   // The start-up messages: the first start in an empty folder, and files of the earlier program found.
   shots.append({QStringLiteral("shell-first-start"), [](Host &host) -> QWidget * {
                   auto &main = dynamic_cast<MainWindow &>(host);
                   return vorp::ui::createMessageBox(
                       &main, QString::fromUtf8(vorp::texts::FilesCreatedTitle),
-                      QString::fromUtf8(vorp::texts::FilesCreatedText).arg(dataFilePaths(main)),
+                      vorp::store::createdNotice(main.dir(), dataFileNames()),
                       vorp::ui::Icon::Information, false);
                 }});
   shots.append({QStringLiteral("shell-legacy-question"), [](Host &host) -> QWidget * {

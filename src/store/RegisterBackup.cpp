@@ -1,0 +1,137 @@
+#include "store/RegisterBackup.h"
+#include "store/Backup.h"
+#include "store/FolderLock.h"
+#include "store/ProgramFiles.h"
+#include "store/RegisterAddress.h"
+#include "store/Schema.h"
+#include "store/ServerMigration.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace vorp::store {
+namespace {
+
+QString subjectsPath(const ProgramDir &dir) { return dir.file(QString::fromLatin1(schema::file::Subjects)); }
+
+QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB"); }
+
+// Bytes free on the disk of `folder`, or -1 when the system does not say.
+qint64 freeSpace(const QString &folder) {
+  const QStorageInfo info(folder);
+  return info.isValid() && info.isReady() ? info.bytesAvailable() : -1;
+}
+
+using F = RestoreOutcome::Failure;
+
+RestoreOutcome failed(F f, const QString &e) {
+  RestoreOutcome out;
+  out.failure = f;
+  out.error = e;
+  return out;
+}
+
+RestoreOutcome restoreOnServer(const ProgramDir &dir, const QString &source, const SafetyCopyReservation &reserve) {
+  if (auto s = checkRegister(source); !s)
+    return failed(F::NotSubjectDatabase, s.error());
+  // The register as it was is kept in the folder as a backup file first; it takes its own name
+  // once the server has the restored register (one killed before leaves only an unfinished copy).
+  auto reserved = reserve();
+  if (!reserved)
+    return failed(F::SafetyCopyFailed, reserved.error());
+  const QString unfinished = *reserved + QLatin1String(UnfinishedSuffix);
+  struct RemoveUnfinished {
+    QString path;
+    ~RemoveUnfinished() { QFile::remove(path); }
+  } removeUnfinished{unfinished};
+  if (auto s = backupServerRegister(dir, unfinished); !s)
+    return failed(F::SafetyCopyFailed, s.error());
+  if (auto s = restoreServerRegister(dir, source); !s)
+    return failed(s.busy() ? F::DatabaseInUse : F::CopyFailed, s.error()); // unchanged: no copy needed
+  // The register was replaced: its copy stays whatever happens to the rename (one that fails
+  // leaves it under the unfinished name, which is then said).
+  removeUnfinished.path.clear();
+  RestoreOutcome out;
+  out.safetyCopy = QFile::rename(unfinished, *reserved) ? *reserved : unfinished;
+  return out;
+}
+
+RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, const SafetyCopyReservation &reserve,
+                               const CopyProgress &progress) {
+  if (auto s = checkRegister(source); !s)
+    return failed(F::NotSubjectDatabase, s.error());
+
+  const QString database = subjectsPath(dir);
+  // Room for the restored file and for the safety copy, before anything is written.
+  const qint64 free = freeSpace(dir.path());
+  const qint64 incoming = QFileInfo(source).size();
+  const qint64 current = QFileInfo::exists(database) ? QFileInfo(database).size() : 0;
+  if (free >= 0 && free < incoming)
+    return failed(F::CopyFailed, QStringLiteral("%1: not enough free space for the restored file (%2 needed, %3 free)")
+                                     .arg(dir.path(), megabytes(incoming), megabytes(free)));
+  if (free >= 0 && free < incoming + current)
+    return failed(F::SafetyCopyFailed,
+                  QStringLiteral("%1: not enough free space for a safety copy of the current database (%2 needed, %3 free)")
+                      .arg(dir.path(), megabytes(incoming + current), megabytes(free)));
+
+  // The new file is put together beside the database, so that the final rename stays on one disk.
+  const QString staged = database + QStringLiteral(".restoring");
+  struct RemoveStaged {
+    QString path;
+    ~RemoveStaged() { QFile::remove(path); }
+  } removeStaged{staged};
+  if (auto s = copyWholeFile(source, staged, progress); !s)
+    return failed(F::CopyFailed, s.error());
+  // What lies beside the database now is what will replace it: check those bytes, not the source's.
+  if (auto s = checkRegister(staged); !s)
+    return failed(F::NotSubjectDatabase, s.error());
+
+  QString safety;
+  if (QFileInfo::exists(database)) {
+    auto reserved = reserve();
+    if (!reserved)
+      return failed(F::SafetyCopyFailed, reserved.error());
+    safety = *reserved;
+  }
+  const ReplaceOutcome replaced = replaceRegister(database, staged, safety);
+  // (A register that was not replaced leaves no copy: replaceRegister removes what it made.)
+  using RF = ReplaceOutcome::Failure;
+  switch (replaced.failure) {
+  case RF::None: {
+    RestoreOutcome out;
+    out.safetyCopy = safety;
+    return out;
+  }
+  case RF::InUse:
+    return failed(F::DatabaseInUse, replaced.error);
+  case RF::KeepFailed:
+    return failed(F::SafetyCopyFailed, replaced.error);
+  case RF::ReplaceFailed:
+    return failed(F::CopyFailed, replaced.error);
+  }
+  return RestoreOutcome{};
+}
+
+} // namespace
+
+Status backupRegister(const ProgramDir &dir, const QString &target, const CopyProgress &progress) {
+  if (RegisterAddress::onServer(dir))
+    return backupServerRegister(dir, target);
+  return copyRegister(subjectsPath(dir), target, progress);
+}
+
+RestoreOutcome restoreRegister(const ProgramDir &dir, const QString &source, const SafetyCopyReservation &reserve,
+                               const CopyProgress &progress) {
+  // Held until the end: no program opens the folder while its register is being replaced, and
+  // the safety copy made in it is not taken for an interrupted one's leftover.
+  FolderLock lock(dir.path(), QStringLiteral("a restore"), FolderLock::Share::WithOwnProcess, FolderLock::Kind::Operation,
+                  FolderLock::Wait::WhileWorking);
+  if (!lock.acquired())
+    return failed(F::FolderInUse, lock.error());
+  if (RegisterAddress::onServer(dir))
+    return restoreOnServer(dir, source, reserve);
+  return restoreInFolder(dir, source, reserve, progress);
+}
+
+} // namespace vorp::store
