@@ -13,6 +13,7 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "ChildRun.h"
 #include "TimesReporter.h"
 
 #include <QCoreApplication>
@@ -23,18 +24,16 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <chrono>
-#include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace vorp;
+using bench::ChildRun;
+using bench::runChild;
 
 namespace {
 
@@ -44,35 +43,6 @@ const char *const VorpCli = VORP_BIN_DIR "/src/vorp-cli";
 [[noreturn]] void fail(const std::string &what) {
   std::fprintf(stderr, "%s\n", what.c_str());
   std::exit(1);
-}
-
-// A child process run to its end: its wall-clock seconds and peak resident memory.
-struct ChildRun {
-  double seconds = 0;
-  double peakMb = 0;
-};
-ChildRun runChild(const std::vector<std::string> &argv) {
-  std::vector<char *> args;
-  for (const std::string &a : argv)
-    args.push_back(const_cast<char *>(a.c_str()));
-  args.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // What the programs print would break up the table of figures.
-    if (const int null = ::open("/dev/null", O_WRONLY); null >= 0)
-      dup2(null, STDOUT_FILENO);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    fail("failed: " + argv[0] + " " + argv.back());
-  ChildRun r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.peakMb = double(usage.ru_maxrss) / 1024.0; // kB on Linux
-  return r;
 }
 
 // The server: new empty databases, one per iteration, dropped after.

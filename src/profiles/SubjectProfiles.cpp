@@ -59,7 +59,7 @@ Result<SubjectProfiles> profileSubject(const ProgramDir &dir, const QString &cod
   auto norms = store::Connection::open(dir, schema::file::Norms);
   if (!norms)
     return norms.failure();
-  auto demo = store::normsAreDemonstration(dir);
+  auto demo = store::normsAreDemonstration(*norms.value());
   if (!demo)
     return demo.failure();
   return profileSubject(*subjects.value(), *norms.value(), code, *demo);

@@ -7,9 +7,20 @@ Result<bool> normsAreDemonstration(const ProgramDir &dir) {
   auto conn = Connection::open(dir, schema::file::Norms);
   if (!conn)
     return conn.failure();
-  auto rows = selectAll(*conn.value(), schema::table::NormsInfo);
+  return normsAreDemonstration(*conn.value());
+}
+
+Result<bool> normsAreDemonstration(Connection &norms) {
+  // A norms file without our info table came from elsewhere: the clinic's own. One that could not
+  // be read is not taken for either.
+  auto present = tableExists(norms, QLatin1String(schema::table::NormsInfo));
+  if (!present)
+    return present.failure();
+  if (!*present)
+    return false;
+  auto rows = selectAll(norms, schema::table::NormsInfo);
   if (!rows)
-    return false; // a norms file without our info table came from elsewhere: the clinic's own
+    return rows.failure();
   for (const Row &r : *rows)
     if (r.value(schema::field::InfoKey) == QLatin1String(schema::normsinfo::KindKey))
       return r.value(schema::field::InfoValue) != QLatin1String(schema::normsinfo::KindClinical);

@@ -1,9 +1,11 @@
 #include "profiles/ProfileChart.h"
+#include "profiles/SubjectProfiles.h"
 #include "profiles/Texts.h"
 #include "profiles/ui/ProfileWindow.h"
 #include "profiles/ui/ProfileWindows.h"
 #include "reports/ui/ReportActions.h"
 #include "store/Schema.h"
+#include "store/SharedConnections.h"
 #include "support/Documents.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -58,6 +60,19 @@ QStringList boxLines(const QPlainTextEdit *box) {
   if (!l.isEmpty() && l.last().isEmpty())
     l.removeLast();
   return l;
+}
+
+// What a profile shows, scale by scale, in one comparable list.
+QStringList figures(const Profile &p) {
+  QStringList l;
+  for (const ScaleLine &s : p.scales)
+    l << QStringLiteral("%1 %2 %3 %4").arg(s.code).arg(s.raw).arg(s.tText, s.percentileText);
+  return l;
+}
+
+void activate(QWidget *w) {
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(w, &activate);
 }
 
 void kinds() {
@@ -283,9 +298,64 @@ private slots:
       auto c = o.fx.subjects();
       QVERIFY(store::updateByCode(*c, schema::table::IDE, "7", {{schema::field::Taf2, "از جاي ديگر"}}).ok());
     }
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(o.window, &activate);
+    activate(o.window);
     QCOMPARE(o.window->storedInterpretation(), QStringLiteral("از جاي ديگر"));
+  }
+
+  // On a server the windows read through the connection the program keeps open: coming back to a
+  // profile window, or opening the other one, is no new login, and the figures stay what they were.
+  // A connection the server ended meanwhile (an idle one dropped overnight) is made again.
+  void activationLogsInNoMore() {
+    VORP_REQUIRE_SERVER();
+    test::ProgramDirFixture fx(true, test::Engine::Server);
+    test::MessageRecorder messages;
+    fx.addSubject("7");
+    fx.answerAll("7", "1");
+    const scoring::ScoringResult subject = scored(fx, "7");
+    vorp::ui::AppContext ctx;
+    ctx.dir = fx.dir();
+    ctx.connections = std::make_shared<store::SharedConnections>(fx.dir());
+    // Logins to the database so far; each reading is one of its own, so readings are compared with
+    // what two readings in a row give.
+    auto logins = [&] {
+      const auto rows =
+          fx.server()->query(QStringLiteral("SELECT sessions FROM pg_stat_database WHERE datname = current_database()"));
+      return rows.value(0).value(0).toLongLong();
+    };
+    const qint64 first = logins();
+    const qint64 perReading = logins() - first;
+
+    QPointer<ProfileWindow> syndrome = profiles::ui::openProfile(ProfileKind::Syndrome, ctx, subject, nullptr);
+    QVERIFY(syndrome);
+    const QStringList shown = figures(syndrome->profile());
+    const auto expected = profileSubject(fx.dir(), QStringLiteral("7"));
+    QVERIFY2(expected, qPrintable(expected.error()));
+    QCOMPARE(shown, figures(expected->syndrome));
+
+    const qint64 before = logins();
+    for (int i = 0; i < 3; ++i)
+      activate(syndrome);
+    QPointer<ProfileWindow> dsm = profiles::ui::openProfile(ProfileKind::Dsm, ctx, subject, nullptr);
+    QVERIFY(dsm);
+    activate(dsm);
+    activate(syndrome);
+    QCOMPARE(logins() - before, perReading);
+    QCOMPARE(figures(syndrome->profile()), shown);
+    QCOMPARE(figures(dsm->profile()), figures(expected->dsm));
+
+    QVERIFY(fx.server()->sql(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                                            "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+    {
+      auto c = fx.subjects();
+      QVERIFY(store::updateByCode(*c, schema::table::IDE, "7", {{schema::field::Taf, "از جای دیگر"}}).ok());
+    }
+    activate(syndrome);
+    QCOMPARE(syndrome->storedInterpretation(), QStringLiteral("از جای دیگر"));
+    QCOMPARE(figures(syndrome->profile()), shown);
+    QVERIFY(messages.messages.isEmpty());
+    test::keepForLooking(QStringLiteral("profile-server%1.png"), [&](const QString &path) { syndrome->grab().save(path); });
+    delete syndrome.data();
+    delete dsm.data();
   }
 
   // The picture is the chart and table on white: no commands, no panel, and the window comes back

@@ -1,6 +1,12 @@
 #pragma once
 #include "base/ProgramDir.h"
 #include <QUrl>
+#include <memory>
+
+namespace vorp::store {
+// Only named here: the windows above the store open and use it (store/SharedConnections.h).
+class SharedConnections;
+} // namespace vorp::store
 
 namespace vorp::ui {
 // What every window needs to know about this run.
@@ -8,5 +14,9 @@ struct AppContext {
   ProgramDir dir;
   QUrl updateServer;        // scheme and host of the maker's update server
   int updateDelayMs = 1000; // the silent check runs this long after the main window loads
+  // The register's connection the run's windows share (kept open on a server), the same in every
+  // copy of the context; the main window makes it when it is given none. A window handed a context
+  // without one makes its own.
+  std::shared_ptr<store::SharedConnections> connections = nullptr;
 };
 } // namespace vorp::ui

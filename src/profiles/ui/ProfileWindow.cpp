@@ -10,6 +10,7 @@
 #include "base/ui/Skinning.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
+#include "store/SharedConnections.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -49,6 +50,15 @@ QString toBox(const QString &stored) {
   return t;
 }
 
+// A window opened outside a run of the program (a test, a picture) is handed no shared connection:
+// it keeps its own for its life.
+vorp::ui::AppContext withConnections(const vorp::ui::AppContext &ctx) {
+  vorp::ui::AppContext c = ctx;
+  if (!c.connections)
+    c.connections = std::make_shared<store::SharedConnections>(c.dir);
+  return c;
+}
+
 QPushButton *command(QWidget *parent, const char *caption, const char *name) {
   auto *b = new QPushButton(QString::fromUtf8(caption), parent);
   b->setObjectName(QLatin1String(name));
@@ -63,7 +73,7 @@ ProfileWindow::ProfileWindow(const vorp::ui::AppContext &ctx, ProfileKind kind, 
                              NormTable norms, bool twelveOrOver, bool demonstrationNorms, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_ctx(ctx), m_subject(subject), m_norms(std::move(norms)), m_twelveOrOver(twelveOrOver),
+      m_ctx(withConnections(ctx)), m_subject(subject), m_norms(std::move(norms)), m_twelveOrOver(twelveOrOver),
       m_demonstration(demonstrationNorms) {
   m_profile.kind = kind;
   setObjectName(kind == ProfileKind::Syndrome ? QStringLiteral("syndromeProfile") : QStringLiteral("dsmProfile"));
@@ -184,10 +194,11 @@ void ProfileWindow::showPanel() {
 }
 
 void ProfileWindow::refresh() {
-  // The stored interpretation may have changed in another window since the last activation.
-  auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
-  Result<std::optional<store::Row>> row =
-      conn ? store::firstByCode(*conn.value(), schema::table::IDE, m_subject.code) : Result<std::optional<store::Row>>(conn.failure());
+  // The stored interpretation may have changed in another window since the last activation. Read
+  // on the program's open connection: a return to the window is no new login to a server.
+  const Result<std::optional<store::Row>> row = m_ctx.connections->run(schema::file::Subjects, [&](store::Connection &c) {
+    return store::firstByCode(c, schema::table::IDE, m_subject.code);
+  });
   if (row && row->has_value()) {
     m_stored = (*row)->value(QLatin1String(interpretationField()));
   } else if (!row && !m_readErrorShown) {
@@ -227,9 +238,6 @@ void ProfileWindow::saveInterpretation() {
   auto fail = [&](const Status &why) {
     vorp::ui::error(this, title, QString::fromUtf8(texts::ErrSaveInterpretation).arg(vorp::ui::failureText(why)));
   };
-  auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
-  if (!conn)
-    return fail(conn.status());
   const QString field = QLatin1String(interpretationField());
   QString text = fromBox(m_box->toPlainText());
   // An interpretation another workstation saved since this window read it is not overwritten
@@ -238,8 +246,10 @@ void ProfileWindow::saveInterpretation() {
   for (;;) {
     Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
     const Status s = vorp::ui::retryWhileUnavailable(this, [&] {
-      saved = store::updateFirstByCodeIfUnchanged(*conn.value(), schema::table::IDE, m_subject.code,
-                                                  {{field, asRead}}, {{field, text}});
+      saved = m_ctx.connections->run(schema::file::Subjects, [&](store::Connection &c) {
+        return store::updateFirstByCodeIfUnchanged(c, schema::table::IDE, m_subject.code, {{field, asRead}},
+                                                   {{field, text}});
+      });
       return saved.status();
     });
     if (!s)
@@ -333,8 +343,8 @@ profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) {
   profiles::ProfileOutput o = profiles::profileOutput(m_profile, m_subject, m_stored);
   o.picture = picture;
   // The reports carry the competence answers too; one that cannot be read is said, not left out quietly.
-  auto conn = store::Connection::open(m_ctx.dir, schema::file::Subjects);
-  auto parts = conn ? competenceParts(*conn.value(), m_subject.code) : Result<QList<CompetencePart>>(conn.failure());
+  auto parts = m_ctx.connections->run(schema::file::Subjects,
+                                      [&](store::Connection &c) { return competenceParts(c, m_subject.code); });
   if (parts)
     o.competence = *parts;
   else
@@ -355,20 +365,19 @@ ProfileWindow *openProfile(ProfileKind kind, const vorp::ui::AppContext &ctx, co
   case ProfileProblem::None:
     break;
   }
-  auto conn = store::Connection::open(ctx.dir, schema::file::Norms);
-  if (!conn) {
-    vorp::ui::error(parent, title, QString::fromUtf8(texts::ErrNorms).arg(conn.error()));
-    return nullptr;
-  }
-  auto norms = loadNormsFor(*conn.value(), subject);
+  const vorp::ui::AppContext shared = withConnections(ctx);
+  auto norms = shared.connections->run(schema::file::Norms, [&](store::Connection &c) { return loadNormsFor(c, subject); });
   if (!norms) {
     vorp::ui::error(parent, title, QString::fromUtf8(texts::ErrNorms).arg(norms.error()));
     return nullptr;
   }
   // When the file cannot say what it holds, the warning stays: better a needless warning than
   // demonstration norms taken for clinical ones.
-  const bool demonstration = store::normsAreDemonstration(ctx.dir).valueOr(true);
-  auto *w = new ProfileWindow(ctx, kind, subject, std::move(norms.value().table), norms->twelveOrOver, demonstration, parent);
+  const bool demonstration =
+      shared.connections->run(schema::file::Norms, [](store::Connection &c) { return store::normsAreDemonstration(c); })
+          .valueOr(true);
+  auto *w = new ProfileWindow(shared, kind, subject, std::move(norms.value().table), norms->twelveOrOver, demonstration,
+                              parent);
   w->show();
   return w;
 }

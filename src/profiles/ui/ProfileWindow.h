@@ -1,7 +1,8 @@
 #pragma once
 // The profile window of either kind: the chart and table painted by the profile painter, the window
 // commands under them and the interpretation panel over the chart. It keeps its own copy of the
-// scored subject and looks the norms up again each time it becomes the active window.
+// scored subject and looks the norms up again each time it becomes the active window. It reads and
+// writes through the register's connection the program's windows share (AppContext::connections).
 
 #include "profiles/Profile.h"
 #include "profiles/ProfileOutput.h"

@@ -12,6 +12,7 @@
 #include "store/Database.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
+#include "store/SharedConnections.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,6 +65,10 @@ protected:
 } // namespace
 
 MainWindow::MainWindow(AppContext ctx, QWidget *parent) : QWidget(parent), m_ctx(std::move(ctx)) {
+  // The windows of the run share the register's connection, opened when first used; a main window
+  // shown again on return from the exit window is handed the run's own.
+  if (!m_ctx.connections)
+    m_ctx.connections = std::make_shared<store::SharedConnections>(m_ctx.dir);
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Frm1"));
   setWindowTitle(t(texts::MainCaption));
