@@ -11,5 +11,5 @@ void addScoringCommands(QList<Command> &commands);     // score
 void addProfileCommands(QList<Command> &commands);     // profile, export-scores, norms-import
 void addReportCommands(QList<Command> &commands);      // report
 void addWorkbookCommands(QList<Command> &commands);    // import-workbook, blank-workbook
-void addMaintenanceCommands(QList<Command> &commands); // backup, restore
+void addMaintenanceCommands(QList<Command> &commands); // verify-update, backup, restore
 } // namespace vorp::cli

@@ -1,5 +1,8 @@
 #include "cli/CommandList.h"
 #include "maintenance/Backup.h"
+#include "maintenance/UpdateSignature.h"
+
+#include <QFile>
 
 #include <QFileInfo>
 
@@ -10,6 +13,53 @@ using namespace vorp::maintenance;
 // a backup is a consistent copy that appears only when complete and a restore checks its file,
 // keeps the old database and swaps the new one in at once.
 void addMaintenanceCommands(QList<Command> &commands) {
+  commands.append(
+      {QStringLiteral("verify-update"),
+       QStringLiteral("FILE [--public-key KEY.pub] [--target PLATFORM]   check an installer against FILE.minisig as "
+                      "the program does before it runs one (exit 0 only when it would be run)"),
+       [](cli::Context &ctx, const QStringList &argsIn) {
+         QStringList args = argsIn;
+         QString keyFile, platform = currentPlatform();
+         QStringList files;
+         while (!args.isEmpty()) {
+           const QString a = args.takeFirst();
+           if ((a == QLatin1String("--public-key") || a == QLatin1String("--target")) && !args.isEmpty())
+             (a == QLatin1String("--public-key") ? keyFile : platform) = args.takeFirst();
+           else if (a.startsWith(QLatin1String("--")) || a.isEmpty()) {
+             ctx.err << "vorp-cli verify-update: unknown or incomplete option " << a << "\n";
+             return 2;
+           } else
+             files << a;
+         }
+         if (files.size() != 1) {
+           ctx.err << "vorp-cli verify-update: give one installer, e.g. vorp-cli verify-update setup-vorp.exe\n";
+           return 2;
+         }
+         QByteArray key = builtInUpdateKey();
+         if (!keyFile.isEmpty()) {
+           QFile f(keyFile);
+           if (!f.open(QIODevice::ReadOnly)) {
+             ctx.err << "vorp-cli verify-update: " << keyFile << ": " << f.errorString() << "\n";
+             return 2;
+           }
+           key = publicKeyLine(f.read(4096));
+         }
+         QFile sig(files.first() + QStringLiteral(".minisig"));
+         if (!sig.open(QIODevice::ReadOnly)) {
+           ctx.err << "vorp-cli verify-update: refused, no signature: " << sig.fileName() << ": " << sig.errorString()
+                   << "\n";
+           return 1;
+         }
+         const UpdateSignatureCheck c =
+             checkUpdateSignature(files.first(), sig.read(8192), key, platform, VORP_VERSION_MAJOR, VORP_VERSION_MINOR);
+         if (!c.valid()) {
+           ctx.err << "vorp-cli verify-update: refused, " << c.detail << "\n";
+           return 1;
+         }
+         ctx.out << "signed by the release key: version " << c.version << " for " << c.platform << "\n";
+         return 0;
+       },
+       false});
   commands.append(
       {QStringLiteral("backup"),
        QStringLiteral(

@@ -1,16 +1,15 @@
 #pragma once
-// Before a downloaded installer may be started, its SHA-256 must match the checksum the maker
-// publishes beside it (the installer's address plus ".sha256", in the form sha256sum writes:
-// 64 hexadecimal digits, optionally followed by the file name).
+// Before a downloaded installer may be started, it must carry the maker's signature: the
+// installer's address plus ".minisig" is fetched and checked (UpdateSignature.h).
 
-#include "base/Result.h"
+#include "maintenance/UpdateSignature.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -20,25 +19,17 @@ namespace vorp::maintenance {
 class InstallerCheck : public QObject {
   Q_OBJECT
 public:
-  enum class Verdict { Match, Mismatch, Unavailable };
-  Q_ENUM(Verdict)
-
   explicit InstallerCheck(QObject *parent = nullptr);
 
-  static QUrl checksumUrl(const QUrl &installer);
-  // The 64 hexadecimal digits at the start of a checksum file, in lower case; nothing when the
-  // text does not start with them.
-  static std::optional<QByteArray> parseChecksum(const QByteArray &text);
-  // The file's SHA-256 in lower-case hexadecimal.
-  static Result<QByteArray> sha256OfFile(const QString &path);
+  static QUrl signatureUrl(const QUrl &installer);
 
-  // Fetches the checksum of `installer` and compares it with `file`; the answer comes as finished().
-  void start(const QUrl &installer, const QString &file);
+  // Fetches the signature of `installer` and checks `file` with it against `publicKey` (a minisign
+  // public key's base64 line); the answer comes as finished().
+  void start(const QUrl &installer, const QString &file, const QByteArray &publicKey);
   void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
 signals:
-  // `detail` says why the file could not be checked (Unavailable).
-  void finished(vorp::maintenance::InstallerCheck::Verdict verdict, const QString &detail);
+  void finished(const vorp::maintenance::UpdateSignatureCheck &result);
 
 private:
   QNetworkAccessManager *m_net;
@@ -47,3 +38,5 @@ private:
 };
 
 } // namespace vorp::maintenance
+
+Q_DECLARE_METATYPE(vorp::maintenance::UpdateSignatureCheck)

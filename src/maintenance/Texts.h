@@ -138,13 +138,6 @@ inline constexpr auto MsgDownloadDone = "دانلود فایل با موفقیت
 inline constexpr auto SuccessTitle = vorp::texts::SuccessTitle;
 // Ours: the installer starts only when its checksum matches and the user agrees; otherwise the
 // file is kept and the user is told where (each text is followed by a line break and the path).
-inline constexpr auto AskStartInstaller =
-    "فایل نصب دریافت و با کد کنترل سایت بررسی شد. آیا نصب نسخه جدید آغاز شود؟ برنامه بسته می‌شود.";
-inline constexpr auto MsgInstallerKept = "فایل نصب در این مسیر ذخیره شد:";
-inline constexpr auto MsgChecksumMismatch =
-    "فایل دریافت شده با کد کنترل منتشر شده در سایت مطابقت ندارد و اجرا نشد. فایل در این مسیر نگه داشته شد:";
-inline constexpr auto MsgChecksumUnavailable =
-    "کد کنترل فایل نصب از سایت دریافت نشد، بنابراین فایل اجرا نشد. فایل در این مسیر نگه داشته شد:";
 inline constexpr auto MsgInstallerNotStarted = "برنامه نصب اجرا نشد. فایل در این مسیر قرار دارد:";
 inline constexpr auto NoFileName = "نشانی، نام فایلی را نمی‌گوید.";
 
@@ -178,5 +171,23 @@ inline constexpr auto CreditChannel = "کانال اطلاع‌رسانی: ";
 inline constexpr auto CreditShop = "فروشگاه: ";
 inline constexpr auto CreditThanks = "با سپاس از همراهی شما";
 inline constexpr auto CreditSentence = "با آرزوی سلامتی و شادی برای همه کودکان";
+
+// After a download: the signature check. %1 is the version the signature names.
+inline constexpr auto AskStartSignedInstaller =
+    "فایل نصب دریافت شد و امضای سازنده‌ی برنامه روی آن تأیید شد (نسخه %1). آیا نصب نسخه جدید آغاز شود؟ "
+    "برنامه بسته می‌شود.";
+inline constexpr auto MsgInstallerRemoved = "فایل نصب پاک شد؛ هر زمان بخواهید می‌توانید دوباره آن را دریافت کنید.";
+inline constexpr auto MsgUpdateNoSignature =
+    "امضای فایل نصب از سایت دریافت نشد، بنابراین فایل اجرا نشد و پاک شد.";
+inline constexpr auto MsgUpdateBadSignature =
+    "امضای فایل نصب معتبر نیست (ممکن است فایل در راه تغییر کرده باشد)، بنابراین فایل اجرا نشد و پاک شد.";
+inline constexpr auto MsgUpdateOtherKey =
+    "فایل نصب با کلید سازنده‌ی این برنامه امضا نشده است، بنابراین فایل اجرا نشد و پاک شد.";
+// %1 the platform the file was signed for.
+inline constexpr auto MsgUpdateOtherPlatform =
+    "فایل نصب برای سیستم‌عامل دیگری (%1) است، بنابراین فایل اجرا نشد و پاک شد.";
+// %1 the version the file was signed as.
+inline constexpr auto MsgUpdateNotNewer =
+    "فایل نصب نسخه‌ی %1 است که از نسخه‌ی همین برنامه جدیدتر نیست، بنابراین فایل اجرا نشد و پاک شد.";
 
 } // namespace vorp::maintenance::texts

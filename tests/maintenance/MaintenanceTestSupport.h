@@ -117,4 +117,40 @@ private:
   int m_fillers = 0;
 };
 
+// A throwaway release key made by the minisign tool for one test, and signatures made with it the
+// way scripts/sign-update makes them.
+class ThrowawaySigningKey {
+public:
+  ThrowawaySigningKey() {
+    QProcess p;
+    p.start(QStringLiteral("minisign"), {"-G", "-W", "-p", publicPath(), "-s", secretPath()});
+    m_ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    m_error = QString::fromLocal8Bit(p.readAllStandardError()) + p.errorString();
+  }
+  bool ok() const { return m_ok; }
+  QString error() const { return m_error; }
+  QString publicPath() const { return m_dir.filePath("release.pub"); }
+  QString secretPath() const { return m_dir.filePath("release.key"); }
+  // The base64 line of the public key, as the program holds it.
+  QByteArray publicLine() const {
+    for (const QByteArray &l : readBytes(publicPath()).split('\n'))
+      if (l.startsWith("RW"))
+        return l.trimmed();
+    return {};
+  }
+  // Signs FILE into FILE.minisig with the given trusted comment; the signature's text.
+  QByteArray sign(const QString &file, const QString &trustedComment) const {
+    QProcess p;
+    p.start(QStringLiteral("minisign"), {"-S", "-s", secretPath(), "-m", file, "-t", trustedComment});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+      return {};
+    return readBytes(file + ".minisig");
+  }
+
+private:
+  QTemporaryDir m_dir;
+  bool m_ok = false;
+  QString m_error;
+};
+
 } // namespace vorp::test

@@ -76,6 +76,49 @@ private slots:
     QCOMPARE(test::filesIn(fx.path()), files);
     QCOMPARE(test::filesIn(out.path()), QStringList({"notes.txt"}));
   }
+
+  // The check an administrator runs on an installer downloaded by hand, and scripts/sign-update
+  // that signs one: exit 0 only when the program itself would run the file.
+  void verifyUpdate_data() {
+    QTest::addColumn<QStringList>("signArgs"); // VERSION PLATFORM for sign-update; empty: no signature
+    QTest::addColumn<QStringList>("verifyArgs");
+    QTest::addColumn<int>("code");
+    QTest::newRow("signed for this platform") << QStringList{"9.0", "windows-x64"}
+                                              << QStringList{"--target", "windows-x64"} << 0;
+    QTest::newRow("another platform") << QStringList{"9.0", "linux-x64"} << QStringList{"--target", "windows-x64"}
+                                      << 1;
+    QTest::newRow("not newer") << QStringList{"2.4", "windows-x64"} << QStringList{"--target", "windows-x64"} << 1;
+    QTest::newRow("no signature") << QStringList{} << QStringList{"--target", "windows-x64"} << 1;
+    QTest::newRow("the built-in key, not the throwaway one")
+        << QStringList{"9.0", "windows-x64"} << QStringList{"--target", "windows-x64", "--no-key"} << 1;
+    QTest::newRow("an unknown option") << QStringList{"9.0", "windows-x64"} << QStringList{"--targe", "x"} << 2;
+  }
+  void verifyUpdate() {
+    QFETCH(QStringList, signArgs);
+    QFETCH(QStringList, verifyArgs);
+    QFETCH(int, code);
+    test::ThrowawaySigningKey key;
+    QVERIFY2(key.ok(), qPrintable(key.error()));
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("setup-vorp.exe");
+    QVERIFY(test::writeBytes(file, test::patternBytes(64 * 1024, 9)));
+    if (!signArgs.isEmpty()) {
+      QProcess sign;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("VORP_UPDATE_SECRET_KEY", key.secretPath());
+      sign.setProcessEnvironment(env);
+      sign.start(QStringLiteral(VORP_SOURCE_DIR "/scripts/sign-update"), QStringList{file} + signArgs);
+      QVERIFY(sign.waitForFinished(30000));
+      QVERIFY2(sign.exitCode() == 0, sign.readAllStandardError().constData());
+    }
+    if (!verifyArgs.removeAll("--no-key"))
+      verifyArgs << "--public-key" << key.publicPath();
+    test::ProgramDirFixture fx;
+    const CliRun r = runCli(fx, QStringList{"verify-update", file} + verifyArgs);
+    QVERIFY2(r.code == code, qPrintable(r.err));
+    QCOMPARE(r.out.isEmpty(), code != 0);
+    QCOMPARE(r.err.isEmpty(), code == 0);
+  }
 };
 
 VORP_TEST_CLASS(TestMaintenanceCli)

@@ -1,6 +1,6 @@
 #include "MaintenanceTestSupport.h"
 #include "maintenance/FileDownloader.h"
-#include "maintenance/InstallerCheck.h"
+#include "maintenance/UpdateSignature.h"
 #include "support/HttpServer.h"
 #include "support/TestMain.h"
 
@@ -233,25 +233,48 @@ private slots:
     QCOMPARE(test::filesIn(tmp.path()), QStringList({"a.exe"}));
   }
 
-  void checksumFile_data() {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("valid");
-    const QByteArray hex(64, 'a');
-    QTest::newRow("sha256sum line") << hex + "  setup-vorp.exe\n" << true;
-    QTest::newRow("digits only") << hex << true;
-    QTest::newRow("capitals") << QByteArray(64, 'A') << true;
-    QTest::newRow("too short") << QByteArray(63, 'a') << false;
-    QTest::newRow("too long") << QByteArray(65, 'a') << false;
-    QTest::newRow("not hexadecimal") << QByteArray(64, 'g') << false;
-    QTest::newRow("error page") << QByteArray("<html>404</html>") << false;
+  // What a downloaded installer must show before it is run: the release key's signature over the
+  // file and over a comment naming a newer version for this platform. Signed by the real minisign
+  // tool with a throwaway key.
+  void updateSignature_data() {
+    QTest::addColumn<QString>("comment");     // the trusted comment signed
+    QTest::addColumn<QString>("tamper");      // "", "file", "comment", "key", "garbage"
+    QTest::addColumn<int>("verdict");
+    using V = maintenance::UpdateSignatureCheck::Verdict;
+    const QString here = maintenance::currentPlatform();
+    QTest::newRow("newer version for this platform") << "version=2.5 platform=" + here << "" << int(V::Valid);
+    QTest::newRow("with minisign's own timestamp too") << "timestamp:1 version=10.0 platform=" + here << ""
+                                                       << int(V::Valid);
+    QTest::newRow("file changed after signing") << "version=2.5 platform=" + here << "file" << int(V::BadSignature);
+    QTest::newRow("comment changed after signing") << "version=2.5 platform=" + here << "comment"
+                                                   << int(V::BadSignature);
+    QTest::newRow("signed with another key") << "version=2.5 platform=" + here << "key" << int(V::OtherKey);
+    QTest::newRow("not a signature") << "version=2.5 platform=" + here << "garbage" << int(V::Malformed);
+    QTest::newRow("another platform") << "version=2.5 platform=other-arm64" << "" << int(V::OtherPlatform);
+    QTest::newRow("the same version") << "version=2.4 platform=" + here << "" << int(V::NotNewer);
+    QTest::newRow("an older genuine installer") << "version=1.9 platform=" + here << "" << int(V::NotNewer);
+    QTest::newRow("no version named") << "platform=" + here << "" << int(V::Malformed);
   }
-  void checksumFile() {
-    QFETCH(QByteArray, text);
-    QFETCH(bool, valid);
-    const auto parsed = maintenance::InstallerCheck::parseChecksum(text);
-    QCOMPARE(parsed.has_value(), valid);
-    if (valid)
-      QCOMPARE(*parsed, QByteArray(64, 'a'));
+  void updateSignature() {
+    QFETCH(QString, comment);
+    QFETCH(QString, tamper);
+    QFETCH(int, verdict);
+    test::ThrowawaySigningKey key, other;
+    QVERIFY2(key.ok() && other.ok(), qPrintable(key.error()));
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("setup-vorp.exe");
+    QVERIFY(test::writeBytes(file, test::patternBytes(300 * 1024, 5)));
+    QByteArray signature = (tamper == "key" ? other : key).sign(file, comment);
+    QVERIFY(!signature.isEmpty());
+    if (tamper == "file")
+      QVERIFY(test::writeBytes(file, test::patternBytes(300 * 1024, 6)));
+    if (tamper == "comment")
+      signature.replace("version=2.5", "version=9.5");
+    if (tamper == "garbage")
+      signature = "<html>404</html>";
+    const auto c = maintenance::checkUpdateSignature(file, signature, key.publicLine(), maintenance::currentPlatform(), 2, 4);
+    QCOMPARE(int(c.verdict), verdict);
+    QVERIFY(c.valid() || !c.detail.isEmpty());
   }
 };
 

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -258,19 +259,26 @@ private slots:
 
   // ---- download window ----
 
+  // The installer runs only with the release key's signature for a newer version of this platform
+  // and the user's consent; whatever is not run is removed with its folder, which only this user
+  // could change.
   void downloadAndStart_data() {
-    QTest::addColumn<QString>("checksum"); // "match", "mismatch", "missing"
+    QTest::addColumn<QString>("signature"); // "good", "file changed", "missing", "older", "other platform"
     QTest::addColumn<bool>("agree");
     QTest::addColumn<bool>("started");
-    QTest::newRow("verified, user agrees") << "match" << true << true;
-    QTest::newRow("verified, user declines") << "match" << false << false;
-    QTest::newRow("checksum differs") << "mismatch" << true << false;
-    QTest::newRow("no checksum published") << "missing" << true << false;
+    QTest::addColumn<QString>("told");
+    QTest::newRow("signed, user agrees") << "good" << true << true << "";
+    QTest::newRow("signed, user declines") << "good" << false << false << "فایل نصب پاک شد";
+    QTest::newRow("file changed after signing") << "file changed" << true << false << "امضای فایل نصب معتبر نیست";
+    QTest::newRow("no signature published") << "missing" << true << false << "امضای فایل نصب از سایت دریافت نشد";
+    QTest::newRow("an older genuine installer") << "older" << true << false << "جدیدتر نیست";
+    QTest::newRow("another platform") << "other platform" << true << false << "سیستم‌عامل دیگری";
   }
   void downloadAndStart() {
-    QFETCH(QString, checksum);
+    QFETCH(QString, signature);
     QFETCH(bool, agree);
     QFETCH(bool, started);
+    QFETCH(QString, told);
     test::ProgramDirFixture fx;
     test::MessageRecorder rec;
     test::ProgramEndRecorder ended;
@@ -279,15 +287,22 @@ private slots:
     test::HttpResponse installer;
     installer.body = test::patternBytes(10 * 1024 + 1, 3);
     server.route(InstallerPath, installer);
-    QByteArray digest = QCryptographicHash::hash(installer.body, QCryptographicHash::Sha256).toHex();
-    if (checksum == "mismatch")
-      digest = QCryptographicHash::hash("something else", QCryptographicHash::Sha256).toHex();
-    if (checksum != "missing") {
-      test::HttpResponse sum;
-      sum.body = digest + "  setup-vorp.exe\n";
-      server.route(InstallerPath + ".sha256", sum);
+    test::ThrowawaySigningKey key;
+    QVERIFY2(key.ok(), qPrintable(key.error()));
+    if (signature != "missing") {
+      QTemporaryDir signing;
+      const QString signedFile = signing.filePath("setup-vorp.exe");
+      QVERIFY(test::writeBytes(signedFile, signature == "file changed" ? QByteArray("another file") : installer.body));
+      const QString version = signature == "older" ? "1.9" : "9.0";
+      const QString platform = signature == "other platform" ? "other-arm64" : maintenance::currentPlatform();
+      test::HttpResponse sig;
+      sig.body = key.sign(signedFile, "version=" + version + " platform=" + platform);
+      QVERIFY(!sig.body.isEmpty());
+      server.route(InstallerPath + ".minisig", sig);
     }
-    auto *w = new DownloadWindow(contextFor(fx, server.baseUrl()));
+    ui::AppContext ctx = contextFor(fx, server.baseUrl());
+    ctx.updateKey = key.publicLine();
+    auto *w = new DownloadWindow(ctx);
     w->show();
     QCOMPARE(w->windowTitle(), QStringLiteral("در حال دریافت فایل..."));
     QCOMPARE(w->downloadButton()->text(), QStringLiteral("دانلود"));
@@ -295,23 +310,29 @@ private slots:
     rec.answerNext(agree);
     QTest::mouseClick(w->downloadButton(), Qt::LeftButton);
     QCOMPARE(w->downloadButton()->text(), QStringLiteral("انصراف"));
+    const QString target = w->targetPath();
+    QVERIFY(!target.startsWith(fx.path())); // not in the shared program folder
+    QCOMPARE(QFileInfo(QFileInfo(target).path()).permissions() &
+                 (QFileDevice::WriteGroup | QFileDevice::WriteOther | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
     QVERIFY(verified.wait(20000));
 
-    const QString target = fx.dir().file("setup-vorp.exe");
-    QCOMPARE(test::readBytes(target), installer.body); // kept in every case
     QCOMPARE(rec.messages.first().title, QStringLiteral("موفق"));
     QCOMPARE(rec.messages.first().text, QStringLiteral("دانلود فایل با موفقیت به پایان رسید "));
     QCOMPARE(rec.messages.first().icon, ui::Icon::Information);
     if (started) {
+      QCOMPARE(test::readBytes(target), installer.body);
       QCOMPARE(opened.urls, QList<QUrl>({QUrl::fromLocalFile(target)}));
       QCOMPARE(ended.count, 1);
       QCOMPARE(rec.messages.size(), 2);
       QCOMPARE(rec.last().kind, QStringLiteral("ask"));
+      QVERIFY(rec.last().text.contains("9.0"));
+      QVERIFY(QFile::remove(target) && QDir().rmdir(QFileInfo(target).path()));
     } else {
       QVERIFY(opened.urls.isEmpty());
       QCOMPARE(ended.count, 0);
-      // The user is told where the file is.
-      QVERIFY(rec.last().text.endsWith(QDir::toNativeSeparators(target)) || rec.last().text.contains(target));
+      QVERIFY2(rec.last().text.contains(told), qPrintable(rec.last().text));
+      QVERIFY(!QFileInfo::exists(QFileInfo(target).path())); // nothing left behind
       QCOMPARE(w->downloadButton()->text(), QStringLiteral("دانلود"));
       QCOMPARE(w->bar()->value(), 0);
     }

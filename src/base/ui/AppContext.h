@@ -1,5 +1,6 @@
 #pragma once
 #include "base/ProgramDir.h"
+#include <QByteArray>
 #include <QUrl>
 #include <memory>
 
@@ -14,6 +15,9 @@ struct AppContext {
   ProgramDir dir;
   QUrl updateServer;        // scheme and host of the maker's update server
   int updateDelayMs = 1000; // the silent check runs this long after the main window loads
+  // The minisign public key a downloaded installer must be signed with (its base64 line); empty
+  // for the release key built into the program.
+  QByteArray updateKey = QByteArray();
   // The register's connection the run's windows share (kept open on a server), the same in every
   // copy of the context; the main window makes it when it is given none. A window handed a context
   // without one makes its own.

@@ -10,6 +10,7 @@
 #include "base/ui/Skinning.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -91,8 +92,10 @@ QUrl DownloadWindow::installerUrl() const {
 
 QString DownloadWindow::targetPath() const {
   const QString name = FileDownloader::fileNameFromAddress(installerUrl().toString());
-  return name.isEmpty() ? QString() : QDir(m_ctx.dir.path()).filePath(name);
+  return name.isEmpty() || !m_folder ? QString() : QDir(m_folder->path()).filePath(name);
 }
+
+void DownloadWindow::dropDownload() { m_folder.reset(); }
 
 void DownloadWindow::refreshPercent() { m_percent->setText(QString::number(m_bar->value()) + QLatin1Char('%')); }
 
@@ -102,15 +105,26 @@ void DownloadWindow::toggle() {
   if (m_download->text() == t(texts::BtnDownload)) {
     m_download->setText(t(texts::BtnCancel));
     m_bar->setValue(0);
-    const QString target = targetPath();
-    if (target.isEmpty()) {
+    if (FileDownloader::fileNameFromAddress(installerUrl().toString()).isEmpty()) {
       onError(t(texts::NoFileName));
       return;
     }
+    // A folder of the person's own (in the system's temporary folder, which is theirs alone),
+    // made afresh for each download: readable and writable by nobody else.
+    m_folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("vorp-update-XXXXXX")));
+    if (!m_folder->isValid()) {
+      const QString why = m_folder->errorString();
+      m_folder.reset();
+      onError(why);
+      return;
+    }
+    QFile::setPermissions(m_folder->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString target = targetPath();
     m_downloader->DownloadFile(installerUrl().toString(), target);
   } else {
     m_downloader->Cancel();
     backToIdle();
+    dropDownload();
   }
 }
 
@@ -123,6 +137,7 @@ void DownloadWindow::onError(const QString &text) {
   vorp::ui::error(this, t(texts::ErrorTitle), text);
   backToIdle();
   m_downloader->Cancel();
+  dropDownload();
 }
 
 void DownloadWindow::onComplete() {
@@ -131,41 +146,71 @@ void DownloadWindow::onComplete() {
   // Nothing downloaded runs before it is shown to be the maker's file.
   m_verifying = true;
   m_download->setEnabled(false);
-  m_check->start(installerUrl(), targetPath());
+  m_check->start(installerUrl(), targetPath(), m_ctx.updateKey.isEmpty() ? builtInUpdateKey() : m_ctx.updateKey);
 }
 
-void DownloadWindow::onVerified(InstallerCheck::Verdict verdict, const QString &detail) {
+QString DownloadWindow::refusalText(const UpdateSignatureCheck &result) {
+  using V = UpdateSignatureCheck::Verdict;
+  QString text;
+  switch (result.verdict) {
+  case V::NoSignature:
+    text = t(texts::MsgUpdateNoSignature);
+    break;
+  case V::OtherKey:
+    text = t(texts::MsgUpdateOtherKey);
+    break;
+  case V::OtherPlatform:
+    text = t(texts::MsgUpdateOtherPlatform).arg(vorp::texts::ltr(result.platform));
+    break;
+  case V::NotNewer:
+    text = t(texts::MsgUpdateNotNewer).arg(vorp::texts::ltr(result.version));
+    break;
+  case V::Malformed:
+  case V::BadSignature:
+  case V::Valid:
+    text = t(texts::MsgUpdateBadSignature);
+    break;
+  }
+  if (!result.detail.isEmpty())
+    text += QLatin1Char('\n') + vorp::texts::ltr(result.detail);
+  return text;
+}
+
+void DownloadWindow::onVerified(const UpdateSignatureCheck &result) {
   m_verifying = false;
   m_download->setEnabled(true);
-  const QString path = QDir::toNativeSeparators(targetPath());
-  switch (verdict) {
-  case InstallerCheck::Verdict::Match:
-    if (!vorp::ui::askYesNo(this, t(texts::MessageTitle), t(texts::AskStartInstaller))) {
-      vorp::ui::information(this, t(texts::MessageTitle), t(texts::MsgInstallerKept) + QLatin1Char('\n') + vorp::texts::ltr(path));
+  if (result.valid()) {
+    const QString path = QDir::toNativeSeparators(targetPath());
+    if (!vorp::ui::askYesNo(this, t(texts::MessageTitle), t(texts::AskStartSignedInstaller).arg(result.version))) {
+      dropDownload();
+      vorp::ui::information(this, t(texts::MessageTitle), t(texts::MsgInstallerRemoved));
     } else if (vorp::ui::openUrl(QUrl::fromLocalFile(targetPath()))) {
-      emit verificationDone(verdict);
+      m_folder->setAutoRemove(false); // the installer runs from it
+      emit verificationDone(result);
       endProgram();
       accept();
       return;
     } else {
-      vorp::ui::warning(this, t(texts::MessageTitle), t(texts::MsgInstallerNotStarted) + QLatin1Char('\n') + vorp::texts::ltr(path));
+      // Kept, so that it can be started by hand from where it is.
+      m_folder->setAutoRemove(false);
+      vorp::ui::warning(this, t(texts::MessageTitle),
+                        t(texts::MsgInstallerNotStarted) + QLatin1Char('\n') + vorp::texts::ltr(path));
     }
-    break;
-  case InstallerCheck::Verdict::Mismatch:
-    vorp::ui::warning(this, t(texts::MessageTitle), t(texts::MsgChecksumMismatch) + QLatin1Char('\n') + vorp::texts::ltr(path));
-    break;
-  case InstallerCheck::Verdict::Unavailable:
-    vorp::ui::warning(this, t(texts::MessageTitle),
-                      t(texts::MsgChecksumUnavailable) + QLatin1Char('\n') + vorp::texts::ltr(path) + QLatin1Char('\n') + detail);
-    break;
+    emit verificationDone(result);
+    return;
   }
-  emit verificationDone(verdict);
+  dropDownload();
+  const QString text = refusalText(result);
+  vorp::ui::warning(this, t(texts::MessageTitle), text);
+  emit verificationDone(result);
 }
 
 void DownloadWindow::reject() {
   // Leaving during a download cancels it; its partial file goes with it.
   if (m_downloader->isRunning())
     m_downloader->Cancel();
+  if (!m_verifying)
+    dropDownload();
   QDialog::reject();
 }
 

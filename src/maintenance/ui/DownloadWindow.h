@@ -1,13 +1,18 @@
 #pragma once
 // The download window (Progress): fetches the installer with FileDownloader, shows the progress,
-// and starts the installer only when its checksum matches the one published beside it and the
-// user agrees; then the program ends so that the installer can replace it.
+// and starts the installer only when it carries the maker's signature for this platform and a newer
+// version, and the user agrees; then the program ends so that the installer can replace it. The
+// installer is saved in a folder of its own that only the person running the program may change,
+// so nobody else on the computer can put another file in its place between the check and the
+// start; a file that is not started is removed with its folder.
 
 #include "maintenance/InstallerCheck.h"
 #include "base/ui/AppContext.h"
 
 #include <QDialog>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -27,7 +32,8 @@ public:
 
   // The installer on the update server.
   QUrl installerUrl() const;
-  // Where the installer is saved: the program folder and the name from the address.
+  // Where the installer is saved: the download's own folder and the name from the address (empty
+  // before a download starts and after its file was removed).
   QString targetPath() const;
 
   QProgressBar *bar() const { return m_bar; }
@@ -36,6 +42,8 @@ public:
   FileDownloader *downloader() const { return m_downloader; }
   QTimer *percentTimer() const { return m_percentTimer; }
   bool verifying() const { return m_verifying; }
+  // What the person is told when a downloaded installer is refused (it has then been removed).
+  static QString refusalText(const UpdateSignatureCheck &result);
 
   // The command "دانلود" / "انصراف".
   void toggle();
@@ -43,8 +51,8 @@ public:
   void refreshPercent();
 
 signals:
-  // The checksum check ended (tests wait for it).
-  void verificationDone(vorp::maintenance::InstallerCheck::Verdict verdict);
+  // The signature check ended (tests wait for it).
+  void verificationDone(const vorp::maintenance::UpdateSignatureCheck &result);
 
 protected:
   void reject() override;
@@ -52,7 +60,8 @@ protected:
 private:
   void onError(const QString &text);
   void onComplete();
-  void onVerified(InstallerCheck::Verdict verdict, const QString &detail);
+  void onVerified(const UpdateSignatureCheck &result);
+  void dropDownload();
   void backToIdle();
 
   vorp::ui::AppContext m_ctx;
@@ -64,6 +73,7 @@ private:
   QPushButton *m_exit = nullptr;
   QTimer *m_percentTimer = nullptr;
   bool m_verifying = false;
+  std::unique_ptr<QTemporaryDir> m_folder; // the download's own folder, while it has a file
 };
 
 } // namespace vorp::maintenance::ui

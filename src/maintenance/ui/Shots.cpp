@@ -7,6 +7,8 @@
 #include "maintenance/ui/DownloadWindow.h"
 #include "maintenance/ui/ExitWindow.h"
 #include "maintenance/ui/UpdateWindow.h"
+#include "maintenance/Texts.h"
+#include "base/ui/Messages.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -96,6 +98,15 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   waitUntil([w] { return w->bar()->value() >= 42; }, 3000);
                   w->refreshPercent();
                   return w;
+                }});
+  shots.append({QStringLiteral("maintenance-update-refused"), [](vorp::ui::Host &main) -> QWidget * {
+                  UpdateSignatureCheck older;
+                  older.verdict = UpdateSignatureCheck::Verdict::NotNewer;
+                  older.version = QStringLiteral("2.3");
+                  older.platform = currentPlatform();
+                  older.detail = QStringLiteral("signed as version 2.3, not newer than 2.4");
+                  return vorp::ui::createMessageBox(main.widget(), QString::fromUtf8(texts::MessageTitle),
+                                                    DownloadWindow::refusalText(older), vorp::ui::Icon::Warning, false);
                 }});
   shots.append({QStringLiteral("maintenance-about"), [](vorp::ui::Host &main) -> QWidget * {
                   auto *w = new AboutWindow(main.dir(), main.widget());
