@@ -143,6 +143,15 @@ Result<ServerAddress> parseServerUrl(const QString &url) {
     return R::failure(QStringLiteral("the server's URL names no database: postgresql://USER@HOST:PORT/DATABASE"));
   if (a.user.isEmpty())
     return R::failure(QStringLiteral("the server's URL names no user: postgresql://USER@HOST:PORT/DATABASE"));
+  // Children's records and passwords do not cross a network in the clear: without TLS only to a
+  // server on this computer.
+  static const QStringList thisComputer{QString(), QStringLiteral("localhost"), QStringLiteral("127.0.0.1"),
+                                        QStringLiteral("::1")};
+  if (a.sslmode == QLatin1String("disable") && !a.host.startsWith(QLatin1Char('/')) &&
+      !thisComputer.contains(a.host.toLower()))
+    return R::failure(QStringLiteral("sslmode=disable would send the register to %1 unencrypted; that is allowed only "
+                                     "to a server on this computer, so use TLS (sslmode=require or verify-full)")
+                          .arg(a.host));
   return a;
 }
 

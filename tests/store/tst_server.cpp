@@ -48,6 +48,13 @@ private slots:
     QTest::newRow("no user") << "postgresql://db/d" << "" << "" << "no user";
     QTest::newRow("bad port") << "postgresql://u@db:99999/d" << "" << "" << "port";
     QTest::newRow("not a URL") << "db.example" << "" << "" << "postgresql://";
+    QTest::newRow("no TLS to another computer") << "postgresql://u@db.example/d?sslmode=disable" << "" << ""
+                                                << "unencrypted";
+    QTest::newRow("no TLS, by address") << "postgresql://u@10.0.0.5/d?sslmode=disable" << "" << "" << "unencrypted";
+    QTest::newRow("no TLS on this computer") << "postgresql://u@localhost/d?sslmode=disable" << "u@localhost:5432/d"
+                                             << "disable" << "";
+    QTest::newRow("no TLS over a socket") << "postgresql://u@/d?host=/run/postgresql&sslmode=disable"
+                                          << "u@/run/postgresql:5432/d" << "disable" << "";
   }
   void readsServerUrls() {
     QFETCH(QString, url);

@@ -72,7 +72,7 @@ private slots:
     QTest::newRow("odd names") << "db" << 5432 << "dr.a@b c" << "reg/ister ?&=" << "require" << "";
     QTest::newRow("verify-full, CA path with comma and space")
         << "10.0.0.5" << 5432 << "clinic" << "vorp" << "verify-full" << "/home/x/CA files, 2024/root.crt";
-    QTest::newRow("disable kept") << "db" << 5432 << "u" << "d" << "disable" << "";
+    QTest::newRow("disable kept") << "localhost" << 5432 << "u" << "d" << "disable" << "";
   }
   void urlsReadBack() {
     QFETCH(QString, host);
