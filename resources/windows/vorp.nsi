@@ -20,20 +20,26 @@ Target amd64-unicode
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
+!include "WinVer.nsh"
 !include "${FILES}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VORP"
+; The clinic's staff: the local group whose members may change the register and its backups.
+!define STAFF_GROUP "VORP Staff"
 
 Name "VORP ${VERSION}"
 OutFile "${OUTFILE}"
+; Always under Program Files, where only administrators can write: a folder users can change would
+; let any of them replace the program's DLLs. There is no page to choose another.
 InstallDir "$PROGRAMFILES64\VORP"
-InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 ShowInstDetails show
 
-!define MUI_FINISHPAGE_RUN "$INSTDIR\vorp.exe"
-!insertmacro MUI_PAGE_DIRECTORY
+; The program is started as the person, not with the installer's administrator rights: through
+; Explorer, which runs unelevated.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartAsUser
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -44,7 +50,27 @@ ShowInstDetails show
 Function .onInit
   SetRegView 64
   SetShellVarContext all
+  ; Qt 6 runs on Windows 10 1809 (build 17763) or later.
+  ${IfNot} ${AtLeastBuild} 17763
+    MessageBox MB_OK|MB_ICONSTOP "این برنامه به ویندوز ۱۰ نسخه‌ی ۱۸۰۹ یا جدیدتر نیاز دارد؛ نصب انجام نشد." /SD IDOK
+    Abort
+  ${EndIf}
 FunctionEnd
+
+Function StartAsUser
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\vorp.exe"'
+FunctionEnd
+
+; Runs a command, and stops the installation with a message naming it when it fails: a data folder
+; left open to every user must not pass for one closed to them.
+!macro VorpMustRun COMMAND
+  nsExec::ExecToLog '${COMMAND}'
+  Pop $0
+  ${If} $0 != 0
+    MessageBox MB_OK|MB_ICONSTOP `تنظیم دسترسی پوشه‌ی داده‌ها انجام نشد ($0): ${COMMAND}` /SD IDOK
+    Abort
+  ${EndIf}
+!macroend
 
 Function un.onInit
   SetRegView 64
@@ -55,6 +81,12 @@ Section "VORP"
   ; An update first removes the files of the version before it (only those: see VorpRemoveFiles),
   ; so that nothing of an older version lingers beside the new one.
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCpy $R9 $0 ; the earlier installation's folder; empty on a first installation
+  ; Whether the person kept the desktop shortcut (the earlier uninstaller removes it).
+  StrCpy $R8 ""
+  ${If} ${FileExists} "$DESKTOP\VORP.lnk"
+    StrCpy $R8 "kept"
+  ${EndIf}
   ${If} $0 != ""
   ${AndIf} ${FileExists} "$0\uninstall.exe"
     ExecWait '"$0\uninstall.exe" /S _?=$0'
@@ -65,16 +97,35 @@ Section "VORP"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
-  ; One register for every user of the computer: the data folder is made here and its users may
-  ; change it (a folder a user makes under ProgramData is otherwise only theirs to write).
+  ; One register for the clinic's staff: the members of the local group VORP Staff (the person
+  ; installing is added) may change the data folder; administrators and the system have full
+  ; control; other users nothing. The connection file that names the register's server stays
+  ; where only administrators can change it (an empty one is made for the purpose: no server named).
   CreateDirectory "$APPDATA\VORP"
-  nsExec::Exec 'icacls "$APPDATA\VORP" /grant *S-1-5-32-545:(OI)(CI)M'
-  Pop $0
+  nsExec::ExecToLog 'net localgroup "${STAFF_GROUP}" /add /comment:"VORP: may change the register"'
+  Pop $0 ; an existing group is fine
+  UserInfo::GetName
+  Pop $1
+  ${If} $1 != ""
+    nsExec::ExecToLog 'net localgroup "${STAFF_GROUP}" "$1" /add'
+    Pop $0 ; already a member is fine
+  ${EndIf}
+  !insertmacro VorpMustRun 'icacls "$APPDATA\VORP" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F "${STAFF_GROUP}:(OI)(CI)M"'
+  !insertmacro VorpMustRun 'icacls "$APPDATA\VORP" /remove:g *S-1-5-32-545'
+  ${IfNot} ${FileExists} "$APPDATA\VORP\VORP-server.ini"
+    FileOpen $2 "$APPDATA\VORP\VORP-server.ini" w
+    FileClose $2
+  ${EndIf}
+  !insertmacro VorpMustRun 'icacls "$APPDATA\VORP\VORP-server.ini" /inheritance:r /grant:r *S-1-5-32-544:F *S-1-5-18:F "${STAFF_GROUP}:R"'
 
   CreateDirectory "$SMPROGRAMS\VORP"
   CreateShortcut "$SMPROGRAMS\VORP\VORP.lnk" "$INSTDIR\vorp.exe"
   CreateShortcut "$SMPROGRAMS\VORP\Uninstall VORP.lnk" "$INSTDIR\uninstall.exe"
-  CreateShortcut "$DESKTOP\VORP.lnk" "$INSTDIR\vorp.exe"
+  ; An update leaves the desktop as the person arranged it (a removed shortcut stays removed).
+  ${If} $R9 == ""
+  ${OrIf} $R8 == "kept"
+    CreateShortcut "$DESKTOP\VORP.lnk" "$INSTDIR\vorp.exe"
+  ${EndIf}
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "VORP"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -98,4 +149,6 @@ Section "Uninstall"
   RMDir "$SMPROGRAMS\VORP"
   Delete "$DESKTOP\VORP.lnk"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; The clinic's records are never removed with the program: say where they stay.
+  MessageBox MB_OK|MB_ICONINFORMATION "برنامه حذف شد. پرونده‌ها و نسخه‌های پشتیبان در این پوشه باقی ماندند: $APPDATA\VORP" /SD IDOK
 SectionEnd
