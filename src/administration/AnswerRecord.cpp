@@ -37,6 +37,14 @@ QStringList AnswerRecord::changedFields() const {
 Status AnswerRecord::commit(store::Connection &c) {
   if (m_changes.isEmpty())
     return Status::success();
+  const bool recordEntry = m_entry && !m_entryRecorded;
+  std::optional<store::Transaction> tx;
+  if (recordEntry) {
+    tx.emplace(c);
+    if (!tx->begun())
+      return tx->begun();
+  }
+  std::optional<qint64> inserted;
   if (hasRow()) {
     if (auto s = store::updateById(c, schema::table::Answer, m_id, m_changes); !s)
       return s;
@@ -46,9 +54,20 @@ Status AnswerRecord::commit(store::Connection &c) {
     auto id = store::insertRow(c, schema::table::Answer, row);
     if (!id)
       return id.status();
-    m_stored = row;
-    m_stored.insert(schema::field::ID, QString::number(*id));
-    m_id = *id;
+    inserted = *id;
+  }
+  if (recordEntry) {
+    if (auto s = store::recordLatestEntry(c, m_code, *m_entry); !s)
+      return s;
+    if (auto s = tx->commit(); !s)
+      return s;
+    m_entryRecorded = true;
+  }
+  if (inserted) {
+    m_stored = m_changes;
+    m_stored.insert(schema::field::Code, m_code);
+    m_stored.insert(schema::field::ID, QString::number(*inserted));
+    m_id = *inserted;
   }
   for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
     m_stored.insert(it.key(), it.value());
@@ -61,7 +80,11 @@ Status AnswerRecord::reload(store::Connection &c) {
   if (!fresh)
     return fresh.status();
   const store::Row pending = m_changes;
+  const auto entry = m_entry;
+  const bool recorded = m_entryRecorded;
   *this = std::move(fresh.value());
+  m_entry = entry;
+  m_entryRecorded = recorded;
   for (auto it = pending.cbegin(); it != pending.cend(); ++it)
     setValue(it.key(), it.value());
   return Status::success();

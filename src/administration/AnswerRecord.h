@@ -4,10 +4,12 @@
 // fields keeps a window from putting back stale values that another window (the answer sheet,
 // opened from the main window while administration is open) has written in the meantime.
 
+#include "store/Administrations.h"
 #include "store/Database.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vorp::administration {
 
@@ -29,6 +31,10 @@ public:
   bool hasChanges() const { return !m_changes.isEmpty(); }
   QStringList changedFields() const;
 
+  // How the window editing the record enters answers. The first commit that writes answers records it
+  // as the latest administration's entry route, in one change with them.
+  void setEntryRoute(store::EntryRoute entry) { m_entry = entry; }
+
   // Writes the changes in one statement. On failure they stay pending and the error says why
   // (for example that the row was deleted meanwhile).
   Status commit(store::Connection &c);
@@ -40,6 +46,8 @@ private:
   qint64 m_id = 0;
   store::Row m_stored;
   store::Row m_changes;
+  std::optional<store::EntryRoute> m_entry;
+  bool m_entryRecorded = false;
 };
 
 // Makes sure the subject has an Activity and an Answer row, adding the missing ones with the code

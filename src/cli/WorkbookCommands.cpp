@@ -1,4 +1,6 @@
 #include "cli/CommandList.h"
+#include "base/Clock.h"
+#include "calendar/PersianDate.h"
 #include "store/Schema.h"
 #include "subjects/SubjectSelection.h"
 #include "subjects/Texts.h"
@@ -13,9 +15,26 @@ namespace {
 
 // Selects, reads and saves exactly as the subject-file window does; every message the window
 // would show goes to stderr (failures) or stdout (successes).
-int importWorkbook(cli::Context &ctx, const QStringList &args) {
+int importWorkbook(cli::Context &ctx, const QStringList &argsIn) {
+  QStringList args = argsIn;
+  const bool fresh = args.removeAll(QStringLiteral("--new-administration")) > 0;
+  std::optional<QString> informant, relation;
+  for (auto [name, slot] : {std::pair{QStringLiteral("--informant"), &informant},
+                            std::pair{QStringLiteral("--relation"), &relation}}) {
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+      continue;
+    if (!fresh || at + 1 >= args.size()) {
+      ctx.err << "usage: vorp-cli import-workbook CODE FILE [--new-administration [--informant TEXT] "
+                 "[--relation TEXT]]\n";
+      return 2;
+    }
+    *slot = args[at + 1];
+    args.remove(at, 2);
+  }
   if (args.size() != 2) {
-    ctx.err << "usage: vorp-cli import-workbook CODE FILE\n";
+    ctx.err << "usage: vorp-cli import-workbook CODE FILE [--new-administration [--informant TEXT] "
+               "[--relation TEXT]]\n";
     return 2;
   }
   const QString &code = args.at(0);
@@ -40,7 +59,7 @@ int importWorkbook(cli::Context &ctx, const QStringList &args) {
     ctx.err << "vorp-cli import-workbook: " << s.error << "\n";
     return 1;
   }
-  if (Status st = workbook::ensureAnswerRow(c, code); !st) {
+  if (Status st = fresh ? Status::success() : workbook::ensureAnswerRow(c, code); !st) {
     ctx.err << QString::fromUtf8(workbook::texts::NotSaved).arg(st.error()) << "\n";
     return 1;
   }
@@ -51,6 +70,18 @@ int importWorkbook(cli::Context &ctx, const QStringList &args) {
     return 1;
   }
   ctx.out << notice.text << "\n";
+  if (fresh) {
+    const QDateTime now = Clock::now();
+    auto id = workbook::saveAsNewAdministration(c, code, read.answers, calendar::persianDate(now),
+                                                now.time().toString(QStringLiteral("HH:mm:ss")), informant, relation);
+    if (!id) {
+      ctx.err << QString::fromUtf8(workbook::texts::NotSaved).arg(id.error()) << "\n";
+      return 1;
+    }
+    ctx.out << QString::fromUtf8(workbook::texts::Saved) << "\n";
+    ctx.out << "administration " << *id << " of subject " << code << "\n";
+    return 0;
+  }
   if (Status st = workbook::saveAnswerSlots(c, code, read.answers); !st) {
     ctx.err << QString::fromUtf8(workbook::texts::NotSaved).arg(st.error()) << "\n";
     return 1;
@@ -76,7 +107,8 @@ int blankWorkbook(cli::Context &ctx, const QStringList &args) {
 
 void addWorkbookCommands(QList<Command> &c) {
   c.append({QStringLiteral("import-workbook"),
-            QStringLiteral("CODE FILE   read a filled answer workbook (.xlsx/.xls) into the subject's answers"),
+            QStringLiteral("CODE FILE [--new-administration [--informant TEXT] [--relation TEXT]]   read a filled "
+                           "answer workbook (.xlsx/.xls) into the subject's answers, or into a new administration"),
             importWorkbook});
   c.append(
       {QStringLiteral("blank-workbook"), QStringLiteral("FILE.xlsx   write the blank answer workbook"), blankWorkbook});

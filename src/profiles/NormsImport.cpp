@@ -1,4 +1,5 @@
 #include "profiles/NormsImport.h"
+#include "profiles/Change.h"
 #include "profiles/Csv.h"
 #include "store/FolderLock.h"
 #include "store/NormsInfo.h"
@@ -183,7 +184,47 @@ Result<QList<store::Row>> readNormFile(const QString &path) {
   return rows;
 }
 
-Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString &girlsPath) {
+Result<QHash<QString, QString>> readReliabilityFile(const QString &path) {
+  using R = Result<QHash<QString, QString>>;
+  const QString name = QFileInfo(path).fileName();
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return R::failure(QStringLiteral("%1: cannot be read: %2").arg(path, f.errorString()));
+  // Sixteen short lines; anything much larger is the wrong file.
+  constexpr qint64 MaxBytes = 64 * 1024;
+  csv::RecordReader reader(f, MaxBytes);
+  QStringList cells;
+  int line = 0;
+  if (!reader.next(cells, line))
+    return R::failure(reader.error().isEmpty() ? QStringLiteral("%1: the file is empty").arg(name)
+                                               : QStringLiteral("%1: %2").arg(name, reader.error()));
+  if (cells != QStringList{QStringLiteral("scale"), QStringLiteral("reliability")})
+    return R::failure(QStringLiteral("%1: line %2: the header must be \"scale,reliability\"").arg(name).arg(line));
+  QHash<QString, QString> out;
+  while (reader.next(cells, line)) {
+    if (cells.size() != 2)
+      return R::failure(QStringLiteral("%1: line %2: %3 fields where the header has 2").arg(name).arg(line).arg(cells.size()));
+    const QString scale = cells[0].trimmed();
+    if (!scoring::findScale(scale))
+      return R::failure(QStringLiteral("%1: line %2: \"%3\" is not a scale code").arg(name).arg(line).arg(scale));
+    if (out.contains(scale))
+      return R::failure(QStringLiteral("%1: line %2: the scale %3 appears twice").arg(name).arg(line).arg(scale));
+    const auto r = reliabilityOf(cells[1]);
+    if (!r)
+      return R::failure(QStringLiteral("%1: line %2: the reliability \"%3\" of %4 is not a number greater than 0 and "
+                                       "less than 1")
+                            .arg(name)
+                            .arg(line)
+                            .arg(cells[1], scale));
+    out.insert(scale, QString::number(*r));
+  }
+  if (!reader.error().isEmpty())
+    return R::failure(QStringLiteral("%1: %2").arg(name, reader.error()));
+  return out;
+}
+
+Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString &girlsPath,
+                   const QString &reliabilitiesPath) {
   // Not while a program has the folder open, and no program opens it until the import is done.
   store::FolderLock lock(dir.path(), QStringLiteral("a norms import"), store::FolderLock::Share::WithOwnProcess,
                           store::FolderLock::Kind::Operation, store::FolderLock::Wait::WhileWorking);
@@ -195,6 +236,13 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
   auto girls = readNormFile(girlsPath);
   if (!girls)
     return girls.status();
+  QHash<QString, QString> reliabilities;
+  if (!reliabilitiesPath.isEmpty()) {
+    auto read = readReliabilityFile(reliabilitiesPath);
+    if (!read)
+      return read.status();
+    reliabilities = std::move(*read);
+  }
 
   auto conn = store::Connection::open(dir, schema::file::Norms);
   if (!conn)
@@ -212,6 +260,8 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
   const QString source = QStringLiteral("imported from %1 (boys) and %2 (girls)")
                              .arg(QFileInfo(boysPath).fileName(), QFileInfo(girlsPath).fileName());
   if (auto s = store::markNormsClinical(c, source); !s)
+    return s;
+  if (auto s = store::setNormReliabilities(c, reliabilities); !s)
     return s;
   return tx.commit();
 }

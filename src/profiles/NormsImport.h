@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "base/ProgramDir.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -17,9 +18,18 @@ namespace vorp::profiles {
 // larger than any norm table could be is refused before it is read.
 Result<QList<store::Row>> readNormFile(const QString &path);
 
-// Reads and checks both files, then replaces TTT (boys) and TTT2 (girls) and marks the norms as the
-// clinic's own. Nothing changes unless everything succeeds. Refused while another program has the
-// folder open; the folder is held until the import is done.
-Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString &girlsPath);
+// The reliabilities of a norm table's scales (CSV, UTF-8, a header row "scale,reliability", then a
+// row per scale: its code and a number greater than 0 and less than 1). Scales left out have none.
+// Fails, naming the file and line, for an unknown or repeated scale or a number out of range.
+// Gives the scale codes with the numbers as the file writes them.
+Result<QHash<QString, QString>> readReliabilityFile(const QString &path);
+
+// Reads and checks both files (and the reliabilities, when a file of them is named), then replaces
+// TTT (boys) and TTT2 (girls) and the reliabilities (none when no file is named: those of the tables
+// replaced do not belong to the new ones) and marks the norms as the clinic's own. Nothing changes
+// unless everything succeeds. Refused while another program has the folder open; the folder is held
+// until the import is done.
+Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString &girlsPath,
+                   const QString &reliabilitiesPath = QString());
 
 } // namespace vorp::profiles

@@ -2,6 +2,7 @@
 #include "profiles/Csv.h"
 #include "profiles/Profile.h"
 #include "base/SafeFile.h"
+#include "store/Administrations.h"
 #include "store/ProgramFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -14,16 +15,19 @@ namespace {
 // The particulars the export shows, read from each subject's IDE row.
 const QStringList &subjectFields() {
   using namespace schema::field;
-  static const QStringList fields{Code, FName, LName, Jens, Sen, Nesbat, Tahsil, DateTakmil};
+  static const QStringList fields{Code, FName, LName, Jens, Sen, Nesbat, Tahsil, DateTakmil, Takmilkonandeh};
   return fields;
 }
 
 } // namespace
 
-QStringList exportHeader() {
-  QStringList h{QStringLiteral("code"),      QStringLiteral("firstName"), QStringLiteral("lastName"),
-                QStringLiteral("sex"),       QStringLiteral("age"),       QStringLiteral("date"),
-                QStringLiteral("unanswered")};
+QStringList exportHeader(ExportScope scope) {
+  QStringList h{QStringLiteral("code")};
+  if (scope == ExportScope::AllAdministrations)
+    h << QStringLiteral("administration") << QStringLiteral("informant") << QStringLiteral("relation")
+      << QStringLiteral("entry");
+  h << QStringLiteral("firstName") << QStringLiteral("lastName") << QStringLiteral("sex") << QStringLiteral("age")
+    << QStringLiteral("date") << QStringLiteral("unanswered");
   for (const scoring::Scale &s : scoring::Scales)
     h << QLatin1String(s.code);
   for (const scoring::Scale &s : scoring::Scales)
@@ -31,7 +35,7 @@ QStringList exportHeader() {
   return h;
 }
 
-Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
+Result<qint64> exportScores(const ProgramDir &dir, const QString &path, ExportScope scope) {
   using R = Result<qint64>;
   if (auto s = store::refuseProgramFile(dir, path); !s)
     return s.failure();
@@ -58,7 +62,7 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
   buffer += "\xEF\xBB\xBF";
   // Every cell goes to a spreadsheet program: names and codes as typed must not become formulas.
   csv::RecordWriter row(buffer, true);
-  for (const QString &h : exportHeader())
+  for (const QString &h : exportHeader(scope))
     row.text(h);
   row.end();
   bool writeFailed = false;
@@ -85,22 +89,21 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
     return *slot;
   };
 
+  const bool every = scope == ExportScope::AllAdministrations;
+  QHash<QString, store::LatestOfCode> latest;
+  if (every) {
+    auto l = store::latestOfEveryCode(*subjects.value());
+    if (!l)
+      return l.failure();
+    latest = std::move(*l);
+  }
+  // One line: the subject, the administration it is (with every administration), the scores.
   qint64 count = 0;
-  const QStringList &fields = subjectFields();
-  store::Row ide;
-  scoring::AnswerTexts answers;
-  // A subject's answers are its first Answer row, as in the scoring window; read in the same pass
-  // as its particulars, one subject at a time, so that no register of many thousands is ever held.
-  auto s = store::forEachSubject(*subjects.value(), fields, scoring::scoredFields(), [&](const store::SubjectView &v) {
-    for (int i = 0; i < fields.size(); ++i)
-      ide[fields[i]] = v.subject(i).toString();
-    for (int i = 0; i < scoring::ScoredFieldCount; ++i)
-      answers[i] = v.answer(i);
-    scoring::ScoringResult subject = scoring::particulars(ide);
-    subject.scores = scoring::compute(answers);
-    subject.unanswered = static_cast<int>(scoring::unansweredItems(answers).size());
-
-    row.text(subject.code).text(subject.firstName).text(subject.surname).text(subject.gender).text(subject.age);
+  auto writeLine = [&](const scoring::ScoringResult &subject, const store::AdministrationRecord *a) {
+    row.text(subject.code);
+    if (every)
+      row.number(a->id).text(a->informant).text(a->relation).text(store::entryName(a->entry));
+    row.text(subject.firstName).text(subject.surname).text(subject.gender).text(subject.age);
     row.text(subject.completionDate).number(subject.unanswered);
     for (const scoring::Scale &sc : scoring::Scales)
       row.number(subject.scores[sc]);
@@ -119,7 +122,41 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path) {
     if (buffer.size() > Chunk)
       flush();
     ++count;
+  };
+
+  const QStringList &fields = subjectFields();
+  store::Row ide;
+  scoring::AnswerTexts answers;
+  store::AdministrationRecord current;
+  current.latest = true;
+  // A subject's answers are its first Answer row, as in the scoring window; read in the same pass
+  // as its particulars, one subject at a time, so that no register of many thousands is ever held.
+  auto s = store::forEachSubject(*subjects.value(), fields, scoring::scoredFields(), [&](const store::SubjectView &v) {
+    for (int i = 0; i < fields.size(); ++i)
+      ide[fields[i]] = v.subject(i).toString();
+    for (int i = 0; i < scoring::ScoredFieldCount; ++i)
+      answers[i] = v.answer(i);
+    scoring::ScoringResult subject = scoring::particulars(ide);
+    subject.scores = scoring::compute(answers);
+    subject.unanswered = static_cast<int>(scoring::unansweredItems(answers).size());
+    if (every) {
+      const store::LatestOfCode l = latest.value(subject.code);
+      current.id = l.id;
+      current.entry = l.entry;
+      current.informant = ide.value(schema::field::Takmilkonandeh);
+      current.relation = ide.value(schema::field::Nesbat);
+    }
+    writeLine(subject, &current);
   });
+  // The earlier administrations follow the latest ones, in the order they were set aside.
+  if (s && every)
+    s = store::forEachEarlierAdministration(*subjects.value(), [&](const store::AdministrationRecord &a) {
+      scoring::ScoringResult subject = scoring::particulars(a.subject);
+      const scoring::AnswerTexts texts = scoring::answerTexts(a.answers);
+      subject.scores = scoring::compute(texts);
+      subject.unanswered = static_cast<int>(scoring::unansweredItems(texts).size());
+      writeLine(subject, &a);
+    });
   if (!s) {
     file.cancelWriting();
     return s.failure();

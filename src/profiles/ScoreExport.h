@@ -8,14 +8,21 @@
 
 namespace vorp::profiles {
 
+// Which administrations the export writes: each subject's latest (one line per subject, as the
+// export always was), or every administration of every subject.
+enum class ExportScope { Latest, AllAdministrations };
+
 // The header row: code, names, sex, age, completion date, unanswered count, the sixteen raw scores,
-// then the T-score and percentile of each of them.
-QStringList exportHeader();
+// then the T-score and percentile of each of them. With every administration, the code is followed
+// by the administration's number, informant, relation and entry route.
+QStringList exportHeader(ExportScope scope = ExportScope::Latest);
 
 // Writes one row per subject (register order) to `path`, UTF-8 with a byte-order mark, through a
 // temporary file that replaces `path` only when complete. Nothing is written to the data files.
 // A subject whose sex or age selects no norms, or whose raw score has no norm row, gets empty
-// T-score and percentile cells. Returns the number of subjects written.
-Result<qint64> exportScores(const ProgramDir &dir, const QString &path);
+// T-score and percentile cells. With every administration, the latest administrations come first
+// (register order), then the earlier ones in the order they were set aside. Returns the number of
+// lines written.
+Result<qint64> exportScores(const ProgramDir &dir, const QString &path, ExportScope scope = ExportScope::Latest);
 
 } // namespace vorp::profiles

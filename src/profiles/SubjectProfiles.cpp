@@ -52,7 +52,16 @@ Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Conne
   return profilesOf(run, norms, demonstration);
 }
 
-Result<SubjectProfiles> profileSubject(const ProgramDir &dir, const QString &code) {
+Result<SubjectProfiles> profilesOfAdministration(const store::AdministrationRecord &a, store::Connection &norms,
+                                                 bool demonstration) {
+  scoring::ScoringRun run;
+  run.outcome = scoring::RunOutcome::Scored;
+  run.result = scoring::score(a.subject, a.answers);
+  run.unansweredItems = scoring::unansweredItems(a.answers);
+  return profilesOf(run, norms, demonstration);
+}
+
+Result<ProfileSources> openProfileSources(const ProgramDir &dir) {
   auto subjects = store::Connection::open(dir, schema::file::Subjects);
   if (!subjects)
     return subjects.failure();
@@ -62,7 +71,14 @@ Result<SubjectProfiles> profileSubject(const ProgramDir &dir, const QString &cod
   auto demo = store::normsAreDemonstration(*norms.value());
   if (!demo)
     return demo.failure();
-  return profileSubject(*subjects.value(), *norms.value(), code, *demo);
+  return ProfileSources{std::move(subjects.value()), std::move(norms.value()), *demo};
+}
+
+Result<SubjectProfiles> profileSubject(const ProgramDir &dir, const QString &code) {
+  auto sources = openProfileSources(dir);
+  if (!sources)
+    return sources.failure();
+  return profileSubject(*sources->subjects, *sources->norms, code, sources->demonstration);
 }
 
 } // namespace vorp::profiles

@@ -5,6 +5,9 @@
 #include "profiles/Profile.h"
 #include "scoring/ScoringRun.h"
 #include "base/ProgramDir.h"
+#include "store/Administrations.h"
+
+#include <memory>
 
 namespace vorp::profiles {
 
@@ -15,6 +18,14 @@ struct SubjectNorms {
 };
 // Fails for a sex or age that selects no norms (see problemOf) and when the norms cannot be read.
 Result<SubjectNorms> loadNormsFor(store::Connection &norms, const scoring::ScoringResult &subject);
+
+// The subjects and the norms of a program directory, open for reading profiles, and whether the
+// norms are the demonstration table.
+struct ProfileSources {
+  std::unique_ptr<store::Connection> subjects, norms;
+  bool demonstration = false;
+};
+Result<ProfileSources> openProfileSources(const ProgramDir &dir);
 
 // Both profiles of a scored subject.
 struct SubjectProfiles {
@@ -31,6 +42,11 @@ Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Conne
                                        bool demonstration);
 // The same from the data files of a program directory.
 Result<SubjectProfiles> profileSubject(const ProgramDir &dir, const QString &code);
+
+// Both profiles of one administration of a child, from its rows as they stood then (its age and
+// sex then choose the norms); for the latest, the same as profileSubject.
+Result<SubjectProfiles> profilesOfAdministration(const store::AdministrationRecord &a, store::Connection &norms,
+                                                 bool demonstration);
 
 // A plain text for a problem that keeps a subject from being profiled (for vorp-cli and logs).
 QString describeProblem(ProfileProblem problem, const scoring::ScoringResult &subject);

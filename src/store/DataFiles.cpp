@@ -127,6 +127,8 @@ QStringList schemaStatements(const QString &fileName, Connection &c) {
     for (const char *f : {schema::field::FName, schema::field::LName, schema::field::Group})
       s << createFieldIndex(schema::table::IDE, f);
     s << createTable(schema::table::QUS, engine) << createCodeIndex(schema::table::QUS, schema::field::QusCode);
+    s << createTable(schema::table::Administration, engine)
+      << createCodeIndex(schema::table::Administration, schema::field::Code);
   } else if (fileName == QLatin1String(schema::file::Settings)) {
     s << createTable(schema::table::Theme, engine);
   } else if (fileName == QLatin1String(schema::file::Norms)) {
@@ -143,12 +145,46 @@ QStringList schemaStatements(const QString &fileName, Connection &c) {
 
 QStringList tablesOfDataFile(const QString &fileName) {
   if (fileName == QLatin1String(schema::file::Subjects))
-    return {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::QUS};
+    return {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::QUS,
+            schema::table::Administration};
   if (fileName == QLatin1String(schema::file::Settings))
     return {schema::table::Theme};
   if (fileName == QLatin1String(schema::file::Norms))
     return {schema::table::BoysNorms, schema::table::GirlsNorms, schema::table::NormsInfo};
   return {};
+}
+
+QStringList laterTablesOf(const QString &fileName) {
+  if (fileName == QLatin1String(schema::file::Subjects))
+    return {schema::table::Administration};
+  return {};
+}
+
+Status addLaterTables(Connection &c, const QString &fileName) {
+  const detail::Engine &engine = detail::engine(detail_state(c));
+  for (const QString &table : laterTablesOf(fileName)) {
+    auto exists = tableExists(c, table);
+    if (!exists)
+      return exists.status();
+    if (*exists)
+      continue;
+    ChangeScope change(c);
+    if (!change.begun())
+      return change.begun();
+    // Asked again under the write lock: another program may have made it meanwhile.
+    auto again = tableExists(c, table);
+    if (!again)
+      return again.status();
+    if (*again)
+      continue;
+    for (const QString &stmt : {createTable(table, engine), createCodeIndex(table, schema::field::Code)})
+      if (auto s = execute(c, stmt); !s)
+        return Failure(QStringLiteral("cannot add the table %1 to %2: %3").arg(table, c.path(), s.error()),
+                       s.failure().kind());
+    if (auto s = change.commit(); !s)
+      return s;
+  }
+  return Status::success();
 }
 
 Status createDataFile(const QString &fileName, const QString &path, FileAccess access) {
@@ -211,13 +247,18 @@ Result<QStringList> ensureServerTables(const ProgramDir &dir) {
   QStringList created;
   for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
     QStringList present, missing;
+    const QStringList later = laterTablesOf(name);
     for (const QString &table : tablesOfDataFile(name)) {
+      if (later.contains(table))
+        continue;
       auto exists = tableExists(c, table);
       if (!exists)
         return exists.failure();
       (*exists ? present : missing) << table;
     }
     if (missing.isEmpty()) {
+      if (auto s = addLaterTables(c, name); !s)
+        return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()));
       // A register made before its norm tables' changes were counted gets the counting now.
       if (name != QLatin1String(schema::file::Norms))
         continue;
@@ -285,8 +326,24 @@ Result<QStringList> ensureDataFiles(const ProgramDir &dir) {
         return false;
     return true;
   };
-  if (allThere())
+  // A register made before gets the tables added since.
+  const auto addLater = [&dir]() -> Status {
+    for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
+      if (laterTablesOf(name).isEmpty())
+        continue;
+      auto conn = Connection::open(dir, name);
+      if (!conn)
+        return conn.status();
+      if (auto s = addLaterTables(*conn.value(), name); !s)
+        return Failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()), s.failure().kind());
+    }
+    return Status::success();
+  };
+  if (allThere()) {
+    if (auto s = addLater(); !s)
+      return s.failure();
     return created;
+  }
   // An installed program's data folder does not exist before its first start.
   if (!QDir().mkpath(dir.path()))
     return Result<QStringList>::failure(QStringLiteral("cannot create the folder %1").arg(dir.path()));
@@ -304,6 +361,8 @@ Result<QStringList> ensureDataFiles(const ProgramDir &dir) {
       return Result<QStringList>::failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()));
     created << name;
   }
+  if (auto s = addLater(); !s)
+    return s.failure();
   return created;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Creating the data files that are missing from a program directory, with their schema and seed
-// data. An existing file is never altered.
+// data. An existing file is never altered, but for the tables of the program's own added since
+// (laterTablesOf), which it gets empty.
 
 #include "base/ProgramDir.h"
 #include "base/Result.h"
@@ -12,7 +13,8 @@ namespace vorp::store {
 
 class Connection;
 
-// Creates each of the three database files that is missing; returns the names of those created.
+// Creates each of the three database files that is missing, and adds the later tables to those that
+// were there; returns the names of the files created.
 // Each file is built under a temporary name and renamed into place only when complete. On a server,
 // the tables of each file that the database lacks are made, in one transaction.
 Result<QStringList> ensureDataFiles(const ProgramDir &dir);
@@ -34,6 +36,11 @@ Status createDataFile(const QString &fileName, const QString &path, FileAccess a
 QStringList schemaStatements(const QString &fileName, Connection &c);
 // The tables one data file holds.
 QStringList tablesOfDataFile(const QString &fileName);
+// Those of them added after registers were already in use: a register made before gets them,
+// empty, at its next start (ensureDataFiles), and until then reads as though they were empty.
+QStringList laterTablesOf(const QString &fileName);
+// Makes the later tables of a data file that an open register lacks, each whole or not at all.
+Status addLaterTables(Connection &c, const QString &fileName);
 
 // The demonstration norm value of a scale: T-score and percentile text for a raw score.
 // T = min(100, round(50 + f * raw / M)), where M is the scale's largest possible raw score and

@@ -14,11 +14,13 @@
 namespace vorp::store {
 namespace {
 
-// Which of our tables live in which old file: all of a data file's but the norms facts, which are
-// our own addition.
+// Which of our tables live in which old file: all of a data file's but the norms facts and the later
+// tables, which are our own additions.
 QStringList tablesOfFile(const QString &file) {
   QStringList tables = tablesOfDataFile(file);
   tables.removeAll(QLatin1String(schema::table::NormsInfo));
+  for (const QString &later : laterTablesOf(file))
+    tables.removeAll(later);
   return tables;
 }
 

@@ -48,4 +48,53 @@ Status markNormsClinical(Connection &norms, const QString &source) {
       return id.failure();
   return change.commit();
 }
+Result<QHash<QString, QString>> normReliabilities(Connection &norms) {
+  QHash<QString, QString> out;
+  auto present = tableExists(norms, QLatin1String(schema::table::NormsInfo));
+  if (!present)
+    return present.failure();
+  if (!*present)
+    return out;
+  auto rows = selectAll(norms, schema::table::NormsInfo);
+  if (!rows)
+    return rows.failure();
+  const QLatin1String prefix(schema::normsinfo::ReliabilityKeyPrefix);
+  for (const Row &r : std::as_const(*rows)) {
+    const QString key = r.value(schema::field::InfoKey);
+    if (key.startsWith(prefix))
+      out.insert(key.mid(prefix.size()), r.value(schema::field::InfoValue));
+  }
+  return out;
+}
+
+Status setNormReliabilities(Connection &norms, const QHash<QString, QString> &byScale) {
+  const QString table = QLatin1String(schema::table::NormsInfo);
+  auto present = tableExists(norms, table);
+  if (!present)
+    return present.failure();
+  if (!*present)
+    return byScale.isEmpty() ? Status::success()
+                             : Status::failure(QStringLiteral("the norms file %1 has no table of facts to keep the "
+                                                              "reliabilities in")
+                                                   .arg(norms.path()));
+  ChangeScope change(norms);
+  if (!change.begun())
+    return change.begun();
+  const QLatin1String prefix(schema::normsinfo::ReliabilityKeyPrefix);
+  auto rows = selectAll(norms, table);
+  if (!rows)
+    return rows.failure();
+  for (const Row &r : std::as_const(*rows))
+    if (r.value(schema::field::InfoKey).startsWith(prefix))
+      if (auto s = execute(norms,
+                           QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(table, QLatin1String(schema::field::InfoKey)),
+                           {r.value(schema::field::InfoKey)});
+          !s)
+        return s;
+  for (auto it = byScale.cbegin(); it != byScale.cend(); ++it)
+    if (auto id = insertRow(norms, table, {{schema::field::InfoKey, prefix + it.key()}, {schema::field::InfoValue, it.value()}});
+        !id)
+      return id.failure();
+  return change.commit();
+}
 } // namespace vorp::store

@@ -93,6 +93,11 @@ QStringList normFields() {
   return f;
 }
 
+QStringList administrationFields() {
+  using namespace field;
+  return {ID, Code, Number, Entry, Latest, SubjectRow, AnswerRow, CompetenceRow};
+}
+
 namespace {
 struct TableFields {
   QStringList list;
@@ -113,6 +118,7 @@ const TableFields *fieldsFor(const QString &t) {
     add(table::BoysNorms, normFields());
     add(table::GirlsNorms, normFields());
     add(table::NormsInfo, {field::InfoKey, field::InfoValue});
+    add(table::Administration, administrationFields());
     return a;
   }();
   auto it = all.constFind(t);

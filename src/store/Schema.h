@@ -26,6 +26,10 @@ inline constexpr auto GirlsNorms = "TTT2";
 // Our own addition to the norms file: key/value facts about the tables (whether they are
 // demonstration norms, where they were imported from).
 inline constexpr auto NormsInfo = "NormsInfo";
+// Our own addition to the subjects' file: a child's earlier administrations of the checklist, each
+// set aside whole, and how the latest one was entered. The latest administration itself lives where
+// it always has (IDE, Answer, Activity), so that an older copy of the program still reads it.
+inline constexpr auto Administration = "Administration";
 } // namespace table
 
 namespace field {
@@ -80,6 +84,14 @@ inline constexpr auto Check1 = "Check1";
 // TTT / TTT2
 inline constexpr auto NormCode = "code";
 
+// Administration
+inline constexpr auto Number = "Number";     // the child's own count of administrations, 1 for the first
+inline constexpr auto Entry = "Entry";       // how the answers were entered (screen, sheet, workbook, converted)
+inline constexpr auto Latest = "Latest";     // "1": the row only names the entry route of the latest
+inline constexpr auto SubjectRow = "Subject"; // the IDE row as it stood, as JSON
+inline constexpr auto AnswerRow = "Answers";  // the Answer row as it stood, as JSON
+inline constexpr auto CompetenceRow = "Competence"; // the Activity row as it stood, as JSON
+
 // NormsInfo
 inline constexpr auto InfoKey = "Key";
 inline constexpr auto InfoValue = "Value";
@@ -91,6 +103,9 @@ inline constexpr auto KindKey = "kind";
 inline constexpr auto KindDemonstration = "demonstration";
 inline constexpr auto KindClinical = "clinical";
 inline constexpr auto SourceKey = "source";
+// The reliability of a scale's T-scores, which the change between two administrations is judged
+// by: the key is this prefix and the scale code, the value a number between 0 and 1.
+inline constexpr auto ReliabilityKeyPrefix = "reliability:";
 } // namespace normsinfo
 
 // The eight syndrome raw-score fields of IDE in scale order AD, WD, SC, SP, TP, AP, RB, AG. The
@@ -127,6 +142,7 @@ QStringList activityFields();
 QStringList qusFields();
 QStringList themeFields();
 QStringList normFields(); // code + 64
+QStringList administrationFields();
 
 // True when `name` is one of `table`'s fields (compared without regard to case, as the old engine did).
 bool hasField(const QString &table, const QString &name);

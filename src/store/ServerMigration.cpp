@@ -314,6 +314,8 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
     const QStringList tables = tablesOfDataFile(file);
     bool made = false;
     for (const QString &table : tables) {
+      if (laterTablesOf(file).contains(table))
+        continue;
       auto present = tableExists(server, table);
       if (!present)
         return present.failure();
@@ -334,6 +336,9 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
         if (auto s = execute(server, stmt); !s)
           return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(file), s.error()));
       }
+    if (!made)
+      if (auto s = addLaterTables(server, file); !s)
+        return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(file), s.error()));
     for (const QString &table : tables) {
       // A norms file converted from the earlier program has no facts table: its norms are the
       // clinic's own, and the server's table stays empty to say so.
@@ -380,6 +385,13 @@ Status backupServerRegister(const ProgramDir &dir, const QString &target) {
     if (!tx.begun())
       return tx.begun();
     for (const QString &table : tablesOfDataFile(schema::file::Subjects)) {
+      // A register that has not yet been started by a program that makes the later tables has
+      // nothing in them.
+      auto onServer = tableExists(**server, table);
+      if (!onServer)
+        return onServer.status();
+      if (!*onServer)
+        continue;
       auto rows = selectAll(**server, table);
       if (!rows)
         return rows.failure();
@@ -418,6 +430,8 @@ Status restoreServerRegister(const ProgramDir &dir, const QString &source) {
     return tx.begun();
   if (auto s = nameChange(**server, QStringLiteral("restoring a backup")); !s)
     return s;
+  if (auto s = addLaterTables(**server, schema::file::Subjects); !s)
+    return s;
   const QStringList tables = tablesOfDataFile(schema::file::Subjects);
   // Other workstations read on meanwhile; a change of theirs waits, and is told the register is
   // busy, rather than landing in a half-replaced table.
@@ -428,14 +442,19 @@ Status restoreServerRegister(const ProgramDir &dir, const QString &source) {
                                      QStringLiteral(" IN EXCLUSIVE MODE"));
       !s)
     return s;
-  for (const QString &table : tables)
-    if (auto rows = copyTable(file.value().get(), **server, table,
+  for (const QString &table : tables) {
+    // A backup made before a later table existed restores it empty.
+    auto inFile = tableExists(**file, table);
+    if (!inFile)
+      return inFile.status();
+    if (auto rows = copyTable(*inFile ? file.value().get() : nullptr, **server, table,
                               QStringLiteral("make the backup again; nothing was changed"));
         !rows)
       return Failure(rows.error().endsWith(QLatin1String("nothing was changed"))
                          ? rows.error()
                          : QStringLiteral("%1; nothing was changed").arg(rows.error()),
                      rows.failure().kind());
+  }
   return tx.commit();
 }
 

@@ -1,4 +1,5 @@
 #include "subjects/SubjectRecord.h"
+#include "store/Administrations.h"
 #include "store/Schema.h"
 #include "subjects/Texts.h"
 
@@ -181,6 +182,7 @@ Result<std::optional<SubjectRows>> findForDeletion(store::Connection &c, const Q
   if (!ide->has_value())
     return Found(std::optional<SubjectRows>());
   SubjectRows rows;
+  rows.code = code;
   rows.ide = store::rowId(**ide);
   for (auto [table, slot] : {std::pair{t::Answer, &rows.answer}, std::pair{t::Activity, &rows.activity}}) {
     auto row = store::firstByCode(c, table, code);
@@ -203,6 +205,14 @@ Status deleteSubjectRows(store::Connection &c, const SubjectRows &rows) {
       return s;
   if (rows.activity)
     if (auto s = store::deleteById(c, t::Activity, *rows.activity); !s)
+      return s;
+  // The child's earlier administrations go with the last row of its code, so that a child
+  // registered later under the same code does not inherit them.
+  auto remains = store::codeExists(c, t::IDE, rows.code);
+  if (!remains)
+    return remains.status();
+  if (!*remains)
+    if (auto s = store::forgetAdministrations(c, rows.code); !s)
       return s;
   return tx.commit();
 }

@@ -59,6 +59,7 @@ Result<store::CheckedUpdate> saveSubjectChangesChecked(store::Connection &subjec
 // The rows one deletion removes: the first IDE row of the code and, where they exist, the first
 // Answer and Activity rows of the same code.
 struct SubjectRows {
+  QString code;
   qint64 ide = 0;
   std::optional<qint64> answer;
   std::optional<qint64> activity;

@@ -4,6 +4,7 @@
 #include "workbook/WorkbookLayout.h"
 #include "workbook/XlsReader.h"
 #include "workbook/XlsxReader.h"
+#include "store/Administrations.h"
 #include "store/Schema.h"
 
 #include <QFile>
@@ -75,12 +76,40 @@ Status ensureAnswerRow(store::Connection &c, const QString &code) {
   return store::insertRow(c, schema::table::Answer, {{schema::field::Code, code}}).status();
 }
 
-Status saveAnswerSlots(store::Connection &c, const QString &code, const QStringList &answers) {
+namespace {
+// The Answer fields of the slots as they are stored.
+Result<store::Row> answerValues(const QStringList &answers) {
   if (answers.size() != SlotCount)
-    return Status::failure(QStringLiteral("%1 answers were read, %2 expected").arg(answers.size()).arg(SlotCount));
+    return Result<store::Row>::failure(
+        QStringLiteral("%1 answers were read, %2 expected").arg(answers.size()).arg(SlotCount));
   store::Row values;
   for (int slot = 1; slot <= SlotCount; ++slot)
     values.insert(fieldOfSlot(slot), storedText(slot, answers.at(slot - 1)));
+  return values;
+}
+} // namespace
+
+Result<int> saveAsNewAdministration(store::Connection &c, const QString &code, const QStringList &answers,
+                                    const QString &date, const QString &time, const std::optional<QString> &informant,
+                                    const std::optional<QString> &relation) {
+  auto values = answerValues(answers);
+  if (!values)
+    return values.failure();
+  store::NewAdministration fresh;
+  fresh.entry = store::EntryRoute::Workbook;
+  fresh.date = date;
+  fresh.time = time;
+  fresh.informant = informant;
+  fresh.relation = relation;
+  fresh.answers = std::move(*values);
+  return store::beginAdministration(c, code, fresh);
+}
+
+Status saveAnswerSlots(store::Connection &c, const QString &code, const QStringList &answers) {
+  auto read = answerValues(answers);
+  if (!read)
+    return read.status();
+  store::Row values = std::move(*read);
 
   store::Transaction tx(c);
   if (!tx.begun())
@@ -97,6 +126,8 @@ Status saveAnswerSlots(store::Connection &c, const QString &code, const QStringL
     if (auto id = store::insertRow(c, schema::table::Answer, values); !id)
       return id.status();
   }
+  if (Status s = store::recordLatestEntry(c, code, store::EntryRoute::Workbook); !s)
+    return s;
   return tx.commit();
 }
 

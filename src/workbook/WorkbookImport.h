@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vorp::workbook {
 
@@ -39,7 +40,16 @@ Notice readNotice(const AnswerWorkbook &read);
 Status ensureAnswerRow(store::Connection &subjects, const QString &code);
 
 // Stores the answers in the subject's first Answer row in one transaction: all 119 fields or none.
-// Slots 1..56 and 63..119 are trimmed, the parts b..g of item 56 are kept as read.
+// Slots 1..56 and 63..119 are trimmed, the parts b..g of item 56 are kept as read. The latest
+// administration is recorded as entered from a workbook.
 Status saveAnswerSlots(store::Connection &subjects, const QString &code, const QStringList &answers);
+
+// Begins a new administration of the subject holding these answers, in one transaction: the
+// latest is set aside as it is (store/Administrations.h). `date` and `time` as the subject's record
+// stores them; the informant and relation stay the latest's when not given. Gives back the new
+// administration's number.
+Result<int> saveAsNewAdministration(store::Connection &subjects, const QString &code, const QStringList &answers,
+                                    const QString &date, const QString &time, const std::optional<QString> &informant,
+                                    const std::optional<QString> &relation);
 
 } // namespace vorp::workbook

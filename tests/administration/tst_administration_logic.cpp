@@ -6,6 +6,9 @@
 #include "support/TestMain.h"
 
 #include <QTest>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<vorp::store::EntryRoute>)
 
 using namespace vorp;
 using namespace vorp::administration;
@@ -287,6 +290,34 @@ private slots:
     QCOMPARE(rec.value("1"), QStringLiteral("2"));
     QCOMPARE(rec.value("2"), QStringLiteral("1"));
     QCOMPARE(rec.changedFields(), QStringList{"1"});
+  }
+
+  // The answers a window writes say how the latest administration is being entered; a record no
+  // window set a route on (a register of today) leaves it unsaid, and a reload keeps the route.
+  void commitsRecordTheEntryRoute_data() {
+    QTest::addColumn<std::optional<store::EntryRoute>>("route");
+    QTest::newRow("on screen") << std::optional(store::EntryRoute::Screen);
+    QTest::newRow("answer sheet") << std::optional(store::EntryRoute::Sheet);
+    QTest::newRow("none set") << std::optional<store::EntryRoute>();
+  }
+  void commitsRecordTheEntryRoute() {
+    QFETCH(std::optional<store::EntryRoute>, route);
+    test::ProgramDirFixture fx;
+    fx.addSubject("4");
+    auto c = fx.subjects();
+    AnswerRecord rec = AnswerRecord::load(*c, "4").value();
+    if (route)
+      rec.setEntryRoute(*route);
+    QVERIFY(rec.reload(*c).ok());
+    rec.setValue("1", "2");
+    QVERIFY(rec.commit(*c).ok());
+    rec.setValue("2", "1");
+    QVERIFY(rec.commit(*c).ok());
+    QCOMPARE(fx.answerRow("4").value("2"), QStringLiteral("1"));
+    auto all = store::administrationsOf(*c, "4");
+    QVERIFY(all.ok());
+    QCOMPARE(all->size(), 1);
+    QCOMPARE(all->first().entry, route.value_or(store::EntryRoute::Converted));
   }
 
   void ensureRowsAddsOnlyWhatIsMissing_data() {

@@ -1,4 +1,5 @@
 #include "maintenance/Backup.h"
+#include "store/Administrations.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
@@ -33,6 +34,11 @@ private slots:
     fx.answerAll("2", "1");
     QVERIFY(store::deleteByCode(*fx.subjects(), t::IDE, "1").ok()); // a gap in the IDs
     const qint64 idOf3 = store::rowId(fx.ideRow("3"));
+    // A child's earlier administrations go with the backup, and come back with its restore.
+    auto administrations = [](const test::ProgramDirFixture &where, const QString &code) {
+      return store::administrationsOf(*where.subjects(), code).valueOr({}).size();
+    };
+    QVERIFY(store::beginAdministration(*fx.subjects(), "3", {}).ok());
     QTemporaryDir tmp;
     const QString backup = tmp.filePath("clinic.VORP_121");
     test::CliRun r = test::runCli(fx, {"backup", backup});
@@ -45,15 +51,19 @@ private slots:
     QCOMPARE(codes(folder.dir()), (QStringList{"2", "3"}));
     QCOMPARE(folder.answerRow("2").value("113"), QStringLiteral("1"));
     QCOMPARE(folder.ideRow("2").value(f::FName), QStringLiteral("سارا"));
+    QCOMPARE(administrations(folder, "3"), 2);
 
     // And back onto the server, which has moved on since: the backup's state, IDs included, with the
     // state it replaced kept as a backup file in the folder.
     fx.addSubject("4");
     QVERIFY(store::deleteByCode(*fx.subjects(), t::IDE, "2").ok());
+    QVERIFY(store::beginAdministration(*fx.subjects(), "3", {}).ok());
+    QCOMPARE(administrations(fx, "3"), 3);
     r = test::runCli(fx, {"restore", backup});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(codes(fx.dir()), (QStringList{"2", "3"}));
     QCOMPARE(store::rowId(fx.ideRow("3")), idOf3);
+    QCOMPARE(administrations(fx, "3"), 2);
     QCOMPARE(fx.answerRow("2").value("56b"), QStringLiteral("1"));
     const QStringList kept = QDir(fx.path()).entryList({"TELMAR-before-restore-*"}, QDir::Files);
     QCOMPARE(kept.size(), 1);

@@ -5,6 +5,7 @@
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
+#include "store/Administrations.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "tst_workbookfixtures.h"
@@ -90,6 +91,41 @@ private slots:
     r = runCli(fx, {"blank-workbook", tmp.filePath("no folder/x.xlsx")});
     QVERIFY(r.code != 0);
     QVERIFY(r.out.isEmpty());
+  }
+
+  // A workbook as a new administration: the latest is set aside as it was, the new one holds the
+  // workbook's answers, today's date and the informant given; a workbook that cannot be read adds none.
+  void importAsNewAdministration_data() { test::addEngineRows(); }
+  void importAsNewAdministration() {
+    VORP_ENGINE_FIXTURE(fx);
+    fx.addSubject("3");
+    fx.answerAll("3", "2");
+    QTemporaryDir tmp;
+    wt::AnswerSheet filled = wt::defaultSheet();
+    for (int slot = 1; slot <= workbook::SlotCount; ++slot)
+      filled.answers.insert(slot, 1);
+    const QString answers = tmp.filePath("filled.xlsx");
+    QVERIFY(wt::writeAnswerXlsx(answers, filled));
+    const QString broken = tmp.filePath("broken.xlsx");
+    QVERIFY(wt::writeFile(broken, "not a workbook"));
+    QVERIFY(runCli(fx, {"import-workbook", "3", broken, "--new-administration"}).code != 0);
+    QCOMPARE(fx.answerRow("3").value("1"), QStringLiteral("2"));
+
+    CliRun r = runCli(fx, {"import-workbook", "3", answers, "--new-administration", "--informant", "پدر رضا"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains("administration 2"));
+    QCOMPARE(fx.answerRow("3").value("1"), QStringLiteral("1"));
+    QCOMPARE(fx.ideRow("3").value(schema::field::Takmilkonandeh), QStringLiteral("پدر رضا"));
+    auto c = fx.subjects();
+    auto all = store::administrationsOf(*c, "3");
+    QVERIFY(all.ok());
+    QCOMPARE(all->size(), 2);
+    QCOMPARE(all->at(0).answers.value("1"), QStringLiteral("2"));
+    QCOMPARE(all->at(1).entry, store::EntryRoute::Workbook);
+    QCOMPARE(all->at(1).date, fx.ideRow("3").value(schema::field::DateTakmil));
+    QVERIFY(all->at(1).date != QStringLiteral("1402/05/09"));
+    // The options belong to a new administration only.
+    QCOMPARE(runCli(fx, {"import-workbook", "3", answers, "--informant", "x"}).code, 2);
   }
 
   // Several programs on one folder (or workstations on one server) at once, each importing a workbook

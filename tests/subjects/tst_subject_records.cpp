@@ -1,6 +1,7 @@
 // The subject rules without windows: the code proposal, the registration checks and transaction,
 // the editable fields and the deletion of a subject's rows.
 
+#include "store/Administrations.h"
 #include "store/Schema.h"
 #include "subjects/SubjectRecord.h"
 #include "SubjectsTestSupport.h"
@@ -208,10 +209,14 @@ private slots:
     fx.addSubject("3", "دوم");
     fx.addSubject("8");
     auto c = fx.subjects();
+    // The child's earlier administrations go with the last row of its code, not before.
+    for (const char *code : {"3", "8"})
+      QVERIFY(store::beginAdministration(*c, code, {}).ok());
     for (int round = 0; round < 2; ++round) {
       auto found = findForDeletion(*c, "3");
       QVERIFY(found.ok() && found->has_value());
       QVERIFY(deleteSubjectRows(*c, **found).ok());
+      QCOMPARE(count(*c, t::Administration, "3"), round == 0 ? 2 : 0);
       QCOMPARE(count(*c, t::IDE, "3"), 1 - round);
       QCOMPARE(count(*c, t::Answer, "3"), 1 - round);
       QCOMPARE(count(*c, t::Activity, "3"), 1 - round);
@@ -221,6 +226,7 @@ private slots:
     QVERIFY(!findForDeletion(*c, "3")->has_value());
     QVERIFY(!findForDeletion(*c, " 8")->has_value());
     QCOMPARE(count(*c, t::IDE, "8"), 1);
+    QCOMPARE(count(*c, t::Administration, "8"), 2);
   }
 
   void deletionWithoutAnswerRowAndFailure() {

@@ -84,6 +84,11 @@ bool ProgramDirFixture::sql(const char *file, const QString &statement, const QV
   });
 }
 
+bool dropTable(const ProgramDirFixture &fx, const char *table) {
+  const QString statement = QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(table));
+  return fx.server() ? fx.server()->sql(statement) : fx.sql(schema::fileOf(QLatin1String(table)).toUtf8().constData(), statement);
+}
+
 QList<QStringList> ProgramDirFixture::query(const char *file, const QString &statement) const {
   return withRawConnection(m_dir.file(QLatin1String(file)), [&](QSqlDatabase &db) {
     QList<QStringList> rows;

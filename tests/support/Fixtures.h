@@ -63,6 +63,10 @@ private:
   ProgramDir m_dir;
 };
 
+// Drops a table of the register past the program, on either engine (a register of before a table
+// was added); false, with a warning, when that fails.
+bool dropTable(const ProgramDirFixture &fx, const char *table);
+
 // Answer fields of items first .. first + count - 1, all empty (for ProgramDirFixture::setAnswers).
 inline store::Row emptyItems(int first, int count) {
   store::Row r;

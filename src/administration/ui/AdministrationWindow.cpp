@@ -41,6 +41,7 @@ Result<AdministrationWindow *> AdministrationWindow::create(QWidget *home, const
   auto record = AnswerRecord::load(*conn.value(), code);
   if (!record)
     return record.failure();
+  record.value().setEntryRoute(store::EntryRoute::Screen);
   auto qus = store::selectAll(*conn.value(), schema::table::QUS);
   if (!qus)
     return qus.failure();

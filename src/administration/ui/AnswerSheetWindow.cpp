@@ -208,6 +208,7 @@ void AnswerSheetWindow::selectSubject() {
     return;
   }
   m_record = std::move(record.value());
+  m_record.setEntryRoute(store::EntryRoute::Sheet);
   m_selected = true;
   fillBoxes();
   m_name->setText(subject->value(schema::field::FName) + QLatin1Char(' ') + subject->value(schema::field::LName));

@@ -1,0 +1,174 @@
+#include "store/Administrations.h"
+#include "store/DataFiles.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+
+#include <QTest>
+
+using namespace vorp;
+using namespace vorp::store;
+namespace f = vorp::schema::field;
+namespace t = vorp::schema::table;
+
+namespace {
+
+// What a child's own three rows hold, to compare before and after.
+struct ChildRows {
+  Row ide, answers, competence;
+  bool operator==(const ChildRows &) const = default;
+};
+ChildRows childRows(Connection &c, const QString &code) {
+  return {firstByCode(c, t::IDE, code)->value_or(Row()), firstByCode(c, t::Answer, code)->value_or(Row()),
+          firstByCode(c, t::Activity, code)->value_or(Row())};
+}
+
+void setScored(Connection &c, const QString &code, const QString &score, const QString &note) {
+  QVERIFY(updateByCode(c, t::IDE, code, {{f::Mahroom, score}, {f::Taf, note}, {f::Takmilkonandeh, "مریم"}}).ok());
+  QVERIFY(updateByCode(c, t::Activity, code, {{"Varzesh111", "شنا"}}).ok());
+}
+
+NewAdministration on(const QString &date, std::optional<QString> informant = std::nullopt) {
+  NewAdministration n;
+  n.entry = EntryRoute::Screen;
+  n.date = date;
+  n.time = "09:00:00";
+  n.informant = std::move(informant);
+  return n;
+}
+
+} // namespace
+
+// Every administration of a child kept; the latest where the child's rows always were.
+class TestAdministrations : public QObject {
+  Q_OBJECT
+private slots:
+  // A register of today, whose subjects file has no table of administrations yet: each child reads
+  // as one administration, and the next start adds the table without changing a row.
+  void registerOfTodayIsOneAdministrationPerChild_data() { test::addEngineRows(); }
+  void registerOfTodayIsOneAdministrationPerChild() {
+    VORP_ENGINE_FIXTURE(fx);
+    fx.addSubject("1");
+    fx.answerAll("1", "1");
+    fx.addSubject("2", QStringLiteral("سارا"));
+    QVERIFY(test::dropTable(fx, schema::table::Administration));
+    auto c = fx.subjects();
+    setScored(*c, "1", "13", QStringLiteral("یادداشت"));
+    const ChildRows before = childRows(*c, "1");
+
+    auto all = administrationsOf(*c, "1");
+    QVERIFY2(all.ok(), qPrintable(all.error()));
+    QCOMPARE(all->size(), 1);
+    const AdministrationRecord &a = all->first();
+    QCOMPARE(a.id, 1);
+    QVERIFY(a.latest);
+    QCOMPARE(a.entry, EntryRoute::Converted);
+    QCOMPARE(a.date, QStringLiteral("1402/05/09"));
+    QCOMPARE(a.relation, QStringLiteral("مادر"));
+    QCOMPARE(a.informant, QStringLiteral("مریم"));
+    QCOMPARE(a.storedScores.first(), QStringLiteral("13"));
+    QCOMPARE(a.interpretation, QStringLiteral("یادداشت"));
+    QCOMPARE(a.answers.value("7"), QStringLiteral("1"));
+    QCOMPARE(a.competence.value("Varzesh111"), QStringLiteral("شنا"));
+    QVERIFY(administrationsOf(*c, "no such code")->isEmpty());
+
+    c.reset();
+    auto ensured = ensureDataFiles(fx.dir());
+    QVERIFY2(ensured.ok(), qPrintable(ensured.error()));
+    QVERIFY(ensured->isEmpty());
+    c = fx.subjects();
+    auto kept = rowCount(*c, t::Administration); // fails while the table is missing
+    QVERIFY2(kept.ok(), qPrintable(kept.error()));
+    QCOMPARE(*kept, 0);
+    QCOMPARE(childRows(*c, "1"), before);
+    QCOMPARE(administrationsOf(*c, "2")->size(), 1);
+  }
+
+  // A new administration sets the latest aside exactly as it was and starts the child's rows
+  // empty, keeping the particulars; earlier ones stay as they were through later ones.
+  void newAdministrationsKeepTheEarlierOnes_data() { test::addEngineRows(); }
+  void newAdministrationsKeepTheEarlierOnes() {
+    VORP_ENGINE_FIXTURE(fx);
+    fx.addSubject("1");
+    fx.answerAll("1", "2");
+    fx.addSubject("2");
+    fx.answerAll("2", "0");
+    auto c = fx.subjects();
+    setScored(*c, "1", "26", QStringLiteral("اول"));
+    const ChildRows first = childRows(*c, "1");
+    const ChildRows other = childRows(*c, "2");
+
+    auto second = beginAdministration(*c, "1", on("1403/01/10", QStringLiteral("رضا")));
+    QVERIFY2(second.ok(), qPrintable(second.error()));
+    QCOMPARE(*second, 2);
+    auto all = administrationsOf(*c, "1");
+    QVERIFY2(all.ok(), qPrintable(all.error()));
+    QCOMPARE(all->size(), 2);
+    const AdministrationRecord &earlier = all->at(0);
+    QCOMPARE(earlier.id, 1);
+    QVERIFY(!earlier.latest);
+    QCOMPARE(earlier.entry, EntryRoute::Converted);
+    QCOMPARE(earlier.subject, first.ide);
+    QCOMPARE(earlier.answers, first.answers);
+    QCOMPARE(earlier.competence, first.competence);
+    QCOMPARE(earlier.informant, QStringLiteral("مریم"));
+    const AdministrationRecord &now = all->at(1);
+    QCOMPARE(now.id, 2);
+    QVERIFY(now.latest);
+    QCOMPARE(now.entry, EntryRoute::Screen);
+    QCOMPARE(now.date, QStringLiteral("1403/01/10"));
+    QCOMPARE(now.informant, QStringLiteral("رضا"));
+    QCOMPARE(now.relation, QStringLiteral("مادر")); // not given: the latest's
+    QCOMPARE(now.subject.value(f::FName), first.ide.value(f::FName));
+    QVERIFY(now.storedScores.first().isEmpty());
+    QVERIFY(now.interpretation.isEmpty());
+    QVERIFY(now.answers.value("7").isEmpty());
+    QVERIFY(now.competence.value("Varzesh111").isEmpty());
+    // The child's rows are the same rows, emptied: an older copy of the program finds them where it looks.
+    QCOMPARE(rowId(now.subject), rowId(first.ide));
+    QCOMPARE(rowId(now.answers), rowId(first.answers));
+    QCOMPARE(childRows(*c, "2"), other);
+
+    fx.answerAll("1", "1");
+    for (const QString &date : {QStringLiteral("1403/04/01"), QStringLiteral("1403/07/01")})
+      QVERIFY(beginAdministration(*c, "1", on(date)).ok());
+    all = administrationsOf(*c, "1");
+    QCOMPARE(all->size(), 4);
+    for (int i = 0; i < 4; ++i)
+      QCOMPARE(all->at(i).id, i + 1);
+    QCOMPARE(all->at(0).answers, first.answers);
+    QCOMPARE(all->at(1).answers.value("7"), QStringLiteral("1"));
+    QCOMPARE(all->at(2).date, QStringLiteral("1403/04/01"));
+    QVERIFY(all->at(2).answers.value("7").isEmpty());
+    QCOMPARE(all->at(3).date, QStringLiteral("1403/07/01"));
+    auto one = administrationOf(*c, "1", 2);
+    QVERIFY(one.ok() && one->has_value());
+    QCOMPARE((*one)->date, QStringLiteral("1403/01/10"));
+    QVERIFY(!administrationOf(*c, "1", 5)->has_value());
+
+    auto latest = latestOfEveryCode(*c);
+    QVERIFY(latest.ok());
+    QCOMPARE(latest->value("1").id, 4);
+    QCOMPARE(latest->value("1").entry, EntryRoute::Screen);
+    QVERIFY(!latest->contains("2"));
+    QStringList seen;
+    QVERIFY(forEachEarlierAdministration(*c, [&](const AdministrationRecord &a) {
+              seen << a.code + "/" + QString::number(a.id);
+            }).ok());
+    QCOMPARE(seen, (QStringList{"1/1", "1/2", "1/3"}));
+  }
+
+  // No subject, no administration: nothing is written.
+  void newAdministrationOfAnUnknownCodeChangesNothing_data() { test::addEngineRows(); }
+  void newAdministrationOfAnUnknownCodeChangesNothing() {
+    VORP_ENGINE_FIXTURE(fx);
+    fx.addSubject("1");
+    auto c = fx.subjects();
+    QVERIFY(!beginAdministration(*c, "9", on("1403/01/10")).ok());
+    QCOMPARE(*rowCount(*c, t::Administration), 0);
+  }
+};
+
+VORP_TEST_CLASS(TestAdministrations)
+#include "tst_administrations.moc"
