@@ -51,10 +51,14 @@ Failure noTrailInFolder() {
 // Whether the register on the server has its trail: one its owner's workstation has not started on
 // since the program kept one has none yet, and nothing can be written to it.
 Result<bool> hasTrail(Connection &c) {
-  auto r = queryRows(c, QStringLiteral("SELECT to_regprocedure('vorp_audit_record(text, text)') IS NOT NULL"), {});
-  if (!r)
-    return r.failure();
-  return r->value(0).value(0) == QLatin1String("t");
+  std::optional<bool> &known = detail_state(c).auditTrail;
+  if (!known) {
+    auto r = queryRows(c, QStringLiteral("SELECT to_regprocedure('vorp_audit_record(text, text)') IS NOT NULL"), {});
+    if (!r)
+      return r.failure();
+    known = r->value(0).value(0) == QLatin1String("t");
+  }
+  return *known;
 }
 
 } // namespace
@@ -102,12 +106,20 @@ Result<QList<AuditEntry>> auditEntries(Connection &c, const AuditFilter &filter)
 Result<AuditCheck> verifyAudit(Connection &c) {
   if (onFolder(c))
     return noTrailInFolder();
+  // The chain's end as the server last wrote it, read first: every entry up to it was written by
+  // then, and entries cut off the end show against it. Entries made meanwhile are left for the
+  // next check.
+  auto head = queryRows(c, QStringLiteral("SELECT seq, hash FROM vorp_audit_head"), {});
+  if (!head)
+    return head.failure();
+  const qint64 last = head->value(0).value(0).toLongLong();
   AuditCheck check;
   QString previous;
   qint64 expected = 1;
   // Read a row at a time: a clinic's trail grows for years.
   Status read = detail::engine(detail_state(c))
-                    .stream(QStringLiteral("SELECT ") + entryColumns() + QStringLiteral(" FROM vorp_audit ORDER BY seq"),
+                    .stream(QStringLiteral("SELECT ") + entryColumns() +
+                                QStringLiteral(" FROM vorp_audit WHERE seq <= %1 ORDER BY seq").arg(last),
                             8, [&](const detail::StreamRow &row) {
                               ++check.entries;
                               if (!check.intact)
@@ -137,16 +149,13 @@ Result<AuditCheck> verifyAudit(Connection &c) {
     return read.failure();
   if (!check.intact)
     return check;
-  // The chain's end as the server last wrote it: entries cut off the end show here.
-  auto head = queryRows(c, QStringLiteral("SELECT seq, hash FROM vorp_audit_head"), {});
-  if (!head)
-    return head.failure();
-  const qint64 last = head->value(0).value(0).toLongLong();
   if (last != expected - 1 || head->value(0).value(1) != previous) {
     check.intact = false;
-    check.broken = std::min(last, expected - 1) + 1;
+    // Entries cut off the end; or a chain written anew, consistent in itself but not the one the
+    // server ended.
+    check.broken = last >= expected ? expected : last;
     check.why = last >= expected ? QStringLiteral("entries %1 to %2 are missing").arg(expected).arg(last)
-                                 : QStringLiteral("the trail's end is not where it was written (entry %1)").arg(last);
+                                 : QStringLiteral("entry %1 is not the one the trail ended with").arg(last);
   }
   return check;
 }

@@ -289,8 +289,8 @@ QString grantsStatement(const QStringList &searchTables) {
   const QString every = (register_ + reference + norms).join(QLatin1Char(','));
   const QString groups = QStringLiteral("@CL@, @FD@, @RS@, @AD@");
   QStringList g;
-  g << QStringLiteral("REVOKE ALL ON ") + every + QStringLiteral(" FROM PUBLIC, ") + groups
-    << QStringLiteral("REVOKE ALL ON vorp_audit, vorp_audit_head FROM PUBLIC, ") + groups
+  g << QStringLiteral("REVOKE ALL ON ") + every + QStringLiteral(" FROM ") + groups
+    << QStringLiteral("REVOKE ALL ON vorp_audit, vorp_audit_head FROM ") + groups
     << QStringLiteral("GRANT SELECT ON ") + reference.join(QLatin1Char(',')) + QStringLiteral(" TO ") + groups
     << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ") + register_.join(QLatin1Char(',')) +
            QStringLiteral(" TO @CL@")
@@ -303,7 +303,6 @@ QString grantsStatement(const QStringList &searchTables) {
            QStringLiteral(" TO @FD@")
     << QStringLiteral("GRANT ALL ON ") + every + QStringLiteral(" TO @AD@")
     << QStringLiteral("GRANT SELECT ON vorp_audit, vorp_audit_head TO @AD@")
-    << QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA @S@ FROM PUBLIC")
     << QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA @S@ TO @CL@, @FD@")
     << QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA @S@ TO @AD@");
   const QStringList internal{
@@ -313,13 +312,18 @@ QString grantsStatement(const QStringList &searchTables) {
       QStringLiteral("vorp_staff_check(text)"), QStringLiteral("vorp_audit_record(text, text)"),
       QStringLiteral("vorp_staff_add(text, text, text[])"), QStringLiteral("vorp_staff_role(text, text[])"),
       QStringLiteral("vorp_staff_disable(text)"), QStringLiteral("vorp_staff_list()")};
-  g << QStringLiteral("REVOKE ALL ON FUNCTION ") + internal.join(QStringLiteral(", ")) + QStringLiteral(" FROM PUBLIC")
-    << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_audit_record(text, text) TO ") + groups
+  g << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_audit_record(text, text) TO ") + groups
     << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_staff_add(text, text, text[]), vorp_staff_role(text, text[]), "
                       "vorp_staff_disable(text), vorp_staff_list() TO @AD@");
-  // Only where the four groups are there: a register whose owner may not make them stays the owner's.
-  return QStringLiteral("DO $f$ BEGIN "
-                        "IF (SELECT count(*) FROM pg_roles WHERE rolname IN (@CLL@, @FDL@, @RSL@, @ADL@)) < 4 THEN "
+  // Nothing for PUBLIC, groups or not: every other login of the server may connect to the database.
+  QStringList ungranted{QStringLiteral("REVOKE ALL ON ") + every + QStringLiteral(", vorp_audit, vorp_audit_head FROM PUBLIC"),
+                        QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA @S@ FROM PUBLIC"),
+                        QStringLiteral("REVOKE ALL ON FUNCTION ") + internal.join(QStringLiteral(", ")) +
+                            QStringLiteral(" FROM PUBLIC")};
+  // The groups' grants only where the four are there: a register whose owner may not make them stays
+  // the owner's alone.
+  return QStringLiteral("DO $f$ BEGIN ") + ungranted.join(QStringLiteral("; ")) +
+         QStringLiteral("; IF (SELECT count(*) FROM pg_roles WHERE rolname IN (@CLL@, @FDL@, @RSL@, @ADL@)) < 4 THEN "
                         "RETURN; END IF; ") +
          g.join(QStringLiteral("; ")) + QStringLiteral("; END $f$");
 }

@@ -35,6 +35,8 @@ struct ConnectionState {
   // connection has compared it with the subjects since it opened; unknown until first asked.
   std::optional<bool> searchTable;
   bool searchTableChecked = false;
+  // Whether the register has its audit trail's functions (Audit.cpp), asked once per connection.
+  std::optional<bool> auditTrail;
   // Tables kept in memory while the engine's change counter stays the same: the norm tables, read
   // for every profile and changed only by a norms import or a restore.
   struct HeldTable {

@@ -1,4 +1,5 @@
 #include "store/Audit.h"
+#include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
@@ -195,6 +196,39 @@ private slots:
     QVERIFY(!refused);
     QVERIFY(refused.failure().refused());
     QVERIFY(refused.error().contains(QLatin1String("permission denied")));
+  }
+
+  // A register made before staff existed gets the groups, grants and trail at its owner's next
+  // start; a staff login's start finds the register as it is and changes nothing.
+  void registerGetsItsAccessAtTheNextStart() {
+    const auto startAs = [&](const QString &login) {
+      const QByteArray saved = qgetenv("PGPASSWORD");
+      if (!login.isEmpty())
+        qputenv("PGPASSWORD", passwordOf(login).toUtf8());
+      auto r = store::ensureDataFiles(login.isEmpty() ? m_fx->dir() : ProgramDir(m_fx->path()).withServer(urlAs(*m_fx, login)));
+      qputenv("PGPASSWORD", saved);
+      return r;
+    };
+    for (const Login &l : Logins) {
+      auto started = startAs(login(l));
+      QVERIFY2(started && started->isEmpty(), qPrintable(login(l) + ": " + started.error()));
+    }
+    // As an older program left it: no trail, no triggers, the subjects readable by everyone.
+    QVERIFY(m_fx->server()->sql(QStringLiteral("ALTER TABLE vorp_audit RENAME TO vorp_audit_kept_aside")));
+    QVERIFY(m_fx->server()->sql(QStringLiteral("DROP TRIGGER vorp_audit ON \"Answer\"")));
+    QVERIFY(m_fx->server()->sql(QStringLiteral("GRANT SELECT ON \"IDE\" TO PUBLIC")));
+    auto started = startAs(QString());
+    QVERIFY2(started, qPrintable(started.error()));
+    const QString publicGrants = QStringLiteral(
+        "SELECT c.relname FROM pg_class c, aclexplode(c.relacl) a WHERE a.grantee = 0 AND c.relnamespace = "
+        "current_schema()::regnamespace");
+    QCOMPARE(m_fx->server()->query(publicGrants), QList<QStringList>());
+    QCOMPARE(m_fx->server()->query(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'vorp_audit' AND "
+                                                  "tgrelid = '\"Answer\"'::regclass")),
+             QList<QStringList>({{QStringLiteral("1")}}));
+    // The trail made anew starts a chain of its own; the one set aside is the owner's to keep.
+    QVERIFY(m_fx->server()->sql(QStringLiteral("DROP TABLE vorp_audit")));
+    QVERIFY(m_fx->server()->sql(QStringLiteral("ALTER TABLE vorp_audit_kept_aside RENAME TO vorp_audit")));
   }
 
   void ownerWorksAsAdministratorUntilStaffExist() {
