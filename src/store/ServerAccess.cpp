@@ -17,7 +17,7 @@ namespace vorp::store {
 namespace {
 
 // Bumped whenever the statements below change: an owner's workstation then runs them again.
-constexpr auto AccessVersion = "vorp access 1";
+constexpr auto AccessVersion = "vorp access 2";
 
 constexpr StaffRole AllRoles[] = {StaffRole::Clinician, StaffRole::FrontDesk, StaffRole::Researcher,
                                   StaffRole::Administrator};
@@ -29,6 +29,8 @@ QString literal(const QString &s) {
 }
 
 QString q(const char *name) { return quotedIdentifier(QLatin1String(name)); }
+
+QString rowTriggerName(const char *table) { return QStringLiteral("vorp_audit_row_") + QLatin1String(table).toString().toLower(); }
 
 // The subjects' fields that are not particulars: the stored scores and the interpretation.
 bool isClinicalField(const QString &f) {
@@ -59,6 +61,71 @@ struct Filler {
   }
 };
 
+// Appends one entry to the trail: one statement that moves the chain's end (its head row, taken
+// by the UPDATE until the transaction ends, which puts the entries of concurrent transactions in
+// one line) and writes the entry hashed with the end it replaced. `action`, `code` and `fields`
+// are expressions of the plpgsql body it goes into.
+QString appendStatement(const QString &action, const QString &code, const QString &fields) {
+  return QStringLiteral("WITH v AS (SELECT clock_timestamp() AS t, coalesce(nullif(concat_ws(' @ ', "
+                        "nullif(current_setting('application_name', true), ''), host(inet_client_addr())), ''), "
+                        "'local') AS w, %1 AS a, coalesce(%2, '') AS c, coalesce(%3, '') AS f), "
+                        "h AS (UPDATE vorp_audit_head o SET seq = o.seq + 1, hash = encode(sha256(convert_to("
+                        "vorp_audit_part((o.seq + 1)::text) || vorp_audit_part(to_char(v.t AT TIME ZONE 'UTC', "
+                        "'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"')) || vorp_audit_part(session_user::text) || "
+                        "vorp_audit_part(v.w) || vorp_audit_part(v.a) || vorp_audit_part(v.c) || vorp_audit_part(v.f) || "
+                        "vorp_audit_part(o.hash), 'UTF8')), 'hex') FROM v WHERE o.one RETURNING o.seq, o.hash) "
+                        "INSERT INTO vorp_audit SELECT h.seq, v.t, session_user, v.w, v.a, v.c, v.f, h.hash FROM h, v;")
+      .arg(action, code, fields);
+}
+
+// The fields of a table's row an INSERT filled or an UPDATE changed, comma-separated in the
+// schema's order: one expression over the row's columns, which the server evaluates much faster
+// than any loop over the row.
+QString changedFields(const QString &table, bool insert) {
+  QStringList parts;
+  for (const QString &f : schema::fieldsOf(table)) {
+    if (f == QLatin1String(schema::field::ID) || (insert && f == QLatin1String(schema::field::Code)))
+      continue;
+    const QString col = quotedIdentifier(f);
+    parts << (insert ? QStringLiteral("CASE WHEN NEW.%1 <> '' THEN %2 ELSE '' END")
+                     : QStringLiteral("CASE WHEN NEW.%1 IS DISTINCT FROM OLD.%1 THEN %2 ELSE '' END"))
+                 .arg(col, literal(QLatin1Char(',') + f));
+  }
+  return QStringLiteral("substr(") + parts.join(QStringLiteral(" || ")) + QStringLiteral(", 2)");
+}
+
+// The changes of a child's rows, one entry per row, naming the fields that changed (never their
+// values). A bulk change the owner or administrator announced is its one entry.
+QString rowTrigger(const char *table) {
+  const bool subjects = QLatin1String(table) == QLatin1String(schema::table::IDE);
+  QString action;
+  if (subjects)
+    action = QStringLiteral("CASE TG_OP WHEN 'INSERT' THEN 'registration' WHEN 'DELETE' THEN 'deletion' "
+                            "ELSE CASE WHEN string_to_array(f, ',') && @PARTICULARS@ THEN 'particulars' "
+                            "WHEN string_to_array(f, ',') && ARRAY['Taf', 'Taf2'] THEN 'interpretation' "
+                            "ELSE 'scores' END END");
+  else if (QLatin1String(table) == QLatin1String(schema::table::Answer))
+    action = QStringLiteral("CASE TG_OP WHEN 'DELETE' THEN 'deletion of answers' ELSE 'answers' END");
+  else
+    action = QStringLiteral("CASE TG_OP WHEN 'DELETE' THEN 'deletion of competence' ELSE 'competence' END");
+  return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                        "SET search_path = @S@, pg_temp AS $f$ "
+                        "DECLARE f text := ''; c text; "
+                        "BEGIN "
+                        "IF current_setting('vorp.bulk', true) = 'on' AND vorp_may_bulk() THEN RETURN NULL; END IF; "
+                        "IF TG_OP = 'UPDATE' THEN f := %2; IF f = '' THEN RETURN NULL; END IF; c := NEW.\"Code\"; "
+                        "ELSIF TG_OP = 'INSERT' THEN f := %3; c := NEW.\"Code\"; "
+                        // An empty row made ready for a child's answers is no answer yet.
+                        "%4"
+                        "ELSE c := OLD.\"Code\"; END IF; "
+                        "%5 "
+                        "RETURN NULL; "
+                        "END $f$")
+      .arg(rowTriggerName(table), changedFields(QLatin1String(table), false), changedFields(QLatin1String(table), true),
+           subjects ? QString() : QStringLiteral("IF f = '' THEN RETURN NULL; END IF; "),
+           appendStatement(action, QStringLiteral("c"), QStringLiteral("f")));
+}
+
 // The trail. An entry's hash covers its number, time, login, workstation, action, code, fields and
 // the previous entry's hash, each as its UTF-8 length, ':' and itself, then ';' (what auditHash
 // computes in the program). The head row is the chain's end: taking it FOR UPDATE puts the entries
@@ -74,24 +141,10 @@ QStringList trailStatements() {
       QStringLiteral("INSERT INTO vorp_audit_head VALUES (true, 0, '') ON CONFLICT DO NOTHING"),
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_audit_part(v text) RETURNS text LANGUAGE sql IMMUTABLE AS "
                      "$f$ SELECT octet_length(v)::text || ':' || v || ';' $f$"),
-      QStringLiteral(
-          "CREATE OR REPLACE FUNCTION vorp_audit_append(p_action text, p_code text, p_fields text) RETURNS void "
-          "LANGUAGE plpgsql SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
-          "DECLARE s bigint; prev text; t timestamptz; h text; "
-          "ws text := concat_ws(' @ ', nullif(current_setting('application_name', true), ''), "
-          "host(inet_client_addr())); "
-          "c text := coalesce(p_code, ''); f text := coalesce(p_fields, ''); "
-          "BEGIN "
-          "SELECT seq + 1, hash INTO s, prev FROM vorp_audit_head WHERE one FOR UPDATE; "
-          "t := clock_timestamp(); "
-          "IF ws = '' THEN ws := 'local'; END IF; "
-          "h := encode(sha256(convert_to(vorp_audit_part(s::text) || vorp_audit_part(to_char(t AT TIME ZONE 'UTC', "
-          "'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"')) || vorp_audit_part(session_user::text) || vorp_audit_part(ws) || "
-          "vorp_audit_part(p_action) || vorp_audit_part(c) || vorp_audit_part(f) || vorp_audit_part(prev), 'UTF8')), "
-          "'hex'); "
-          "INSERT INTO vorp_audit VALUES (s, t, session_user, ws, p_action, c, f, h); "
-          "UPDATE vorp_audit_head SET seq = s, hash = h WHERE one; "
-          "END $f$"),
+      QStringLiteral("CREATE OR REPLACE FUNCTION vorp_audit_append(p_action text, p_code text, p_fields text) "
+                     "RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
+                     "BEGIN ") + appendStatement(QStringLiteral("p_action"), QStringLiteral("p_code"), QStringLiteral("p_fields")) +
+          QStringLiteral(" END $f$"),
       // Whether the session may make a change the trail records as one entry (a restore, a norms
       // import): the owner and the administrator.
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_may_bulk() RETURNS boolean LANGUAGE sql STABLE SECURITY "
@@ -99,38 +152,6 @@ QStringList trailStatements() {
                      "SELECT pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = "
                      "'vorp_audit'::regclass), 'USAGE') OR EXISTS (SELECT 1 FROM pg_roles WHERE rolname = @ADL@ AND "
                      "pg_has_role(session_user, oid, 'USAGE')) $f$"),
-      // The changes of a child's rows, one entry per row, naming the fields that changed (never
-      // their values). A bulk change the owner or administrator announced is its one entry.
-      QStringLiteral(
-          "CREATE OR REPLACE FUNCTION vorp_audit_row() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
-          "SET search_path = @S@, pg_temp AS $f$ "
-          "DECLARE o jsonb; n jsonb; changed text[]; act text; "
-          "BEGIN "
-          "IF current_setting('vorp.bulk', true) = 'on' AND vorp_may_bulk() THEN RETURN NULL; END IF; "
-          "IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD); END IF; "
-          "IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW); END IF; "
-          "IF TG_OP = 'UPDATE' THEN "
-          "  SELECT array_agg(e.key ORDER BY lpad(substring(e.key from '^[0-9]*'), 4, '0'), e.key) INTO changed "
-          "  FROM jsonb_each(n) e WHERE e.key NOT IN ('ID', 'vorp_row') AND e.value IS DISTINCT FROM o -> e.key; "
-          "  IF changed IS NULL THEN RETURN NULL; END IF; "
-          "ELSIF TG_OP = 'INSERT' THEN "
-          "  SELECT array_agg(e.key ORDER BY lpad(substring(e.key from '^[0-9]*'), 4, '0'), e.key) INTO changed "
-          "  FROM jsonb_each(n) e WHERE e.key NOT IN ('ID', 'vorp_row', 'Code') AND e.value <> 'null'::jsonb "
-          "  AND e.value <> '\"\"'::jsonb; "
-          // An empty row made ready for a child's answers is no answer yet.
-          "  IF changed IS NULL AND TG_TABLE_NAME <> 'IDE' THEN RETURN NULL; END IF; "
-          "END IF; "
-          "IF TG_TABLE_NAME = 'IDE' THEN "
-          "  act := CASE TG_OP WHEN 'INSERT' THEN 'registration' WHEN 'DELETE' THEN 'deletion' "
-          "    ELSE CASE WHEN changed && @PARTICULARS@ THEN 'particulars' "
-          "    WHEN changed && ARRAY['Taf', 'Taf2'] THEN 'interpretation' ELSE 'scores' END END; "
-          "ELSIF TG_TABLE_NAME = 'Answer' THEN "
-          "  act := CASE TG_OP WHEN 'DELETE' THEN 'deletion of answers' ELSE 'answers' END; "
-          "ELSE act := CASE TG_OP WHEN 'DELETE' THEN 'deletion of competence' ELSE 'competence' END; "
-          "END IF; "
-          "PERFORM vorp_audit_append(act, coalesce(n ->> 'Code', o ->> 'Code', ''), array_to_string(changed, ',')); "
-          "RETURN NULL; "
-          "END $f$"),
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_audit_statement() RETURNS trigger LANGUAGE plpgsql SECURITY "
                      "DEFINER SET search_path = @S@, pg_temp AS $f$ "
                      "BEGIN "
@@ -177,9 +198,9 @@ QStringList trailStatements() {
 QStringList triggerStatements() {
   QStringList s;
   for (const char *t : {schema::table::IDE, schema::table::Answer, schema::table::Activity}) {
-    s << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit ON ") + q(t)
+    s << rowTrigger(t) << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit ON ") + q(t)
       << QStringLiteral("CREATE TRIGGER vorp_audit AFTER INSERT OR UPDATE OR DELETE ON ") + q(t) +
-             QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION vorp_audit_row()")
+             QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + rowTriggerName(t) + QStringLiteral("()")
       << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit_all ON ") + q(t)
       << QStringLiteral("CREATE TRIGGER vorp_audit_all AFTER TRUNCATE ON ") + q(t) +
              QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION vorp_audit_statement()");
@@ -188,6 +209,8 @@ QStringList triggerStatements() {
     s << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit ON ") + q(t)
       << QStringLiteral("CREATE TRIGGER vorp_audit AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON ") + q(t) +
              QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION vorp_audit_statement()");
+  // The one trigger function of every table that came before these.
+  s << QStringLiteral("DROP FUNCTION IF EXISTS vorp_audit_row()");
   return s;
 }
 
@@ -307,7 +330,8 @@ QString grantsStatement(const QStringList &searchTables) {
     << QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA @S@ TO @AD@");
   const QStringList internal{
       QStringLiteral("vorp_audit_append(text, text, text)"), QStringLiteral("vorp_may_bulk()"),
-      QStringLiteral("vorp_audit_row()"), QStringLiteral("vorp_audit_statement()"),
+      QStringLiteral("vorp_audit_row_ide()"), QStringLiteral("vorp_audit_row_answer()"),
+      QStringLiteral("vorp_audit_row_activity()"), QStringLiteral("vorp_audit_statement()"),
       QStringLiteral("vorp_audit_refuse()"), QStringLiteral("vorp_staff_set(text, text[])"),
       QStringLiteral("vorp_staff_check(text)"), QStringLiteral("vorp_audit_record(text, text)"),
       QStringLiteral("vorp_staff_add(text, text, text[])"), QStringLiteral("vorp_staff_role(text, text[])"),
