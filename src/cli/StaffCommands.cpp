@@ -33,28 +33,26 @@ int staffCommand(Context &ctx, const QStringList &args) {
                                        "several joined by commas)\n");
   const QString what = args.value(0);
   StaffRoles roles;
-  QString login;
+  QString login, rolesText;
   if (what == QLatin1String("add") && args.size() == 4 && args[2] == QLatin1String("--role")) {
     login = args[1];
-    auto r = parseStaffRoles(args[3]);
-    if (!r) {
-      ctx.err << "vorp-cli staff: " << r.error() << "\n";
-      return 2;
-    }
-    roles = *r;
+    rolesText = args[3];
   } else if (what == QLatin1String("role") && args.size() == 3) {
     login = args[1];
-    auto r = parseStaffRoles(args[2]);
-    if (!r) {
-      ctx.err << "vorp-cli staff: " << r.error() << "\n";
-      return 2;
-    }
-    roles = *r;
+    rolesText = args[2];
   } else if (what == QLatin1String("disable") && args.size() == 2) {
     login = args[1];
   } else if (!(what == QLatin1String("list") && args.size() == 1)) {
     ctx.err << usage;
     return 2;
+  }
+  if (!rolesText.isNull()) {
+    auto r = parseStaffRoles(rolesText);
+    if (!r) {
+      ctx.err << "vorp-cli staff: " << r.error() << "\n";
+      return 2;
+    }
+    roles = *r;
   }
   if (!login.isEmpty() && !validLogin(login)) {
     ctx.err << "vorp-cli staff: " << login
