@@ -22,6 +22,9 @@ public:
     // The connection to the register's server was lost (server restarted, network gone) and could
     // not be made again; what the step was to write was not written, and may be once it is back.
     ConnectionLost,
+    // The register's server refused the step to this login: its role may not do it. Nothing was
+    // changed; another login (or the administrator's grant) may.
+    Refused,
   };
   // `holder`: for a Busy failure, who holds the register (a workstation and its user); empty when the
   // system does not say, and a window then says "another program" in its own words.
@@ -31,6 +34,7 @@ public:
   Kind kind() const { return m_kind; }
   bool busy() const { return m_kind == Kind::Busy; }
   bool connectionLost() const { return m_kind == Kind::ConnectionLost; }
+  bool refused() const { return m_kind == Kind::Refused; }
   const QString &holder() const { return m_holder; }
 
 private:

@@ -12,4 +12,5 @@ void addProfileCommands(QList<Command> &commands);     // profile, export-scores
 void addReportCommands(QList<Command> &commands);      // report
 void addWorkbookCommands(QList<Command> &commands);    // import-workbook, blank-workbook
 void addMaintenanceCommands(QList<Command> &commands); // verify-update, backup, restore
+void addStaffCommands(QList<Command> &commands);       // staff, audit
 } // namespace vorp::cli

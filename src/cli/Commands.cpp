@@ -18,6 +18,7 @@ QList<Command> allCommands() {
   addReportCommands(c);
   addWorkbookCommands(c);
   addMaintenanceCommands(c);
+  addStaffCommands(c);
   return c;
 }
 

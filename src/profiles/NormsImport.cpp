@@ -3,6 +3,7 @@
 #include "profiles/Csv.h"
 #include "store/FolderLock.h"
 #include "store/NormsInfo.h"
+#include "store/Audit.h"
 #include "store/Schema.h"
 
 #include <QFile>
@@ -252,6 +253,9 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
   if (!tx.begun())
     return tx.begun();
   if (auto s = store::nameChange(c, QStringLiteral("importing norms")); !s)
+    return s;
+  // One entry in the audit trail for the whole import, not one per row it writes.
+  if (auto s = store::recordAudit(c, store::AuditedAction::NormsImport); !s)
     return s;
   if (auto s = store::replaceRows(c, schema::table::BoysNorms, *boys); !s)
     return s;

@@ -3,6 +3,7 @@
 #include "profiles/ProfileChart.h"
 #include "profiles/SubjectProfiles.h"
 #include "store/Database.h"
+#include "store/Audit.h"
 #include "store/Schema.h"
 
 #include <QPainter>
@@ -47,6 +48,8 @@ Result<ProfileOutput> profileOutputFor(const ProgramDir &dir, const QString &cod
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
     return conn.failure();
+  if (auto s = store::recordAudit(*conn.value(), store::AuditedAction::ViewReport, code); !s)
+    return s.failure();
   auto ide = store::firstByCode(*conn.value(), schema::table::IDE, code);
   if (!ide)
     return ide.failure();

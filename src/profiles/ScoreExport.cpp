@@ -5,6 +5,7 @@
 #include "store/Administrations.h"
 #include "store/ProgramFiles.h"
 #include "store/Database.h"
+#include "store/Audit.h"
 #include "store/Schema.h"
 
 #include <optional>
@@ -42,6 +43,8 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path, ExportSc
   auto subjects = store::Connection::open(dir, schema::file::Subjects);
   if (!subjects)
     return subjects.failure();
+  if (auto s = store::recordAudit(*subjects.value(), store::AuditedAction::Export); !s)
+    return s.failure();
   auto normsConn = store::Connection::open(dir, schema::file::Norms);
   if (!normsConn)
     return normsConn.failure();

@@ -1,4 +1,5 @@
 #include "profiles/SubjectProfiles.h"
+#include "store/Audit.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
 
@@ -49,6 +50,9 @@ Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Conne
   const scoring::ScoringRun run = scoring::computeSubject(subjects, code);
   if (!run.hasResult())
     return scoring::runFailure(run, code);
+  // A profile nobody may see without its entry in the audit trail.
+  if (auto s = store::recordAudit(subjects, store::AuditedAction::ViewProfile, code); !s)
+    return s.failure();
   return profilesOf(run, norms, demonstration);
 }
 

@@ -1,4 +1,5 @@
 #include "scoring/ScoringRun.h"
+#include "store/Audit.h"
 #include "store/Schema.h"
 
 #include <QJsonArray>
@@ -71,6 +72,9 @@ ScoringRun scoreSubject(store::Connection &c, const QString &code) {
   if (run.outcome != RunOutcome::Scored)
     return run; // the transaction rolls back; nothing was written
   Status stored = store::updateById(c, schema::table::IDE, id, syndromeScoreFields(run.result.scores));
+  // Shown once stored: the view goes into the audit trail with the scores, or neither does.
+  if (stored)
+    stored = store::recordAudit(c, store::AuditedAction::ViewScores, code);
   if (stored)
     stored = tx.commit();
   if (!stored) {

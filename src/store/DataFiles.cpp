@@ -284,6 +284,8 @@ Result<QStringList> ensureServerTables(const ProgramDir &dir) {
       return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()));
     created << name;
   }
+  if (auto s = ensureServerAccess(c); !s)
+    return s.failure();
   if (auto s = tx.commit(); !s)
     return s.failure();
   return created;

@@ -83,8 +83,10 @@ public:
   }
   Result<bool> tableExists(const QString &table) override {
     bool found = false;
-    auto r = run(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND "
-                                "table_name = ?"),
+    // From the catalogue, which every login reads: information_schema lists only the tables the
+    // login has some privilege on, and a staff login's role may have none on some.
+    auto r = run(QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = current_schema()::regnamespace AND "
+                                "relkind IN ('r', 'p') AND relname = ?"),
                  {table}, [&](const EngineRow &) { found = true; });
     if (!r)
       return r.failure();
@@ -101,10 +103,30 @@ public:
   // own, which no field of the schema is named like and which reads never return.
   QString orderColumn() const override { return quotedIdentifier(QLatin1String(ServerRowOrder)); }
   QString allFields(const QString &table) const override {
+    // A login whose role may not read some fields of the subjects (the front desk: their scores
+    // and interpretation) reads them as empty: its windows show the rest, and the server still
+    // refuses every statement that names them.
+    const QSet<QString> hidden =
+        table == QLatin1String(schema::table::IDE) ? unreadableFields(table) : QSet<QString>();
     QStringList cols;
     for (const QString &f : schema::fieldsOf(table))
-      cols << quotedIdentifier(f);
+      cols << (hidden.contains(f) ? QStringLiteral("NULL::text AS ") + quotedIdentifier(f) : quotedIdentifier(f));
     return cols.join(QLatin1Char(','));
+  }
+  // The fields of a table this session may not read, asked once per connection.
+  QSet<QString> unreadableFields(const QString &table) const {
+    if (auto known = unreadable.constFind(table); known != unreadable.constEnd())
+      return *known;
+    QSet<QString> out;
+    auto r = serverQuery(state,
+                         QStringLiteral("SELECT a.attname FROM pg_attribute a WHERE a.attrelid = "
+                                        "to_regclass(quote_ident(current_schema()) || '.' || quote_ident(?)) AND "
+                                        "a.attnum > 0 AND NOT a.attisdropped AND NOT "
+                                        "has_column_privilege(a.attrelid, a.attnum, 'SELECT')"),
+                         {table}, [&](const ServerRow &row) { out.insert(row.text(0)); });
+    if (r)
+      unreadable.insert(table, out);
+    return out;
   }
   // A server's names are exact where SQLite ignores case, so a field named in another case goes to
   // the server spelled as the schema spells it.
@@ -148,6 +170,8 @@ public:
   QHash<QString, QByteArray> statements;
   // The tables whose changes the server counts, found once per connection.
   QHash<QString, bool> counted;
+  // The fields of each table the session may not read, found once per connection.
+  mutable QHash<QString, QSet<QString>> unreadable;
 };
 
 } // namespace detail
@@ -206,6 +230,9 @@ Failure failureOf(const detail::ConnectionState &st, const PGresult *result) {
   // so, and how to make one, rather than the server's words.
   if (state == QLatin1String("42P01"))
     return Failure(noRegisterText(st, text));
+  // The login's role may not do this: the server's words name what was refused.
+  if (state == QLatin1String("42501"))
+    return Failure(text, Failure::Kind::Refused);
   // A lost connection (the server restarted, the network gone) is said as such, naming the server.
   if (PQstatus(pgOf(st)) == CONNECTION_BAD || state.startsWith(QLatin1String("08")) ||
       state == QLatin1String("57P01") || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
@@ -539,6 +566,24 @@ QString workstationName() {
         ch != QLatin1Char('\''))
       out += ch;
   return out.left(63);
+}
+
+Result<QByteArray> serverPasswordVerifier(detail::ConnectionState &st, const QString &login, const QString &password) {
+#ifdef VORP_HAVE_LIBPQ
+  // Made by libpq as the server wants it (SCRAM, salted): the clear password never leaves here.
+  char *made = PQencryptPasswordConn(pgOf(st), password.toUtf8().constData(), login.toUtf8().constData(),
+                                     "scram-sha-256");
+  if (!made)
+    return Result<QByteArray>::failure(
+        QStringLiteral("cannot make the password's verifier: %1").arg(QString::fromUtf8(PQerrorMessage(pgOf(st))).trimmed()));
+  QByteArray out(made);
+  PQfreemem(made);
+  return out;
+#else
+  Q_UNUSED(login)
+  Q_UNUSED(password)
+  return Result<QByteArray>::failure(QStringLiteral("the connection to the server %1 is closed").arg(st.path));
+#endif
 }
 
 Result<RegisterHolder> registerHolder(detail::ConnectionState &st) {

@@ -1,4 +1,5 @@
 #include "store/ServerMigration.h"
+#include "store/Audit.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/RegisterAddress.h"
@@ -378,6 +379,9 @@ Status backupServerRegister(const ProgramDir &dir, const QString &target) {
     auto file = Connection::openFile(staged);
     if (!file)
       return file.failure();
+    // Recorded before the copy is read: the snapshot that reads it writes nothing.
+    if (auto s = recordAudit(**server, AuditedAction::Backup); !s)
+      return s;
     const ServerSnapshot snapshot(**server);
     if (!snapshot.begun())
       return snapshot.begun();
@@ -431,6 +435,9 @@ Status restoreServerRegister(const ProgramDir &dir, const QString &source) {
   if (auto s = nameChange(**server, QStringLiteral("restoring a backup")); !s)
     return s;
   if (auto s = addLaterTables(**server, schema::file::Subjects); !s)
+    return s;
+  // One entry in the audit trail for the whole restore, not one per row it writes.
+  if (auto s = recordAudit(**server, AuditedAction::Restore); !s)
     return s;
   const QStringList tables = tablesOfDataFile(schema::file::Subjects);
   // Other workstations read on meanwhile; a change of theirs waits, and is told the register is

@@ -6,6 +6,7 @@
 
 #include "store/Database.h"
 #include "store/Engine.h"
+#include "store/Staff.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -34,6 +35,8 @@ struct ConnectionState {
   // connection has compared it with the subjects since it opened; unknown until first asked.
   std::optional<bool> searchTable;
   bool searchTableChecked = false;
+  // Whether the register has its audit trail's functions (Audit.cpp), asked once per connection.
+  std::optional<bool> auditTrail;
   // Tables kept in memory while the engine's change counter stays the same: the norm tables, read
   // for every profile and changed only by a norms import or a restore.
   struct HeldTable {
@@ -136,6 +139,8 @@ struct RegisterHolder {
 Result<RegisterHolder> registerHolder(detail::ConnectionState &st);
 // The Busy failure of a register that `holder` holds.
 Failure heldFailure(const detail::ConnectionState &st, const QString &holder);
+// A login's password as the server keeps it (its SCRAM verifier), made on this computer.
+Result<QByteArray> serverPasswordVerifier(detail::ConnectionState &st, const QString &login, const QString &password);
 // The name this workstation's sessions give themselves on the server.
 QString workstationName();
 // A connection to the register on the server a URL names, checked to be usable.
@@ -196,6 +201,17 @@ private:
 Result<bool> hasSubjectSearch(Connection &c);
 Status resyncSubjectSearch(Connection &c, const QString &where, const QVariantList &binds);
 Status dropSubjectSearch(Connection &c, const QString &where, const QVariantList &binds);
+
+// The subjects' search table made (empty) where the register has none yet, for a setup that
+// grants on it; the next search fills it.
+Status ensureSubjectSearchTable(Connection &c);
+
+// The group of a register's staff in one role, named for the register's database so that two
+// clinics' registers on one server share none.
+QString staffGroup(const QString &database, StaffRole role);
+// The staff groups, their grants, the audit trail and its triggers, made or brought up to date on
+// the register's server when the session is its owner's (any other login's start leaves them).
+Status ensureServerAccess(Connection &c);
 
 // Writes rows as they are, IDs included (on either engine), and moves the table's ID counter past
 // them so that the next row gets a new ID.

@@ -339,6 +339,16 @@ Result<FoundSubjects> everySubject(Connection &c, int limit, const SearchCursor 
 
 } // namespace
 
+Status ensureSubjectSearchTable(Connection &c) {
+  auto present = tableExists(c, QLatin1String(Table));
+  if (!present)
+    return present.status();
+  if (*present)
+    return Status::success();
+  detail_state(c).searchTable.reset();
+  return createTable(c);
+}
+
 Result<bool> hasSubjectSearch(Connection &c) {
   detail::ConnectionState &st = detail_state(c);
   if (!st.searchTable) {

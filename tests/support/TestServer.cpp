@@ -75,8 +75,15 @@ ServerDatabase::ServerDatabase() {
 }
 
 ServerDatabase::~ServerDatabase() {
-  withServer(testServerUrl(),
-             [&](QSqlDatabase &db) { return run(db, QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(m_name)); });
+  // The register's staff groups and logins are the cluster's, named after the database: they go
+  // with it.
+  withServer(testServerUrl(), [&](QSqlDatabase &db) {
+    return run(db, QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(m_name)) &&
+           run(db, QStringLiteral("DO $$ DECLARE r text; BEGIN FOR r IN SELECT rolname FROM pg_roles WHERE "
+                                  "starts_with(rolname, '%1_') LOOP EXECUTE format('DROP ROLE %I', r); END LOOP; "
+                                  "END $$")
+                       .arg(m_name));
+  });
 }
 
 void addEngineColumn() { QTest::addColumn<int>("engine"); }

@@ -8,6 +8,7 @@
 #include "base/Twips.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Skinning.h"
+#include "store/Audit.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
 #include "store/SharedConnections.h"
@@ -366,6 +367,14 @@ ProfileWindow *openProfile(ProfileKind kind, const vorp::ui::AppContext &ctx, co
     break;
   }
   const vorp::ui::AppContext shared = withConnections(ctx);
+  // Nobody sees a child's profile without its entry in the audit trail.
+  if (auto s = shared.connections->run(schema::file::Subjects, [&](store::Connection &c) {
+        return store::recordAudit(c, store::AuditedAction::ViewProfile, subject.code);
+      });
+      !s) {
+    vorp::ui::error(parent, title, vorp::ui::failureText(s));
+    return nullptr;
+  }
   auto norms = shared.connections->run(schema::file::Norms, [&](store::Connection &c) { return loadNormsFor(c, subject); });
   if (!norms) {
     vorp::ui::error(parent, title, QString::fromUtf8(texts::ErrNorms).arg(norms.error()));

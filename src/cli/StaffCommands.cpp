@@ -1,0 +1,191 @@
+#include "cli/CommandList.h"
+#include "store/Audit.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/Staff.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace vorp::cli {
+using namespace vorp::store;
+
+namespace {
+
+// The first line of standard input, without its line end; null at once when nothing came.
+QString lineFromStandardInput() {
+  QFile in;
+  if (!in.open(stdin, QIODevice::ReadOnly))
+    return QString();
+  QByteArray line = in.readLine();
+  while (line.endsWith('\n') || line.endsWith('\r'))
+    line.chop(1);
+  return QString::fromUtf8(line);
+}
+
+int staffCommand(Context &ctx, const QStringList &args) {
+  const QString usage = QStringLiteral("vorp-cli staff: give add LOGIN --role ROLE, list, role LOGIN ROLE or "
+                                       "disable LOGIN (ROLE: clinician, frontdesk, researcher, administrator, or "
+                                       "several joined by commas)\n");
+  const QString what = args.value(0);
+  StaffRoles roles;
+  QString login, rolesText;
+  if (what == QLatin1String("add") && args.size() == 4 && args[2] == QLatin1String("--role")) {
+    login = args[1];
+    rolesText = args[3];
+  } else if (what == QLatin1String("role") && args.size() == 3) {
+    login = args[1];
+    rolesText = args[2];
+  } else if (what == QLatin1String("disable") && args.size() == 2) {
+    login = args[1];
+  } else if (!(what == QLatin1String("list") && args.size() == 1)) {
+    ctx.err << usage;
+    return 2;
+  }
+  if (!rolesText.isNull()) {
+    auto r = parseStaffRoles(rolesText);
+    if (!r) {
+      ctx.err << "vorp-cli staff: " << r.error() << "\n";
+      return 2;
+    }
+    roles = *r;
+  }
+  if (!login.isEmpty() && !validLogin(login)) {
+    ctx.err << "vorp-cli staff: " << login
+            << " is not a login the program makes: letters, digits and _ . - only, at most 48\n";
+    return 2;
+  }
+  auto conn = Connection::open(ctx.dir, schema::file::Subjects);
+  if (!conn) {
+    ctx.err << "vorp-cli staff: " << conn.error() << "\n";
+    return 1;
+  }
+  Connection &c = *conn.value();
+  Status done = Status::success();
+  if (what == QLatin1String("list")) {
+    auto staff = listStaff(c);
+    if (!staff) {
+      ctx.err << "vorp-cli staff: " << staff.error() << "\n";
+      return 1;
+    }
+    for (const StaffMember &m : std::as_const(*staff))
+      ctx.out << m.login << "\t" << staffRolesText(m.roles) << (m.mayLogIn ? "" : "\tdisabled") << "\n";
+    return 0;
+  }
+  if (what == QLatin1String("add")) {
+    // The first password: one line on standard input, never an argument (which every user of the
+    // computer may read) and never written anywhere by the program.
+    const QString password = lineFromStandardInput();
+    if (password.isEmpty()) {
+      ctx.err << "vorp-cli staff: give the new login's first password as one line on standard input\n";
+      return 2;
+    }
+    done = addStaff(c, login, password, roles);
+  } else if (what == QLatin1String("role")) {
+    done = setStaffRoles(c, login, roles);
+  } else {
+    done = disableStaff(c, login);
+  }
+  if (!done) {
+    ctx.err << "vorp-cli staff: " << done.error() << "\n";
+    return 1;
+  }
+  ctx.out << what << " " << login << (roles ? QStringLiteral(": ") + staffRolesText(roles) : QString()) << "\n";
+  return 0;
+}
+
+int auditCommand(Context &ctx, const QStringList &argsIn) {
+  QStringList args = argsIn;
+  const bool json = args.removeAll(QStringLiteral("--json")) > 0;
+  const bool verify = args.removeAll(QStringLiteral("--verify")) > 0;
+  AuditFilter filter;
+  while (!args.isEmpty()) {
+    const QString opt = args.takeFirst();
+    if (args.isEmpty()) {
+      ctx.err << "vorp-cli audit: " << opt << " needs a value, or is unknown\n";
+      return 2;
+    }
+    const QString value = args.takeFirst();
+    if (opt == QLatin1String("--code")) {
+      filter.code = value;
+    } else if (opt == QLatin1String("--login")) {
+      filter.login = value;
+    } else if (opt == QLatin1String("--since")) {
+      filter.since = QDate::fromString(value, Qt::ISODate);
+      if (!filter.since.isValid()) {
+        ctx.err << "vorp-cli audit: --since takes a date YYYY-MM-DD, not " << value << "\n";
+        return 2;
+      }
+    } else {
+      ctx.err << "vorp-cli audit: unknown option " << opt << "\n";
+      return 2;
+    }
+  }
+  auto conn = Connection::open(ctx.dir, schema::file::Subjects);
+  if (!conn) {
+    ctx.err << "vorp-cli audit: " << conn.error() << "\n";
+    return 1;
+  }
+  if (verify) {
+    auto check = verifyAudit(*conn.value());
+    if (!check) {
+      ctx.err << "vorp-cli audit: " << check.error() << "\n";
+      return 1;
+    }
+    if (json) {
+      QJsonObject o{{QStringLiteral("entries"), check->entries}, {QStringLiteral("intact"), check->intact}};
+      if (!check->intact)
+        o.insert(QStringLiteral("broken"), check->broken), o.insert(QStringLiteral("why"), check->why);
+      ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << "\n";
+    } else if (check->intact) {
+      ctx.out << "the audit trail's " << check->entries << " entries are as they were written\n";
+    }
+    if (!check->intact) {
+      ctx.err << "vorp-cli audit: the audit trail is broken at entry " << check->broken << ": " << check->why << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  auto entries = auditEntries(*conn.value(), filter);
+  if (!entries) {
+    ctx.err << "vorp-cli audit: " << entries.error() << "\n";
+    return 1;
+  }
+  if (json) {
+    QJsonArray a;
+    for (const AuditEntry &e : std::as_const(*entries))
+      a.append(QJsonObject{{QStringLiteral("number"), e.number},
+                           {QStringLiteral("at"), e.at},
+                           {QStringLiteral("login"), e.login},
+                           {QStringLiteral("workstation"), e.workstation},
+                           {QStringLiteral("action"), e.action},
+                           {QStringLiteral("code"), e.code},
+                           {QStringLiteral("fields"), e.fields},
+                           {QStringLiteral("hash"), e.hash}});
+    ctx.out << QJsonDocument(a).toJson(QJsonDocument::Compact) << "\n";
+    return 0;
+  }
+  for (const AuditEntry &e : std::as_const(*entries))
+    ctx.out << e.number << "\t" << e.at << "\t" << e.login << "\t" << e.workstation << "\t" << e.action << "\t"
+            << e.code << "\t" << e.fields << "\n";
+  return 0;
+}
+
+} // namespace
+
+void addStaffCommands(QList<Command> &commands) {
+  commands.append({QStringLiteral("staff"),
+                   QStringLiteral("add LOGIN --role ROLE | list | role LOGIN ROLE | disable LOGIN   the register's "
+                                  "staff logins on its server (a new login's password: one line on standard input)"),
+                   staffCommand});
+  commands.append({QStringLiteral("audit"),
+                   QStringLiteral("[--code C] [--login L] [--since YYYY-MM-DD] [--json] [--verify]   the audit trail's "
+                                  "entries, or the check of its chain (exit 1 when broken)"),
+                   auditCommand});
+}
+
+} // namespace vorp::cli

@@ -1,0 +1,66 @@
+#pragma once
+// Who works on a register and what each may do. On a server each person logs in with a login of
+// their own, and the server itself enforces what the login's roles allow (its grants on the
+// register's tables and columns), so that a login with another tool can do no more than the program
+// lets it. A register in a folder on one computer has no staff: the computer's own accounts are
+// its access boundary, and whoever opens it may do everything.
+
+#include "base/Result.h"
+
+#include <QFlags>
+#include <QList>
+#include <QString>
+
+namespace vorp::store {
+
+class Connection;
+
+enum class StaffRole {
+  // All clinical work: subjects, administration, answers, scoring, profiles, interpretation,
+  // reports, export.
+  Clinician = 0x1,
+  // Registers, finds and edits a child's particulars, enters and corrects answers; no scores,
+  // profiles, interpretation, reports or score export.
+  FrontDesk = 0x2,
+  // The de-identified export only.
+  Researcher = 0x4,
+  // Staff, clinic settings, norms import, backup and restore, the audit trail.
+  Administrator = 0x8,
+};
+Q_DECLARE_FLAGS(StaffRoles, StaffRole)
+Q_DECLARE_OPERATORS_FOR_FLAGS(StaffRoles)
+
+// The roles as a command line and the staff list spell them: clinician, frontdesk, researcher,
+// administrator, joined by commas; parseStaffRoles fails naming a word that is none of them.
+QString staffRolesText(StaffRoles roles);
+Result<StaffRoles> parseStaffRoles(const QString &text);
+
+// What the session on a connection may do: its login, whether it is the register's owner (who may
+// do everything, as the only login did before staff existed; so is whoever opens a folder), and
+// its staff roles.
+struct SessionAccess {
+  QString login;
+  bool owner = false;
+  StaffRoles roles;
+  bool may(StaffRole role) const { return owner || roles.testFlag(role); }
+};
+Result<SessionAccess> sessionAccess(Connection &c);
+
+struct StaffMember {
+  QString login;
+  StaffRoles roles;
+  bool mayLogIn = true; // false once disabled
+};
+
+// The staff operations of the administrator (or the register's owner). The password of a new login
+// goes to the server only as its SCRAM verifier, made here: never in clear, never kept. Each change
+// leaves its entry in the audit trail. On a folder they fail: it has no staff.
+Status addStaff(Connection &c, const QString &login, const QString &password, StaffRoles roles);
+Result<QList<StaffMember>> listStaff(Connection &c);
+Status setStaffRoles(Connection &c, const QString &login, StaffRoles roles);
+Status disableStaff(Connection &c, const QString &login);
+
+// Whether a login name is one the staff operations take: letters, digits and _ . -, at most 48.
+bool validLogin(const QString &login);
+
+} // namespace vorp::store

@@ -1,0 +1,370 @@
+#include "store/Audit.h"
+#include "store/DataFiles.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/ServerAddress.h"
+#include "store/Staff.h"
+#include "support/Cli.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+#include "support/TestServer.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace vorp;
+using namespace vorp::store;
+using vorp::test::ProgramDirFixture;
+namespace f = vorp::schema::field;
+namespace t = vorp::schema::table;
+
+namespace {
+
+struct Login {
+  char letter; // how the table of cases names the role
+  StaffRole role;
+  const char *suffix;
+};
+constexpr Login Logins[] = {{'c', StaffRole::Clinician, "cl"},
+                            {'f', StaffRole::FrontDesk, "fd"},
+                            {'r', StaffRole::Researcher, "rs"},
+                            {'a', StaffRole::Administrator, "ad"}};
+
+QString passwordOf(const QString &login) { return QStringLiteral("pw-%1-Zq7").arg(login); }
+
+// The fixture's register on the server as one login sees it: its URL with that user.
+QString urlAs(const ProgramDirFixture &fx, const QString &login) {
+  QString url = fx.server()->url();
+  return url.replace(QStringLiteral("://vorp@"), QStringLiteral("://%1@").arg(login));
+}
+
+// The program's connection as a staff login (its password through the environment, as a
+// workstation's ~/.pgpass or PGPASSWORD would give it).
+std::unique_ptr<Connection> openAs(const ProgramDirFixture &fx, const QString &login) {
+  const QByteArray saved = qgetenv("PGPASSWORD");
+  qputenv("PGPASSWORD", passwordOf(login).toUtf8());
+  auto c = Connection::open(ProgramDir(fx.path()).withServer(urlAs(fx, login)), schema::file::Subjects);
+  qputenv("PGPASSWORD", saved);
+  if (!c) {
+    qWarning("%s", qPrintable(c.error()));
+    return nullptr;
+  }
+  return std::move(c.value());
+}
+
+// A connection past the program, as psql with the login's own password would make it.
+class Psql {
+public:
+  Psql(const ProgramDirFixture &fx, const QString &login) : m_name(QStringLiteral("psql-") + login) {
+    auto a = parseServerUrl(fx.server()->url());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    db.setHostName(a->host);
+    db.setPort(a->port);
+    db.setDatabaseName(a->database);
+    db.setUserName(login);
+    db.setPassword(passwordOf(login));
+    m_open = db.open();
+    if (!m_open)
+      qWarning("%s", qPrintable(db.lastError().text()));
+  }
+  ~Psql() {
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+  }
+  bool open() const { return m_open; }
+  // Runs the statement in a transaction that is rolled back: the server's error, or empty.
+  QString tryStatement(const QString &sql) {
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("BEGIN"));
+    QString error;
+    if (!q.exec(sql))
+      error = q.lastError().databaseText();
+    q.exec(QStringLiteral("ROLLBACK"));
+    return error.isEmpty() && !q.lastError().databaseText().isEmpty() ? QStringLiteral("rollback failed") : error;
+  }
+
+private:
+  QString m_name;
+  bool m_open = false;
+};
+
+QStringList actionsOf(const QList<AuditEntry> &entries) {
+  QStringList out;
+  for (const AuditEntry &e : entries)
+    out << e.action + QLatin1Char('|') + e.code + QLatin1Char('|') + e.fields;
+  return out;
+}
+
+} // namespace
+
+// Staff logins on a register's server, what the server lets each role do, and the audit trail it
+// keeps of what everyone did.
+class TestAccess : public QObject {
+  Q_OBJECT
+  std::unique_ptr<ProgramDirFixture> m_fx;
+
+  QString login(const Login &l) const { return m_fx->server()->name() + QLatin1Char('_') + QLatin1String(l.suffix); }
+
+private slots:
+  void initTestCase() {
+    VORP_REQUIRE_SERVER();
+    m_fx = std::make_unique<ProgramDirFixture>(true, test::Engine::Server);
+    m_fx->addSubject(QStringLiteral("100"));
+    auto owner = m_fx->subjects();
+    for (const Login &l : Logins)
+      QVERIFY2(addStaff(*owner, login(l), passwordOf(login(l)), l.role), qPrintable(login(l)));
+  }
+  void cleanupTestCase() { m_fx.reset(); }
+
+  // Each role with its own login and another tool than the program: exactly what it may, and
+  // "permission denied" for the rest. `may` names the roles allowed (c f r a).
+  void serverEnforcesRoles_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("may");
+    QTest::newRow("read particulars") << R"(SELECT "FName", "LName", "TavaloodDate" FROM "IDE")" << "cfa";
+    QTest::newRow("read interpretation") << R"(SELECT "Taf" FROM "IDE")" << "ca";
+    QTest::newRow("read stored scores") << R"(SELECT "mahroom" FROM "IDE")" << "ca";
+    QTest::newRow("read whole subject row") << R"(SELECT * FROM "IDE")" << "ca";
+    QTest::newRow("register a child") << R"(INSERT INTO "IDE" ("Code", "FName") VALUES ('new', 'x'))" << "cfa";
+    QTest::newRow("edit particulars") << R"(UPDATE "IDE" SET "FName" = 'y' WHERE "Code" = '100')" << "cfa";
+    QTest::newRow("write interpretation") << R"(UPDATE "IDE" SET "Taf" = 'y' WHERE "Code" = '100')" << "ca";
+    QTest::newRow("delete a child") << R"(DELETE FROM "IDE" WHERE "Code" = '100')" << "ca";
+    QTest::newRow("read answers") << R"(SELECT "1", "56b" FROM "Answer")" << "cfa";
+    QTest::newRow("enter answers") << R"(UPDATE "Answer" SET "1" = '2' WHERE "Code" = '100')" << "cfa";
+    QTest::newRow("competence record") << R"(UPDATE "Activity" SET "Alleine" = '1' WHERE "Code" = '100')" << "cfa";
+    QTest::newRow("read norms") << R"(SELECT * FROM "TTT")" << "cra";
+    QTest::newRow("change norms") << R"(UPDATE "TTT" SET "AD" = '50')" << "a";
+    QTest::newRow("read clinic details") << R"(SELECT * FROM "Theme")" << "cfra";
+    QTest::newRow("change clinic details") << R"(UPDATE "Theme" SET "Name" = 'x')" << "a";
+    QTest::newRow("read the audit trail") << "SELECT * FROM vorp_audit" << "a";
+    QTest::newRow("list staff") << "SELECT * FROM vorp_staff_list()" << "a";
+    QTest::newRow("record a view") << "SELECT vorp_audit_record('view of profile', '100')" << "cfra";
+    QTest::newRow("write an entry") << "INSERT INTO vorp_audit VALUES (99, now(), 'x', 'x', 'x', '', '', '')" << "";
+    QTest::newRow("change an entry") << "UPDATE vorp_audit SET action = 'x'" << "";
+    QTest::newRow("delete entries") << "DELETE FROM vorp_audit" << "";
+    QTest::newRow("empty the trail") << "TRUNCATE vorp_audit" << "";
+    QTest::newRow("move the chain's end") << "UPDATE vorp_audit_head SET seq = 0" << "";
+    QTest::newRow("restore's bulk mark") << "SELECT vorp_audit_record('restore', '')" << "a";
+  }
+  void serverEnforcesRoles() {
+    QFETCH(QString, sql);
+    QFETCH(QString, may);
+    for (const Login &l : Logins) {
+      Psql psql(*m_fx, login(l));
+      QVERIFY(psql.open());
+      const QString error = psql.tryStatement(sql);
+      if (may.contains(QLatin1Char(l.letter)))
+        QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(l.suffix), error)));
+      else
+        QVERIFY2(error.contains(QLatin1String("permission denied")),
+                 qPrintable(QStringLiteral("%1 was let: %2").arg(QLatin1String(l.suffix), error)));
+    }
+  }
+
+  // An entry stays as written even for a login someone granted the right to change it.
+  void trailRefusesChangesWhateverIsGranted() {
+    QVERIFY(m_fx->server()->sql(QStringLiteral("GRANT UPDATE, DELETE ON vorp_audit TO \"%1\"")
+                                    .arg(login(Logins[3]))));
+    Psql admin(*m_fx, login(Logins[3]));
+    for (const char *sql : {"UPDATE vorp_audit SET action = 'x'", "DELETE FROM vorp_audit"})
+      QVERIFY(admin.tryStatement(QLatin1String(sql)).contains(QLatin1String("permission denied")));
+    QVERIFY(m_fx->server()->sql(QStringLiteral("REVOKE UPDATE, DELETE ON vorp_audit FROM \"%1\"")
+                                    .arg(login(Logins[3]))));
+  }
+
+  // The program as a role: the front desk's windows read the subject without its scores and
+  // interpretation, and a write of them is refused as such.
+  void frontDeskThroughTheProgram() {
+    auto c = openAs(*m_fx, login(Logins[1]));
+    QVERIFY(c);
+    auto access = sessionAccess(*c);
+    QVERIFY2(access, qPrintable(access.error()));
+    QCOMPARE(access->login, login(Logins[1]));
+    QVERIFY(!access->owner);
+    QCOMPARE(access->roles, StaffRoles(StaffRole::FrontDesk));
+    QVERIFY(!access->may(StaffRole::Clinician));
+    QVERIFY(updateFirstByCode(*c, t::IDE, QStringLiteral("100"), {{f::Tahsil, QStringLiteral("3")}}).valueOr(false));
+    auto row = firstByCode(*c, t::IDE, QStringLiteral("100"));
+    QVERIFY2(row && row->has_value(), qPrintable(row.error()));
+    QCOMPARE((*row)->value(f::Tahsil), QStringLiteral("3"));
+    QCOMPARE((*row)->value(f::Taf), QString());
+    auto refused = updateFirstByCode(*c, t::IDE, QStringLiteral("100"), {{f::Taf, QStringLiteral("x")}});
+    QVERIFY(!refused);
+    QVERIFY(refused.failure().refused());
+    QVERIFY(refused.error().contains(QLatin1String("permission denied")));
+  }
+
+  // A register made before staff existed gets the groups, grants and trail at its owner's next
+  // start; a staff login's start finds the register as it is and changes nothing.
+  void registerGetsItsAccessAtTheNextStart() {
+    const auto startAs = [&](const QString &login) {
+      const QByteArray saved = qgetenv("PGPASSWORD");
+      if (!login.isEmpty())
+        qputenv("PGPASSWORD", passwordOf(login).toUtf8());
+      auto r = store::ensureDataFiles(login.isEmpty() ? m_fx->dir() : ProgramDir(m_fx->path()).withServer(urlAs(*m_fx, login)));
+      qputenv("PGPASSWORD", saved);
+      return r;
+    };
+    for (const Login &l : Logins) {
+      auto started = startAs(login(l));
+      QVERIFY2(started && started->isEmpty(), qPrintable(login(l) + ": " + started.error()));
+    }
+    // As an older program left it: no trail, no triggers, the subjects readable by everyone.
+    QVERIFY(m_fx->server()->sql(QStringLiteral("ALTER TABLE vorp_audit RENAME TO vorp_audit_kept_aside")));
+    QVERIFY(m_fx->server()->sql(QStringLiteral("DROP TRIGGER vorp_audit ON \"Answer\"")));
+    QVERIFY(m_fx->server()->sql(QStringLiteral("GRANT SELECT ON \"IDE\" TO PUBLIC")));
+    auto started = startAs(QString());
+    QVERIFY2(started, qPrintable(started.error()));
+    const QString publicGrants = QStringLiteral(
+        "SELECT c.relname FROM pg_class c, aclexplode(c.relacl) a WHERE a.grantee = 0 AND c.relnamespace = "
+        "current_schema()::regnamespace");
+    QCOMPARE(m_fx->server()->query(publicGrants), QList<QStringList>());
+    QCOMPARE(m_fx->server()->query(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'vorp_audit' AND "
+                                                  "tgrelid = '\"Answer\"'::regclass")),
+             QList<QStringList>({{QStringLiteral("1")}}));
+    // The trail made anew starts a chain of its own; the one set aside is the owner's to keep.
+    QVERIFY(m_fx->server()->sql(QStringLiteral("DROP TABLE vorp_audit")));
+    QVERIFY(m_fx->server()->sql(QStringLiteral("ALTER TABLE vorp_audit_kept_aside RENAME TO vorp_audit")));
+  }
+
+  void ownerWorksAsAdministratorUntilStaffExist() {
+    auto access = sessionAccess(*m_fx->subjects());
+    QVERIFY2(access, qPrintable(access.error()));
+    QVERIFY(access->owner);
+    QVERIFY(access->may(StaffRole::Administrator) && access->may(StaffRole::Clinician));
+  }
+
+  // Every action leaves its entry: who, which child, what, and for a change which fields.
+  void everyActionLeavesItsEntry() {
+    const QString code = QStringLiteral("A-7");
+    const QString clinician = login(Logins[0]);
+    auto c = openAs(*m_fx, clinician);
+    QVERIFY(c);
+    QVERIFY(insertRow(*c, t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("سارا")}}));
+    QVERIFY(insertRow(*c, t::Answer, {{f::Code, code}}));
+    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::LName, QStringLiteral("x")}, {f::Sen, QStringLiteral("9")}}));
+    QVERIFY(updateFirstByCode(*c, t::Answer, code, {{QStringLiteral("12"), QStringLiteral("1")},
+                                                     {QStringLiteral("3"), QStringLiteral("2")}}));
+    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Mahroom, QStringLiteral("4")}}));
+    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Taf, QStringLiteral("...")}}));
+    // The same values again change nothing, and say nothing.
+    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Taf, QStringLiteral("...")}}));
+    for (auto a : {AuditedAction::ViewScores, AuditedAction::ViewProfile, AuditedAction::ViewReport})
+      QVERIFY(recordAudit(*c, a, code));
+    QVERIFY(recordAudit(*c, AuditedAction::Export));
+    QVERIFY(deleteByCode(*c, t::Answer, code));
+    QVERIFY(deleteByCode(*c, t::IDE, code));
+    auto entries = auditEntries(*m_fx->subjects(), {code, clinician, QDate::currentDate().addDays(-1)});
+    QVERIFY2(entries, qPrintable(entries.error()));
+    QCOMPARE(actionsOf(*entries), QStringList({"registration|A-7|FName", "particulars|A-7|LName,Sen",
+                                               "answers|A-7|3,12", "scores|A-7|mahroom", "interpretation|A-7|Taf",
+                                               "view of scores|A-7|", "view of profile|A-7|", "view of report|A-7|",
+                                               "deletion of answers|A-7|", "deletion|A-7|"}));
+    for (const AuditEntry &e : std::as_const(*entries)) {
+      QCOMPARE(e.login, clinician);
+      QVERIFY2(!e.workstation.isEmpty(), qPrintable(e.workstation));
+    }
+    // The export names no child, and is the clinician's too.
+    auto all = auditEntries(*m_fx->subjects(), {QString(), clinician, QDate()});
+    QVERIFY(all && actionsOf(*all).contains(QStringLiteral("export||")));
+
+    // The administrator's: a restore and a norms import are one entry each, whatever they write;
+    // a staff change names the login and its roles.
+    auto admin = openAs(*m_fx, login(Logins[3]));
+    QVERIFY(admin);
+    {
+      Transaction tx(*admin);
+      QVERIFY(tx.begun());
+      QVERIFY(recordAudit(*admin, AuditedAction::NormsImport));
+      QVERIFY(updateByCode(*admin, t::BoysNorms, QStringLiteral("0"), {{QStringLiteral("AD"), QStringLiteral("50")}}));
+      QVERIFY(tx.commit());
+    }
+    QVERIFY(setStaffRoles(*admin, login(Logins[2]), StaffRole::Researcher | StaffRole::Clinician));
+    QVERIFY(setStaffRoles(*admin, login(Logins[2]), StaffRole::Researcher));
+    auto adminEntries = auditEntries(*m_fx->subjects(), {QString(), login(Logins[3]), QDate()});
+    QVERIFY(adminEntries);
+    const QString researcher = login(Logins[2]);
+    QCOMPARE(actionsOf(*adminEntries).mid(actionsOf(*adminEntries).size() - 3),
+             QStringList({"norms import||", "staff role||" + researcher + ": clinician,researcher",
+                          "staff role||" + researcher + ": researcher"}));
+    // A norms change past the program is an entry of its own.
+    QVERIFY(m_fx->server()->sql(QStringLiteral("UPDATE \"TTT2\" SET \"AD\" = \"AD\"")));
+    auto last = auditEntries(*m_fx->subjects());
+    QVERIFY(last && !last->isEmpty());
+    QCOMPARE(last->last().action, QStringLiteral("norms change"));
+    QCOMPARE(last->last().fields, QStringLiteral("TTT2 update"));
+  }
+
+  // The chain: intact as written; an entry the owner changed is named, and so are entries cut off
+  // its end. vorp-cli says so too, and exits non-zero.
+  void verifyNamesTheFirstBrokenEntry() {
+    auto owner = m_fx->subjects();
+    QVERIFY(recordAudit(*owner, AuditedAction::Backup));
+    auto check = verifyAudit(*owner);
+    QVERIFY2(check, qPrintable(check.error()));
+    QVERIFY2(check->intact, qPrintable(check->why));
+    QVERIFY(check->entries > 10);
+    const QStringList server{QStringLiteral("--server"), m_fx->server()->url()};
+    auto cli = test::runCli(server + QStringList{QStringLiteral("audit"), QStringLiteral("--verify")});
+    QCOMPARE(cli.code, 0);
+
+    const auto rows = m_fx->server()->query(QStringLiteral("SELECT login FROM vorp_audit WHERE seq = 3"));
+    QVERIFY(m_fx->server()->sql(QStringLiteral("UPDATE vorp_audit SET login = 'someone else' WHERE seq = 3")));
+    check = verifyAudit(*owner);
+    QVERIFY(check && !check->intact);
+    QCOMPARE(check->broken, 3);
+    cli = test::runCli(server + QStringList{QStringLiteral("audit"), QStringLiteral("--verify")});
+    QCOMPARE(cli.code, 1);
+    QVERIFY2(cli.err.contains(QLatin1String("entry 3")), qPrintable(cli.err));
+    QVERIFY(m_fx->server()->sql(
+        QStringLiteral("UPDATE vorp_audit SET login = '%1' WHERE seq = 3").arg(rows.value(0).value(0))));
+    QVERIFY(verifyAudit(*owner)->intact);
+
+    const qint64 n = check->entries;
+    QVERIFY(m_fx->server()->sql(QStringLiteral("DELETE FROM vorp_audit WHERE seq = %1").arg(n)));
+    check = verifyAudit(*owner);
+    QVERIFY(check && !check->intact);
+    QCOMPARE(check->broken, n);
+  }
+
+  // vorp-cli's staff commands: the first password from standard input, never an argument.
+  void staffFromTheCommandLine() {
+    const QString nurse = m_fx->server()->name() + QStringLiteral("_nurse");
+    auto p = test::startCliProcess(*m_fx, {QStringLiteral("staff"), QStringLiteral("add"), nurse,
+                                           QStringLiteral("--role"), QStringLiteral("frontdesk")});
+    QVERIFY(p->waitForStarted());
+    p->write(passwordOf(nurse).toUtf8() + "\n");
+    p->closeWriteChannel();
+    auto added = test::finishCliProcess(*p);
+    QVERIFY2(added.code == 0, qPrintable(added.err));
+    QVERIFY(Psql(*m_fx, nurse).open());
+    const auto cases = std::vector<std::pair<QStringList, QString>>{
+        {{QStringLiteral("staff"), QStringLiteral("role"), nurse, QStringLiteral("clinician,frontdesk")}, QString()},
+        {{QStringLiteral("staff"), QStringLiteral("list")}, nurse + QStringLiteral("\tclinician,frontdesk\n")},
+        {{QStringLiteral("staff"), QStringLiteral("disable"), nurse}, QString()},
+        {{QStringLiteral("staff"), QStringLiteral("list")}, nurse + QStringLiteral("\tclinician,frontdesk\tdisabled")},
+    };
+    for (const auto &[args, shown] : cases) {
+      auto r = test::runCli(*m_fx, args);
+      QVERIFY2(r.code == 0, qPrintable(args.join(' ') + ": " + r.err));
+      QVERIFY2(r.out.contains(shown), qPrintable(r.out));
+    }
+    QVERIFY(!Psql(*m_fx, nurse).open());
+    // Refused: an unknown role, a login that is no staff of this register, the owner itself.
+    for (const QStringList &args : {QStringList{"staff", "role", nurse, "nurse"},
+                                    QStringList{"staff", "disable", "postgres"}, QStringList{"staff", "disable", "vorp"}})
+      QVERIFY2(test::runCli(*m_fx, args).code != 0, qPrintable(args.join(' ')));
+    auto audit = test::runCli(*m_fx, {QStringLiteral("audit"), QStringLiteral("--json"), QStringLiteral("--login"),
+                                      QStringLiteral("vorp")});
+    QCOMPARE(audit.code, 0);
+    QVERIFY2(audit.out.contains(QLatin1String("\"action\":\"staff disabled\"")), qPrintable(audit.out));
+    QVERIFY(!audit.out.contains(passwordOf(nurse)));
+  }
+};
+
+VORP_TEST_CLASS(TestAccess)
+#include "tst_access.moc"
