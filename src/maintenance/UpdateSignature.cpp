@@ -168,12 +168,4 @@ UpdateSignatureCheck checkUpdateSignature(const QString &file, const QByteArray 
   return c;
 }
 
-UpdateSignatureCheck checkUpdateFile(const QString &file) {
-  QFile sig(file + QStringLiteral(".minisig"));
-  if (!sig.open(QIODevice::ReadOnly))
-    return fail(Verdict::NoSignature, QStringLiteral("%1: %2").arg(sig.fileName(), sig.errorString()));
-  return checkUpdateSignature(file, sig.read(8192), builtInUpdateKey(), currentPlatform(), VORP_VERSION_MAJOR,
-                              VORP_VERSION_MINOR);
-}
-
 } // namespace vorp::maintenance

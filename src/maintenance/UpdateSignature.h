@@ -43,7 +43,5 @@ QByteArray publicKeyLine(const QByteArray &keyFileText);
 // line), for `platform`, requiring a version newer than `major`.`minor`.
 UpdateSignatureCheck checkUpdateSignature(const QString &file, const QByteArray &signatureText,
                                           const QByteArray &publicKey, const QString &platform, int major, int minor);
-// The same, reading FILE.minisig beside the file, with the built-in key, this platform and version.
-UpdateSignatureCheck checkUpdateFile(const QString &file);
 
 } // namespace vorp::maintenance

@@ -7,7 +7,6 @@ namespace vorp::store {
 
 namespace {
 
-bool onFolder(Connection &c) { return detail::sqliteEngine(detail_state(c)) != nullptr; }
 
 QString actionWord(AuditedAction a) {
   switch (a) {

@@ -59,6 +59,9 @@ Result<std::unique_ptr<ConnectionState>> openFileState(const QString &path);
 } // namespace detail
 
 detail::ConnectionState &detail_state(Connection &c);
+// True for a register in a folder's files, false on a server: for what only a server keeps
+// (staff logins, the server-written audit trail).
+inline bool onFolder(Connection &c) { return detail::sqliteEngine(detail_state(c)) != nullptr; }
 
 // The Qt connection, for store code that uses Qt Sql directly.
 QSqlDatabase sqlDatabase(Connection &c);

@@ -13,7 +13,6 @@ constexpr std::pair<StaffRole, const char *> RoleWords[] = {{StaffRole::Clinicia
                                                             {StaffRole::Researcher, "researcher"},
                                                             {StaffRole::Administrator, "administrator"}};
 
-bool onFolder(Connection &c) { return detail::sqliteEngine(detail_state(c)) != nullptr; }
 
 Failure noStaffInFolder() {
   return Failure(QStringLiteral("a register in a folder has no staff logins: the computer's own accounts decide who "
