@@ -210,8 +210,31 @@ int progressCommand(cli::Context &ctx, const QStringList &argsIn) {
   return 0;
 }
 
+// The scores without names: nothing else goes with them (a competence record holds names of
+// hobbies and sports as typed, an earlier administration the informant's name).
+int deidentifiedExport(cli::Context &ctx, const QStringList &args) {
+  if (args.size() != 1 || args.first().isEmpty()) {
+    ctx.err << "vorp-cli export-scores: --deidentify takes only the CSV file to write (no --competence, no "
+               "--all-administrations)\n";
+    return 2;
+  }
+  auto n = exportDeidentifiedScores(ctx.dir, args.first());
+  if (!n) {
+    ctx.err << "vorp-cli export-scores: " << n.error() << "\n";
+    return 1;
+  }
+  ctx.out << "wrote " << n->lines << " children without names to " << args.first() << "\n";
+  ctx.err << "vorp-cli export-scores: the pseudonyms are keyed by a key kept in " << n->keyKeptIn << "\n";
+  if (store::normsAreDemonstration(ctx.dir).valueOr(true))
+    ctx.err << "vorp-cli export-scores: the T-scores and percentiles come from the demonstration norm table, "
+               "not from clinical norms\n";
+  return 0;
+}
+
 int exportCommand(cli::Context &ctx, const QStringList &argsIn) {
   QStringList args = argsIn;
+  if (args.removeAll(QStringLiteral("--deidentify")) > 0)
+    return deidentifiedExport(ctx, args);
   const ExportScope scope =
       args.removeAll(QStringLiteral("--all-administrations")) > 0 ? ExportScope::AllAdministrations : ExportScope::Latest;
   QString competence;
@@ -304,8 +327,10 @@ void addProfileCommands(QList<Command> &commands) {
                                   "(the first and the latest unless named) with its Reliable Change Index, as JSON"),
                    progressCommand});
   commands.append({QStringLiteral("export-scores"),
-                   QStringLiteral("FILE.csv [--competence FILE.csv] [--all-administrations]  every subject's raw scores, T-scores and "
-                                  "percentiles; the competence records in a second file"), exportCommand});
+                   QStringLiteral("FILE.csv [--competence FILE.csv] [--all-administrations] | FILE.csv --deidentify  every "
+                                  "subject's raw scores, T-scores and percentiles; the competence records in a second "
+                                  "file; or, de-identified, a pseudonym, sex and age in years instead of code, names "
+                                  "and dates"), exportCommand});
   commands.append({QStringLiteral("norms-import"),
                    QStringLiteral("--boys FILE --girls FILE [--reliabilities FILE]  replace the norm tables (and the "
                                   "scales' reliabilities) with the clinic's own"),

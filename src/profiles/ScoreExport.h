@@ -25,4 +25,16 @@ QStringList exportHeader(ExportScope scope = ExportScope::Latest);
 // lines written.
 Result<qint64> exportScores(const ProgramDir &dir, const QString &path, ExportScope scope = ExportScope::Latest);
 
+// The scores without names, for research: a line per child, its code replaced by its pseudonym (a
+// keyed hash that stays the same for the clinic; the key stays in the register), its sex, its age in
+// whole years, the unanswered count and the scores as exportScores gives them; no name, date of
+// birth or free text. Lines in the order of the pseudonyms. The export leaves its entry in the audit
+// trail; on a server a researcher's login may make it and read nothing else of a child.
+QStringList deidentifiedHeader();
+struct DeidentifiedExport {
+  qint64 lines = 0;
+  QString keyKeptIn; // where the pseudonyms' key is kept, to tell the one exporting
+};
+Result<DeidentifiedExport> exportDeidentifiedScores(const ProgramDir &dir, const QString &path);
+
 } // namespace vorp::profiles

@@ -17,7 +17,7 @@ namespace vorp::store {
 namespace {
 
 // Bumped whenever the statements below change: an owner's workstation then runs them again.
-constexpr auto AccessVersion = "vorp access 3";
+constexpr auto AccessVersion = "vorp access 4";
 
 constexpr StaffRole AllRoles[] = {StaffRole::Clinician, StaffRole::FrontDesk, StaffRole::Researcher,
                                   StaffRole::Administrator};
@@ -317,7 +317,7 @@ QString grantsStatement(const QStringList &searchTables) {
   const QString groups = QStringLiteral("@CL@, @FD@, @RS@, @AD@");
   QStringList g;
   g << QStringLiteral("REVOKE ALL ON ") + every + QStringLiteral(" FROM ") + groups
-    << QStringLiteral("REVOKE ALL ON vorp_audit, vorp_audit_head FROM ") + groups
+    << QStringLiteral("REVOKE ALL ON vorp_audit, vorp_audit_head, vorp_pseudonym_key FROM ") + groups
     << QStringLiteral("GRANT SELECT ON ") + reference.join(QLatin1Char(',')) + QStringLiteral(" TO ") + groups
     << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ") + register_.join(QLatin1Char(',')) +
            QStringLiteral(" TO @CL@")
@@ -340,12 +340,16 @@ QString grantsStatement(const QStringList &searchTables) {
       QStringLiteral("vorp_audit_refuse()"), QStringLiteral("vorp_staff_set(text, text[])"),
       QStringLiteral("vorp_staff_check(text)"), QStringLiteral("vorp_audit_record(text, text)"),
       QStringLiteral("vorp_staff_add(text, text, text[])"), QStringLiteral("vorp_staff_role(text, text[])"),
-      QStringLiteral("vorp_staff_disable(text)"), QStringLiteral("vorp_staff_list()")};
+      QStringLiteral("vorp_staff_disable(text)"), QStringLiteral("vorp_staff_list()"),
+      QStringLiteral("vorp_deidentified()")};
   g << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_audit_record(text, text) TO ") + groups
     << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_staff_add(text, text, text[]), vorp_staff_role(text, text[]), "
-                      "vorp_staff_disable(text), vorp_staff_list() TO @AD@");
+                      "vorp_staff_disable(text), vorp_staff_list() TO @AD@")
+    // The researcher's one way to the children: numbers without names, through the owner's function.
+    << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_deidentified() TO @CL@, @RS@, @AD@");
   // Nothing for PUBLIC, groups or not: every other login of the server may connect to the database.
-  QStringList ungranted{QStringLiteral("REVOKE ALL ON ") + every + QStringLiteral(", vorp_audit, vorp_audit_head FROM PUBLIC"),
+  QStringList ungranted{QStringLiteral("REVOKE ALL ON ") + every +
+                            QStringLiteral(", vorp_audit, vorp_audit_head, vorp_pseudonym_key FROM PUBLIC"),
                         QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA @S@ FROM PUBLIC"),
                         QStringLiteral("REVOKE ALL ON FUNCTION ") + internal.join(QStringLiteral(", ")) +
                             QStringLiteral(" FROM PUBLIC")};
@@ -418,7 +422,7 @@ Status ensureServerAccess(Connection &c) {
   fill.with.insert(QStringLiteral("@PARTICULARS@"), QStringLiteral("ARRAY[") + parts.join(QLatin1Char(',')) +
                                                         QLatin1Char(']'));
   QStringList statements{groupsStatement()};
-  statements << trailStatements() << triggerStatements() << staffStatements();
+  statements << trailStatements() << triggerStatements() << staffStatements() << deidentifiedServerStatements(c);
   statements << grantsStatement({QStringLiteral("vorp_subject_search")});
   statements << QStringLiteral("COMMENT ON TABLE vorp_audit IS ") + literal(QLatin1String(AccessVersion));
   for (const QString &stmt : std::as_const(statements))

@@ -215,6 +215,9 @@ QString staffGroup(const QString &database, StaffRole role);
 // The staff groups, their grants, the audit trail and its triggers, made or brought up to date on
 // the register's server when the session is its owner's (any other login's start leaves them).
 Status ensureServerAccess(Connection &c);
+// The key table and the function of the de-identified export on a server (Deidentified.cpp), with
+// the schema as @S@, for ensureServerAccess to run.
+QStringList deidentifiedServerStatements(Connection &c);
 
 // Writes rows as they are, IDs included (on either engine), and moves the table's ID counter past
 // them so that the next row gets a new ID.

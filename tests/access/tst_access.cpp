@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorp;
@@ -149,6 +150,8 @@ private slots:
     QTest::newRow("empty the trail") << "TRUNCATE vorp_audit" << "";
     QTest::newRow("move the chain's end") << "UPDATE vorp_audit_head SET seq = 0" << "";
     QTest::newRow("restore's bulk mark") << "SELECT vorp_audit_record('restore', '')" << "a";
+    QTest::newRow("de-identified rows") << "SELECT * FROM vorp_deidentified()" << "cra";
+    QTest::newRow("read the pseudonyms' key") << "SELECT * FROM vorp_pseudonym_key" << "";
   }
   void serverEnforcesRoles() {
     QFETCH(QString, sql);
@@ -363,6 +366,26 @@ private slots:
     QCOMPARE(audit.code, 0);
     QVERIFY2(audit.out.contains(QLatin1String("\"action\":\"staff disabled\"")), qPrintable(audit.out));
     QVERIFY(!audit.out.contains(passwordOf(nurse)));
+  }
+  // The researcher's export through the program with the researcher's own login: numbers without
+  // names, its entry in the trail under that login.
+  void researcherExportsWithoutNames() {
+    const QString researcher = login(Logins[2]);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("research.csv");
+    const QByteArray saved = qgetenv("PGPASSWORD");
+    qputenv("PGPASSWORD", passwordOf(researcher).toUtf8());
+    auto r = test::runCli({QStringLiteral("--server"), urlAs(*m_fx, researcher), QStringLiteral("export-scores"), path,
+                           QStringLiteral("--deidentify")});
+    auto named = test::runCli({QStringLiteral("--server"), urlAs(*m_fx, researcher), QStringLiteral("export-scores"),
+                               tmp.filePath("named.csv")});
+    qputenv("PGPASSWORD", saved);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QLatin1String("children without names")), qPrintable(r.out));
+    QVERIFY2(named.code != 0 && named.err.contains(QLatin1String("permission denied")), qPrintable(named.err));
+    auto entries = auditEntries(*m_fx->subjects(), {QString(), researcher, QDate()});
+    QVERIFY(entries);
+    QVERIFY2(actionsOf(*entries).contains(QStringLiteral("de-identified export||")), qPrintable(actionsOf(*entries).join(' ')));
   }
 };
 

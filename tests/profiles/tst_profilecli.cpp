@@ -3,7 +3,9 @@
 #include "profiles/ScoreExport.h"
 #include "profiles/Texts.h"
 #include "cli/Commands.h"
+#include "store/Audit.h"
 #include "store/DataFiles.h"
+#include "store/Database.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
@@ -14,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vorp;
@@ -416,6 +420,89 @@ private slots:
     QCOMPARE(normRows(fx, schema::table::BoysNorms), boysBefore);
     QCOMPARE(normRows(fx, schema::table::GirlsNorms), girlsBefore);
     QVERIFY(store::normsAreDemonstration(fx.dir()).value());
+  }
+  // The scores without names: a pseudonym per code, the keyed hash of it, the same from export to
+  // export and different for each code; the age in whole years; nothing a child could be named by,
+  // and never the key; each export an entry of the trail.
+  void deidentifiedExportHasNumbersWithoutNames_data() { test::addEngineRows(); }
+  void deidentifiedExportHasNumbersWithoutNames() {
+    VORP_ENGINE_FIXTURE(fx);
+    const QString name = QStringLiteral("مریم"), surname = QStringLiteral("کاظمی");
+    const QString birth = QStringLiteral("1395/02/03"), note = QStringLiteral("شرح حال با نام مادر: فاطمه");
+    fx.addSubject("C-1001", name, surname, QStringLiteral("دختر"), "9.7");
+    fx.answerAll("C-1001", "1");
+    fx.addSubject("C-1002", QStringLiteral("رضا"), surname, QStringLiteral("پسر"), "12");
+    fx.answerAll("C-1002", "2");
+    fx.addSubject("C-1003", QStringLiteral("سینا"), surname, QStringLiteral("نمی‌دانم"), QStringLiteral("نه سال"));
+    {
+      auto c = fx.subjects();
+      QVERIFY(store::updateFirstByCode(*c, schema::table::IDE, "C-1001",
+                                       {{schema::field::TavaloodDate, birth}, {schema::field::Taf, note},
+                                        {schema::field::Takmilkonandeh, QStringLiteral("فاطمه")}})
+                  .valueOr(false));
+      QVERIFY(store::updateFirstByCode(*c, schema::table::Answer, "C-1001",
+                                       {{schema::field::Item56Description, note}})
+                  .valueOr(false));
+    }
+    QTemporaryDir tmp;
+    const QString first = tmp.filePath("first.csv"), second = tmp.filePath("second.csv"),
+                  named = tmp.filePath("named.csv");
+    const CliRun r = runCli(fx, {"export-scores", first, "--deidentify"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains("wrote 3 children"), qPrintable(r.out));
+    QVERIFY2(r.err.contains("key kept in"), qPrintable(r.err));
+    QCOMPARE(runCli(fx, {"export-scores", second, "--deidentify"}).code, 0);
+    QCOMPARE(readAll(second), readAll(first));
+    QCOMPARE(runCli(fx, {"export-scores", named}).code, 0);
+
+    const QByteArray bytes = readAll(first);
+    for (const QString &absent : {name, surname, birth, note, QStringLiteral("فاطمه"), QStringLiteral("C-100"),
+                                  QStringLiteral("نمی‌دانم"), QStringLiteral("نه سال"), QStringLiteral("1395")})
+      QVERIFY2(!bytes.contains(absent.toUtf8()), qPrintable(absent));
+    const QString keyQuery = QStringLiteral("SELECT %1 FROM vorp_pseudonym_key")
+                                 .arg(fx.engine() == test::Engine::Server ? "encode(key, 'hex')" : "key");
+    const auto keyRows = fx.engine() == test::Engine::Server ? fx.server()->query(keyQuery)
+                                                             : fx.query(schema::file::Subjects, keyQuery);
+    QCOMPARE(keyRows.size(), 1);
+    const QByteArray key = QByteArray::fromHex(keyRows[0][0].toLatin1());
+    QCOMPARE(key.size(), 32);
+    QVERIFY(!bytes.contains(key) && !bytes.toLower().contains(key.toHex()) && !bytes.toUpper().contains(key.toHex().toUpper()));
+
+    auto rows = csv::parse(bytes)->rows;
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0], profiles::deidentifiedHeader());
+    const QStringList header = rows.takeFirst();
+    const QList<QStringList> namedRows = csv::parse(readAll(named))->rows;
+    const QStringList namedHeader = namedRows[0];
+    // Each line is its code's keyed hash, with its sex, age and scores as the named export gives them.
+    struct Expected {
+      const char *code, *sex, *age;
+    };
+    QStringList pseudonyms;
+    for (const Expected &e : {Expected{"C-1001", "دختر", "9"}, Expected{"C-1002", "پسر", "12"},
+                              Expected{"C-1003", "", ""}}) {
+      const QString pseudonym = QString::fromLatin1(
+          QMessageAuthenticationCode::hash(QByteArray(e.code), key, QCryptographicHash::Sha256).toHex());
+      pseudonyms << pseudonym;
+      const auto line = std::find_if(rows.cbegin(), rows.cend(), [&](const QStringList &l) { return l[0] == pseudonym; });
+      QVERIFY2(line != rows.cend(), e.code);
+      QCOMPARE(line->value(header.indexOf("sex")), QString::fromUtf8(e.sex));
+      QCOMPARE(line->value(header.indexOf("age")), QString::fromLatin1(e.age));
+      const auto same = std::find_if(namedRows.cbegin(), namedRows.cend(), [&](const QStringList &l) { return l[0] == e.code; });
+      for (qsizetype k = header.indexOf("unanswered"); k < header.size(); ++k)
+        QCOMPARE(line->value(k), same->value(namedHeader.indexOf(header[k])));
+    }
+    QCOMPARE(QSet<QString>(pseudonyms.cbegin(), pseudonyms.cend()).size(), 3);
+    QVERIFY(QRegularExpression("^[0-9a-f]{64}$").match(pseudonyms[0]).hasMatch());
+    // In the order of the pseudonyms, not the register's.
+    QStringList order;
+    for (const QStringList &l : std::as_const(rows))
+      order << l[0];
+    QStringList sorted = order;
+    sorted.sort();
+    QCOMPARE(order, sorted);
+    // Nothing else goes with it: no competence record (free text), no earlier administration.
+    QCOMPARE(runCli(fx, {"export-scores", second, "--deidentify", "--competence", named}).code, 2);
   }
 };
 
