@@ -1,7 +1,12 @@
 #include "store/Audit.h"
 #include "store/SqlAccess.h"
 
+#include "store/Schema.h"
+
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
 
 namespace vorp::store {
 
@@ -42,22 +47,148 @@ AuditEntry entryOf(const QStringList &r) {
   return {r.value(0).toLongLong(), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5), r.value(6), r.value(7)};
 }
 
-Failure noTrailInFolder() {
-  return Failure(QStringLiteral("a register in a folder keeps no audit trail: the computer's own accounts decide who "
-                                "may open it"));
+// The entries' columns on a folder, whose trail keeps the time as the text it hashed.
+const QString &folderEntryColumns() {
+  static const QString cols = QStringLiteral("seq, at, login, workstation, action, code, fields, hash");
+  return cols;
 }
 
-// Whether the register on the server has its trail: one its owner's workstation has not started on
-// since the program kept one has none yet, and nothing can be written to it.
+const QString &columnsOf(Connection &c) { return onFolder(c) ? folderEntryColumns() : entryColumns(); }
+
+// The time of an entry in a folder, as the server writes it (UTC, to the microsecond).
+constexpr auto FolderNow = "strftime('%Y-%m-%dT%H:%M:%f', 'now') || '000Z'";
+
+// Whether the register has its trail: a server its owner's workstation has not started on since
+// the program kept one has none yet, and nothing can be written to it; a folder has one once this
+// program started on it.
 Result<bool> hasTrail(Connection &c) {
   std::optional<bool> &known = detail_state(c).auditTrail;
   if (!known) {
-    auto r = queryRows(c, QStringLiteral("SELECT to_regprocedure('vorp_audit_record(text, text)') IS NOT NULL"), {});
-    if (!r)
-      return r.failure();
-    known = r->value(0).value(0) == QLatin1String("t");
+    if (onFolder(c)) {
+      auto t = tableExists(c, QStringLiteral("vorp_audit"));
+      if (!t)
+        return t.failure();
+      known = *t;
+    } else {
+      auto r = queryRows(c, QStringLiteral("SELECT to_regprocedure('vorp_audit_record(text, text)') IS NOT NULL"), {});
+      if (!r)
+        return r.failure();
+      known = r->value(0).value(0) == QLatin1String("t");
+    }
   }
   return *known;
+}
+
+// A folder's data file other than the subjects' (the norms a norms import changes) keeps no trail:
+// its entries go to the subjects' file beside it.
+Result<std::unique_ptr<Connection>> subjectsBeside(Connection &c) {
+  return Connection::openFile(QFileInfo(c.path()).dir().filePath(QLatin1String(schema::file::Subjects)));
+}
+
+Failure noTrail(Connection &c) {
+  return Failure(QStringLiteral("the register %1 has no audit trail yet: it gets one at the next start of the program "
+                                "(on a server, of its owner's workstation)")
+                     .arg(c.path()));
+}
+
+// The login a folder's entries name: the computer's account, which is a folder's access boundary.
+QString computerLogin() {
+  for (const char *v : {"USER", "USERNAME", "LOGNAME"})
+    if (!qEnvironmentVariableIsEmpty(v))
+      return qEnvironmentVariable(v);
+  return QStringLiteral("unknown");
+}
+
+// The tables whose rows are a child's record, and what a change of each is called.
+struct RecordTable {
+  const char *table;
+  const char *added, *changed, *removed;
+};
+constexpr RecordTable RecordTables[] = {
+    {schema::table::IDE, "registration", nullptr, "deletion"},
+    {schema::table::Answer, "answers", "answers", "deletion of answers"},
+    {schema::table::Activity, "competence", "competence", "deletion of competence"},
+    {schema::table::Administration, "administration", "administration", "deletion of administration"},
+};
+
+// The version of the folder's triggers, in their names: a newer program drops the older ones.
+constexpr auto FolderTriggerPrefix = "vorp_audit_1_";
+
+// The triggers of a folder's record tables, over the fields the file's table has (a file from an
+// older tool may lack one, and a trigger naming it would refuse every write).
+Result<QStringList> folderTriggers(Connection &c) {
+  QStringList out;
+  const QString at = QLatin1String(FolderNow);
+  for (const RecordTable &rt : RecordTables) {
+    const QString table = QLatin1String(rt.table);
+    auto cols = queryRows(c, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    if (!cols)
+      return cols.failure();
+    QStringList fields;
+    for (const QStringList &col : std::as_const(*cols))
+      for (const QString &f : schema::fieldsOf(table))
+        if (f.compare(col.value(0), Qt::CaseInsensitive) == 0)
+          fields << f;
+    const bool subjects = table == QLatin1String(schema::table::IDE);
+    QString updated = quotedLiteral(QLatin1String(rt.changed ? rt.changed : ""));
+    if (subjects) {
+      // As the server names a change of a child's row: its particulars, else its interpretation,
+      // else its stored scores.
+      QStringList parts, interpretation;
+      for (const QString &f : subjectParticulars())
+        if (fields.contains(f) && f != QLatin1String(schema::field::ID))
+          parts << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(quotedIdentifier(f));
+      for (const char *f : {schema::field::Taf, schema::field::Taf2})
+        if (fields.contains(QLatin1String(f)))
+          interpretation << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(quotedIdentifier(QLatin1String(f)));
+      updated = QStringLiteral("CASE WHEN %1 THEN 'particulars' WHEN %2 THEN 'interpretation' ELSE 'scores' END")
+                    .arg(parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral(" OR ")),
+                         interpretation.isEmpty() ? QStringLiteral("0") : interpretation.join(QStringLiteral(" OR ")));
+    }
+    const QString code = QStringLiteral("coalesce(%1.") + quotedIdentifier(QLatin1String(schema::field::Code)) +
+                         QStringLiteral(", '')");
+    struct Op {
+      const char *name;
+      QString action, fields, row;
+      bool always; // an entry even when no field has a value
+    };
+    const Op ops[] = {
+        {"INSERT", quotedLiteral(QLatin1String(rt.added)), auditChangedFields(fields, true, QStringLiteral("IS NOT")),
+         QStringLiteral("NEW"), subjects},
+        {"UPDATE", updated, auditChangedFields(fields, false, QStringLiteral("IS NOT")), QStringLiteral("NEW"),
+         false},
+        {"DELETE", quotedLiteral(QLatin1String(rt.removed)), QStringLiteral("''"), QStringLiteral("OLD"), true},
+    };
+    for (const Op &op : ops)
+      out << QStringLiteral("CREATE TRIGGER %1%2_%3 AFTER %4 ON %5 BEGIN INSERT INTO vorp_audit (at, action, code, "
+                            "fields) SELECT %6, %7, %8, f FROM (SELECT %9 AS f) WHERE %10; END")
+                 .arg(QLatin1String(FolderTriggerPrefix), table.toLower(), QString::fromLatin1(op.name).toLower(),
+                      QLatin1String(op.name), quotedIdentifier(table), at, op.action, code.arg(op.row), op.fields)
+                 .arg(op.always ? QStringLiteral("1") : QStringLiteral("f <> ''"));
+  }
+  return out;
+}
+
+// The trail's table and head in a folder, kept as written: an entry is sealed once (its login,
+// workstation and hash, by the program that made it) and then never changed nor removed.
+QStringList folderTrailTables() {
+  return {
+      QStringLiteral("CREATE TABLE IF NOT EXISTS vorp_audit (seq INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, "
+                     "login TEXT NOT NULL DEFAULT '', workstation TEXT NOT NULL DEFAULT '', action TEXT NOT NULL, "
+                     "code TEXT NOT NULL DEFAULT '', fields TEXT NOT NULL DEFAULT '', hash TEXT)"),
+      QStringLiteral("CREATE INDEX IF NOT EXISTS vorp_audit_code ON vorp_audit (code)"),
+      QStringLiteral("CREATE TABLE IF NOT EXISTS vorp_audit_head (one INTEGER PRIMARY KEY CHECK (one = 1), seq INTEGER "
+                     "NOT NULL, hash TEXT NOT NULL)"),
+      QStringLiteral("INSERT OR IGNORE INTO vorp_audit_head VALUES (1, 0, '')"),
+      QStringLiteral("CREATE TRIGGER IF NOT EXISTS vorp_audit_kept BEFORE UPDATE ON vorp_audit WHEN OLD.hash IS NOT NULL "
+                     "BEGIN SELECT RAISE(ABORT, 'the audit trail is kept as written (update refused)'); END"),
+      QStringLiteral("CREATE TRIGGER IF NOT EXISTS vorp_audit_kept_whole BEFORE DELETE ON vorp_audit "
+                     "BEGIN SELECT RAISE(ABORT, 'the audit trail is kept as written (delete refused)'); END"),
+      QStringLiteral("CREATE TRIGGER IF NOT EXISTS vorp_audit_head_kept BEFORE UPDATE ON vorp_audit_head WHEN NEW.seq "
+                     "<= OLD.seq BEGIN SELECT RAISE(ABORT, 'the audit trail is kept as written (its end moved back)'); END"),
+      QStringLiteral("CREATE TRIGGER IF NOT EXISTS vorp_audit_head_kept_whole BEFORE DELETE ON vorp_audit_head "
+                     "BEGIN SELECT RAISE(ABORT, 'the audit trail is kept as written (delete refused)'); END"),
+  };
 }
 
 } // namespace
@@ -73,26 +204,51 @@ QString auditHash(const AuditEntry &e, const QString &previous) {
 }
 
 Status recordAudit(Connection &c, AuditedAction action, const QString &code) {
-  if (onFolder(c))
-    return Status::success();
   auto trail = hasTrail(c);
   if (!trail)
     return trail.status();
+  if (!*trail && onFolder(c) && QFileInfo(c.path()).fileName() != QLatin1String(schema::file::Subjects)) {
+    auto beside = subjectsBeside(c);
+    if (!beside)
+      return beside.status();
+    return recordAudit(*beside.value(), action, code);
+  }
   if (!*trail)
     return Status::success();
+  if (onFolder(c))
+    return execute(c, QStringLiteral("INSERT INTO vorp_audit (at, action, code) VALUES (%1, ?, coalesce(?, ''))").arg(QLatin1String(FolderNow)),
+                   {actionWord(action), code});
   return execute(c, QStringLiteral("SELECT vorp_audit_record(?, ?)"), {actionWord(action), code});
 }
 
 Result<QList<AuditEntry>> auditEntries(Connection &c, const AuditFilter &filter) {
-  if (onFolder(c))
-    return noTrailInFolder();
+  auto trail = hasTrail(c);
+  if (!trail)
+    return trail.failure();
+  if (!*trail)
+    return noTrail(c);
+  // A folder keeps the time as text in the same form, which compares as the dates do.
+  const QString day = onFolder(c) ? QStringLiteral("?") : QStringLiteral("?::date");
+  QStringList where{QStringLiteral("1 = 1")};
+  QVariantList binds;
+  const auto add = [&](const QString &clause, const QVariant &value) {
+    where << clause;
+    binds << value;
+  };
+  if (!filter.code.isEmpty())
+    add(QStringLiteral("code = ?"), filter.code);
+  if (!filter.login.isEmpty())
+    add(QStringLiteral("login = ?"), filter.login);
+  if (!filter.action.isEmpty())
+    add(QStringLiteral("action = ?"), filter.action);
+  if (filter.since.isValid())
+    add(QStringLiteral("at >= ") + day, filter.since.toString(Qt::ISODate));
+  if (filter.until.isValid())
+    add(QStringLiteral("at < ") + day, filter.until.addDays(1).toString(Qt::ISODate));
   auto rows = queryRows(c,
-                        QStringLiteral("SELECT ") + entryColumns() +
-                            QStringLiteral(" FROM vorp_audit WHERE (?::text = '' OR code = ?) AND (?::text = '' OR "
-                                           "login = ?) AND (?::date IS NULL OR at >= ?::date) ORDER BY seq"),
-                        {filter.code, filter.code, filter.login, filter.login,
-                         filter.since.isValid() ? QVariant(filter.since.toString(Qt::ISODate)) : QVariant(),
-                         filter.since.isValid() ? QVariant(filter.since.toString(Qt::ISODate)) : QVariant()});
+                        QStringLiteral("SELECT ") + columnsOf(c) + QStringLiteral(" FROM vorp_audit WHERE ") +
+                            where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY seq"),
+                        binds);
   if (!rows)
     return rows.failure();
   QList<AuditEntry> out;
@@ -103,8 +259,11 @@ Result<QList<AuditEntry>> auditEntries(Connection &c, const AuditFilter &filter)
 }
 
 Result<AuditCheck> verifyAudit(Connection &c) {
-  if (onFolder(c))
-    return noTrailInFolder();
+  auto trail = hasTrail(c);
+  if (!trail)
+    return trail.failure();
+  if (!*trail)
+    return noTrail(c);
   // The chain's end as the server last wrote it, read first: every entry up to it was written by
   // then, and entries cut off the end show against it. Entries made meanwhile are left for the
   // next check.
@@ -117,7 +276,7 @@ Result<AuditCheck> verifyAudit(Connection &c) {
   qint64 expected = 1;
   // Read a row at a time: a clinic's trail grows for years.
   Status read = detail::engine(detail_state(c))
-                    .stream(QStringLiteral("SELECT ") + entryColumns() +
+                    .stream(QStringLiteral("SELECT ") + columnsOf(c) +
                                 QStringLiteral(" FROM vorp_audit WHERE seq <= %1 ORDER BY seq").arg(last),
                             8, [&](const detail::StreamRow &row) {
                               ++check.entries;
@@ -136,6 +295,12 @@ Result<AuditCheck> verifyAudit(Connection &c) {
                                 check.intact = false;
                                 check.broken = expected;
                                 check.why = QStringLiteral("entry %1 is missing").arg(expected);
+                              } else if (e.hash.isEmpty()) {
+                                // Made by another tool, through the triggers of the file, but
+                                // never sealed by the program.
+                                check.intact = false;
+                                check.broken = e.number;
+                                check.why = QStringLiteral("entry %1 was written past the program").arg(e.number);
                               } else if (auditHash(e, previous) != e.hash) {
                                 check.intact = false;
                                 check.broken = e.number;
@@ -148,6 +313,17 @@ Result<AuditCheck> verifyAudit(Connection &c) {
     return read.failure();
   if (!check.intact)
     return check;
+  // An entry another tool's write made through a folder's own triggers after the chain's end:
+  // never sealed, and no program moved the end past it.
+  auto unsealed = queryRows(c, QStringLiteral("SELECT min(seq) FROM vorp_audit WHERE hash IS NULL"), {});
+  if (!unsealed)
+    return unsealed.failure();
+  if (const QString first = unsealed->value(0).value(0); !first.isEmpty()) {
+    check.intact = false;
+    check.broken = first.toLongLong();
+    check.why = QStringLiteral("entry %1 was written past the program").arg(first);
+    return check;
+  }
   if (last != expected - 1 || head->value(0).value(1) != previous) {
     check.intact = false;
     // Entries cut off the end; or a chain written anew, consistent in itself but not the one the
@@ -157,6 +333,62 @@ Result<AuditCheck> verifyAudit(Connection &c) {
                                  : QStringLiteral("entry %1 is not the one the trail ended with").arg(last);
   }
   return check;
+}
+
+Status ensureFolderTrail(Connection &c) {
+  auto triggers = queryRows(c,
+                            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?"),
+                            {QLatin1String(FolderTriggerPrefix) + QLatin1Char('%')});
+  if (!triggers)
+    return triggers.status();
+  auto table = tableExists(c, QStringLiteral("vorp_audit"));
+  if (!table)
+    return table.status();
+  constexpr int PerTable = 3;
+  if (*table && triggers->value(0).value(0).toInt() == PerTable * int(std::size(RecordTables)))
+    return Status::success();
+  ChangeScope change(c);
+  if (!change.begun())
+    return change.begun();
+  auto statements = folderTriggers(c);
+  if (!statements)
+    return statements.status();
+  auto older = queryRows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE "
+                                           "'vorp_audit_%' AND name NOT LIKE 'vorp_audit_kept%' AND name NOT LIKE "
+                                           "'vorp_audit_head%'"),
+                         {});
+  if (!older)
+    return older.status();
+  QStringList all = folderTrailTables();
+  for (const QStringList &name : std::as_const(*older))
+    all << QStringLiteral("DROP TRIGGER ") + quotedIdentifier(name.value(0));
+  all << *statements;
+  for (const QString &stmt : std::as_const(all))
+    if (auto s = execute(c, stmt); !s)
+      return Failure(QStringLiteral("cannot add the audit trail to %1: %2").arg(c.path(), s.error()), s.failure().kind());
+  if (auto s = change.commit(); !s)
+    return s;
+  detail_state(c).auditTrail = true;
+  return armFolderTrail(detail_state(c));
+}
+
+Status armFolderTrail(detail::ConnectionState &st) {
+  static const QString login = quotedLiteral(computerLogin());
+  static const QString workstation = quotedLiteral(QSysInfo::machineHostName());
+  // A trigger of this connection alone: the entries the file's own triggers write are sealed with
+  // who made them and their place in the chain, within the statement that made them. Another
+  // tool's writes leave theirs unsealed, and the check of the chain names them.
+  const QString seal =
+      QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS vorp_audit_seal AFTER INSERT ON main.vorp_audit WHEN NEW.hash "
+                     "IS NULL BEGIN "
+                     "UPDATE vorp_audit SET login = %1, workstation = %2, hash = vorp_audit_hash(NEW.seq, NEW.at, %1, "
+                     "%2, NEW.action, NEW.code, NEW.fields, coalesce((SELECT hash FROM vorp_audit WHERE seq < NEW.seq "
+                     "ORDER BY seq DESC LIMIT 1), '')) WHERE seq = NEW.seq; "
+                     "UPDATE vorp_audit_head SET seq = NEW.seq, hash = (SELECT hash FROM vorp_audit WHERE seq = "
+                     "NEW.seq) WHERE seq < NEW.seq; "
+                     "END")
+          .arg(login, workstation);
+  return detail::engine(st).run(seal, {}).status();
 }
 
 } // namespace vorp::store

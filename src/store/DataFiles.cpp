@@ -338,6 +338,10 @@ Result<QStringList> ensureDataFiles(const ProgramDir &dir) {
         return conn.status();
       if (auto s = addLaterTables(*conn.value(), name); !s)
         return Failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()), s.failure().kind());
+      // The trail of a register in a folder lives with the children's records.
+      if (name == QLatin1String(schema::file::Subjects))
+        if (auto s = ensureFolderTrail(*conn.value()); !s)
+          return Failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()), s.failure().kind());
     }
     return Status::success();
   };

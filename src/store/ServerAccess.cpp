@@ -17,20 +17,18 @@ namespace vorp::store {
 namespace {
 
 // Bumped whenever the statements below change: an owner's workstation then runs them again.
-constexpr auto AccessVersion = "vorp access 4";
+constexpr auto AccessVersion = "vorp access 5";
 
 constexpr StaffRole AllRoles[] = {StaffRole::Clinician, StaffRole::FrontDesk, StaffRole::Researcher,
                                   StaffRole::Administrator};
 
-QString literal(const QString &s) {
-  QString q = s;
-  q.replace(QLatin1Char('\''), QStringLiteral("''"));
-  return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
+QString literal(const QString &s) { return quotedLiteral(s); }
 
 QString q(const char *name) { return quotedIdentifier(QLatin1String(name)); }
 
 QString rowTriggerName(const char *table) { return QStringLiteral("vorp_audit_row_") + QLatin1String(table).toString().toLower(); }
+
+QStringList particulars() { return subjectParticulars(); }
 
 // The subjects' fields that are not particulars: the stored scores and the interpretation.
 bool isClinicalField(const QString &f) {
@@ -40,14 +38,6 @@ bool isClinicalField(const QString &f) {
     if (f == QLatin1String(score))
       return true;
   return false;
-}
-
-QStringList particulars() {
-  QStringList out;
-  for (const QString &f : schema::ideFields())
-    if (!isClinicalField(f))
-      out << f;
-  return out;
 }
 
 // Statements with the names of this register filled in: @S@ the schema, @CL@ @FD@ @RS@ @AD@ the
@@ -78,20 +68,8 @@ QString appendStatement(const QString &action, const QString &code, const QStrin
       .arg(action, code, fields);
 }
 
-// The fields of a table's row an INSERT filled or an UPDATE changed, comma-separated in the
-// schema's order: one expression over the row's columns, which the server evaluates much faster
-// than any loop over the row.
 QString changedFields(const QString &table, bool insert) {
-  QStringList parts;
-  for (const QString &f : schema::fieldsOf(table)) {
-    if (f == QLatin1String(schema::field::ID) || (insert && f == QLatin1String(schema::field::Code)))
-      continue;
-    const QString col = quotedIdentifier(f);
-    parts << (insert ? QStringLiteral("CASE WHEN NEW.%1 <> '' THEN %2 ELSE '' END")
-                     : QStringLiteral("CASE WHEN NEW.%1 IS DISTINCT FROM OLD.%1 THEN %2 ELSE '' END"))
-                 .arg(col, literal(QLatin1Char(',') + f));
-  }
-  return QStringLiteral("substr(") + parts.join(QStringLiteral(" || ")) + QStringLiteral(", 2)");
+  return auditChangedFields(schema::fieldsOf(table), insert, QStringLiteral("IS DISTINCT FROM"));
 }
 
 // The changes of a child's rows, one entry per row, naming the fields that changed (never their
@@ -106,6 +84,8 @@ QString rowTrigger(const char *table) {
                             "ELSE 'scores' END END");
   else if (QLatin1String(table) == QLatin1String(schema::table::Answer))
     action = QStringLiteral("CASE TG_OP WHEN 'DELETE' THEN 'deletion of answers' ELSE 'answers' END");
+  else if (QLatin1String(table) == QLatin1String(schema::table::Administration))
+    action = QStringLiteral("CASE TG_OP WHEN 'DELETE' THEN 'deletion of administration' ELSE 'administration' END");
   else
     action = QStringLiteral("CASE TG_OP WHEN 'DELETE' THEN 'deletion of competence' ELSE 'competence' END");
   return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
@@ -197,7 +177,7 @@ QStringList trailStatements() {
 
 QStringList triggerStatements() {
   QStringList s;
-  for (const char *t : {schema::table::IDE, schema::table::Answer, schema::table::Activity}) {
+  for (const char *t : {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::Administration}) {
     s << rowTrigger(t) << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit ON ") + q(t)
       << QStringLiteral("CREATE TRIGGER vorp_audit AFTER INSERT OR UPDATE OR DELETE ON ") + q(t) +
              QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + rowTriggerName(t) + QStringLiteral("()")
@@ -336,7 +316,8 @@ QString grantsStatement(const QStringList &searchTables) {
   const QStringList internal{
       QStringLiteral("vorp_audit_append(text, text, text)"), QStringLiteral("vorp_may_bulk()"),
       QStringLiteral("vorp_audit_row_ide()"), QStringLiteral("vorp_audit_row_answer()"),
-      QStringLiteral("vorp_audit_row_activity()"), QStringLiteral("vorp_audit_statement()"),
+      QStringLiteral("vorp_audit_row_activity()"), QStringLiteral("vorp_audit_row_administration()"),
+      QStringLiteral("vorp_audit_statement()"),
       QStringLiteral("vorp_audit_refuse()"), QStringLiteral("vorp_staff_set(text, text[])"),
       QStringLiteral("vorp_staff_check(text)"), QStringLiteral("vorp_audit_record(text, text)"),
       QStringLiteral("vorp_staff_add(text, text, text[])"), QStringLiteral("vorp_staff_role(text, text[])"),
@@ -362,6 +343,28 @@ QString grantsStatement(const QStringList &searchTables) {
 }
 
 } // namespace
+
+QStringList subjectParticulars() {
+  QStringList out;
+  for (const QString &f : schema::ideFields())
+    if (!isClinicalField(f))
+      out << f;
+  return out;
+}
+
+QString auditChangedFields(const QStringList &fields, bool insert, const QString &differs) {
+  QStringList parts;
+  for (const QString &f : fields) {
+    if (f == QLatin1String(schema::field::ID) || (insert && f == QLatin1String(schema::field::Code)))
+      continue;
+    const QString test = insert ? QStringLiteral("NEW.%1 <> ''").arg(quotedIdentifier(f))
+                                : QStringLiteral("NEW.%1 %2 OLD.%1").arg(quotedIdentifier(f), differs);
+    parts << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(test, literal(QLatin1Char(',') + f));
+  }
+  if (parts.isEmpty())
+    return QStringLiteral("''");
+  return QStringLiteral("substr(") + parts.join(QStringLiteral(" || ")) + QStringLiteral(", 2)");
+}
 
 QString staffGroup(const QString &database, StaffRole role) {
   // A role's name is at most 63 bytes: a long database name is shortened, and made unique again by

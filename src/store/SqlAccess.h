@@ -82,6 +82,14 @@ inline QString quotedIdentifier(const QString &identifier) {
   return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+// A text as a statement spells it, for the statements that make the register's own functions and
+// triggers (never for what a user typed, which is always bound).
+inline QString quotedLiteral(const QString &text) {
+  QString s = text;
+  s.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
 // One row of a server's answer, every value as the text the server sent (a null QString for NULL).
 class ServerRow final : public detail::EngineRow {
 public:
@@ -215,6 +223,20 @@ QString staffGroup(const QString &database, StaffRole role);
 // The staff groups, their grants, the audit trail and its triggers, made or brought up to date on
 // the register's server when the session is its owner's (any other login's start leaves them).
 Status ensureServerAccess(Connection &c);
+// The subjects' particulars: every field of IDE but the stored scores and the interpretation.
+QStringList subjectParticulars();
+// The fields of a table's row an INSERT filled or an UPDATE changed, comma-separated in the
+// schema's order, as one SQL expression over a trigger's NEW and OLD rows: one the engine evaluates
+// much faster than any loop over the row. `fields` are those of the table's to name; `differs` is
+// the engine's operator for "not the same value, NULL included".
+QString auditChangedFields(const QStringList &fields, bool insert, const QString &differs);
+// The folder register's audit trail (Audit.cpp): its table, head and triggers made in the subjects'
+// file where it has none (under the write lock, in a change of its own or the caller's), and the
+// connection armed to seal its entries.
+Status ensureFolderTrail(Connection &c);
+// Arms a connection to a file that keeps the trail: each entry its triggers write gets this
+// computer's login and name and its hash in the chain, within the same statement.
+Status armFolderTrail(detail::ConnectionState &st);
 // The key table and the function of the de-identified export on a server (Deidentified.cpp), with
 // the schema as @S@, for ensureServerAccess to run.
 QStringList deidentifiedServerStatements(Connection &c);

@@ -2,6 +2,7 @@
 // opened. Statements are prepared once per connection and kept; long reads decode each row into one
 // reused text.
 
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Engine.h"
 #include "store/FileWait.h"
@@ -420,6 +421,31 @@ Status SqliteEngine::stream(const QString &sql, int columns, const std::function
   return Status::success();
 }
 
+namespace {
+// vorp_audit_hash(number, at, login, workstation, action, code, fields, previous hash): an entry's
+// hash, as auditHash computes it.
+void auditHashFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+  auto text = [&](int i) {
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(argv[i])) : QString();
+  };
+  if (argc != 8) {
+    sqlite3_result_error(ctx, "vorp_audit_hash takes 8 values", -1);
+    return;
+  }
+  AuditEntry e;
+  e.number = sqlite3_value_int64(argv[0]);
+  e.at = text(1);
+  e.login = text(2);
+  e.workstation = text(3);
+  e.action = text(4);
+  e.code = text(5);
+  e.fields = text(6);
+  const QByteArray hash = auditHash(e, text(7)).toLatin1();
+  sqlite3_result_text(ctx, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
+}
+} // namespace
+
 SqliteEngine *sqliteEngine(ConnectionState &st) { return dynamic_cast<SqliteEngine *>(st.engine.get()); }
 
 Result<std::unique_ptr<ConnectionState>> openFileState(const QString &path) {
@@ -446,9 +472,21 @@ Result<std::unique_ptr<ConnectionState>> openFileState(const QString &path) {
   state->engine = std::make_unique<SqliteEngine>(*state, handle);
   // A file that is not a database opens fine and fails at the first read: probe it now so the
   // caller hears about it where the file is named.
-  if (auto probe = state->engine->run(QStringLiteral("SELECT count(*) FROM sqlite_master"), {}); !probe)
+  bool trail = false;
+  if (auto probe = state->engine->run(QStringLiteral("SELECT count(*), count(CASE WHEN type = 'table' AND name = "
+                                                     "'vorp_audit' THEN 1 END) FROM sqlite_master"),
+                                      {}, [&](const EngineRow &row) { trail = row.number(1) > 0; });
+      !probe)
     return R::failure(QStringLiteral("%1 is not a readable database: %2").arg(path, probe.error()));
   state->engine->run(QStringLiteral("PRAGMA foreign_keys=OFF"), {});
+  // What seals the entries of the audit trail, as the server's sha256() does there.
+  sqlite3_create_function_v2(handle, "vorp_audit_hash", 8, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                             &auditHashFunction, nullptr, nullptr, nullptr);
+  if (trail) {
+    if (auto s = armFolderTrail(*state); !s)
+      return R::failure(QStringLiteral("cannot keep the audit trail of %1: %2").arg(path, s.error()));
+    state->auditTrail = true;
+  }
   return R(std::move(state));
 }
 

@@ -501,6 +501,10 @@ private slots:
     QStringList sorted = order;
     sorted.sort();
     QCOMPARE(order, sorted);
+    auto entries = store::auditEntries(*fx.subjects(), {QString(), QString(), QDate(), QDate(),
+                                                        QStringLiteral("de-identified export")});
+    QVERIFY2(entries, qPrintable(entries.error()));
+    QCOMPARE(entries->size(), 2);
     // Nothing else goes with it: no competence record (free text), no earlier administration.
     QCOMPARE(runCli(fx, {"export-scores", second, "--deidentify", "--competence", named}).code, 2);
   }

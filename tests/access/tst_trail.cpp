@@ -1,0 +1,165 @@
+#include "store/Administrations.h"
+#include "store/Audit.h"
+#include "store/DataFiles.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "support/Cli.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+#include "support/TestServer.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace vorp;
+using namespace vorp::store;
+namespace f = vorp::schema::field;
+namespace t = vorp::schema::table;
+
+namespace {
+
+QStringList actionsOf(const QList<AuditEntry> &entries) {
+  QStringList out;
+  for (const AuditEntry &e : entries)
+    out << e.action + QLatin1Char('|') + e.code + QLatin1Char('|') + e.fields;
+  return out;
+}
+
+// A statement past the program, as another tool would run it on the register.
+bool pastTheProgram(const test::ProgramDirFixture &fx, const QString &sql) {
+  return fx.server() ? fx.server()->sql(sql) : fx.sql(schema::file::Subjects, sql);
+}
+
+} // namespace
+
+// The audit trail as the store keeps it on either engine: the same entries, the same chain; on a
+// folder written by the file's own triggers and sealed by the program in the same statement.
+class TestTrail : public QObject {
+  Q_OBJECT
+private slots:
+  void everyChangeLeavesItsEntry_data() { test::addEngineRows(); }
+  void everyChangeLeavesItsEntry() {
+    VORP_ENGINE_FIXTURE(fx);
+    const QString code = QStringLiteral("T-1");
+    auto c = fx.subjects();
+    QVERIFY(insertRow(*c, t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("سارا")}}));
+    QVERIFY(insertRow(*c, t::Answer, {{f::Code, code}}));
+    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::LName, QStringLiteral("x")}, {f::Sen, QStringLiteral("9")}}));
+    QVERIFY(updateFirstByCode(*c, t::Answer, code, {{QStringLiteral("12"), QStringLiteral("1")},
+                                                     {QStringLiteral("3"), QStringLiteral("2")}}));
+    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Mahroom, QStringLiteral("4")}}));
+    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Taf, QStringLiteral("...")}}));
+    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Taf, QStringLiteral("...")}})); // no change, no entry
+    QVERIFY(recordAudit(*c, AuditedAction::ViewProfile, code));
+    QVERIFY(deleteByCode(*c, t::Answer, code));
+    QVERIFY(deleteByCode(*c, t::IDE, code));
+    // A norms import names itself in the trail, from the norms' own connection.
+    QVERIFY(recordAudit(*fx.norms(), AuditedAction::NormsImport));
+
+    auto entries = auditEntries(*c, {code, QString(), QDate::currentDate().addDays(-1)});
+    QVERIFY2(entries, qPrintable(entries.error()));
+    QCOMPARE(actionsOf(*entries), QStringList({"registration|T-1|FName", "particulars|T-1|LName,Sen",
+                                               "answers|T-1|3,12", "scores|T-1|mahroom", "interpretation|T-1|Taf",
+                                               "view of profile|T-1|", "deletion of answers|T-1|", "deletion|T-1|"}));
+    const QRegularExpression utc(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z$)"));
+    for (const AuditEntry &e : std::as_const(*entries)) {
+      QVERIFY2(utc.match(e.at).hasMatch(), qPrintable(e.at));
+      QVERIFY(!e.login.isEmpty() && !e.workstation.isEmpty());
+      QCOMPARE(e.hash.size(), 64);
+    }
+    auto all = auditEntries(*c);
+    QVERIFY(all && !all->isEmpty());
+    QCOMPARE(all->last().action, QStringLiteral("norms import"));
+    // The audit window's filters: an action, and the days up to one.
+    auto views = auditEntries(*c, {QString(), QString(), QDate(), QDate(), QStringLiteral("view of profile")});
+    QVERIFY(views);
+    QCOMPARE(actionsOf(*views), QStringList({"view of profile|T-1|"}));
+    auto before = auditEntries(*c, {QString(), QString(), QDate(), QDate::currentDate().addDays(-2)});
+    QVERIFY(before && before->isEmpty());
+    auto check = verifyAudit(*c);
+    QVERIFY2(check && check->intact, qPrintable(check ? check->why : check.error()));
+    QCOMPARE(check->entries, all->size());
+  }
+
+  // A child's earlier administrations are part of its record: setting one aside and removing them
+  // leave their entries with the child's code.
+  void administrationsLeaveTheirEntries_data() { test::addEngineRows(); }
+  void administrationsLeaveTheirEntries() {
+    VORP_ENGINE_FIXTURE(fx);
+    const QString code = QStringLiteral("H-1");
+    fx.addSubject(code);
+    fx.answerAll(code, QStringLiteral("1"));
+    auto c = fx.subjects();
+    auto begun = beginAdministration(*c, code, {});
+    QVERIFY2(begun, qPrintable(begun.error()));
+    QVERIFY(forgetAdministrations(*c, code));
+    const auto entriesOf = [&](const char *action) {
+      return auditEntries(*c, {code, QString(), QDate(), QDate(), QLatin1String(action)}).valueOr({});
+    };
+    const QList<AuditEntry> added = entriesOf("administration");
+    QVERIFY(!added.isEmpty());
+    QVERIFY2(added.first().fields.contains(QLatin1String("Subject")), qPrintable(added.first().fields));
+    QVERIFY(!entriesOf("deletion of administration").isEmpty());
+    QVERIFY(verifyAudit(*c)->intact);
+  }
+
+  // No entry may be changed or removed through the register; one changed behind the program's back
+  // (the refusal itself removed first), or written by another tool, is named by the check.
+  void changedEntryIsNamed_data() { test::addEngineRows(); }
+  void changedEntryIsNamed() {
+    VORP_ENGINE_FIXTURE(fx);
+    fx.addSubject(QStringLiteral("V-1"));
+    fx.addSubject(QStringLiteral("V-2"));
+    auto c = fx.subjects();
+    const bool server = fx.engine() == test::Engine::Server;
+    // The file's own triggers refuse it to any program while they are there. (On a server the
+    // refusal is every login's but the owner's, which the staff tests show.)
+    if (!server)
+      for (const char *sql : {"UPDATE vorp_audit SET action = 'x' WHERE seq = 2", "DELETE FROM vorp_audit",
+                              "UPDATE vorp_audit_head SET seq = 0", "DELETE FROM vorp_audit_head"})
+        QVERIFY2(!pastTheProgram(fx, QLatin1String(sql)), sql);
+    auto intact = test::runCli(fx, {QStringLiteral("audit"), QStringLiteral("--verify")});
+    QVERIFY2(intact.code == 0, qPrintable(intact.err));
+    if (!server)
+      QVERIFY(pastTheProgram(fx, QStringLiteral("DROP TRIGGER vorp_audit_kept")));
+    QVERIFY(pastTheProgram(fx, QStringLiteral("UPDATE vorp_audit SET login = 'someone else' WHERE seq = 2")));
+    auto broken = test::runCli(fx, {QStringLiteral("audit"), QStringLiteral("--verify")});
+    QCOMPARE(broken.code, 1);
+    QVERIFY2(broken.err.contains(QLatin1String("entry 2")), qPrintable(broken.err));
+    if (server)
+      return;
+    // A folder's file written by another tool: its trigger wrote the entry, nobody sealed it.
+    QVERIFY(pastTheProgram(fx, QStringLiteral("UPDATE vorp_audit SET login = (SELECT login FROM vorp_audit WHERE seq "
+                                              "= 1) WHERE seq = 2")));
+    QVERIFY(verifyAudit(*c)->intact);
+    QVERIFY(pastTheProgram(fx, QStringLiteral("UPDATE \"IDE\" SET \"FName\" = 'x' WHERE \"Code\" = 'V-1'")));
+    auto check = verifyAudit(*c);
+    QVERIFY(check && !check->intact);
+    QVERIFY2(check->why.contains(QLatin1String("past the program")), qPrintable(check->why));
+  }
+
+  // A folder register made before the trail gets it at its next start, every record kept.
+  void folderRegisterGetsItsTrail() {
+    test::ProgramDirFixture fx;
+    fx.addSubject(QStringLiteral("O-1"));
+    fx.answerAll(QStringLiteral("O-1"), QStringLiteral("1"));
+    const Row subject = fx.ideRow(QStringLiteral("O-1")), answers = fx.answerRow(QStringLiteral("O-1"));
+    for (const char *sql : {"DROP TRIGGER vorp_audit_kept_whole", "DROP TABLE vorp_audit", "DROP TABLE vorp_audit_head"})
+      QVERIFY(fx.sql(schema::file::Subjects, QLatin1String(sql)));
+    for (const QStringList &trigger : fx.query(schema::file::Subjects,
+                                               QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+      QVERIFY(fx.sql(schema::file::Subjects, QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger.value(0))));
+    auto started = ensureDataFiles(fx.dir());
+    QVERIFY2(started && started->isEmpty(), qPrintable(started.error()));
+    QCOMPARE(fx.ideRow(QStringLiteral("O-1")), subject);
+    QCOMPARE(fx.answerRow(QStringLiteral("O-1")), answers);
+    fx.addSubject(QStringLiteral("O-2"));
+    auto entries = auditEntries(*fx.subjects(), {QStringLiteral("O-2"), QString(), QDate()});
+    QVERIFY2(entries && !entries->isEmpty(), qPrintable(entries.error()));
+    QCOMPARE(entries->first().action, QStringLiteral("registration"));
+    QVERIFY(verifyAudit(*fx.subjects())->intact);
+  }
+};
+
+VORP_TEST_CLASS(TestTrail)
+#include "tst_trail.moc"
