@@ -55,10 +55,12 @@ struct Register {
     if (on == audited)
       return;
     const char *state = on ? "ENABLE" : "DISABLE";
-    for (const char *table : {"IDE", "Answer", "Activity"})
-      server->exec(QStringLiteral("ALTER TABLE \"%1\" %2 TRIGGER vorp_audit").arg(QLatin1String(table), QLatin1String(state))
-                       .toUtf8()
-                       .constData());
+    for (const char *table : {"IDE", "Answer", "Activity", "Administration"})
+      for (const char *trigger : {"vorp_audit_added", "vorp_audit_changed", "vorp_audit_removed"})
+        server->exec(QStringLiteral("ALTER TABLE \"%1\" %2 TRIGGER %3")
+                         .arg(QLatin1String(table), QLatin1String(state), QLatin1String(trigger))
+                         .toUtf8()
+                         .constData());
     server->exec(on ? "ALTER FUNCTION vorp_audit_off(text, text) RENAME TO vorp_audit_record"
                     : "ALTER FUNCTION vorp_audit_record(text, text) RENAME TO vorp_audit_off");
     audited = on;

@@ -11,13 +11,14 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <tuple>
 
 namespace vorp::store {
 
 namespace {
 
 // Bumped whenever the statements below change: an owner's workstation then runs them again.
-constexpr auto AccessVersion = "vorp access 5";
+constexpr auto AccessVersion = "vorp access 6";
 
 constexpr StaffRole AllRoles[] = {StaffRole::Clinician, StaffRole::FrontDesk, StaffRole::Researcher,
                                   StaffRole::Administrator};
@@ -68,12 +69,16 @@ QString appendStatement(const QString &action, const QString &code, const QStrin
       .arg(action, code, fields);
 }
 
+// The fields a row of the statement's new rows `n` filled, or changed from its old row `o`.
 QString changedFields(const QString &table, bool insert) {
-  return auditChangedFields(schema::fieldsOf(table), insert, QStringLiteral("IS DISTINCT FROM"));
+  return auditChangedFields(schema::fieldsOf(table), insert, QStringLiteral("IS DISTINCT FROM"), QStringLiteral("n"),
+                            QStringLiteral("o"));
 }
 
 // The changes of a child's rows, one entry per row, naming the fields that changed (never their
-// values). A bulk change the owner or administrator announced is its one entry.
+// values). A bulk change the owner or administrator announced is its one entry. One call per
+// statement, over the rows it changed (its transition tables): a row trigger's work is set up anew
+// for every transaction, and costs a page's commit several times the commit itself.
 QString rowTrigger(const char *table) {
   const bool subjects = QLatin1String(table) == QLatin1String(schema::table::IDE);
   QString action;
@@ -88,22 +93,28 @@ QString rowTrigger(const char *table) {
     action = QStringLiteral("CASE TG_OP WHEN 'DELETE' THEN 'deletion of administration' ELSE 'administration' END");
   else
     action = QStringLiteral("CASE TG_OP WHEN 'DELETE' THEN 'deletion of competence' ELSE 'competence' END");
+  const QString append = appendStatement(action, QStringLiteral("c"), QStringLiteral("f"));
+  const QString id = q(schema::field::ID), code = q(schema::field::Code);
   return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
                         "SET search_path = @S@, pg_temp AS $f$ "
-                        "DECLARE f text := ''; c text; "
+                        "DECLARE f text; c text; r record; "
                         "BEGIN "
                         "IF current_setting('vorp.bulk', true) = 'on' AND vorp_may_bulk() THEN RETURN NULL; END IF; "
-                        "IF TG_OP = 'UPDATE' THEN f := %2; IF f = '' THEN RETURN NULL; END IF; c := NEW.\"Code\"; "
-                        "ELSIF TG_OP = 'INSERT' THEN f := %3; c := NEW.\"Code\"; "
+                        "IF TG_OP = 'UPDATE' THEN "
+                        "FOR r IN SELECT n.%6 AS c, %2 AS f FROM vorp_new n JOIN vorp_old o ON n.%7 = o.%7 ORDER BY n.%7 "
+                        "LOOP f := r.f; c := r.c; IF f <> '' THEN %5 END IF; END LOOP; "
+                        "ELSIF TG_OP = 'INSERT' THEN "
+                        "FOR r IN SELECT n.%6 AS c, %3 AS f FROM vorp_new n ORDER BY n.%7 "
                         // An empty row made ready for a child's answers is no answer yet.
-                        "%4"
-                        "ELSE c := OLD.\"Code\"; END IF; "
-                        "%5 "
+                        "LOOP f := r.f; c := r.c; IF %4 THEN %5 END IF; END LOOP; "
+                        "ELSE "
+                        "FOR r IN SELECT o.%6 AS c FROM vorp_old o ORDER BY o.%7 "
+                        "LOOP f := ''; c := r.c; %5 END LOOP; "
+                        "END IF; "
                         "RETURN NULL; "
                         "END $f$")
       .arg(rowTriggerName(table), changedFields(QLatin1String(table), false), changedFields(QLatin1String(table), true),
-           subjects ? QString() : QStringLiteral("IF f = '' THEN RETURN NULL; END IF; "),
-           appendStatement(action, QStringLiteral("c"), QStringLiteral("f")));
+           subjects ? QStringLiteral("true") : QStringLiteral("f <> ''"), append, code, id);
 }
 
 // The trail. An entry's hash covers its number, time, login, workstation, action, code, fields and
@@ -178,9 +189,16 @@ QStringList trailStatements() {
 QStringList triggerStatements() {
   QStringList s;
   for (const char *t : {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::Administration}) {
-    s << rowTrigger(t) << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit ON ") + q(t)
-      << QStringLiteral("CREATE TRIGGER vorp_audit AFTER INSERT OR UPDATE OR DELETE ON ") + q(t) +
-             QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + rowTriggerName(t) + QStringLiteral("()")
+    // A trigger with transition tables takes one kind of change.
+    s << rowTrigger(t) << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit ON ") + q(t);
+    for (const auto &[name, event, tables] :
+         {std::tuple{"vorp_audit_added", "INSERT", "NEW TABLE AS vorp_new"},
+          std::tuple{"vorp_audit_changed", "UPDATE", "OLD TABLE AS vorp_old NEW TABLE AS vorp_new"},
+          std::tuple{"vorp_audit_removed", "DELETE", "OLD TABLE AS vorp_old"}})
+      s << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(QLatin1String(name), q(t))
+        << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE FUNCTION %5()")
+               .arg(QLatin1String(name), QLatin1String(event), q(t), QLatin1String(tables), rowTriggerName(t));
+    s
       << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit_all ON ") + q(t)
       << QStringLiteral("CREATE TRIGGER vorp_audit_all AFTER TRUNCATE ON ") + q(t) +
              QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION vorp_audit_statement()");
@@ -352,13 +370,14 @@ QStringList subjectParticulars() {
   return out;
 }
 
-QString auditChangedFields(const QStringList &fields, bool insert, const QString &differs) {
+QString auditChangedFields(const QStringList &fields, bool insert, const QString &differs, const QString &newRow,
+                           const QString &oldRow) {
   QStringList parts;
   for (const QString &f : fields) {
     if (f == QLatin1String(schema::field::ID) || (insert && f == QLatin1String(schema::field::Code)))
       continue;
-    const QString test = insert ? QStringLiteral("NEW.%1 <> ''").arg(quotedIdentifier(f))
-                                : QStringLiteral("NEW.%1 %2 OLD.%1").arg(quotedIdentifier(f), differs);
+    const QString test = insert ? QStringLiteral("%1.%2 <> ''").arg(newRow, quotedIdentifier(f))
+                                : QStringLiteral("%1.%3 %2 %4.%3").arg(newRow, differs, quotedIdentifier(f), oldRow);
     parts << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(test, literal(QLatin1Char(',') + f));
   }
   if (parts.isEmpty())

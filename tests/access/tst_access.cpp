@@ -4,6 +4,7 @@
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/Staff.h"
+#include "Changes.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -93,12 +94,7 @@ private:
   bool m_open = false;
 };
 
-QStringList actionsOf(const QList<AuditEntry> &entries) {
-  QStringList out;
-  for (const AuditEntry &e : entries)
-    out << e.action + QLatin1Char('|') + e.code + QLatin1Char('|') + e.fields;
-  return out;
-}
+using test::actionsOf;
 
 } // namespace
 
@@ -218,7 +214,7 @@ private slots:
     }
     // As an older program left it: no trail, no triggers, the subjects readable by everyone.
     QVERIFY(m_fx->server()->sql(QStringLiteral("ALTER TABLE vorp_audit RENAME TO vorp_audit_kept_aside")));
-    QVERIFY(m_fx->server()->sql(QStringLiteral("DROP TRIGGER vorp_audit ON \"Answer\"")));
+    QVERIFY(m_fx->server()->sql(QStringLiteral("DROP TRIGGER vorp_audit_changed ON \"Answer\"")));
     QVERIFY(m_fx->server()->sql(QStringLiteral("GRANT SELECT ON \"IDE\" TO PUBLIC")));
     auto started = startAs(QString());
     QVERIFY2(started, qPrintable(started.error()));
@@ -226,7 +222,7 @@ private slots:
         "SELECT c.relname FROM pg_class c, aclexplode(c.relacl) a WHERE a.grantee = 0 AND c.relnamespace = "
         "current_schema()::regnamespace");
     QCOMPARE(m_fx->server()->query(publicGrants), QList<QStringList>());
-    QCOMPARE(m_fx->server()->query(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'vorp_audit' AND "
+    QCOMPARE(m_fx->server()->query(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'vorp_audit_changed' AND "
                                                   "tgrelid = '\"Answer\"'::regclass")),
              QList<QStringList>({{QStringLiteral("1")}}));
     // The trail made anew starts a chain of its own; the one set aside is the owner's to keep.
@@ -247,15 +243,7 @@ private slots:
     const QString clinician = login(Logins[0]);
     auto c = openAs(*m_fx, clinician);
     QVERIFY(c);
-    QVERIFY(insertRow(*c, t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("سارا")}}));
-    QVERIFY(insertRow(*c, t::Answer, {{f::Code, code}}));
-    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::LName, QStringLiteral("x")}, {f::Sen, QStringLiteral("9")}}));
-    QVERIFY(updateFirstByCode(*c, t::Answer, code, {{QStringLiteral("12"), QStringLiteral("1")},
-                                                     {QStringLiteral("3"), QStringLiteral("2")}}));
-    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Mahroom, QStringLiteral("4")}}));
-    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Taf, QStringLiteral("...")}}));
-    // The same values again change nothing, and say nothing.
-    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Taf, QStringLiteral("...")}}));
+    QVERIFY(test::makeRecordedChanges(*c, code));
     for (auto a : {AuditedAction::ViewScores, AuditedAction::ViewProfile, AuditedAction::ViewReport})
       QVERIFY(recordAudit(*c, a, code));
     QVERIFY(recordAudit(*c, AuditedAction::Export));
@@ -263,10 +251,9 @@ private slots:
     QVERIFY(deleteByCode(*c, t::IDE, code));
     auto entries = auditEntries(*m_fx->subjects(), {code, clinician, QDate::currentDate().addDays(-1)});
     QVERIFY2(entries, qPrintable(entries.error()));
-    QCOMPARE(actionsOf(*entries), QStringList({"registration|A-7|FName", "particulars|A-7|LName,Sen",
-                                               "answers|A-7|3,12", "scores|A-7|mahroom", "interpretation|A-7|Taf",
-                                               "view of scores|A-7|", "view of profile|A-7|", "view of report|A-7|",
-                                               "deletion of answers|A-7|", "deletion|A-7|"}));
+    QCOMPARE(actionsOf(*entries), test::recordedChanges(code) +
+                                      QStringList({"view of scores|A-7|", "view of profile|A-7|", "view of report|A-7|",
+                                                   "deletion of answers|A-7|", "deletion|A-7|"}));
     for (const AuditEntry &e : std::as_const(*entries)) {
       QCOMPARE(e.login, clinician);
       QVERIFY2(!e.workstation.isEmpty(), qPrintable(e.workstation));

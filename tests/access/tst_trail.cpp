@@ -3,6 +3,7 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "Changes.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -18,12 +19,7 @@ namespace t = vorp::schema::table;
 
 namespace {
 
-QStringList actionsOf(const QList<AuditEntry> &entries) {
-  QStringList out;
-  for (const AuditEntry &e : entries)
-    out << e.action + QLatin1Char('|') + e.code + QLatin1Char('|') + e.fields;
-  return out;
-}
+using test::actionsOf;
 
 // A statement past the program, as another tool would run it on the register.
 bool pastTheProgram(const test::ProgramDirFixture &fx, const QString &sql) {
@@ -42,14 +38,7 @@ private slots:
     VORP_ENGINE_FIXTURE(fx);
     const QString code = QStringLiteral("T-1");
     auto c = fx.subjects();
-    QVERIFY(insertRow(*c, t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("سارا")}}));
-    QVERIFY(insertRow(*c, t::Answer, {{f::Code, code}}));
-    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::LName, QStringLiteral("x")}, {f::Sen, QStringLiteral("9")}}));
-    QVERIFY(updateFirstByCode(*c, t::Answer, code, {{QStringLiteral("12"), QStringLiteral("1")},
-                                                     {QStringLiteral("3"), QStringLiteral("2")}}));
-    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Mahroom, QStringLiteral("4")}}));
-    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Taf, QStringLiteral("...")}}));
-    QVERIFY(updateFirstByCode(*c, t::IDE, code, {{f::Taf, QStringLiteral("...")}})); // no change, no entry
+    QVERIFY(test::makeRecordedChanges(*c, code));
     QVERIFY(recordAudit(*c, AuditedAction::ViewProfile, code));
     QVERIFY(deleteByCode(*c, t::Answer, code));
     QVERIFY(deleteByCode(*c, t::IDE, code));
@@ -58,9 +47,8 @@ private slots:
 
     auto entries = auditEntries(*c, {code, QString(), QDate::currentDate().addDays(-1)});
     QVERIFY2(entries, qPrintable(entries.error()));
-    QCOMPARE(actionsOf(*entries), QStringList({"registration|T-1|FName", "particulars|T-1|LName,Sen",
-                                               "answers|T-1|3,12", "scores|T-1|mahroom", "interpretation|T-1|Taf",
-                                               "view of profile|T-1|", "deletion of answers|T-1|", "deletion|T-1|"}));
+    QCOMPARE(actionsOf(*entries), test::recordedChanges(code) + QStringList({"view of profile|T-1|",
+                                                                             "deletion of answers|T-1|", "deletion|T-1|"}));
     const QRegularExpression utc(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z$)"));
     for (const AuditEntry &e : std::as_const(*entries)) {
       QVERIFY2(utc.match(e.at).hasMatch(), qPrintable(e.at));
