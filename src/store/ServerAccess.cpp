@@ -18,7 +18,7 @@ namespace vorp::store {
 namespace {
 
 // Bumped whenever the statements below change: an owner's workstation then runs them again.
-constexpr auto AccessVersion = "vorp access 6";
+constexpr auto AccessVersion = "vorp access 7";
 
 constexpr StaffRole AllRoles[] = {StaffRole::Clinician, StaffRole::FrontDesk, StaffRole::Researcher,
                                   StaffRole::Administrator};
@@ -76,7 +76,9 @@ QString changedFields(const QString &table, bool insert) {
 }
 
 // The changes of a child's rows, one entry per row, naming the fields that changed (never their
-// values). A bulk change the owner or administrator announced is its one entry. One call per
+// values). A bulk change the owner or administrator announced is its one entry (asked only when one
+// is announced: the question in one expression with the mark costs a page's commit more than the
+// rest of the trigger). One call per
 // statement, over the rows it changed (its transition tables): a row trigger's work is set up anew
 // for every transaction, and costs a page's commit several times the commit itself.
 QString rowTrigger(const char *table) {
@@ -99,7 +101,7 @@ QString rowTrigger(const char *table) {
                         "SET search_path = @S@, pg_temp AS $f$ "
                         "DECLARE f text; c text; r record; "
                         "BEGIN "
-                        "IF current_setting('vorp.bulk', true) = 'on' AND vorp_may_bulk() THEN RETURN NULL; END IF; "
+                        "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_may_bulk() THEN RETURN NULL; END IF; END IF; "
                         "IF TG_OP = 'UPDATE' THEN "
                         "FOR r IN SELECT n.%6 AS c, %2 AS f FROM vorp_new n JOIN vorp_old o ON n.%7 = o.%7 ORDER BY n.%7 "
                         "LOOP f := r.f; c := r.c; IF f <> '' THEN %5 END IF; END LOOP; "
@@ -146,7 +148,7 @@ QStringList trailStatements() {
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_audit_statement() RETURNS trigger LANGUAGE plpgsql SECURITY "
                      "DEFINER SET search_path = @S@, pg_temp AS $f$ "
                      "BEGIN "
-                     "IF current_setting('vorp.bulk', true) = 'on' AND vorp_may_bulk() THEN RETURN NULL; END IF; "
+                     "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_may_bulk() THEN RETURN NULL; END IF; END IF; "
                      "PERFORM vorp_audit_append(CASE WHEN TG_TABLE_NAME IN ('TTT', 'TTT2', 'NormsInfo') THEN "
                      "'norms change' ELSE 'deletion of every row' END, '', TG_TABLE_NAME || ' ' || lower(TG_OP)); "
                      "RETURN NULL; "
