@@ -133,7 +133,10 @@ private slots:
     QVERIFY(disk.fill());
     const Status full = writer.run(dir, 1);
     QVERIFY2(!full.ok(), "a write to a full disk was reported as success");
-    QVERIFY2(full.error().contains("No space left on device") || full.error().contains("not enough free space"),
+    // An export or report leaves its entry in the register's audit trail first: on a full disk that
+    // is the write that fails, in the database's own words.
+    QVERIFY2(full.error().contains("No space left on device") || full.error().contains("not enough free space") ||
+                 full.error().contains("database or disk is full"),
              qPrintable(full.error()));
     QCOMPARE(test::readBytes(dir.file(writer.target)), good);
     QCOMPARE(contents(dir.path()), before); // no temporary file left, nothing else touched
