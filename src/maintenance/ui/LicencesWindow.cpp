@@ -31,7 +31,7 @@ LicencesWindow::LicencesWindow(QWidget *parent) : QDialog(parent) {
   for (int row = 0; row < parts.size(); ++row) {
     // Names and licences are Latin text; they read left to right inside the right-to-left table.
     for (auto [col, text] : {std::pair{0, parts[row].name}, std::pair{1, parts[row].licence}}) {
-      auto *item = new QTableWidgetItem(text);
+      auto *item = new QTableWidgetItem(vorp::texts::ltr(text));
       item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       m_table->setItem(row, col, item);
     }
@@ -40,7 +40,7 @@ LicencesWindow::LicencesWindow(QWidget *parent) : QDialog(parent) {
   m_table->horizontalHeader()->setStretchLastSection(true);
   m_table->setCurrentCell(0, 0);
 
-  auto *where = new QLabel(t(texts::LicencesWhere).arg(licencesPlace()), this);
+  auto *where = new QLabel(t(texts::LicencesWhere).arg(vorp::texts::ltr(licencesPlace())), this);
   where->setObjectName(QStringLiteral("licencesPlace"));
   where->setWordWrap(true);
   where->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
