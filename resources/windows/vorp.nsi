@@ -33,7 +33,23 @@ OutFile "${OUTFILE}"
 ; let any of them replace the program's DLLs. There is no page to choose another.
 InstallDir "$PROGRAMFILES64\VORP"
 RequestExecutionLevel admin
+; The setup and its uninstaller carry the program's icon and its version, as Explorer shows them.
+!define MUI_ICON "vorp.ico"
+!define MUI_UNICON "vorp.ico"
+VIProductVersion "${VERSION}.0.0"
+VIFileVersion "${VERSION}.0.0"
+VIAddVersionKey /LANG=0 "ProductName" "VORP"
+VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileDescription" "VORP ${VERSION} setup"
+VIAddVersionKey /LANG=0 "CompanyName" "VORP"
+VIAddVersionKey /LANG=0 "LegalCopyright" "2024-2026 the VORP maintainers"
 SetCompressor /SOLID lzma
+; With a signing command (scripts/windows/installer gives one when it has a certificate), the
+; uninstaller the setup writes is signed as well.
+!ifdef SIGN
+  !uninstfinalize '${SIGN}'
+!endif
 ShowInstDetails show
 
 ; The program is started as the person, not with the installer's administrator rights: through
@@ -56,6 +72,48 @@ Function .onInit
     Abort
   ${EndIf}
 FunctionEnd
+
+; Files of a running program cannot be replaced whole: the installer and the uninstaller wait for
+; VORP to end (an update started from the program gives it a few seconds to close), then ask the
+; person to close it, and stop rather than leave a half-replaced program.
+!macro VorpWaitUntilClosed UN
+Function ${UN}WaitUntilClosed ; $0: the installation folder
+  StrCpy $1 0
+  loop:
+    StrCpy $2 ""
+    ${If} ${FileExists} "$0\vorp.exe"
+      ClearErrors
+      FileOpen $3 "$0\vorp.exe" a
+      ${If} ${Errors}
+        StrCpy $2 "open"
+      ${Else}
+        FileClose $3
+      ${EndIf}
+    ${EndIf}
+    ${If} ${FileExists} "$0\vorp-cli.exe"
+      ClearErrors
+      FileOpen $3 "$0\vorp-cli.exe" a
+      ${If} ${Errors}
+        StrCpy $2 "open"
+      ${Else}
+        FileClose $3
+      ${EndIf}
+    ${EndIf}
+    ${If} $2 == ""
+      Return
+    ${EndIf}
+    IntOp $1 $1 + 1
+    ${If} $1 < 20
+      Sleep 500
+      Goto loop
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "برنامه‌ی VORP هنوز باز است. لطفاً آن را در همه‌ی پنجره‌ها ببندید و «تلاش دوباره» را بزنید؛ تا بسته نشود، کاری انجام نمی‌شود." /SD IDCANCEL IDRETRY loop
+    SetErrorLevel 3
+    Quit
+FunctionEnd
+!macroend
+!insertmacro VorpWaitUntilClosed ""
+!insertmacro VorpWaitUntilClosed "un."
 
 Function StartAsUser
   Exec '"$WINDIR\explorer.exe" "$INSTDIR\vorp.exe"'
@@ -87,6 +145,10 @@ Section "VORP"
   ${If} ${FileExists} "$DESKTOP\VORP.lnk"
     StrCpy $R8 "kept"
   ${EndIf}
+  ${If} $0 != ""
+    Call WaitUntilClosed
+  ${EndIf}
+  StrCpy $0 $R9
   ${If} $0 != ""
   ${AndIf} ${FileExists} "$0\uninstall.exe"
     ExecWait '"$0\uninstall.exe" /S _?=$0'
@@ -139,6 +201,8 @@ Section "VORP"
 SectionEnd
 
 Section "Uninstall"
+  StrCpy $0 $INSTDIR
+  Call un.WaitUntilClosed
   !insertmacro VorpRemoveFiles
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: data kept beside the program stay, and so does the folder.

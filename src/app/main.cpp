@@ -8,6 +8,7 @@
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
   vorp::ui::setupApplication(app);
+  vorp::ui::installQtTranslation(app);
   QCommandLineParser options;
   options.addHelpOption();
   const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("The folder of the data files."),

@@ -53,6 +53,7 @@ void settle(int ms) {
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
   vorp::ui::setupApplication(app);
+  vorp::ui::installQtTranslation(app);
   QStringList args = app.arguments();
   args.removeFirst();
   QString from;

@@ -190,4 +190,12 @@ inline constexpr auto MsgUpdateOtherPlatform =
 inline constexpr auto MsgUpdateNotNewer =
     "فایل نصب نسخه‌ی %1 است که از نسخه‌ی همین برنامه جدیدتر نیست، بنابراین فایل اجرا نشد و پاک شد.";
 
+// The about screen's list of the parts others made and their licences.
+inline constexpr auto BtnLicences = "مجوزها";
+inline constexpr auto LicencesTitle = "بخش‌هایی که دیگران ساخته‌اند و مجوز هر یک";
+inline constexpr auto LicencesPart = "بخش";
+inline constexpr auto LicencesLicence = "مجوز";
+// %1 the folder or file that holds the full texts.
+inline constexpr auto LicencesWhere = "متن کامل مجوزها و اطلاعیه‌ها: %1";
+
 } // namespace vorp::maintenance::texts

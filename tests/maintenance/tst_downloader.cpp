@@ -1,5 +1,6 @@
 #include "MaintenanceTestSupport.h"
 #include "maintenance/FileDownloader.h"
+#include "maintenance/HeldFile.h"
 #include "maintenance/UpdateSignature.h"
 #include "support/HttpServer.h"
 #include "support/TestMain.h"
@@ -275,6 +276,32 @@ private slots:
     const auto c = maintenance::checkUpdateSignature(file, signature, key.publicLine(), maintenance::currentPlatform(), 2, 4);
     QCOMPARE(int(c.verdict), verdict);
     QVERIFY(c.valid() || !c.detail.isEmpty());
+  }
+
+  // The installer is held from its check until it is started: on Windows nobody may write, rename or
+  // delete it meanwhile, while reading it (the check, the start) still works; a file that is not
+  // there cannot be held, and says why.
+  void heldInstallerCannotBeReplaced() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("setup-vorp.exe"));
+    QVERIFY(test::writeBytes(file, "the checked installer"));
+    maintenance::HeldFile held;
+    QString why;
+    QVERIFY2(held.hold(file, &why), qPrintable(why));
+    QFile reader(file);
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+    QCOMPARE(reader.readAll(), QByteArray("the checked installer"));
+    reader.close();
+#ifdef Q_OS_WIN
+    QFile writer(file);
+    QVERIFY(!writer.open(QIODevice::WriteOnly | QIODevice::Append));
+    QVERIFY(!QFile::rename(file, dir.filePath(QStringLiteral("moved.exe"))));
+    QVERIFY(!QFile::remove(file));
+#endif
+    held.release();
+    QVERIFY(QFile::remove(file));
+    QVERIFY(!held.hold(file, &why));
+    QVERIFY(why.contains(QStringLiteral("setup-vorp.exe")));
   }
 };
 

@@ -48,7 +48,8 @@ QMap<QString, Spelling> spellings() {
       {"norms by a hard link",
        [](const QString &d, const QString &o) {
          const QString link = file(o, "hard.csv");
-         ::link(QFile::encodeName(file(d, schema::file::Norms)).constData(), QFile::encodeName(link).constData());
+         if (::link(QFile::encodeName(file(d, schema::file::Norms)).constData(), QFile::encodeName(link).constData()) != 0)
+           qFatal("the hard link %s could not be made", qPrintable(link)); // the case would test nothing
          return link;
        }},
       {"settings by a symbolic link",

@@ -1,4 +1,5 @@
 #include "maintenance/ui/AboutWindow.h"
+#include "maintenance/ui/LicencesWindow.h"
 #include "maintenance/Texts.h"
 #include "maintenance/ui/Look.h"
 #include "base/Twips.h"
@@ -63,6 +64,17 @@ AboutWindow::AboutWindow(ProgramDir dir, QWidget *parent)
   leave->setAutoDefault(false);
   leave->setGeometry(twips::rect(WidthTwips - 1400, 180, 1200, 450));
   connect(leave, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
+
+  // The licences of the parts others made, below the exit button.
+  auto *licences = new QPushButton(t(texts::BtnLicences), this);
+  licences->setObjectName(QStringLiteral("licencesButton"));
+  licences->setAutoDefault(false);
+  licences->setGeometry(twips::rect(WidthTwips - 1400, 700, 1200, 450));
+  connect(licences, &QPushButton::clicked, this, [this] {
+    auto *w = new LicencesWindow(this);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->open();
+  });
 
   m_scrollTimer = new QTimer(this);
   m_scrollTimer->setInterval(55);

@@ -95,7 +95,10 @@ QString DownloadWindow::targetPath() const {
   return name.isEmpty() || !m_folder ? QString() : QDir(m_folder->path()).filePath(name);
 }
 
-void DownloadWindow::dropDownload() { m_folder.reset(); }
+void DownloadWindow::dropDownload() {
+  m_held.release();
+  m_folder.reset();
+}
 
 void DownloadWindow::refreshPercent() { m_percent->setText(QString::number(m_bar->value()) + QLatin1Char('%')); }
 
@@ -143,7 +146,13 @@ void DownloadWindow::onError(const QString &text) {
 void DownloadWindow::onComplete() {
   vorp::ui::information(this, t(texts::SuccessTitle), t(texts::MsgDownloadDone));
   backToIdle();
-  // Nothing downloaded runs before it is shown to be the maker's file.
+  // Nothing downloaded runs before it is shown to be the maker's file; it is held from before the
+  // check until it is started, so that what runs is what was checked.
+  QString why;
+  if (!m_held.hold(targetPath(), &why)) {
+    onError(why);
+    return;
+  }
   m_verifying = true;
   m_download->setEnabled(false);
   m_check->start(installerUrl(), targetPath(), m_ctx.updateKey.isEmpty() ? builtInUpdateKey() : m_ctx.updateKey);
@@ -186,6 +195,7 @@ void DownloadWindow::onVerified(const UpdateSignatureCheck &result) {
       vorp::ui::information(this, t(texts::MessageTitle), t(texts::MsgInstallerRemoved));
     } else if (vorp::ui::openUrl(QUrl::fromLocalFile(targetPath()))) {
       m_folder->setAutoRemove(false); // the installer runs from it
+      m_held.release();
       emit verificationDone(result);
       endProgram();
       accept();
@@ -193,6 +203,7 @@ void DownloadWindow::onVerified(const UpdateSignatureCheck &result) {
     } else {
       // Kept, so that it can be started by hand from where it is.
       m_folder->setAutoRemove(false);
+      m_held.release();
       vorp::ui::warning(this, t(texts::MessageTitle),
                         t(texts::MsgInstallerNotStarted) + QLatin1Char('\n') + vorp::texts::ltr(path));
     }

@@ -6,6 +6,7 @@
 // so nobody else on the computer can put another file in its place between the check and the
 // start; a file that is not started is removed with its folder.
 
+#include "maintenance/HeldFile.h"
 #include "maintenance/InstallerCheck.h"
 #include "base/ui/AppContext.h"
 
@@ -74,6 +75,7 @@ private:
   QTimer *m_percentTimer = nullptr;
   bool m_verifying = false;
   std::unique_ptr<QTemporaryDir> m_folder; // the download's own folder, while it has a file
+  HeldFile m_held;                         // the downloaded file, from its check until it is started
 };
 
 } // namespace vorp::maintenance::ui

@@ -3,6 +3,7 @@
 #include "maintenance/Backup.h"
 #include "maintenance/FileDownloader.h"
 #include "maintenance/ui/AboutWindow.h"
+#include "maintenance/ui/LicencesWindow.h"
 #include "maintenance/ui/BackupWindow.h"
 #include "maintenance/ui/DownloadWindow.h"
 #include "maintenance/ui/ExitWindow.h"
@@ -118,6 +119,9 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   for (int i = 0; i < 60; ++i)
                     w->stepSentence();
                   return w;
+                }});
+  shots.append({QStringLiteral("maintenance-licences"), [](vorp::ui::Host &main) -> QWidget * {
+                  return new LicencesWindow(main.widget());
                 }});
 }
 

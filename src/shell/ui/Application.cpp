@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 // Resources of a static library must be registered by name, outside any namespace.
 static void initResources() { Q_INIT_RESOURCE(vorp); }
@@ -34,6 +37,20 @@ void setupApplication(QApplication &app) {
     f.setPointSize(10);
     app.setFont(f);
   }
+}
+
+void installQtTranslation(QApplication &app) {
+#ifdef Q_OS_WIN
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+#else
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+  auto *translator = new QTranslator(&app);
+  if (translator->load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+    app.installTranslator(translator);
+  else
+    qWarning("Qt's Persian translation (qtbase_fa.qm) is not in %s; Qt's own buttons stay in English",
+             qPrintable(QDir::toNativeSeparators(folder)));
 }
 
 bool convertLegacyFiles(const AppContext &ctx) {

@@ -6,6 +6,11 @@ class QApplication;
 namespace vorp::ui {
 // Right-to-left layout, the bundled Persian font as the default font, names for settings.
 void setupApplication(QApplication &app);
+// Qt's own words (the buttons of its dialogs, the file dialog, the context menus) in Persian, as
+// the rest of the program: its translation from the translations folder beside the program on
+// Windows, from Qt's on Linux. Only the program's windows take it: vorp-cli keeps Qt's English
+// (its messages and the system's error texts are English).
+void installQtTranslation(QApplication &app);
 // The whole desktop program on one program directory: single copy, then startProgram and the event loop.
 int runProgram(QApplication &app, const AppContext &ctx);
 class MainWindow;
