@@ -34,6 +34,7 @@ StaffWindow::StaffWindow(vorp::ui::AppContext ctx, QWidget *parent) : QDialog(pa
   close->setObjectName(QStringLiteral("staffClose"));
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   if (!hasStaffLogins(m_ctx)) {
+    resize(width(), 200);
     root->addStretch(1);
     root->addWidget(close, 0, Qt::AlignLeft);
     vorp::ui::applyCurrentSkin(this, m_ctx.dir);

@@ -178,6 +178,8 @@ LockDialog::LockDialog(IdleLock &lock, const AppContext &ctx, int minutes)
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(t(texts::LockTitle));
   setWindowModality(Qt::ApplicationModal);
+  // Wide enough that the wrapped sentences are read whole in every skin.
+  setMinimumWidth(440);
   auto *root = new QVBoxLayout(this);
   m_message = new QLabel(this);
   m_message->setObjectName(QStringLiteral("lockMessage"));
