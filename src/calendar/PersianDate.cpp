@@ -1,4 +1,7 @@
 #include "calendar/PersianDate.h"
+#include "base/Digits.h"
+
+#include <QRegularExpression>
 
 #include <array>
 
@@ -45,6 +48,28 @@ bool toPersian(const QDate &date, PersianYmd &out) {
   }
   out = {y, month, day};
   return true;
+}
+
+QDate fromPersian(const PersianYmd &p) {
+  if (p.year < 1332 || p.month < 1 || p.month > 12 || p.day < 1)
+    return QDate();
+  const int monthLength = p.month <= 6 ? 31 : p.month <= 11 ? 30 : (isPersianLeapYear(p.year) ? 30 : 29);
+  if (p.day > monthLength)
+    return QDate();
+  qint64 n = 0;
+  for (int y = 1332; y < p.year; ++y)
+    n += isPersianLeapYear(y) ? 366 : 365;
+  n += p.month <= 7 ? (p.month - 1) * 31 : 186 + (p.month - 7) * 30;
+  n += p.day - 1;
+  return kEpoch.addDays(n);
+}
+
+QDate parsePersianDate(const QString &text) {
+  static const QRegularExpression shape(QStringLiteral("^\\s*(\\d{4})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,2})\\s*$"));
+  const auto m = shape.match(digits::toLatin(text));
+  if (!m.hasMatch())
+    return QDate();
+  return fromPersian({m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()});
 }
 
 QString persianDate(const QDate &date, int format) {

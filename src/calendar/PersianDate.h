@@ -21,5 +21,10 @@ struct PersianYmd {
 };
 // false for dates before the epoch.
 bool toPersian(const QDate &date, PersianYmd &out);
+// The Gregorian date of a Persian one; a null date for a day that does not exist or lies before
+// the epoch.
+QDate fromPersian(const PersianYmd &p);
+// "1403/1/15" (Persian or Latin digits, "/" "-" or "." between) as a date; null when it is none.
+QDate parsePersianDate(const QString &text);
 
 } // namespace vorp::calendar

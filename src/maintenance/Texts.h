@@ -198,4 +198,103 @@ inline constexpr auto LicencesLicence = "مجوز";
 // %1 the folder or file that holds the full texts.
 inline constexpr auto LicencesWhere = "متن کامل مجوزها و اطلاعیه‌ها: %1";
 
+// The administrator's staff window.
+inline constexpr auto StaffCaption = "کارکنان و نقش‌ها";
+inline constexpr auto StaffListName = "فهرست کارکنان";
+inline constexpr auto StaffColumnLogin = "نام کاربری";
+inline constexpr auto StaffColumnRoles = "نقش‌ها";
+inline constexpr auto StaffColumnMayLogIn = "اجازه ورود";
+inline constexpr auto StaffLoginLabel = "نام کاربری:";
+inline constexpr auto StaffRolesLabel = "نقش‌ها:";
+inline constexpr auto StaffPasswordLabel = "گذرواژه نخست:";
+inline constexpr auto StaffRepeatLabel = "تکرار گذرواژه:";
+inline constexpr auto StaffAdd = "افزودن شخص";
+inline constexpr auto StaffSetRoles = "ثبت نقش‌های شخص انتخاب‌شده";
+inline constexpr auto StaffDisable = "غیرفعال کردن ورود شخص انتخاب‌شده";
+inline constexpr auto StaffCount = "%1 نفر";
+inline constexpr auto StaffNote =
+    "هر شخص با نام کاربری و گذرواژه خودش وارد می‌شود و سرور فقط کارهایی را که نقش او اجازه می‌دهد انجام می‌دهد. "
+    "گذرواژه نخست فقط یک بار به سرور فرستاده می‌شود و هیچ‌جا نمایش داده یا نگه داشته نمی‌شود.";
+inline constexpr auto StaffFolder =
+    "اطلاعات این برنامه در پوشه‌ای روی همین رایانه است و چنین اطلاعاتی کارکنان و نقش ندارد: "
+    "حساب‌های کاربری خود رایانه تعیین می‌کند چه کسی به آن دسترسی دارد. "
+    "کارکنان و نقش‌ها برای اطلاعاتی است که روی سرور کلینیک نگه داشته می‌شود.";
+inline constexpr auto StaffBadLogin =
+    "نام کاربری باید با حرف لاتین یا _ شروع شود و فقط حرف و رقم لاتین و _ . - داشته باشد (حداکثر ۴۸ نویسه).";
+inline constexpr auto StaffNoRole = "دست‌کم یک نقش انتخاب کنید.";
+inline constexpr auto StaffNoPassword = "گذرواژه نخست را وارد کنید.";
+inline constexpr auto StaffPasswordsDiffer = "دو گذرواژه یکسان نیست؛ دوباره وارد کنید.";
+inline constexpr auto StaffNoneSelected = "ابتدا یک شخص را در فهرست انتخاب کنید.";
+// %1 the login.
+inline constexpr auto StaffConfirmDisable =
+    "ورود %1 غیرفعال شود؟ پس از آن این نام کاربری دیگر نمی‌تواند وارد شود؛ سوابق کارهای او می‌ماند.";
+// What failed: %1 the login, %2 why.
+inline constexpr auto StaffNotRead = "فهرست کارکنان خوانده نشد:\n%1";
+inline constexpr auto StaffNotAdded = "%1 افزوده نشد:\n%2";
+inline constexpr auto StaffRolesNotSet = "نقش‌های %1 تغییر نکرد:\n%2";
+inline constexpr auto StaffNotDisabled = "ورود %1 غیرفعال نشد:\n%2";
+inline constexpr auto StaffAdded = "%1 افزوده شد.";
+inline constexpr auto StaffRolesSet = "نقش‌های %1 ثبت شد.";
+inline constexpr auto StaffDisabled = "ورود %1 غیرفعال شد.";
+inline constexpr auto StaffMayLogIn = "دارد";
+inline constexpr auto StaffMayNotLogIn = "غیرفعال";
+// The administrator's audit window.
+inline constexpr auto AuditCaption = "سوابق ممیزی";
+inline constexpr auto AuditTableName = "فهرست سوابق ممیزی";
+inline constexpr auto AuditCodeLabel = "کد آزمودنی:";
+inline constexpr auto AuditLoginLabel = "نام کاربری:";
+inline constexpr auto AuditActionLabel = "کار:";
+inline constexpr auto AuditFromLabel = "از تاریخ:";
+inline constexpr auto AuditToLabel = "تا تاریخ:";
+inline constexpr auto AuditDateHint = "مثلا ۱۴۰۳/۰۱/۱۵";
+inline constexpr auto AuditEveryAction = "همه کارها";
+inline constexpr auto AuditShow = "نمایش";
+inline constexpr auto AuditExport = "ذخیره فهرست نمایش داده شده (CSV)";
+inline constexpr auto AuditVerify = "بررسی زنجیره سوابق";
+inline constexpr auto AuditColumnNumber = "شماره";
+inline constexpr auto AuditColumnTime = "زمان";
+inline constexpr auto AuditColumnLogin = "نام کاربری";
+inline constexpr auto AuditColumnWorkstation = "رایانه";
+inline constexpr auto AuditColumnAction = "کار";
+inline constexpr auto AuditColumnCode = "کد آزمودنی";
+inline constexpr auto AuditColumnFields = "موارد تغییرکرده";
+inline constexpr auto AuditColumnServerTime = "زمان سرور (UTC)";
+inline constexpr auto AuditColumnHash = "چکیده";
+// %1 how many entries are shown.
+inline constexpr auto AuditShown = "%1 مورد نمایش داده شده است.";
+inline constexpr auto AuditBadDate = "تاریخ «%1» تاریخ شمسی درستی نیست؛ آن را به شکل ۱۴۰۳/۰۱/۱۵ بنویسید.";
+inline constexpr auto AuditDatesReversed = "تاریخ «از» پس از تاریخ «تا» است؛ هیچ موردی در این بازه نیست.";
+inline constexpr auto AuditNotRead = "سوابق ممیزی خوانده نشد:\n%1";
+inline constexpr auto AuditNotSaved = "فایل ذخیره نشد و چیزی از آن نوشته نماند:\n%1";
+inline constexpr auto AuditSaved = "%1 مورد در این فایل ذخیره شد:\n%2";
+inline constexpr auto AuditFileFilter = "CSV (*.csv)";
+inline constexpr auto AuditNotVerified = "زنجیره سوابق بررسی نشد:\n%1";
+// %1 how many entries were checked.
+inline constexpr auto AuditIntact = "زنجیره سوابق سالم است: هر %1 مورد همان است که ثبت شد.";
+// %1 the first broken entry's number, %2 the program's reason.
+inline constexpr auto AuditBroken =
+    "زنجیره سوابق از مورد شماره %1 شکسته است: این مورد یا موردهای پس از آن بیرون از برنامه تغییر کرده یا پاک شده است.\n%2";
+// The actions of the trail in words.
+inline constexpr auto ActionRegistration = "ثبت آزمودنی";
+inline constexpr auto ActionParticulars = "تغییر مشخصات";
+inline constexpr auto ActionAnswers = "پاسخ‌ها";
+inline constexpr auto ActionScores = "امتیازها";
+inline constexpr auto ActionInterpretation = "تفسیر";
+inline constexpr auto ActionCompetence = "فعالیت‌ها و توانمندی‌ها";
+inline constexpr auto ActionDeletion = "حذف آزمودنی";
+inline constexpr auto ActionDeletionOfAnswers = "حذف پاسخ‌ها";
+inline constexpr auto ActionDeletionOfCompetence = "حذف فعالیت‌ها و توانمندی‌ها";
+inline constexpr auto ActionDeletionOfEveryRow = "پاک کردن همه ردیف‌های یک جدول";
+inline constexpr auto ActionViewScores = "دیدن امتیازها";
+inline constexpr auto ActionViewProfile = "دیدن نیمرخ";
+inline constexpr auto ActionViewReport = "دیدن گزارش";
+inline constexpr auto ActionExport = "خروجی امتیازها";
+inline constexpr auto ActionDeidentifiedExport = "خروجی بی‌نام";
+inline constexpr auto ActionBackup = "پشتیبان‌گیری";
+inline constexpr auto ActionRestore = "بازیابی پشتیبان";
+inline constexpr auto ActionNormsImport = "ورود جدول هنجارها";
+inline constexpr auto ActionNormsChange = "تغییر جدول هنجارها";
+inline constexpr auto ActionStaffAdded = "افزودن شخص به کارکنان";
+inline constexpr auto ActionStaffRole = "تغییر نقش";
+inline constexpr auto ActionStaffDisabled = "غیرفعال کردن ورود";
 } // namespace vorp::maintenance::texts

@@ -22,6 +22,7 @@ QStringList programFiles(const ProgramDir &dir) {
       files << path + QLatin1String(companion);
   }
   files << dir.logoFile() << dir.file(QString::fromLatin1(ConnectionFile)) << dir.file(QString::fromLatin1(LockFile))
+        << dir.file(QString::fromLatin1(WorkstationFile))
         << dir.file(QString::fromLatin1(schema::file::Subjects) + QStringLiteral(".restoring"));
   const QDir folder(dir.path());
   for (const QString &name : folder.entryList({safetyCopyStem() + QLatin1Char('*')}, QDir::Files | QDir::Hidden))

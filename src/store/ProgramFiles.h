@@ -13,6 +13,8 @@ namespace vorp::store {
 
 // The folder's lock file, inside the folder itself.
 inline constexpr auto LockFile = "VORP.lock";
+// This workstation's own settings (how long idle before the windows lock), beside the data.
+inline constexpr auto WorkstationFile = "VORP-workstation.ini";
 
 // "TELMAR-before-restore-": how the name of every safety copy of the register begins (in the
 // program folder). The copy being made carries ".unfinished" after its final name until the
@@ -22,7 +24,7 @@ inline constexpr auto UnfinishedSuffix = ".unfinished";
 
 // The program's own files in `dir`, whether they exist or not: the three data files and SQLite's
 // companions of each, the logo, the connection file, the lock, the restore's staged file, every
-// safety copy and every file of the skin folder.
+// safety copy, the workstation's settings and every file of the skin folder.
 QStringList programFiles(const ProgramDir &dir);
 
 // Refuses `target` when writing there would write one of programFiles(dir) or one of

@@ -132,7 +132,8 @@ ServerProblem serverProblemOf(const QString &reason) {
     return ServerProblem::TlsLost;
   if (has("no password supplied"))
     return ServerProblem::NoPassword;
-  if (has("authentication failed") || has("no pg_hba.conf entry") ||
+  // A login an administrator disabled is refused as any wrong login is.
+  if (has("authentication failed") || has("no pg_hba.conf entry") || has("is not permitted to log in") ||
       (has("role \"") && has("does not exist")) || has("permission denied for database"))
     return ServerProblem::LoginRefused;
   if (has("database \"") && has("does not exist"))

@@ -1,8 +1,15 @@
 #include "store/Staff.h"
+#include "store/RegisterAddress.h"
 #include "store/Schema.h"
+#include "store/ServerAddress.h"
+#include "store/ServerLogin.h"
 #include "store/SqlAccess.h"
+#include "store/Texts.h"
 
+#include <QAtomicInt>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
 
 namespace vorp::store {
 
@@ -92,6 +99,7 @@ Result<SessionAccess> sessionAccess(Connection &c) {
     return who.failure();
   const QStringList row = who->value(0);
   access.login = row.value(0);
+  access.staffLogins = true;
   access.owner = row.value(1) == QLatin1String("t");
   QVariantList names;
   for (auto [role, word] : RoleWords)
@@ -150,6 +158,98 @@ Status disableStaff(Connection &c, const QString &login) {
   if (auto s = checkLogin(login); !s)
     return s;
   return runStaffFunction(c, QStringLiteral("SELECT vorp_staff_disable(?)"), {login});
+}
+
+StaffRoles rolesFor(Task task) {
+  switch (task) {
+  case Task::Particulars:
+  case Task::Answers: return StaffRole::Clinician | StaffRole::FrontDesk;
+  case Task::Scores:
+  case Task::Reports: return StaffRole::Clinician;
+  case Task::DeidentifiedExport: return StaffRole::Clinician | StaffRole::Researcher;
+  case Task::Staff:
+  case Task::ClinicSettings:
+  case Task::Backup:
+  case Task::AuditTrail: return StaffRole::Administrator;
+  }
+  return {};
+}
+
+bool mayDo(const SessionAccess &access, Task task) { return access.owner || (access.roles & rolesFor(task)); }
+
+QString staffRolesWords(StaffRoles roles, const QString &separator) {
+  constexpr std::pair<StaffRole, const char *> Words[] = {{StaffRole::Clinician, texts::RoleClinician},
+                                                          {StaffRole::FrontDesk, texts::RoleFrontDesk},
+                                                          {StaffRole::Researcher, texts::RoleResearcher},
+                                                          {StaffRole::Administrator, texts::RoleAdministrator}};
+  QStringList words;
+  for (auto [role, word] : Words)
+    if (roles.testFlag(role))
+      words << QString::fromUtf8(word);
+  return words.isEmpty() ? QString::fromUtf8(texts::RoleNone) : words.join(separator);
+}
+
+QString refusedTaskText(const SessionAccess &access, Task task) {
+  return QString::fromUtf8(texts::TaskRefused)
+      .arg(vorp::texts::ltr(access.login), staffRolesWords(access.roles, QStringLiteral("، ")),
+           staffRolesWords(rolesFor(task), QString::fromUtf8(texts::RolesOr)));
+}
+
+Result<bool> checkStaffPassword(const ProgramDir &dir, const QString &login, const QString &password) {
+  if (!RegisterAddress::onServer(dir))
+    return Result<bool>::failure(QStringLiteral("a register in a folder has no logins of its own: the computer's "
+                                                "accounts are checked by the computer"));
+  // Without a password libpq would take one from the environment or the password file: that would
+  // say nothing about the person at the keyboard.
+  if (password.isEmpty())
+    return false;
+  auto address = parseServerUrl(RegisterAddress::serverUrl(dir));
+  if (!address)
+    return address.failure();
+  static QAtomicInt counter;
+  const QString name = QStringLiteral("vorp-password-check-%1").arg(counter.fetchAndAddRelaxed(1));
+  Result<bool> outcome = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!address->host.isEmpty())
+      db.setHostName(address->host);
+    db.setPort(address->port);
+    db.setDatabaseName(address->database);
+    db.setUserName(login);
+    db.setPassword(password);
+    QStringList options{QStringLiteral("sslmode=") + address->sslmode, QStringLiteral("connect_timeout=10")};
+    if (!address->sslrootcert.isEmpty()) {
+      QString quoted = address->sslrootcert;
+      quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+      options << QStringLiteral("sslrootcert='") + quoted + QLatin1Char('\'');
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (db.open()) {
+      outcome = true;
+      db.close();
+    } else {
+      QString why = db.lastError().databaseText().trimmed();
+      if (why.isEmpty())
+        why = db.lastError().text().trimmed();
+      const ServerProblem problem = serverProblemOf(why);
+      if (problem != ServerProblem::LoginRefused && problem != ServerProblem::NoPassword)
+        outcome = Result<bool>::failure(
+            QStringLiteral("cannot reach the register on %1: %2").arg(address->display(), why));
+    }
+  }
+  QSqlDatabase::removeDatabase(name);
+  return outcome;
+}
+
+Result<ProgramDir> asStaffLogin(const ProgramDir &dir, const QString &login, const QString &password) {
+  if (!RegisterAddress::onServer(dir))
+    return noStaffInFolder();
+  auto address = parseServerUrl(RegisterAddress::serverUrl(dir));
+  if (!address)
+    return address.failure();
+  address.value().user = login;
+  rememberPassword(*address, password);
+  return dir.withServer(address->url());
 }
 
 } // namespace vorp::store

@@ -5,6 +5,7 @@
 // lets it. A register in a folder on one computer has no staff: the computer's own accounts are
 // its access boundary, and whoever opens it may do everything.
 
+#include "base/ProgramDir.h"
 #include "base/Result.h"
 
 #include <QFlags>
@@ -42,6 +43,9 @@ struct SessionAccess {
   QString login;
   bool owner = false;
   StaffRoles roles;
+  // Each person logged in with a password of their own that the register's server checked; false
+  // on a folder, where the computer's own login is all there is.
+  bool staffLogins = false;
   bool may(StaffRole role) const { return owner || roles.testFlag(role); }
 };
 Result<SessionAccess> sessionAccess(Connection &c);
@@ -62,5 +66,35 @@ Status disableStaff(Connection &c, const QString &login);
 
 // Whether a login name is one the staff operations take: letters, digits and _ . -, at most 48.
 bool validLogin(const QString &login);
+
+// The program's work as the roles divide it: what each command of the windows needs.
+enum class Task {
+  Particulars,        // register, find and edit a child
+  Answers,            // administration, answer sheet, competence record
+  Scores,             // scoring, profiles, interpretation
+  Reports,            // a child's reports and file
+  DeidentifiedExport, // numbers without names
+  Staff,
+  ClinicSettings, // clinic details, question texts
+  Backup,         // backup and restore, norms import
+  AuditTrail,
+};
+// The roles that may do `task` (the owner, and whoever opens a folder, may do everything).
+StaffRoles rolesFor(Task task);
+bool mayDo(const SessionAccess &access, Task task);
+// Why the session may not do `task`, in Persian for a window: its login, its roles, and which
+// roles may.
+QString refusedTaskText(const SessionAccess &access, Task task);
+// The roles in Persian words, joined by `separator`.
+QString staffRolesWords(StaffRoles roles, const QString &separator);
+
+// Whether `password` is the password of `login` on the register's server now: a fresh login with
+// that password and no other (nothing remembered, no password file, nobody asked). True when the
+// server took it, false when it refused it; a failure when the server could not be asked. On a
+// folder it fails: the computer's own accounts are checked by the computer, not the program.
+Result<bool> checkStaffPassword(const ProgramDir &dir, const QString &login, const QString &password);
+// The same register as another login of its staff sees it, whose password (just checked) is kept
+// in memory for this run, so that its connections log in without asking.
+Result<ProgramDir> asStaffLogin(const ProgramDir &dir, const QString &login, const QString &password);
 
 } // namespace vorp::store

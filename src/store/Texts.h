@@ -40,4 +40,14 @@ inline constexpr auto TablesCreatedText =
 // Where the register is now, in the settings' connection panel.
 inline constexpr auto ServerNowFolder = "اکنون اطلاعات در فایل‌های همین پوشه نگه داشته می‌شود.";
 inline constexpr auto ServerNowServer = "اکنون اطلاعات روی این سرور است:\n\u2066%1\u2069";
+// The staff roles as the windows name them.
+inline constexpr auto RoleClinician = "درمانگر";
+inline constexpr auto RoleFrontDesk = "پذیرش";
+inline constexpr auto RoleResearcher = "پژوهشگر";
+inline constexpr auto RoleAdministrator = "مدیر";
+inline constexpr auto RoleNone = "بدون نقش";
+inline constexpr auto RolesOr = " یا ";
+// A command the session's roles do not allow: %1 the login, %2 its roles, %3 the roles that may.
+inline constexpr auto TaskRefused = "نام کاربری %1 با نقش %2 اجازه این کار را ندارد؛ این کار با نقش %3 انجام می‌شود.\n"
+                                    "اگر باید این کار را انجام دهید، از مدیر برنامه بخواهید نقش شما را تغییر دهد.";
 } // namespace vorp::store::texts

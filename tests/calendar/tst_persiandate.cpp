@@ -67,6 +67,22 @@ private slots:
       prev = cur;
     }
   }
+
+  // A typed Persian date back to the day it names: every day of several years, leap years and
+  // the epoch included, and what names no day.
+  void typedDateBack() {
+    for (QDate d(1953, 3, 21); d < QDate(1960, 1, 1); d = d.addDays(1)) {
+      PersianYmd p;
+      QVERIFY(toPersian(d, p));
+      QCOMPARE(fromPersian(p), d);
+    }
+    for (QDate d(2024, 1, 1); d < QDate(2027, 1, 1); d = d.addDays(1))
+      QCOMPARE(parsePersianDate(persianDate(d)), d);
+    QCOMPARE(parsePersianDate(QStringLiteral("۱۴۰۳/۱/۱")), QDate(2024, 3, 20));
+    QCOMPARE(parsePersianDate(QStringLiteral(" 1403-12-30 ")), QDate(2025, 3, 20));
+    for (const char *none : {"1404/12/30", "1403/13/1", "1403/7/31", "1331/12/29", "1403/1", "x", ""})
+      QVERIFY2(parsePersianDate(QString::fromUtf8(none)).isNull(), none);
+  }
 };
 
 VORP_TEST_CLASS(TestPersianDate)

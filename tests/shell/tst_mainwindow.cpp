@@ -43,7 +43,8 @@ private slots:
     QCOMPARE(w.versionLabel()->text(), QStringLiteral("VORP-V: 2.4"));
     QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
     const QStringList captions{"مشخصات آزمودنی", "اجرای تست", "کلیدگذاری", "نمایش کد آزمودنی", "پاسخنامه",
-                               "فایل آزمودنی", "تنظیمات", "درباره ما", "به‌روزرسانی", "خروج"};
+                               "فایل آزمودنی", "تنظیمات", "کارکنان و نقش‌ها", "سوابق ممیزی", "خروجی بی‌نام",
+                               "درباره ما", "به‌روزرسانی", "خروج"};
     QList<QPushButton *> menu = w.findChild<QWidget *>("menuColumn")->findChildren<QPushButton *>();
     QCOMPARE(menu.size(), captions.size());
     std::sort(menu.begin(), menu.end(), [](auto *a, auto *b) { return a->y() < b->y(); });

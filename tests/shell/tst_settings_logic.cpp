@@ -3,6 +3,7 @@
 #include "shell/QuestionEditor.h"
 #include "shell/Settings.h"
 #include "base/Skins.h"
+#include "store/ProgramFiles.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -115,6 +116,27 @@ private slots:
     QVERIFY(questions::readText(fx.dir(), 9).value().isEmpty());
     QVERIFY(questions::writeText(fx.dir(), 9, QStringLiteral("نه")).ok());
     QCOMPARE(questions::readText(fx.dir(), 9).value(), QStringLiteral("نه"));
+  }
+
+  // The workstation's idle time before the lock: ten minutes until set, what was set after, held
+  // to its range; a file that says nothing usable gives the default, and no export may write it.
+  void idleLockMinutes() {
+    test::ProgramDirFixture fx;
+    QCOMPARE(settings::idleLockMinutes(fx.dir()), 10);
+    const std::pair<int, int> cases[] = {{3, 3}, {0, 1}, {100000, 240}, {10, 10}};
+    for (auto [set, read] : cases) {
+      QVERIFY(settings::setIdleLockMinutes(fx.dir(), set));
+      QCOMPARE(settings::idleLockMinutes(fx.dir()), read);
+    }
+    const QString file = fx.dir().file(QLatin1String(store::WorkstationFile));
+    for (const char *content : {"[lock]\nidleMinutes=soon\n", "not a settings file at all \x01"}) {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(content);
+      f.close();
+      QCOMPARE(settings::idleLockMinutes(fx.dir()), 10);
+    }
+    QVERIFY(!store::refuseProgramFile(fx.dir(), file));
   }
 
   void clinicRowIsAddedWhenMissing() {

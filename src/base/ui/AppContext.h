@@ -7,6 +7,7 @@
 namespace vorp::store {
 // Only named here: the windows above the store open and use it (store/SharedConnections.h).
 class SharedConnections;
+struct SessionAccess;
 } // namespace vorp::store
 
 namespace vorp::ui {
@@ -22,5 +23,9 @@ struct AppContext {
   // copy of the context; the main window makes it when it is given none. A window handed a context
   // without one makes its own.
   std::shared_ptr<store::SharedConnections> connections = nullptr;
+  // Who is working and what their roles allow (store/Staff.h), read once when the main window first
+  // opens the register; empty until then, and in a window made without a main window, where the
+  // server's own grants are the only check.
+  std::shared_ptr<const store::SessionAccess> access = nullptr;
 };
 } // namespace vorp::ui

@@ -30,6 +30,10 @@ struct Features {
   std::function<void(Host &)> subjectFile;       // "فایل آزمودنی"
   std::function<void(Host &)> about;             // "درباره ما"
   std::function<void(Host &)> update;            // "به‌روزرسانی"
+  std::function<void(Host &)> staff;              // the administrator's staff window
+  std::function<void(Host &)> auditTrail;         // the administrator's audit window
+  // The researcher's export of numbers without names; empty until it is built, and the command says so.
+  std::function<void(Host &)> deidentifiedExport;
   // The exit window. When empty, leaving ends the program.
   std::function<void(Host &)> exitWindow;
 };

@@ -93,6 +93,9 @@ QString holderName(const QString &holder) {
   return !holder.isEmpty() ? texts::ltr(holder) : QString::fromUtf8(texts::AnotherProgram);
 }
 QString connectionLostText(const QString &error) { return QString::fromUtf8(texts::ConnectionLost).arg(error); }
+QString refusedByServerText(const QString &error) {
+  return QString::fromUtf8(texts::RefusedByServer).arg(texts::ltr(error.simplified()));
+}
 
 bool refusedTarget(QWidget *owner, const Status &check, const QString &path) {
   if (check)

@@ -55,11 +55,15 @@ QString heldByText(const QString &holder);
 // workstation and its user), or the window's own words when the system did not say.
 QString holderName(const QString &holder);
 QString connectionLostText(const QString &error);
+// A step the register's server refused to this login: said as such, with the server's words.
+QString refusedByServerText(const QString &error);
 template <class Outcome> QString failureText(const Outcome &failed) {
   if (failed.busy())
     return !failed.holder().isEmpty() ? heldByText(failed.holder()) : otherProgramWritingText();
   if (failed.connectionLost())
     return connectionLostText(failed.error());
+  if (!failed.ok() && failed.failure().refused())
+    return refusedByServerText(failed.error());
   return failed.error();
 }
 

@@ -38,4 +38,8 @@ inline constexpr auto HeldRetry =
     "\n\nدوباره امتحان شود؟";
 // The holder of the register when the system does not say who it is.
 inline constexpr auto AnotherProgram = "برنامه دیگری";
+// The register's server refused a step to this login; %1 the server's words.
+inline constexpr auto RefusedByServer =
+    "سرور اطلاعات این کار را برای نام کاربری شما مجاز نمی‌داند (نقش شما اجازه آن را ندارد) و چیزی تغییر نکرد. "
+    "اگر باید این کار را انجام دهید، از مدیر برنامه بخواهید نقش شما را تغییر دهد.\n\nپاسخ سرور:\n%1";
 } // namespace vorp::texts

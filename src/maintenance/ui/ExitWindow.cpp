@@ -7,6 +7,7 @@
 #include "maintenance/ui/ProgramEnd.h"
 #include "base/Twips.h"
 #include "base/ui/Skinning.h"
+#include "store/Staff.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -43,6 +44,13 @@ ExitWindow::ExitWindow(vorp::ui::AppContext ctx, QWidget *parent)
 
   m_backup = new QCheckBox(t(texts::ExitCaption), this);
   m_backup->setObjectName(QStringLiteral("backupOnExit"));
+  // A backup holds every child's record: the administrator's, as the server's grants have it.
+  if (m_ctx.access && !store::mayDo(*m_ctx.access, store::Task::Backup)) {
+    const QString why = store::refusedTaskText(*m_ctx.access, store::Task::Backup);
+    m_backup->setEnabled(false);
+    m_backup->setToolTip(why);
+    m_backup->setAccessibleDescription(why);
+  }
   layout->addWidget(m_backup, 0, Qt::AlignHCenter);
 
   auto *buttons = new QHBoxLayout;

@@ -4,6 +4,9 @@
 #include "maintenance/FileDownloader.h"
 #include "maintenance/ui/AboutWindow.h"
 #include "maintenance/ui/LicencesWindow.h"
+#include "maintenance/ui/AuditWindow.h"
+#include "maintenance/ui/StaffWindow.h"
+#include "store/Staff.h"
 #include "maintenance/ui/BackupWindow.h"
 #include "maintenance/ui/DownloadWindow.h"
 #include "maintenance/ui/ExitWindow.h"
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -47,6 +51,29 @@ public:
   }
   QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serverPort())); }
 };
+
+// The main window's context as a clinic's register on a server shows it to its administrator.
+vorp::ui::AppContext onServer(vorp::ui::Host &main) {
+  vorp::ui::AppContext ctx = main.context();
+  store::SessionAccess access;
+  access.login = QStringLiteral("maryam");
+  access.roles = store::StaffRole::Administrator;
+  access.staffLogins = true;
+  ctx.access = std::make_shared<const store::SessionAccess>(access);
+  return ctx;
+}
+
+store::AuditEntry entry(qint64 n, const char *at, const char *login, const char *action, const char *code,
+                        const char *fields) {
+  return {n,
+          QString::fromLatin1(at),
+          QString::fromLatin1(login),
+          QStringLiteral("reception-2 (%1)").arg(QString::fromLatin1(login)),
+          QString::fromLatin1(action),
+          QString::fromLatin1(code),
+          QString::fromLatin1(fields),
+          QString()};
+}
 
 void waitUntil(const std::function<bool()> &done, int ms) {
   QDeadlineTimer deadline(ms);
@@ -108,6 +135,34 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   older.detail = QStringLiteral("signed as version 2.3, not newer than 2.4");
                   return vorp::ui::createMessageBox(main.widget(), QString::fromUtf8(texts::MessageTitle),
                                                     DownloadWindow::refusalText(older), vorp::ui::Icon::Warning, false);
+                }});
+  // The administrator's windows, with the people and entries a clinic's server would give them.
+  shots.append({QStringLiteral("maintenance-staff"), [](vorp::ui::Host &main) -> QWidget * {
+                  auto *w = new StaffWindow(onServer(main), main.widget());
+                  using R = store::StaffRole;
+                  w->showStaff({{QStringLiteral("maryam"), R::Administrator | R::Clinician, true},
+                                {QStringLiteral("reza"), R::Clinician, true},
+                                {QStringLiteral("sara"), R::FrontDesk, true},
+                                {QStringLiteral("ali.research"), R::Researcher, false}});
+                  w->table()->setCurrentCell(2, 0);
+                  return w;
+                }});
+  shots.append({QStringLiteral("maintenance-staff-folder"), [](vorp::ui::Host &main) -> QWidget * {
+                  return new StaffWindow(main.context(), main.widget());
+                }});
+  shots.append({QStringLiteral("maintenance-audit"), [](vorp::ui::Host &main) -> QWidget * {
+                  auto *w = new AuditWindow(onServer(main), main.widget());
+                  w->showEntries({entry(41, "2026-12-13T07:02:11.000000Z", "sara", "registration", "1", "FName,LName"),
+                                  entry(42, "2026-12-13T07:05:40.000000Z", "sara", "answers", "1", "3,12,56b"),
+                                  entry(43, "2026-12-13T08:30:02.000000Z", "reza", "view of profile", "1", ""),
+                                  entry(44, "2026-12-13T08:41:19.000000Z", "reza", "interpretation", "1", "Taf"),
+                                  entry(45, "2026-12-13T09:00:00.000000Z", "maryam", "staff role", "",
+                                        "ali.research: researcher"),
+                                  entry(46, "2026-12-13T09:12:57.000000Z", "maryam", "backup", "", "")});
+                  store::AuditCheck intact;
+                  intact.entries = 46;
+                  w->showChain(intact);
+                  return w;
                 }});
   shots.append({QStringLiteral("maintenance-about"), [](vorp::ui::Host &main) -> QWidget * {
                   auto *w = new AboutWindow(main.dir(), main.widget());

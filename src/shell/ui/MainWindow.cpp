@@ -6,6 +6,8 @@
 #include "base/Version.h"
 #include "base/ui/Desktop.h"
 #include "base/ui/Features.h"
+#include "base/ui/Messages.h"
+#include "shell/ui/IdleLock.h"
 #include "shell/ui/SettingsPanel.h"
 #include "base/ui/Skinning.h"
 #include "shell/ui/Texts.h"
@@ -77,6 +79,9 @@ MainWindow::MainWindow(AppContext ctx, QWidget *parent) : QWidget(parent), m_ctx
   setFixedSize(twips::size(10515, 8580));
   move(twips::point(2340, 765));
   m_clinic = clinic::load(m_ctx.dir);
+  if (!m_ctx.access)
+    readAccess();
+  m_idleLock = new IdleLock(m_ctx, this);
   buildUi();
   applyCurrentSkin(this, m_ctx.dir);
 
@@ -89,6 +94,37 @@ MainWindow::MainWindow(AppContext ctx, QWidget *parent) : QWidget(parent), m_ctx
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::readAccess() {
+  auto access = m_ctx.connections->run(QLatin1String(schema::file::Subjects),
+                                       [](store::Connection &c) { return store::sessionAccess(c); });
+  if (!access) {
+    // The server's grants still hold; the menu just cannot tell beforehand what they refuse.
+    warning(nullptr, t(vorp::texts::WarningTitle), t(texts::AccessUnknown).arg(failureText(access)));
+    return;
+  }
+  m_ctx.access = std::make_shared<const store::SessionAccess>(*access);
+}
+
+bool MainWindow::allowed(store::Task task) const { return !m_ctx.access || store::mayDo(*m_ctx.access, task); }
+
+bool MainWindow::refuse(store::Task task) {
+  if (allowed(task))
+    return false;
+  information(this, t(vorp::texts::NoticeTitle), store::refusedTaskText(*m_ctx.access, task));
+  return true;
+}
+
+void MainWindow::guard(QPushButton *b, store::Task task) {
+  if (allowed(task))
+    return;
+  const QString why = store::refusedTaskText(*m_ctx.access, task);
+  b->setEnabled(false);
+  b->setToolTip(why);
+  b->setAccessibleDescription(why);
+  b->setProperty("hint", why);
+  b->installEventFilter(this);
+}
 
 void MainWindow::buildUi() {
   auto *root = new QHBoxLayout(this);
@@ -117,13 +153,27 @@ void MainWindow::buildUi() {
   QFont bold = font();
   bold.setBold(true);
 
+  using store::Task;
   m_subjectDetails = addMenuButton(texts::BtnSubjectDetails, texts::HintSubjectDetails, &MainWindow::onSubjectDetails);
-  addMenuButton(texts::BtnRunTest, texts::HintRunTest, &MainWindow::onRunTest);
-  addMenuButton(texts::BtnScoring, texts::HintScoring, &MainWindow::onScoring);
-  addMenuButton(texts::BtnShowCode, texts::HintShowCode, &MainWindow::onShowCode);
-  addMenuButton(texts::BtnAnswerSheet, nullptr, &MainWindow::onAnswerSheet);
-  addMenuButton(texts::BtnSubjectFile, nullptr, &MainWindow::onSubjectFile);
+  guard(m_subjectDetails, Task::Particulars);
+  guard(addMenuButton(texts::BtnRunTest, texts::HintRunTest, &MainWindow::onRunTest), Task::Answers);
+  guard(addMenuButton(texts::BtnScoring, texts::HintScoring, &MainWindow::onScoring), Task::Scores);
+  guard(addMenuButton(texts::BtnShowCode, texts::HintShowCode, &MainWindow::onShowCode), Task::Particulars);
+  guard(addMenuButton(texts::BtnAnswerSheet, nullptr, &MainWindow::onAnswerSheet), Task::Answers);
+  guard(addMenuButton(texts::BtnSubjectFile, nullptr, &MainWindow::onSubjectFile), Task::Reports);
   addMenuButton(texts::BtnSettings, texts::HintSettings, &MainWindow::onSettings);
+  // The administrator's and the researcher's commands, named so that they keep their names
+  // whatever is added above them.
+  const std::pair<QPushButton *, Task> added[] = {
+      {addMenuButton(texts::BtnStaff, nullptr, &MainWindow::onStaff), Task::Staff},
+      {addMenuButton(texts::BtnAuditTrail, nullptr, &MainWindow::onAuditTrail), Task::AuditTrail},
+      {addMenuButton(texts::BtnDeidentifiedExport, nullptr, &MainWindow::onDeidentifiedExport),
+       Task::DeidentifiedExport}};
+  const char *names[] = {"menuStaff", "menuAuditTrail", "menuDeidentifiedExport"};
+  for (int i = 0; i < 3; ++i) {
+    added[i].first->setObjectName(QLatin1String(names[i]));
+    guard(added[i].first, added[i].second);
+  }
   addMenuButton(texts::BtnAbout, nullptr, &MainWindow::onAbout);
   addMenuButton(texts::BtnUpdate, nullptr, &MainWindow::onUpdate);
   addMenuButton(texts::BtnExit, nullptr, &MainWindow::onExit);
@@ -339,6 +389,8 @@ bool MainWindow::tableHasRows(const char *table) const {
 }
 
 void MainWindow::onSubjectDetails() {
+  if (refuse(store::Task::Particulars))
+    return;
   panelReset();
   const QPoint at = m_subjectDetails->mapTo(this, QPoint(0, 0));
   m_submenu->adjustSize();
@@ -351,6 +403,8 @@ void MainWindow::onSubjectDetails() {
 }
 
 void MainWindow::onRunTest() {
+  if (refuse(store::Task::Answers))
+    return;
   if (!tableHasRows(schema::table::IDE))
     return;
   if (hooks<Features>().runTest)
@@ -358,6 +412,8 @@ void MainWindow::onRunTest() {
 }
 
 void MainWindow::onScoring() {
+  if (refuse(store::Task::Scores))
+    return;
   if (!tableHasRows(schema::table::IDE))
     return;
   panelReset();
@@ -366,6 +422,8 @@ void MainWindow::onScoring() {
 }
 
 void MainWindow::onShowCode() {
+  if (refuse(store::Task::Particulars))
+    return;
   if (!tableHasRows(schema::table::Answer))
     return;
   panelReset();
@@ -374,11 +432,15 @@ void MainWindow::onShowCode() {
 }
 
 void MainWindow::onAnswerSheet() {
+  if (refuse(store::Task::Answers))
+    return;
   if (hooks<Features>().answerSheet)
     hooks<Features>().answerSheet(*this);
 }
 
 void MainWindow::onSubjectFile() {
+  if (refuse(store::Task::Reports))
+    return;
   panelReset();
   if (hooks<Features>().subjectFile)
     hooks<Features>().subjectFile(*this);
@@ -402,6 +464,26 @@ void MainWindow::onUpdate() {
 }
 
 void MainWindow::onExit() { exitSequence(); }
+
+bool MainWindow::openFor(store::Task task, const std::function<void(Host &)> &hook) {
+  if (refuse(task))
+    return false;
+  panelReset();
+  if (!hook)
+    return false;
+  hook(*this);
+  return true;
+}
+
+void MainWindow::onStaff() { openFor(store::Task::Staff, hooks<Features>().staff); }
+
+void MainWindow::onAuditTrail() { openFor(store::Task::AuditTrail, hooks<Features>().auditTrail); }
+
+void MainWindow::onDeidentifiedExport() {
+  if (!openFor(store::Task::DeidentifiedExport, hooks<Features>().deidentifiedExport) &&
+      allowed(store::Task::DeidentifiedExport))
+    information(this, t(vorp::texts::NoticeTitle), t(texts::DeidentifiedExportMissing));
+}
 
 void MainWindow::exitSequence() {
   if (m_exiting)

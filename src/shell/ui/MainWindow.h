@@ -3,10 +3,12 @@
 // that open inside it, the links, the silent update check and the way out through the exit window.
 
 #include "store/Clinic.h"
+#include "store/Staff.h"
 #include "base/ui/AppContext.h"
 #include "base/ui/Host.h"
 
 #include <QList>
+#include <functional>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,6 +22,8 @@ class UpdateCheck;
 }
 
 namespace vorp::ui {
+
+class IdleLock;
 
 class MainWindow : public QWidget, public Host {
   Q_OBJECT
@@ -59,6 +63,15 @@ public:
   void exitSequence();
   // The silent check's result arrived (exposed for tests).
   UpdateCheck *updateCheck() const { return m_updateCheck; }
+  // Whether this session's roles allow `task`; when they do not, says why (a message naming the
+  // login, its roles and who may) and gives false. Everything is allowed while the roles are unknown.
+  bool allowed(store::Task task) const;
+  bool refuse(store::Task task);
+  // Disables `b` when the roles do not allow `task`, saying why in its tooltip, its accessible
+  // description and the hint line.
+  void guard(QPushButton *b, store::Task task);
+  // The lock that covers the windows after the workstation stood idle.
+  IdleLock *idleLock() const { return m_idleLock; }
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -78,6 +91,14 @@ private:
   void onAbout();
   void onUpdate();
   void onExit();
+  void onStaff();
+  void onAuditTrail();
+  void onDeidentifiedExport();
+  // Opens a command's window through its hook when the roles allow the task (said otherwise);
+  // false when they do not, or no window is there to open.
+  bool openFor(store::Task task, const std::function<void(Host &)> &hook);
+  // Reads the session's roles into the context, once per run.
+  void readAccess();
   void runSilentUpdateCheck();
   bool tableHasRows(const char *table) const;
 
@@ -97,6 +118,7 @@ private:
   QList<QPointer<QWidget>> m_panels;
   QTimer *m_updateTimer = nullptr;
   UpdateCheck *m_updateCheck = nullptr;
+  IdleLock *m_idleLock = nullptr;
   bool m_exiting = false;
 };
 

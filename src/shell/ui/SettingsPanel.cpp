@@ -4,7 +4,10 @@
 #include "store/ClinicDetails.h"
 #include "shell/Logo.h"
 #include "base/Twips.h"
+#include "shell/Settings.h"
 #include "shell/ui/ClinicDetailsPanel.h"
+#include "shell/ui/IdleLock.h"
+#include "shell/ui/Texts.h"
 #include "shell/ui/MainWindow.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
@@ -20,6 +23,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace vorp::ui {
@@ -84,10 +88,35 @@ SettingsPanel::SettingsPanel(MainWindow &main) : QFrame(&main), m_main(main) {
     return b;
   };
   addButton(txt::BtnChangeTheme, "changeTheme", &SettingsPanel::openTheme);
-  addButton(txt::BtnClinicDetails, "clinicDetails", &SettingsPanel::openClinicDetails);
-  addButton(txt::BtnEditQuestions, "editQuestions", &SettingsPanel::openQuestionEditor);
+  // The clinic's details and question texts are the administrator's; the theme, the logo on this
+  // computer and the connection are the workstation's.
+  main.guard(addButton(txt::BtnClinicDetails, "clinicDetails", &SettingsPanel::openClinicDetails),
+             store::Task::ClinicSettings);
+  main.guard(addButton(txt::BtnEditQuestions, "editQuestions", &SettingsPanel::openQuestionEditor),
+             store::Task::ClinicSettings);
   addButton(txt::BtnChooseLogo, "chooseLogo", &SettingsPanel::chooseLogo);
   addButton(txt::BtnServer, "serverConnection", &SettingsPanel::openServer);
+  // How long this workstation may stand idle before its windows lock.
+  auto *idleLabel = new QLabel(QString::fromUtf8(texts::IdleLockLabel), this);
+  idleLabel->setWordWrap(true);
+  auto *idle = new QSpinBox(this);
+  idle->setObjectName(QStringLiteral("idleLockMinutes"));
+  idle->setRange(settings::MinIdleLockMinutes, settings::MaxIdleLockMinutes);
+  idle->setValue(settings::idleLockMinutes(main.dir()));
+  idle->setAccessibleName(idleLabel->text().chopped(1));
+  idleLabel->setBuddy(idle);
+  connect(idle, &QSpinBox::editingFinished, this, [this, idle] {
+    const int minutes = idle->value();
+    if (minutes == settings::idleLockMinutes(m_main.dir()))
+      return;
+    if (auto s = settings::setIdleLockMinutes(m_main.dir(), minutes); !s) {
+      const QSignalBlocker block(idle);
+      idle->setValue(settings::idleLockMinutes(m_main.dir()));
+      error(&m_main, t(txt::ErrorTitle), QString::fromUtf8(texts::IdleLockNotSaved).arg(s.error()));
+      return;
+    }
+    m_main.idleLock()->setIdleTime(minutes * 60 * 1000);
+  });
   auto *exit = new QPushButton(t(txt::BtnExit), this);
   exit->setObjectName(QStringLiteral("settingsExit"));
   connect(exit, &QPushButton::clicked, this, [this] { m_main.panelReset(); });
@@ -108,6 +137,10 @@ SettingsPanel::SettingsPanel(MainWindow &main) : QFrame(&main), m_main(main) {
   m_flag->setText(t(m_flag->isChecked() ? txt::LogoShown : txt::LogoInitial));
   connect(m_flag, &QCheckBox::toggled, this, &SettingsPanel::onFlagToggled);
   logoSide->addWidget(m_flag, 0, Qt::AlignCenter);
+  auto *idleRow = new QHBoxLayout();
+  idleRow->addWidget(idleLabel, 1);
+  idleRow->addWidget(idle);
+  logoSide->addLayout(idleRow);
   // Under the logo, which gives up the room it needs under every skin.
   logoSide->addWidget(new DataFolderLine(main.dir(), this, true));
   root->addLayout(logoSide, 1);
@@ -139,11 +172,15 @@ void SettingsPanel::openTheme() {
 }
 
 void SettingsPanel::openClinicDetails() {
+  if (m_main.refuse(store::Task::ClinicSettings))
+    return;
   reopen();
   m_clinic->open();
 }
 
 void SettingsPanel::openQuestionEditor() {
+  if (m_main.refuse(store::Task::ClinicSettings))
+    return;
   reopen();
   m_questions->open();
 }

@@ -3,6 +3,7 @@
 #include "base/ui/Messages.h"
 #include "shell/ui/ClinicDetailsPanel.h"
 #include "shell/ui/Features.h"
+#include "shell/ui/IdleLock.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/PasswordDialog.h"
 #include "shell/ui/ServerPanel.h"
@@ -11,11 +12,13 @@
 #include "shell/ui/WaitDialog.h"
 #include "store/RegisterPlace.h"
 #include "store/Schema.h"
+#include "store/Staff.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace vorp::shell::ui {
 namespace {
@@ -45,6 +48,16 @@ QString dataFilePaths(const Host &main) {
   for (const QString &name : dataFileNames())
     paths << QDir::toNativeSeparators(main.dir().file(name));
   return vorp::texts::ltrLines(paths);
+}
+// The run's context for a person of a clinic's staff on its server.
+vorp::ui::AppContext asStaff(const Host &main, const char *login, vorp::store::StaffRoles roles) {
+  vorp::ui::AppContext ctx = main.context();
+  vorp::store::SessionAccess access;
+  access.login = QString::fromLatin1(login);
+  access.roles = roles;
+  access.staffLogins = true;
+  ctx.access = std::make_shared<const vorp::store::SessionAccess>(access);
+  return ctx;
 }
 } // namespace
 
@@ -144,6 +157,37 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   const auto q = vorp::ui::retryQuestion(
                       Status(Failure(QStringLiteral("the wait was cancelled"), Failure::Kind::Busy, holder)));
                   return vorp::ui::createMessageBox(main.widget(), q->title, q->text, vorp::ui::Icon::Warning, true);
+                }});
+  // The front desk's main window: the commands of other roles disabled, the hint saying why.
+  shots.append({QStringLiteral("shell-main-frontdesk"), [](Host &main) -> QWidget * {
+                  auto *w = new MainWindow(asStaff(main, "sara", vorp::store::StaffRole::FrontDesk));
+                  w->show();
+                  if (auto *scoring = w->findChild<QPushButton *>(QStringLiteral("menu_3"))) {
+                    w->hintLabel()->setText(scoring->property("hint").toString());
+                    w->hintLabel()->show();
+                  }
+                  return w;
+                }});
+  shots.append({QStringLiteral("shell-refused-by-server"), [](Host &main) -> QWidget * {
+                  return vorp::ui::createMessageBox(
+                      main.widget(), QString::fromUtf8(vorp::texts::ErrorTitle),
+                      vorp::ui::refusedByServerText(QStringLiteral("permission denied for function vorp_staff_list")),
+                      vorp::ui::Icon::Error, false);
+                }});
+  // The lock window after the workstation stood idle: on a server, and on a folder.
+  shots.append({QStringLiteral("shell-lock"), [](Host &main) -> QWidget * {
+                  auto *w = qobject_cast<MainWindow *>(main.widget());
+                  auto *d = new vorp::ui::LockDialog(*w->idleLock(),
+                                                     asStaff(main, "reza", vorp::store::StaffRole::Clinician), 10);
+                  d->setWindowModality(Qt::NonModal);
+                  d->say(QString::fromUtf8(vorp::texts::LockWrongPassword));
+                  return d;
+                }});
+  shots.append({QStringLiteral("shell-lock-folder"), [](Host &main) -> QWidget * {
+                  auto *w = qobject_cast<MainWindow *>(main.widget());
+                  auto *d = new vorp::ui::LockDialog(*w->idleLock(), main.context(), 10);
+                  d->setWindowModality(Qt::NonModal);
+                  return d;
                 }});
   // One of each family: light, dark, and high contrast on black and on white.
   for (int n : {1, 9, 17, 25, 33, 34})

@@ -83,4 +83,37 @@ inline constexpr auto RegisterNotWritable =
 // The wait for another program that holds the register: %1 the holder, %2 the seconds waited.
 inline constexpr auto WaitTitle = "در انتظار";
 inline constexpr auto WaitText = "اطلاعات در دست %1 است؛ کار شما پس از پایان کار آن انجام می‌شود (%2 ثانیه).";
+// The administrator's and the researcher's commands.
+inline constexpr auto BtnStaff = "کارکنان و نقش‌ها";
+inline constexpr auto BtnAuditTrail = "سوابق ممیزی";
+inline constexpr auto BtnDeidentifiedExport = "خروجی بی‌نام";
+// The researcher's export is not in the windows of this version yet.
+inline constexpr auto DeidentifiedExportMissing =
+    "خروجی بی‌نام (امتیازها بدون نام و کد آزمودنی) هنوز در این نسخه برنامه نیست؛ چیزی نوشته نشد.";
+// The session's roles could not be read from the server; %1 why.
+inline constexpr auto AccessUnknown =
+    "نقش‌های نام کاربری شما از سرور خوانده نشد، پس همه فرمان‌ها نشان داده می‌شود؛ "
+    "سرور همچنان فقط کارهایی را که نقش شما اجازه می‌دهد انجام می‌دهد.\n%1";
+// The lock screen, over every window after the workstation stood idle.
+inline constexpr auto LockTitle = "برنامه قفل است";
+inline constexpr auto LockCover = "این پنجره قفل است؛ کار ذخیره‌نشده در آن نگه داشته شده است.";
+// %1 the minutes, %2 the login.
+inline constexpr auto LockText =
+    "برنامه پس از %1 دقیقه بیکاری قفل شد تا اطلاعات کودکان از دید دیگران پنهان بماند. "
+    "پنجره‌ها با هر آنچه در آنها نوشته شده باز مانده‌اند. برای ادامه، %2 گذرواژه خود را وارد کند.";
+inline constexpr auto LockLoginLabel = "نام کاربری:";
+inline constexpr auto LockPasswordLabel = "گذرواژه:";
+inline constexpr auto LockUnlock = "باز کردن قفل";
+inline constexpr auto LockWrongPassword = "گذرواژه نادرست است (یا این نام کاربری اجازه ورود ندارد)؛ قفل باز نشد.";
+inline constexpr auto LockNotChecked = "گذرواژه بررسی نشد و قفل باز نماند:\n%1";
+// Another person logged in: %1 the first person's login.
+inline constexpr auto LockKeptFor =
+    "پنجره‌های %1 با کار ذخیره‌نشده‌اش باز و قفل می‌ماند تا خودش با گذرواژه‌اش قفل را باز کند.";
+// A register in a folder: the program has no password of the person to ask for (%1 the minutes).
+inline constexpr auto LockFolderText =
+    "برنامه پس از %1 دقیقه بیکاری قفل شد تا اطلاعات کودکان از دید دیگران پنهان بماند. "
+    "پنجره‌ها با هر آنچه در آنها نوشته شده باز مانده‌اند. برای ادامه «ادامه» را بزنید.";
+inline constexpr auto LockContinue = "ادامه";
+inline constexpr auto IdleLockLabel = "قفل پس از بیکاری (دقیقه):";
+inline constexpr auto IdleLockNotSaved = "زمان قفل ذخیره نشد:\n%1";
 } // namespace vorp::texts
