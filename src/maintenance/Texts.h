@@ -297,4 +297,10 @@ inline constexpr auto ActionNormsChange = "تغییر جدول هنجارها";
 inline constexpr auto ActionStaffAdded = "افزودن شخص به کارکنان";
 inline constexpr auto ActionStaffRole = "تغییر نقش";
 inline constexpr auto ActionStaffDisabled = "غیرفعال کردن ورود";
+// The researcher's export of scores without names.
+inline constexpr auto DeidentifiedSaveCaption = "ذخیره‌ی امتیازها بدون نام (برای پژوهش)";
+// %1 the number of lines written, %2 the file.
+inline constexpr auto DeidentifiedDone =
+    "%1 سطر بدون نام، بدون تاریخ تولد و بدون متن آزاد در این فایل نوشته شد:\n%2\nکلید نام‌های مستعار نزد خود پرونده‌ها (سرور یا پوشه‌ی داده‌ها) می‌ماند و در فایل نیست.";
+
 } // namespace vorp::maintenance::texts

@@ -6,6 +6,12 @@
 #include "maintenance/ui/UpdateWindow.h"
 #include "base/ui/Features.h"
 #include "base/ui/Host.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
+#include "maintenance/Texts.h"
+#include "profiles/ScoreExport.h"
+
+#include <QDir>
 
 namespace vorp::maintenance::ui {
 namespace {
@@ -16,6 +22,25 @@ template <class Window> void openAdministratorWindow(vorp::ui::Host &main) {
   w->setWindowModality(Qt::ApplicationModal);
   w->show();
   w->reload();
+}
+
+// The researcher's export: scores under pseudonyms, written where the person chooses; the register's
+// own files are refused as targets by the export itself.
+void exportWithoutNames(vorp::ui::Host &main) {
+  const auto t = [](const char *s) { return QString::fromUtf8(s); };
+  const QString path = vorp::ui::prompts().saveFile(main.widget(), t(texts::DeidentifiedSaveCaption),
+                                                    QDir::home().filePath(QStringLiteral("scores-without-names.csv")),
+                                                    QStringLiteral("CSV (*.csv)"));
+  if (path.isEmpty())
+    return;
+  const auto done = profiles::exportDeidentifiedScores(main.dir(), path);
+  if (!done) {
+    vorp::ui::error(main.widget(), t(texts::ErrorTitle), vorp::ui::failureText(done));
+    return;
+  }
+  vorp::ui::information(main.widget(), t(texts::SuccessTitle),
+                        t(texts::DeidentifiedDone)
+                            .arg(QString::number(done.value().lines), vorp::texts::ltr(QDir::toNativeSeparators(path))));
 }
 } // namespace
 
@@ -34,6 +59,7 @@ void install(vorp::ui::Features &f) {
   };
   f.staff = &openAdministratorWindow<StaffWindow>;
   f.auditTrail = &openAdministratorWindow<AuditWindow>;
+  f.deidentifiedExport = &exportWithoutNames;
   f.update = [](vorp::ui::Host &main) {
     auto *w = new UpdateWindow(main.context(), main.widget());
     w->setWindowModality(Qt::ApplicationModal);
