@@ -83,4 +83,6 @@ inline constexpr auto RegisterNotWritable =
 // The wait for another program that holds the register: %1 the holder, %2 the seconds waited.
 inline constexpr auto WaitTitle = "در انتظار";
 inline constexpr auto WaitText = "اطلاعات در دست %1 است؛ کار شما پس از پایان کار آن انجام می‌شود (%2 ثانیه).";
+// The subject submenu's command for a child's administrations over time.
+inline constexpr auto BtnHistory = "سابقه اجراهای آزمون";
 } // namespace vorp::texts
