@@ -1,4 +1,5 @@
 #include "administration/AnswerRecord.h"
+#include "administration/ItemPages.h"
 #include "store/Schema.h"
 
 namespace vorp::administration {
@@ -103,6 +104,18 @@ Status ensureAnswerRows(store::Connection &c, const QString &code) {
         return id.status();
   }
   return tx.commit();
+}
+
+Result<bool> latestIsComplete(store::Connection &c, const QString &code) {
+  auto row = store::firstByCode(c, schema::table::Answer, code);
+  if (!row)
+    return row.failure();
+  if (!row->has_value())
+    return false;
+  for (int item = FirstItem; item <= LastItem; ++item)
+    if ((*row)->value(QString::number(item)).trimmed().isEmpty())
+      return false;
+  return true;
 }
 
 } // namespace vorp::administration

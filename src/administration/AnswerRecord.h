@@ -54,4 +54,10 @@ private:
 // set, all in one transaction.
 Status ensureAnswerRows(store::Connection &c, const QString &code);
 
+// Whether the child's latest administration is complete: every problem item 1 to 112 holds an
+// answer (item 56 by its first part, as the unanswered list counts it). Starting the checklist again
+// for such a child is a choice between continuing it and beginning a new administration; for any
+// other child it simply continues, as it always did.
+Result<bool> latestIsComplete(store::Connection &c, const QString &code);
+
 } // namespace vorp::administration

@@ -163,3 +163,16 @@ inline constexpr const char *HobbyList[] = {"نقاشي", "موسيقي", "مط�
 inline constexpr const char *JobList[] = {"مرتب کردن اتاق", "نظافت خانه", "خريد", "کمک در آشپزي", "شستن ظرف",
                                           "مراقبت از خواهر يا برادر", "نگهداري حيوان خانگي"};
 } // namespace vorp::administration::texts::competence
+
+namespace vorp::administration::texts {
+// Starting the checklist for a child whose latest administration has every item answered.
+inline constexpr auto AgainTitle = "اجرای دوباره آزمون";
+inline constexpr auto AgainQuestion =
+    "همه سوالات آخرین اجرای آزمون این آزمودنی (تاریخ %1) پاسخ داده شده است.\n"
+    "آیا همان اجرا را ادامه می‌دهید یا اجرای تازه‌ای از آزمون را شروع می‌کنید؟\n"
+    "در اجرای تازه پاسخ‌ها خالی است و پاسخ‌ها، نمره‌ها و تفسیر اجراهای پیشین همان‌طور که هست نگه داشته می‌شود.";
+inline constexpr auto BtnContinueLatest = "ادامه همان اجرا";
+inline constexpr auto BtnBeginNew = "شروع اجرای تازه";
+inline constexpr auto NewNotBegun = "اجرای تازه آزمون شروع نشد و چیزی تغییر نکرد:\n%1";
+inline constexpr auto CompletenessNotRead = "پاسخ‌های آخرین اجرای آزمون این آزمودنی خوانده نشد:\n%1";
+} // namespace vorp::administration::texts

@@ -2,7 +2,10 @@
 #include "calendar/PersianDate.h"
 #include "maintenance/Texts.h"
 #include "base/Clock.h"
+#include "store/Administrations.h"
 #include "store/Backup.h"
+#include "store/FolderLock.h"
+#include "store/Schema.h"
 #include "store/ProgramFiles.h"
 
 #include <QDir>
@@ -10,6 +13,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace vorp::maintenance {
 namespace {
@@ -117,6 +121,36 @@ Status deleteSafetyCopies(const ProgramDir &dir, const QStringList &names) {
 
 RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, const CopyProgress &progress) {
   return store::restoreRegister(dir, source, [&dir] { return reserveSafetyCopy(dir, Clock::now()); }, progress);
+}
+
+Result<QString> deleteAdministrationKeepingCopy(const ProgramDir &dir, const QString &code, int id) {
+  using R = Result<QString>;
+  // Held as a restore holds it: the unfinished copy being made is not taken for a killed
+  // operation's leftover by a program starting meanwhile.
+  store::FolderLock lock(dir.path(), QStringLiteral("a deletion"), store::FolderLock::Share::WithOwnProcess,
+                         store::FolderLock::Kind::Operation, store::FolderLock::Wait::WhileWorking);
+  if (!lock.acquired())
+    return R(Failure(lock.error(), lock.heldByAnother() ? Failure::Kind::Busy : Failure::Kind::Error, lock.holder()));
+  auto reserved = reserveSafetyCopy(dir, Clock::now());
+  if (!reserved)
+    return reserved.failure();
+  const QString unfinished = *reserved + QLatin1String(store::UnfinishedSuffix);
+  bool deleted = false;
+  const auto leaveNoCopy = qScopeGuard([&] {
+    if (!deleted)
+      QFile::remove(unfinished);
+  });
+  if (auto s = store::backupRegister(dir, unfinished); !s)
+    return s.failure();
+  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  if (!conn)
+    return conn.failure();
+  if (auto s = store::deleteAdministration(*conn.value(), code, id); !s)
+    return s.failure();
+  deleted = true;
+  // Deleted: the copy keeps what was deleted, under its own name (or, should the rename fail, under
+  // the unfinished one, which is then what is said).
+  return R(QFile::rename(unfinished, *reserved) ? *reserved : unfinished);
 }
 
 } // namespace vorp::maintenance

@@ -67,4 +67,11 @@ QList<SafetyCopy> safetyCopies(const ProgramDir &dir);
 // Goes on past a failure and names every file that could not be deleted.
 Status deleteSafetyCopies(const ProgramDir &dir, const QStringList &names);
 
+// Deletes one administration of a child (store::deleteAdministration) after keeping the whole
+// register as a safety copy, named, listed and removed as a restore's safety copy is, so that a
+// deletion regretted later can be taken back from it. The copy takes its own name only once the
+// administration is deleted; when any step fails the register stays as it was and no copy is left.
+// Gives the safety copy's path.
+Result<QString> deleteAdministrationKeepingCopy(const ProgramDir &dir, const QString &code, int id);
+
 } // namespace vorp::maintenance

@@ -151,6 +151,33 @@ void paintCaptions(QPainter &p, const ChartGeometry &g, const Profile &profile) 
 }
 
 double titleTopOf(ProfileKind kind) { return kind == ProfileKind::Syndrome ? 30 : 120; }
+
+// The title, the demonstration warning under it while the norms are not clinical ones, and the
+// plot with its axes: what a profile and a progress profile share.
+void paintTitleAndPlot(QPainter &p, ProfileKind kind, bool demonstration, bool onWhite) {
+  const ChartGeometry &g = chartGeometry(kind);
+  p.setPen(Qt::black);
+  p.setFont(fontOf(195, true));
+  p.drawText(QRectF(g.plot.left(), titleTopOf(kind), g.plot.width(), 300), Qt::AlignCenter, profileTitle(kind));
+  if (demonstration) {
+    p.setPen(NoticeColour);
+    p.setFont(fontOf(150, true));
+    p.setLayoutDirection(Qt::RightToLeft);
+    p.drawText(demonstrationNoticeBox(kind), Qt::AlignCenter, QString::fromUtf8(texts::DemoNormsBanner));
+    p.setLayoutDirection(Qt::LeftToRight);
+    p.setPen(Qt::black);
+  }
+  p.setBrush(onWhite ? QColor(Qt::white) : g.plotFill);
+  p.setPen(Qt::NoPen);
+  p.drawRect(g.plot);
+  p.setPen(pen(1, Qt::DotLine));
+  for (int x : g.columnLines)
+    p.drawLine(QPointF(x, g.plot.top()), QPointF(x, g.plot.y() + g.plot.height()));
+  paintAxes(p, g);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(pen(2));
+  p.drawRect(g.plot);
+}
 } // namespace
 
 QRectF demonstrationNoticeBox(ProfileKind kind) {
@@ -245,13 +272,14 @@ void paintAnswerNotices(QPainter &p, const ChartGeometry &g, const Profile &prof
   p.restore();
 }
 
-void paintLine(QPainter &p, const ChartGeometry &g, const Profile &profile) {
+// Draws the profile's line with `pen` and gives its vertices. A scale without a norm has no vertex:
+// the line breaks there instead of pretending a T-score.
+QList<QPointF> paintLine(QPainter &p, const ChartGeometry &g, const Profile &profile, const QPen &pen) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
-  QPen linePen(Qt::black, 4 * Px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p.setPen(linePen);
+  p.setPen(pen);
   p.setBrush(Qt::NoBrush);
-  // A scale without a norm has no vertex: the line breaks there instead of pretending a T-score.
+  QList<QPointF> vertices;
   QPolygonF run;
   auto flush = [&] {
     if (run.size() >= 2)
@@ -265,9 +293,11 @@ void paintLine(QPainter &p, const ChartGeometry &g, const Profile &profile) {
       continue;
     }
     run << QPointF(g.vertexX[i], g.vertexY(s.t));
+    vertices << run.last();
   }
   flush();
   p.restore();
+  return vertices;
 }
 
 } // namespace
@@ -297,37 +327,11 @@ void paintProfile(QPainter &p, const Profile &profile, bool onWhite) {
   // The chart is laid out left to right whatever the window's direction (left stays left).
   p.setLayoutDirection(Qt::LeftToRight);
   p.fillRect(QRect(QPoint(0, 0), g.window), onWhite ? QColor(Qt::white) : windowBackground());
-
-  // Title, and the demonstration warning under it while the norms are not clinical ones.
-  p.setPen(Qt::black);
-  p.setFont(fontOf(195, true));
-  const double titleTop = titleTopOf(profile.kind);
-  p.drawText(QRectF(g.plot.left(), titleTop, g.plot.width(), 300), Qt::AlignCenter, profileTitle(profile.kind));
-  if (profile.demonstrationNorms) {
-    p.setPen(NoticeColour);
-    p.setFont(fontOf(150, true));
-    p.setLayoutDirection(Qt::RightToLeft);
-    p.drawText(demonstrationNoticeBox(profile.kind), Qt::AlignCenter, QString::fromUtf8(texts::DemoNormsBanner));
-    p.setLayoutDirection(Qt::LeftToRight);
-    p.setPen(Qt::black);
-  }
-
-  // Plot.
-  p.setBrush(onWhite ? QColor(Qt::white) : g.plotFill);
-  p.setPen(Qt::NoPen);
-  p.drawRect(g.plot);
-  p.setPen(pen(1, Qt::DotLine));
-  for (int x : g.columnLines)
-    p.drawLine(QPointF(x, g.plot.top()), QPointF(x, g.plot.y() + g.plot.height()));
-  paintAxes(p, g);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(pen(2));
-  p.drawRect(g.plot);
-
+  paintTitleAndPlot(p, profile.kind, profile.demonstrationNorms, onWhite);
   paintCaptions(p, g, profile);
   paintTable(p, g, profile);
   paintAnswerNotices(p, g, profile);
-  paintLine(p, g, profile);
+  paintLine(p, g, profile, QPen(Qt::black, 4 * Px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.restore();
 }
 
@@ -338,6 +342,163 @@ void paintProfileInto(QPainter &p, const Profile &profile, const QRectF &target,
   p.translate(target.center() - QPointF(win.width() * s / 2, win.height() * s / 2));
   p.scale(s, s);
   paintProfile(p, profile, onWhite);
+  p.restore();
+}
+
+namespace {
+
+// The four lines' looks: pattern, marker and colour together, so that no line is told from another
+// by colour alone (a black-and-white print, a colour-blind reader).
+enum class Marker { Circle, Square, Triangle, Diamond };
+struct LineLook {
+  Qt::PenStyle style;
+  Marker marker;
+  bool filled;
+  QColor colour;
+};
+const LineLook &lookOf(int line) {
+  static const LineLook looks[MaxProgressLines] = {
+      {Qt::SolidLine, Marker::Circle, true, QColor(0, 0, 0)},
+      {Qt::DashLine, Marker::Square, false, QColor(0, 70, 170)},
+      {Qt::DotLine, Marker::Triangle, true, QColor(170, 0, 0)},
+      {Qt::DashDotLine, Marker::Diamond, false, QColor(0, 110, 0)},
+  };
+  return looks[std::clamp(line, 0, MaxProgressLines - 1)];
+}
+
+constexpr double MarkerTwips = 75; // half the marker's width
+
+void paintMarker(QPainter &p, const LineLook &look, QPointF at) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(QPen(look.colour, 1.5 * Px));
+  p.setBrush(look.filled ? QBrush(look.colour) : QBrush(Qt::white));
+  const double r = MarkerTwips;
+  switch (look.marker) {
+  case Marker::Circle:
+    p.drawEllipse(at, r, r);
+    break;
+  case Marker::Square:
+    p.drawRect(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r));
+    break;
+  case Marker::Triangle:
+    p.drawPolygon(QPolygonF{{at.x(), at.y() - r * 1.2}, {at.x() + r * 1.1, at.y() + r}, {at.x() - r * 1.1, at.y() + r}});
+    break;
+  case Marker::Diamond:
+    p.drawPolygon(QPolygonF{{at.x(), at.y() - r * 1.3}, {at.x() + r * 1.3, at.y()}, {at.x(), at.y() + r * 1.3},
+                            {at.x() - r * 1.3, at.y()}});
+    break;
+  }
+  p.restore();
+}
+
+QPen linePenOf(const LineLook &look) {
+  QPen pen(look.colour, 2.5 * Px, look.style, Qt::FlatCap, Qt::RoundJoin);
+  return pen;
+}
+
+// A short sample of the line's pattern with its marker in the middle, for the legend and the table.
+void paintSample(QPainter &p, const LineLook &look, const QRectF &box) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(linePenOf(look));
+  const double y = box.center().y();
+  p.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
+  paintMarker(p, look, box.center());
+  p.restore();
+}
+
+void paintProgressLine(QPainter &p, const ChartGeometry &g, const Profile &profile, const LineLook &look) {
+  for (const QPointF &v : paintLine(p, g, profile, linePenOf(look)))
+    paintMarker(p, look, v);
+}
+
+constexpr int LegendRowTwips = 300;
+
+int legendRows(int lines) { return (std::min(lines, MaxProgressLines) + 1) / 2; }
+
+} // namespace
+
+QRect progressTableBox(ProfileKind kind, int lines) {
+  const ChartGeometry &g = chartGeometry(kind);
+  const int left = g.columnEdges().first();
+  return QRect(left, g.tableTop, g.window.width() - 60 - left, std::min(lines, MaxProgressLines) * g.rowHeight);
+}
+
+QSize progressSize(ProfileKind kind, int lines) {
+  const ChartGeometry &g = chartGeometry(kind);
+  const QRect table = progressTableBox(kind, lines);
+  return {g.window.width(), table.bottom() + 120 + legendRows(lines) * LegendRowTwips + 120};
+}
+
+void paintProgress(QPainter &p, ProfileKind kind, const QList<ProgressLine> &linesIn, bool demonstration, bool onWhite) {
+  const ChartGeometry &g = chartGeometry(kind);
+  const QList<ProgressLine> lines = linesIn.mid(0, MaxProgressLines);
+  const int n = int(lines.size());
+  p.save();
+  p.setLayoutDirection(Qt::LeftToRight);
+  p.fillRect(QRect(QPoint(0, 0), progressSize(kind, n)), onWhite ? QColor(Qt::white) : windowBackground());
+  paintTitleAndPlot(p, kind, demonstration, onWhite);
+  if (n > 0)
+    paintCaptions(p, g, lines.first().profile);
+
+  // The table: one row per line, its caption the line's sample and number, its cells the T-scores.
+  QList<int> edges = g.columnEdges();
+  edges.last() = g.tableRight;
+  const double top = g.tableTop, h = g.rowHeight;
+  const double right = edges.last(), captionRight = g.window.width() - 60;
+  p.setPen(pen(1));
+  for (int r = 0; r <= n; ++r)
+    p.drawLine(QPointF(edges.first(), top + r * h), QPointF(captionRight, top + r * h));
+  for (int e : edges)
+    p.drawLine(QPointF(e, top), QPointF(e, top + n * h));
+  p.drawLine(QPointF(captionRight, top), QPointF(captionRight, top + n * h));
+  for (int r = 0; r < n; ++r) {
+    const LineLook &look = lookOf(r);
+    const double y = top + r * h;
+    p.setPen(Qt::black);
+    p.setFont(fontOf(135, true));
+    p.drawText(QRectF(captionRight - 300, y, 260, h), Qt::AlignCenter, QString::number(r + 1));
+    paintSample(p, look, QRectF(right + 90, y + 30, captionRight - right - 450, h - 60));
+    p.setFont(fontOf(140));
+    const Profile &profile = lines[r].profile;
+    for (qsizetype i = 0; i < profile.scales.size() && i + 1 < edges.size(); ++i) {
+      const ScaleLine &s = profile.scales[i];
+      p.setPen(s.hasNorm ? QColor(Qt::black) : QColor(170, 0, 0));
+      p.drawText(QRectF(edges[i], y, edges[i + 1] - edges[i], h), Qt::AlignCenter, tableCell(s, 1));
+    }
+  }
+
+  // The legend under the table, two lines to a row, right to left as Persian reads.
+  const double legendTop = top + n * h + 120;
+  const double half = (captionRight - edges.first()) / 2;
+  p.setFont(fontOf(140));
+  for (int r = 0; r < n; ++r) {
+    const double y = legendTop + (r / 2) * LegendRowTwips;
+    const double boxRight = captionRight - (r % 2) * half;
+    const QRectF sample(boxRight - 600, y + 40, 540, LegendRowTwips - 80);
+    paintSample(p, lookOf(r), sample);
+    p.setPen(Qt::black);
+    p.setLayoutDirection(Qt::RightToLeft);
+    p.drawText(QRectF(boxRight - half + 60, y, half - 720, LegendRowTwips),
+               Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+               QStringLiteral("%1 - %2").arg(r + 1).arg(lines[r].label));
+    p.setLayoutDirection(Qt::LeftToRight);
+  }
+
+  for (int r = n - 1; r >= 0; --r)
+    paintProgressLine(p, g, lines[r].profile, lookOf(r));
+  p.restore();
+}
+
+void paintProgressInto(QPainter &p, ProfileKind kind, const QList<ProgressLine> &lines, bool demonstration,
+                       const QRectF &target, bool onWhite) {
+  const QSize size = progressSize(kind, int(lines.size()));
+  const double s = std::min(target.width() / size.width(), target.height() / size.height());
+  p.save();
+  p.translate(target.center() - QPointF(size.width() * s / 2, size.height() * s / 2));
+  p.scale(s, s);
+  paintProgress(p, kind, lines, demonstration, onWhite);
   p.restore();
 }
 

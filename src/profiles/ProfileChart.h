@@ -68,4 +68,22 @@ QString tableCell(const ScaleLine &scale, int row);
 // Paints the whole window content into `target` through one transform, keeping its proportions.
 void paintProfileInto(QPainter &p, const Profile &profile, const QRectF &target, bool onWhite);
 
+// The progress profile: up to four administrations of one child on one chart of either kind. Each
+// line has its own pen pattern and marker (and colour), so that they are told apart in print and
+// without colour; under the chart a table gives each line's T-scores, its row caption drawing the
+// line's pattern and marker, and a legend names each line.
+inline constexpr int MaxProgressLines = 4;
+struct ProgressLine {
+  QString label; // the administration as the legend names it (number, date, informant)
+  Profile profile;
+};
+// The whole drawing in twips for `lines` lines.
+QSize progressSize(ProfileKind kind, int lines);
+// The progress drawing in its twips (see paintProfile); lines past the fourth are not drawn.
+void paintProgress(QPainter &p, ProfileKind kind, const QList<ProgressLine> &lines, bool demonstration, bool onWhite);
+void paintProgressInto(QPainter &p, ProfileKind kind, const QList<ProgressLine> &lines, bool demonstration,
+                       const QRectF &target, bool onWhite);
+// Where the table under the progress chart stands, in twips, for a screen reader's table laid over it.
+QRect progressTableBox(ProfileKind kind, int lines);
+
 } // namespace vorp::profiles

@@ -34,8 +34,12 @@ Result<QList<CompetencePart>> competenceParts(store::Connection &c, const QStrin
   auto row = administration::competence::load(c, code);
   if (!row)
     return row.failure();
+  return competencePartsOf(row->value_or(store::Row()));
+}
+
+QList<CompetencePart> competencePartsOf(const store::Row &activity) {
   QList<CompetencePart> parts;
-  for (const auto &s : administration::competence::summary(row->value_or(store::Row())))
+  for (const auto &s : administration::competence::summary(activity))
     parts << CompetencePart{s.title, s.lines};
   return parts;
 }

@@ -19,6 +19,8 @@ ProfileOutput profileOutput(const profiles::Profile &profile, const scoring::Sco
 
 // The answers given in the subject's competence record, by part; none when nothing is filled.
 Result<QList<CompetencePart>> competenceParts(store::Connection &c, const QString &code);
+// The same from an Activity row as it stands (an earlier administration's); an empty row has none.
+QList<CompetencePart> competencePartsOf(const store::Row &activity);
 
 // The subject `code` profiled as the profile window shows it, with the interpretation stored in the
 // subject's record (Taf or Taf2) and the window picture rendered off-screen on white.

@@ -74,3 +74,74 @@ inline constexpr auto ErrSubjectGone = "آزمودنی با کد %1 در پرو�
 inline constexpr auto ErrSubjectRead = "پرونده آزمودنی خوانده نشد؛ تفسیر ذخیره شده ممکن است قدیمی باشد.\n%1";
 
 } // namespace vorp::profiles::texts
+
+namespace vorp::profiles::texts {
+// A child followed over time.
+// How an administration's answers came in, as the history lists it.
+inline constexpr auto EntryScreen = "روی صفحه";
+inline constexpr auto EntrySheet = "پاسخنامه";
+inline constexpr auto EntryWorkbook = "فایل پاسخ‌ها";
+inline constexpr auto EntryConverted = "پیش از ثبت اجراها";
+// An administration as a legend, a title or a list names it: %1 its number, %2 its date, %3 the
+// informant's relation and name.
+inline constexpr auto AdministrationLabel = "اجرای %1، %2، %3";
+inline constexpr auto ProgressTitle = "نیمرخ پیشرفت";
+inline constexpr auto ProgressTableName = "جدول نمره‌های T اجراها";
+inline constexpr auto ProgressSyndromePage = "مقیاس‌های سندرمی";
+inline constexpr auto ProgressDsmPage = "مقیاس‌های DSM";
+// A profile window showing an earlier administration: %1 the window's title, %2 the administration.
+inline constexpr auto EarlierProfileTitle = "%1 - %2";
+inline constexpr auto EarlierReadOnly = "این تفسیر مربوط به یک اجرای پیشین است و از اینجا تغییر نمی‌کند.";
+} // namespace vorp::profiles::texts
+
+namespace vorp::profiles::texts::change {
+// The change table of two administrations.
+inline constexpr auto Title = "جدول تغییر";
+inline constexpr auto TableName = "تغییر نمره‌ها میان دو اجرا";
+inline constexpr auto ColumnScale = "مقیاس";
+inline constexpr auto ColumnT1 = "T اجرای اول";
+inline constexpr auto ColumnT2 = "T اجرای دوم";
+inline constexpr auto ColumnDifference = "تفاوت";
+inline constexpr auto ColumnReliability = "پایایی";
+inline constexpr auto ColumnRci = "شاخص تغییر پایا (RCI)";
+inline constexpr auto ColumnChange = "تغییر";
+inline constexpr auto ColumnClinical = "معنادار بالینی";
+inline constexpr auto Better = "بهتر";
+inline constexpr auto Worse = "بدتر";
+inline constexpr auto None = "بدون تغییر پایا";
+inline constexpr auto ClinicallySignificant = "بله";
+// A scale without a reliability: it has no index.
+inline constexpr auto NoReliability = "پایایی ندارد";
+inline constexpr auto NoRci = "محاسبه نمی‌شود";
+// A scale whose raw score has no norm in one of the two.
+inline constexpr auto NoT = "-";
+// After a demonstration reliability in its cell.
+inline constexpr auto DemonstrationMark = " (نمایشی)";
+inline constexpr auto DemonstrationNotice =
+    "پایایی‌ها مقادیر نمایشی همراه جدول هنجار نمایشی‌اند (عددهای گرد، نه حاصل یک پژوهش) و برای تصمیم بالینی معتبر نیستند.";
+inline constexpr auto Explanation =
+    "\u202aRCI = (T2 - T1) / (10 × √(2 × (1 - r)))\u202c؛ از قدر مطلق 1.96 به بالا تغییر پایاست: "
+    "بالا رفتن نمره بدتر شدن و پایین آمدن آن بهتر شدن است. بهتر شدن پایا از محدوده بالینی یا مرزی به زیر 65 معنادار "
+    "بالینی است.";
+// %1 and %2: the two administrations.
+inline constexpr auto Between = "از %1 تا %2";
+} // namespace vorp::profiles::texts::change
+
+namespace vorp::profiles::texts::informants {
+// Two informants compared.
+inline constexpr auto Title = "مقایسه دو پاسخ‌دهنده";
+inline constexpr auto ScalesName = "توافق دو پاسخ‌دهنده در هر مقیاس";
+inline constexpr auto ItemsName = "سوال‌هایی که پاسخ دو پاسخ‌دهنده دو نمره با هم فاصله دارد";
+inline constexpr auto ColumnScale = "مقیاس";
+inline constexpr auto ColumnFirstT = "T پاسخ‌دهنده اول";
+inline constexpr auto ColumnSecondT = "T پاسخ‌دهنده دوم";
+inline constexpr auto ColumnAgreement = "توافق کامل (درصد سوال‌ها)";
+inline constexpr auto ColumnCompared = "سوال‌های پاسخ داده شده هر دو";
+inline constexpr auto ColumnItem = "سوال";
+inline constexpr auto ColumnFirstAnswer = "پاسخ اول";
+inline constexpr auto ColumnSecondAnswer = "پاسخ دوم";
+inline constexpr auto NoAgreement = "-";
+inline constexpr auto NoPair = "دو اجرای آزمون از دو پاسخ‌دهنده متفاوت برای این آزمودنی پیدا نشد.";
+inline constexpr auto SameInformant = "دو اجرای انتخاب‌شده از یک پاسخ‌دهنده‌اند؛ برای مقایسه، دو اجرا از دو پاسخ‌دهنده متفاوت انتخاب کنید.";
+inline constexpr auto NoDifferences = "در هیچ سوالی پاسخ دو پاسخ‌دهنده دو نمره با هم فاصله ندارد.";
+} // namespace vorp::profiles::texts::informants

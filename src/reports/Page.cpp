@@ -261,6 +261,11 @@ QPageLayout layoutOf(double widthTwips, double heightTwips) {
 
 Result<QByteArray> renderPdf(const QPageLayout &layout, const QString &title,
                              const std::function<void(QPainter &, const QSizeF &page)> &paint) {
+  return renderPdfPages(layout, title, 1, [&](QPainter &painter, const QSizeF &page, int) { paint(painter, page); });
+}
+
+Result<QByteArray> renderPdfPages(const QPageLayout &layout, const QString &title, int pages,
+                                  const std::function<void(QPainter &, const QSizeF &page, int index)> &paint) {
   QByteArray bytes;
   {
     QBuffer buffer(&bytes);
@@ -273,8 +278,14 @@ Result<QByteArray> renderPdf(const QPageLayout &layout, const QString &title,
     QPainter painter;
     if (!painter.begin(&pdf))
       return Result<QByteArray>::failure(QStringLiteral("the PDF page could not be started"));
-    const QSizeF page = beginTwips(painter, pdf);
-    paint(painter, page);
+    for (int index = 0; index < pages; ++index) {
+      if (index > 0 && !pdf.newPage())
+        return Result<QByteArray>::failure(QStringLiteral("page %1 of the PDF could not be started").arg(index + 1));
+      painter.save();
+      const QSizeF page = beginTwips(painter, pdf);
+      paint(painter, page, index);
+      painter.restore();
+    }
     if (!painter.end())
       return Result<QByteArray>::failure(QStringLiteral("the PDF could not be finished"));
   }

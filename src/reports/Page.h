@@ -82,6 +82,10 @@ QPageLayout layoutOf(double widthTwips, double heightTwips);
 Result<QByteArray> renderPdf(const QPageLayout &layout, const QString &title,
                              const std::function<void(QPainter &, const QSizeF &page)> &paint);
 
+// A PDF of `pages` pages of one layout: `paint` is called for each with the page's index.
+Result<QByteArray> renderPdfPages(const QPageLayout &layout, const QString &title, int pages,
+                                  const std::function<void(QPainter &, const QSizeF &page, int index)> &paint);
+
 // Writes bytes to a file, replacing it only when everything is written. A failure reads
 // "<file>\n<reason>".
 Status writeFile(const QString &path, const QByteArray &bytes);

@@ -92,6 +92,33 @@ Status setLatestEntry(Connection &c, const QString &code, EntryRoute entry) {
       .status();
 }
 
+// The fields of the child's IDE row that belong to an administration rather than to the child: what
+// a new administration starts afresh and what a deleted latest gives back to the one before it.
+QStringList administrationFields() {
+  QStringList fields{f::Taf, f::Taf2, f::DateTakmil, f::Time, f::Takmilkonandeh, f::Nesbat, f::Sen};
+  for (const char *field : schema::SyndromeScoreFields)
+    fields << QLatin1String(field);
+  return fields;
+}
+
+// Puts a row of the child's as an earlier administration kept it back in place of the current one:
+// updated field by field (ID and code stay), made when the child has none now, removed when the
+// earlier administration had none.
+Status restoreRow(Connection &c, const char *table, const QString &code, const Row &kept) {
+  auto current = firstByCode(c, table, code);
+  if (!current)
+    return current.status();
+  Row values = kept;
+  values.remove(f::ID);
+  values.remove(f::Code);
+  if (kept.isEmpty())
+    return current->has_value() ? deleteById(c, table, rowId(**current)) : Status::success();
+  if (current->has_value())
+    return updateById(c, table, rowId(**current), values);
+  values.insert(f::Code, code);
+  return insertRow(c, table, values).status();
+}
+
 } // namespace
 
 QString entryName(EntryRoute entry) {
@@ -237,6 +264,61 @@ Result<int> beginAdministration(Connection &c, const QString &code, const NewAdm
   if (auto s = change.commit(); !s)
     return s.failure();
   return latest.id + 1;
+}
+
+Status deleteAdministration(Connection &c, const QString &code, int id) {
+  ChangeScope change(c);
+  if (!change.begun())
+    return change.begun();
+  // Read under the write lock, so that what is deleted is what the caller was shown.
+  auto all = administrationsOf(c, code);
+  if (!all)
+    return all.status();
+  const auto at = std::find_if(all->cbegin(), all->cend(), [id](const AdministrationRecord &a) { return a.id == id; });
+  if (at == all->cend())
+    return Status::failure(QStringLiteral("subject %1 has no administration %2").arg(code).arg(id));
+  if (all->size() == 1)
+    return Status::failure(
+        QStringLiteral("administration %1 is the only one of subject %2; it goes only with the subject").arg(id).arg(code));
+  auto rows = selectByCode(c, Table, code);
+  if (!rows)
+    return rows.status();
+  const auto rowOfNumber = [&](int number) -> const Row * {
+    for (const Row &r : std::as_const(*rows))
+      if (!isLatestRow(r) && numberOf(r.value(f::Number)) == number)
+        return &r;
+    return nullptr;
+  };
+
+  int removed = id;
+  if (at->latest) {
+    // The one before the latest takes its place in the child's rows and leaves the table.
+    const AdministrationRecord &before = (*all)[all->size() - 2];
+    removed = before.id;
+    Row ide;
+    for (const QString &field : administrationFields())
+      ide.insert(field, before.subject.value(field));
+    if (auto s = updateById(c, schema::table::IDE, rowId(at->subject), ide); !s)
+      return s;
+    if (auto s = restoreRow(c, schema::table::Answer, code, before.answers); !s)
+      return s;
+    if (auto s = restoreRow(c, schema::table::Activity, code, before.competence); !s)
+      return s;
+    if (auto s = setLatestEntry(c, code, before.entry); !s)
+      return s;
+  }
+  const Row *row = rowOfNumber(removed);
+  if (!row)
+    return Status::failure(QStringLiteral("administration %1 of subject %2 has no row of its own").arg(removed).arg(code));
+  if (auto s = deleteById(c, Table, rowId(*row)); !s)
+    return s;
+  for (const Row &r : std::as_const(*rows)) {
+    const int number = numberOf(r.value(f::Number));
+    if (!isLatestRow(r) && number > removed)
+      if (auto s = updateById(c, Table, rowId(r), {{f::Number, QString::number(number - 1)}}); !s)
+        return s;
+  }
+  return change.commit();
 }
 
 Status recordLatestEntry(Connection &c, const QString &code, EntryRoute entry) {

@@ -66,6 +66,15 @@ struct NewAdministration {
 // number. Fails, changing nothing, when no subject has the code.
 Result<int> beginAdministration(Connection &c, const QString &code, const NewAdministration &fresh);
 
+// Deletes one administration of a child (in the caller's transaction, when one is open). An earlier
+// one goes with its row, and the later earlier ones move down a number so that the count stays
+// 1, 2, 3 ... A deleted latest makes the one before it the latest: that one's answers, competence
+// record, scores, interpretations, date, time, informant, relation, age then and entry route go back
+// into the child's rows, and every other particular (a name corrected since) stays as it is now.
+// Fails, changing nothing, for a child with no such administration and for a child's only one (that
+// goes only with the child).
+Status deleteAdministration(Connection &c, const QString &code, int id);
+
 // Records how the latest administration's answers came in (within the caller's transaction, if any).
 Status recordLatestEntry(Connection &c, const QString &code, EntryRoute entry);
 

@@ -17,7 +17,7 @@ struct Session {
   PromptRecorder prompts;
   std::unique_ptr<ui::MainWindow> main;
 
-  Session() {
+  explicit Session(Engine engine = Engine::Files) : fx(true, engine) {
     ui::AppContext ctx;
     ctx.dir = fx.dir();
     main = std::make_unique<ui::MainWindow>(ctx);

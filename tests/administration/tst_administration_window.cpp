@@ -2,6 +2,7 @@
 #include "administration/ui/AdministrationWindow.h"
 #include "administration/ui/StartScreen.h"
 #include "base/Twips.h"
+#include "store/Administrations.h"
 #include "store/Schema.h"
 #include "support/TestMain.h"
 
@@ -27,6 +28,7 @@ const QString End = QStringLiteral("پایان");
 const QString Start = QStringLiteral("شروع");
 
 struct Administration : test::Session {
+  using Session::Session;
   QPointer<AdministrationWindow> window;
 
   // "اجرای تست" with `code` typed into the prompt; the start screen, if one opened.
@@ -121,6 +123,76 @@ private slots:
     auto c = s.fx.subjects();
     QCOMPARE(store::selectByCode(*c, t::Answer, "3")->size(), 1);
     QCOMPARE(store::selectByCode(*c, t::Activity, "3")->size(), 1);
+  }
+
+  // Starting the checklist for a child whose latest administration has every item answered asks
+  // whether to continue it or begin a new one. A new one sets the latest aside exactly as it stood
+  // (answers, stored scores, interpretation) and starts with empty answers; continuing or cancelling
+  // changes nothing. An incomplete latest is simply continued, as before.
+  void completeLatestAsksContinueOrNew_data() {
+    test::addEngineColumn();
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<int>("choice"); // the button chosen: continue, new, cancel
+    QTest::addColumn<bool>("startScreen");
+    QTest::addColumn<int>("administrations");
+    for (test::Engine e : test::AllEngines) {
+      test::newEngineRow(e, "incomplete: not asked") << false << -1 << true << 1;
+      test::newEngineRow(e, "continue") << true << 0 << true << 1;
+      test::newEngineRow(e, "new") << true << 1 << true << 2;
+      test::newEngineRow(e, "cancel") << true << 2 << false << 1;
+    }
+  }
+  void completeLatestAsksContinueOrNew() {
+    QFETCH(bool, complete);
+    QFETCH(int, choice);
+    QFETCH(bool, startScreen);
+    QFETCH(int, administrations);
+    if (test::currentEngine() == test::Engine::Server)
+      VORP_REQUIRE_SERVER();
+    Administration s(test::currentEngine());
+    s.fx.addSubject("4");
+    s.fx.answerAll("4", "1");
+    if (!complete)
+      s.fx.setAnswers("4", test::emptyItems(112, 1));
+    {
+      auto c = s.fx.subjects();
+      store::Row scored{{f::Taf, "تفسیر پیشین"}};
+      for (const char *field : schema::SyndromeScoreFields)
+        scored.insert(QLatin1String(field), "3");
+      QVERIFY(store::updateFirstByCode(*c, t::IDE, "4", scored).ok());
+    }
+    const store::Row ideBefore = s.fx.ideRow("4");
+    const store::Row answersBefore = s.fx.answerRow("4");
+    if (choice >= 0)
+      s.messages.chooseNext(choice);
+    StartScreen *start = s.runTest("4");
+    QCOMPARE(bool(start), startScreen);
+    const QStringList asked = s.messages.texts();
+    QCOMPARE(asked.size(), complete ? 1 : 0);
+    if (complete)
+      QVERIFY(asked[0].contains("1402/05/09"));
+
+    auto c = s.fx.subjects();
+    auto all = store::administrationsOf(*c, "4");
+    QVERIFY2(all.ok(), qPrintable(all.error()));
+    QCOMPARE(all->size(), administrations);
+    if (administrations == 1) {
+      QCOMPARE(s.fx.ideRow("4"), ideBefore);
+      QCOMPARE(s.fx.answerRow("4"), answersBefore);
+      return;
+    }
+    const store::AdministrationRecord &earlier = all->first();
+    QCOMPARE(earlier.subject, ideBefore);
+    QCOMPARE(earlier.answers, answersBefore);
+    QCOMPARE(earlier.storedScores, QStringList(qsizetype(schema::SyndromeScoreFields.size()), "3"));
+    QCOMPARE(earlier.interpretation, QStringLiteral("تفسیر پیشین"));
+    const store::AdministrationRecord &latest = all->last();
+    QCOMPARE(latest.entry, store::EntryRoute::Screen);
+    QCOMPARE(latest.informant, earlier.informant);
+    QCOMPARE(latest.interpretation, QString());
+    for (int item = 1; item <= 113; ++item)
+      QCOMPARE(latest.answers.value(QString::number(item)), QString());
+    QCOMPARE(latest.subject.value(f::FName), ideBefore.value(f::FName));
   }
 
   void startScreenShowsHeadingAndInstructions() {

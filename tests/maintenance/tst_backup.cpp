@@ -1,11 +1,13 @@
 #include "MaintenanceTestSupport.h"
 #include "maintenance/Backup.h"
 #include "maintenance/FileCopy.h"
+#include "store/Administrations.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -338,6 +340,40 @@ private slots:
     QCOMPARE(r.failure, RestoreOutcome::Failure::DatabaseInUse);
     QCOMPARE(test::readBytes(subjectsFile(fx)), before);
   }
+
+  // Deleting an administration keeps the register as it stood in a safety copy named as a restore's,
+  // which the backup window lists; the copy holds the deleted administration. A deletion that fails
+  // changes nothing and leaves no copy. On both engines: a server's register is written out the same way.
+  void deletedAdministrationIsKeptInASafetyCopy_data() { test::addEngineRows(); }
+  void deletedAdministrationIsKeptInASafetyCopy() {
+    VORP_ENGINE_FIXTURE(fx);
+    fx.addSubject("1");
+    fx.answerAll("1", "2");
+    {
+      auto c = fx.subjects();
+      store::NewAdministration fresh;
+      fresh.date = "1403/01/10";
+      QVERIFY(store::beginAdministration(*c, "1", fresh).ok());
+    }
+    test::FixedClock clock(QDateTime(QDate(2024, 3, 20), QTime(14, 7, 9)));
+    QVERIFY(!maintenance::deleteAdministrationKeepingCopy(fx.dir(), "1", 5).ok());
+    QVERIFY(maintenance::safetyCopies(fx.dir()).isEmpty());
+    QCOMPARE(QDir(fx.path()).entryList({"*.unfinished"}, QDir::Files), QStringList());
+
+    const Result<QString> copy = maintenance::deleteAdministrationKeepingCopy(fx.dir(), "1", 1);
+    QVERIFY2(copy.ok(), qPrintable(copy.error()));
+    QCOMPARE(*copy, fx.dir().file("TELMAR-before-restore-20240320-140709.VORP_121"));
+    QCOMPARE(maintenance::safetyCopies(fx.dir()).size(), 1);
+    auto now = fx.subjects();
+    QCOMPARE(store::administrationsOf(*now, "1")->size(), 1);
+    auto kept = store::Connection::openFile(*copy);
+    QVERIFY2(kept.ok(), qPrintable(kept.error()));
+    const auto was = store::administrationsOf(**kept, "1");
+    QVERIFY2(was.ok(), qPrintable(was.error()));
+    QCOMPARE(was->size(), 2);
+    QCOMPARE(was->first().answers.value("7"), QStringLiteral("2"));
+  }
+
 };
 
 VORP_TEST_CLASS(TestBackup)

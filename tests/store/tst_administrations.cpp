@@ -168,6 +168,105 @@ private slots:
     QVERIFY(!beginAdministration(*c, "9", on("1403/01/10")).ok());
     QCOMPARE(*rowCount(*c, t::Administration), 0);
   }
+
+  // Deleting one of three administrations. An earlier one goes and the later ones move down a number;
+  // a deleted latest gives the child's rows back to the one before it (its answers, competence
+  // record, scores, interpretation, date and informant), while a particular corrected since (the
+  // name) stays corrected. The other administrations, and other children, are untouched.
+  void deletingOneKeepsTheOthers_data() {
+    test::addEngineColumn();
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QStringList>("dates"); // left, oldest first
+    for (test::Engine e : test::AllEngines) {
+      test::newEngineRow(e, "first") << 1 << QStringList{"1403/01/10", "1403/07/01"};
+      test::newEngineRow(e, "middle") << 2 << QStringList{"1402/05/09", "1403/07/01"};
+      test::newEngineRow(e, "latest") << 3 << QStringList{"1402/05/09", "1403/01/10"};
+    }
+  }
+  void deletingOneKeepsTheOthers() {
+    QFETCH(int, deleted);
+    QFETCH(QStringList, dates);
+    VORP_ENGINE_FIXTURE(fx);
+    fx.addSubject("1");
+    fx.answerAll("1", "2");
+    fx.addSubject("2");
+    auto c = fx.subjects();
+    setScored(*c, "1", "26", QStringLiteral("اول"));
+    QVERIFY(beginAdministration(*c, "1", on("1403/01/10", QStringLiteral("رضا"))).ok());
+    fx.answerAll("1", "1");
+    setScored(*c, "1", "13", QStringLiteral("دوم"));
+    const ChildRows second = childRows(*c, "1");
+    QVERIFY(beginAdministration(*c, "1", on("1403/07/01")).ok());
+    fx.answerAll("1", "0");
+    QVERIFY(updateByCode(*c, t::IDE, "1", {{f::FName, QStringLiteral("علی‌رضا")}}).ok());
+    const auto before = administrationsOf(*c, "1");
+    const ChildRows other = childRows(*c, "2");
+
+    const Status s = deleteAdministration(*c, "1", deleted);
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    const auto after = administrationsOf(*c, "1");
+    QVERIFY2(after.ok(), qPrintable(after.error()));
+    QStringList left;
+    for (const AdministrationRecord &a : *after)
+      left << a.date;
+    QCOMPARE(left, dates);
+    QCOMPARE(after->at(0).id, 1);
+    QCOMPARE(after->at(1).id, 2);
+    QVERIFY(after->at(1).latest);
+    // Each one left is what it was, under its new number.
+    int kept = 0;
+    for (const AdministrationRecord &was : *before) {
+      if (was.id == deleted)
+        continue;
+      const AdministrationRecord &is = after->at(kept++);
+      QCOMPARE(is.answers, was.answers);
+      QCOMPARE(is.competence, was.competence);
+      QCOMPARE(is.storedScores, was.storedScores);
+      QCOMPARE(is.interpretation, was.interpretation);
+      QCOMPARE(is.informant, was.informant);
+      QCOMPARE(is.entry, was.entry);
+    }
+    if (deleted == 3) {
+      const ChildRows now = childRows(*c, "1");
+      QCOMPARE(now.answers, second.answers);
+      QCOMPARE(now.competence, second.competence);
+      Row ide = second.ide;
+      ide.insert(f::FName, QStringLiteral("علی‌رضا"));
+      QCOMPARE(now.ide, ide);
+    }
+    QCOMPARE(childRows(*c, "2"), other);
+  }
+
+  // What cannot be deleted changes nothing: an administration the child does not have, the child's
+  // only one, a code nobody has.
+  void deletionsRefusedChangeNothing_data() {
+    test::addEngineColumn();
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("id");
+    for (test::Engine e : test::AllEngines) {
+      test::newEngineRow(e, "no such administration") << "1" << 3;
+      test::newEngineRow(e, "the only one") << "2" << 1;
+      test::newEngineRow(e, "no such child") << "9" << 1;
+    }
+  }
+  void deletionsRefusedChangeNothing() {
+    QFETCH(QString, code);
+    QFETCH(int, id);
+    VORP_ENGINE_FIXTURE(fx);
+    fx.addSubject("1");
+    fx.addSubject("2");
+    auto c = fx.subjects();
+    QVERIFY(beginAdministration(*c, "1", on("1403/01/10")).ok());
+    const auto rows = [&] {
+      QList<QList<Row>> all;
+      for (const char *table : {t::IDE, t::Answer, t::Activity, t::Administration})
+        all << *selectAll(*c, table);
+      return all;
+    };
+    const auto before = rows();
+    QVERIFY(!deleteAdministration(*c, code, id).ok());
+    QCOMPARE(rows(), before);
+  }
 };
 
 VORP_TEST_CLASS(TestAdministrations)

@@ -12,6 +12,11 @@
 #include "store/Schema.h"
 #include "subjects/ui/SelectSubject.h"
 
+#include "base/Clock.h"
+#include "base/Texts.h"
+#include "calendar/PersianDate.h"
+
+#include <QDateTime>
 #include <QPointer>
 
 namespace vorp::administration::ui {
@@ -33,6 +38,51 @@ void competence(vorp::ui::Host &main) {
     openCompetence(main.widget(), main.dir(), *subject);
 }
 
+// A child whose latest administration is complete is asked about: continue it, begin a new one
+// (the latest set aside whole, the child's answers empty), or neither. False when the run stops
+// there (cancelled, or a step failed and was said).
+bool continueOrBeginNew(QWidget *owner, const ProgramDir &dir, const store::Row &subject) {
+  const QString code = subject.value(schema::field::Code);
+  Result<bool> complete = false;
+  const Status read = vorp::ui::retryWhileUnavailable(owner, [&] {
+    auto conn = store::Connection::open(dir, schema::file::Subjects);
+    if (!conn)
+      return conn.status();
+    complete = latestIsComplete(*conn.value(), code);
+    return complete.status();
+  });
+  if (!read) {
+    reportError(owner, texts::CompletenessNotRead, vorp::ui::failureText(read));
+    return false;
+  }
+  if (!*complete)
+    return true;
+  const QStringList buttons{utf8(texts::BtnContinueLatest), utf8(texts::BtnBeginNew), utf8(vorp::texts::BtnCancel)};
+  const QString date = vorp::texts::ltr(subject.value(schema::field::DateTakmil));
+  switch (vorp::ui::choose(owner, utf8(texts::AgainTitle), utf8(texts::AgainQuestion).arg(date), buttons)) {
+  case 0:
+    return true;
+  case 1:
+    break;
+  default:
+    return false;
+  }
+  const QDateTime now = Clock::now();
+  store::NewAdministration fresh;
+  fresh.entry = store::EntryRoute::Screen;
+  fresh.date = calendar::persianDate(now);
+  fresh.time = now.time().toString(QStringLiteral("HH:mm:ss"));
+  const Status begun = vorp::ui::retryWhileUnavailable(owner, [&] {
+    auto conn = store::Connection::open(dir, schema::file::Subjects);
+    return conn ? store::beginAdministration(*conn.value(), code, fresh).status() : conn.status();
+  });
+  if (!begun) {
+    reportError(owner, texts::NewNotBegun, vorp::ui::failureText(begun));
+    return false;
+  }
+  return true;
+}
+
 // "اجرای تست": select the subject, make sure its answer rows exist, then the start screen, whose
 // "شروع" shows the administration window loaded here.
 void runTest(vorp::ui::Host &main) {
@@ -41,6 +91,8 @@ void runTest(vorp::ui::Host &main) {
   if (!subject)
     return;
   const QString code = subject->value(schema::field::Code);
+  if (!continueOrBeginNew(main.widget(), main.dir(), *subject))
+    return;
   {
     const Status made = vorp::ui::retryWhileUnavailable(main.widget(), [&] {
       auto conn = store::Connection::open(main.dir(), schema::file::Subjects);

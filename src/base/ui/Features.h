@@ -36,6 +36,7 @@ struct Features {
   std::function<void(Host &)> deidentifiedExport;
   // The exit window. When empty, leaving ends the program.
   std::function<void(Host &)> exitWindow;
+  std::function<void(Host &)> history; // "سابقه اجراهای آزمون" (a child's administrations over time)
 };
 
 } // namespace vorp::ui

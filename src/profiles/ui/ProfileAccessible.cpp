@@ -66,7 +66,7 @@ public:
     for (QAccessible::Id id : std::as_const(m_cells))
       QAccessible::deleteAccessibleInterface(id);
   }
-  const Profile &profile() const { return static_cast<ProfileTable *>(widget())->profile(); }
+  const TableTexts &texts() const { return static_cast<ProfileTable *>(widget())->texts(); }
 
   // Children: the column headings, then row by row its caption and its cells.
   int childCount() const override { return (rowCount() + 1) * (columnCount() + 1) - 1; }
@@ -108,10 +108,10 @@ public:
   }
   QString cellText(int row, int column) const {
     if (row < 0)
-      return tableColumnHeading(profile(), column);
+      return texts().columns.value(column);
     if (column < 0)
-      return tableRowCaption(row);
-    return tableCell(profile().scales[column], row);
+      return texts().rows.value(row);
+    return texts().cells.value(row).value(column);
   }
   QRect cellRect(int row, int column) const {
     const QRect r = rect();
@@ -130,12 +130,12 @@ public:
   }
   int selectedCellCount() const override { return 0; }
   QList<QAccessibleInterface *> selectedCells() const override { return {}; }
-  QString columnDescription(int column) const override { return tableColumnHeading(profile(), column); }
-  QString rowDescription(int row) const override { return tableRowCaption(row); }
+  QString columnDescription(int column) const override { return texts().columns.value(column); }
+  QString rowDescription(int row) const override { return texts().rows.value(row); }
   int selectedColumnCount() const override { return 0; }
   int selectedRowCount() const override { return 0; }
-  int columnCount() const override { return int(profile().scales.size()); }
-  int rowCount() const override { return TableRows; }
+  int columnCount() const override { return int(texts().columns.size()); }
+  int rowCount() const override { return int(texts().rows.size()); }
   QList<int> selectedColumns() const override { return {}; }
   QList<int> selectedRows() const override { return {}; }
   bool isColumnSelected(int) const override { return false; }
@@ -184,7 +184,17 @@ ProfileTable::ProfileTable(QWidget *parent) : QWidget(parent) {
 }
 
 void ProfileTable::setProfile(const Profile &profile) {
-  m_profile = profile;
+  TableTexts t;
+  for (int row = 0; row < TableRows; ++row) {
+    t.rows << tableRowCaption(row);
+    QStringList cells;
+    for (const ScaleLine &scale : profile.scales)
+      cells << tableCell(scale, row);
+    t.cells << cells;
+  }
+  for (int column = 0; column < profile.scales.size(); ++column)
+    t.columns << tableColumnHeading(profile, column);
+  m_texts = std::move(t);
 }
 
 ProfileNotice::ProfileNotice(QWidget *parent) : QWidget(parent) {

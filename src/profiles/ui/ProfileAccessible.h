@@ -6,19 +6,29 @@
 
 #include "profiles/Profile.h"
 
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 
 namespace vorp::profiles::ui {
+
+// What the table gives a screen reader: row captions, column headings and the cells row by row.
+struct TableTexts {
+  QStringList rows, columns;
+  QList<QStringList> cells;
+};
 
 class ProfileTable : public QWidget {
   Q_OBJECT
 public:
   explicit ProfileTable(QWidget *parent);
   void setProfile(const Profile &profile);
-  const Profile &profile() const { return m_profile; }
+  // Any other painted table (the progress profile's: a row per administration).
+  void setTexts(TableTexts texts) { m_texts = std::move(texts); }
+  const TableTexts &texts() const { return m_texts; }
 
 private:
-  Profile m_profile;
+  TableTexts m_texts;
 };
 
 // A painted notice (the demonstration-norms warning) read as static text; its accessible name is

@@ -71,15 +71,17 @@ QPushButton *command(QWidget *parent, const char *caption, const char *name) {
 } // namespace
 
 ProfileWindow::ProfileWindow(const vorp::ui::AppContext &ctx, ProfileKind kind, const scoring::ScoringResult &subject,
-                             NormTable norms, bool twelveOrOver, bool demonstrationNorms, QWidget *parent)
+                             NormTable norms, bool twelveOrOver, bool demonstrationNorms, QWidget *parent,
+                             std::optional<Earlier> earlier)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_ctx(withConnections(ctx)), m_subject(subject), m_norms(std::move(norms)), m_twelveOrOver(twelveOrOver),
-      m_demonstration(demonstrationNorms) {
+      m_demonstration(demonstrationNorms), m_earlier(std::move(earlier)) {
   m_profile.kind = kind;
   setObjectName(kind == ProfileKind::Syndrome ? QStringLiteral("syndromeProfile") : QStringLiteral("dsmProfile"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(profileTitle(kind));
+  setWindowTitle(m_earlier ? QString::fromUtf8(texts::EarlierProfileTitle).arg(profileTitle(kind), m_earlier->label)
+                           : profileTitle(kind));
   const ChartGeometry &g = chartGeometry(kind);
   setFixedSize(twips::size(g.window.width(), g.window.height()));
   move(twips::point(300, 60));
@@ -180,6 +182,13 @@ void ProfileWindow::buildPanel() {
   auto *close = command(m_panel, texts::BtnClose, "closeInterpretationButton");
   for (QPushButton *b : {fresh, saved, save, close})
     buttons->addWidget(b);
+  if (m_earlier) {
+    // The child's rows hold the latest administration's interpretation: an earlier one's is shown
+    // as it was kept and is not saved from here.
+    save->setEnabled(false);
+    save->setToolTip(QString::fromUtf8(texts::EarlierReadOnly));
+    save->setAccessibleDescription(save->toolTip());
+  }
   layout->addLayout(buttons);
   connect(fresh, &QPushButton::clicked, this, &ProfileWindow::newInterpretation);
   connect(saved, &QPushButton::clicked, this, &ProfileWindow::savedInterpretation);
@@ -195,11 +204,15 @@ void ProfileWindow::showPanel() {
 }
 
 void ProfileWindow::refresh() {
+  if (m_earlier)
+    m_stored = m_earlier->interpretation;
   // The stored interpretation may have changed in another window since the last activation. Read
   // on the program's open connection: a return to the window is no new login to a server.
-  const Result<std::optional<store::Row>> row = m_ctx.connections->run(schema::file::Subjects, [&](store::Connection &c) {
-    return store::firstByCode(c, schema::table::IDE, m_subject.code);
-  });
+  const Result<std::optional<store::Row>> row =
+      m_earlier ? Result<std::optional<store::Row>>(std::nullopt)
+                : m_ctx.connections->run(schema::file::Subjects, [&](store::Connection &c) {
+                    return store::firstByCode(c, schema::table::IDE, m_subject.code);
+                  });
   if (row && row->has_value()) {
     m_stored = (*row)->value(QLatin1String(interpretationField()));
   } else if (!row && !m_readErrorShown) {
@@ -235,6 +248,8 @@ void ProfileWindow::newInterpretation() { m_box->setPlainText(toBox(interpretati
 void ProfileWindow::savedInterpretation() { m_box->setPlainText(toBox(m_stored)); }
 
 void ProfileWindow::saveInterpretation() {
+  if (m_earlier)
+    return;
   const QString title = QString::fromUtf8(texts::ErrorTitle);
   auto fail = [&](const Status &why) {
     vorp::ui::error(this, title, QString::fromUtf8(texts::ErrSaveInterpretation).arg(vorp::ui::failureText(why)));
@@ -343,6 +358,10 @@ void ProfileWindow::finishOutput(Output output) {
 profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) {
   profiles::ProfileOutput o = profiles::profileOutput(m_profile, m_subject, m_stored);
   o.picture = picture;
+  if (m_earlier) {
+    o.competence = m_earlier->competence;
+    return o;
+  }
   // The reports carry the competence answers too; one that cannot be read is said, not left out quietly.
   auto parts = m_ctx.connections->run(schema::file::Subjects,
                                       [&](store::Connection &c) { return competenceParts(c, m_subject.code); });
@@ -354,7 +373,7 @@ profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) {
 }
 
 ProfileWindow *openProfile(ProfileKind kind, const vorp::ui::AppContext &ctx, const scoring::ScoringResult &subject,
-                           QWidget *parent) {
+                           QWidget *parent, std::optional<ProfileWindow::Earlier> earlier) {
   const QString title = QString::fromUtf8(texts::ErrorTitle);
   switch (problemOf(subject)) {
   case ProfileProblem::Sex:
@@ -386,7 +405,7 @@ ProfileWindow *openProfile(ProfileKind kind, const vorp::ui::AppContext &ctx, co
       shared.connections->run(schema::file::Norms, [](store::Connection &c) { return store::normsAreDemonstration(c); })
           .valueOr(true);
   auto *w = new ProfileWindow(shared, kind, subject, std::move(norms.value().table), norms->twelveOrOver, demonstration,
-                              parent);
+                              parent, std::move(earlier));
   w->show();
   return w;
 }

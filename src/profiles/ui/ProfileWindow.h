@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QPlainTextEdit;
@@ -23,8 +24,18 @@ class ProfileWindow : public QWidget {
 public:
   enum class Output { Word, DataReport, TemplateReport };
 
+  // An earlier administration of the child, shown as it stood: its own interpretation, which is
+  // neither read from nor written to the child's rows (those hold the latest), and its own
+  // competence record in the reports.
+  struct Earlier {
+    QString label; // the administration, after the window's title
+    QString interpretation;
+    QList<CompetencePart> competence;
+  };
+
   ProfileWindow(const vorp::ui::AppContext &ctx, ProfileKind kind, const scoring::ScoringResult &subject,
-                NormTable norms, bool twelveOrOver, bool demonstrationNorms, QWidget *parent = nullptr);
+                NormTable norms, bool twelveOrOver, bool demonstrationNorms, QWidget *parent = nullptr,
+                std::optional<Earlier> earlier = std::nullopt);
   ~ProfileWindow() override;
 
   ProfileKind kind() const { return m_profile.kind; }
@@ -76,6 +87,7 @@ private:
   NormTable m_norms;
   bool m_twelveOrOver = false;
   bool m_demonstration = false;
+  std::optional<Earlier> m_earlier;
   Profile m_profile;
   QString m_subjectLine;
   QString m_stored;
@@ -100,6 +112,6 @@ private:
 // Opens a profile window after checking that the subject's sex and age select norms and that the
 // norms can be read; says what is wrong otherwise and returns nullptr.
 ProfileWindow *openProfile(ProfileKind kind, const vorp::ui::AppContext &ctx, const scoring::ScoringResult &subject,
-                           QWidget *parent);
+                           QWidget *parent, std::optional<ProfileWindow::Earlier> earlier = std::nullopt);
 
 } // namespace vorp::profiles::ui

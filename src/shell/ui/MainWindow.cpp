@@ -260,9 +260,13 @@ void MainWindow::buildUi() {
   // The competence record belongs with the child's particulars, where a clinician looks for them.
   auto *competence = new QPushButton(t(texts::BtnCompetence), m_submenu);
   competence->setObjectName(QStringLiteral("competence"));
+  // A child's administrations over time, also with the child's particulars.
+  auto *history = new QPushButton(t(texts::BtnHistory), m_submenu);
+  history->setObjectName(QStringLiteral("history"));
   sub->addWidget(reg);
   sub->addWidget(edit);
   sub->addWidget(competence);
+  sub->addWidget(history);
   connect(reg, &QPushButton::clicked, this, [this] {
     if (hooks<Features>().startRegistration)
       hooks<Features>().startRegistration(*this);
@@ -276,6 +280,11 @@ void MainWindow::buildUi() {
     m_submenu->hide();
     if (hooks<Features>().competence)
       hooks<Features>().competence(*this);
+  });
+  connect(history, &QPushButton::clicked, this, [this] {
+    m_submenu->hide();
+    if (hooks<Features>().history)
+      hooks<Features>().history(*this);
   });
   m_submenu->hide();
 

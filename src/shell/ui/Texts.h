@@ -116,4 +116,6 @@ inline constexpr auto LockFolderText =
 inline constexpr auto LockContinue = "ادامه";
 inline constexpr auto IdleLockLabel = "قفل پس از بیکاری (دقیقه):";
 inline constexpr auto IdleLockNotSaved = "زمان قفل ذخیره نشد:\n%1";
+// The subject submenu's command for a child's administrations over time.
+inline constexpr auto BtnHistory = "سابقه اجراهای آزمون";
 } // namespace vorp::texts
