@@ -2,7 +2,7 @@
 #include "base/SafeFile.h"
 #include "store/ProgramFiles.h"
 
-#include <QSettings>
+#include <QFile>
 #include <algorithm>
 
 namespace vorp::settings {
@@ -23,16 +23,26 @@ int clampedNumber(const QString &text, int lo, int hi) {
 
 namespace {
 QString workstationFile(const ProgramDir &dir) { return dir.file(QString::fromLatin1(store::WorkstationFile)); }
-constexpr auto IdleKey = "lock/idleMinutes";
 } // namespace
 
+// Read from the file each time, not through QSettings: its cache of a file within one process takes
+// a rewrite of the same size in the same second for no change, and the new time would be missed.
 int idleLockMinutes(const ProgramDir &dir) {
-  const QSettings file(workstationFile(dir), QSettings::IniFormat);
-  bool ok = false;
-  const int minutes = file.value(QLatin1String(IdleKey)).toInt(&ok);
-  if (!ok || file.status() != QSettings::NoError)
+  QFile file(workstationFile(dir));
+  if (!file.open(QIODevice::ReadOnly))
     return DefaultIdleLockMinutes;
-  return std::clamp(minutes, MinIdleLockMinutes, MaxIdleLockMinutes);
+  bool inLock = false;
+  for (const QByteArray &raw : file.readAll().split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('['))
+      inLock = line == "[lock]";
+    else if (inLock && line.startsWith("idleMinutes=")) {
+      bool ok = false;
+      const int minutes = line.mid(int(qstrlen("idleMinutes="))).trimmed().toInt(&ok);
+      return ok ? std::clamp(minutes, MinIdleLockMinutes, MaxIdleLockMinutes) : DefaultIdleLockMinutes;
+    }
+  }
+  return DefaultIdleLockMinutes;
 }
 
 Status setIdleLockMinutes(const ProgramDir &dir, int minutes) {
