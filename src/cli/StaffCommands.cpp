@@ -114,12 +114,15 @@ int auditCommand(Context &ctx, const QStringList &argsIn) {
       filter.code = value;
     } else if (opt == QLatin1String("--login")) {
       filter.login = value;
-    } else if (opt == QLatin1String("--since")) {
-      filter.since = QDate::fromString(value, Qt::ISODate);
-      if (!filter.since.isValid()) {
-        ctx.err << "vorp-cli audit: --since takes a date YYYY-MM-DD, not " << value << "\n";
+    } else if (opt == QLatin1String("--since") || opt == QLatin1String("--until")) {
+      const QDate day = QDate::fromString(value, Qt::ISODate);
+      if (!day.isValid()) {
+        ctx.err << "vorp-cli audit: " << opt << " takes a date YYYY-MM-DD, not " << value << "\n";
         return 2;
       }
+      (opt == QLatin1String("--since") ? filter.since : filter.until) = day;
+    } else if (opt == QLatin1String("--action")) {
+      filter.action = value;
     } else {
       ctx.err << "vorp-cli audit: unknown option " << opt << "\n";
       return 2;
@@ -183,8 +186,9 @@ void addStaffCommands(QList<Command> &commands) {
                                   "staff logins on its server (a new login's password: one line on standard input)"),
                    staffCommand});
   commands.append({QStringLiteral("audit"),
-                   QStringLiteral("[--code C] [--login L] [--since YYYY-MM-DD] [--json] [--verify]   the audit trail's "
-                                  "entries, or the check of its chain (exit 1 when broken)"),
+                   QStringLiteral("[--code C] [--login L] [--action A] [--since YYYY-MM-DD] [--until YYYY-MM-DD] [--json] "
+                                  "[--verify]   the audit trail's entries (the days are the server's, UTC, both "
+                                  "included), or the check of its chain (exit 1 when broken)"),
                    auditCommand});
 }
 

@@ -1,10 +1,14 @@
 #include "store/RegisterBackup.h"
+#include "store/Audit.h"
 #include "store/Backup.h"
+#include "store/DataFiles.h"
+#include "store/Database.h"
 #include "store/FolderLock.h"
 #include "store/ProgramFiles.h"
 #include "store/RegisterAddress.h"
 #include "store/Schema.h"
 #include "store/ServerMigration.h"
+#include "store/SqlAccess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +47,10 @@ RestoreOutcome restoreOnServer(const ProgramDir &dir, const QString &source, con
   const QString unfinished = *reserved + QLatin1String(UnfinishedSuffix);
   struct RemoveUnfinished {
     QString path;
-    ~RemoveUnfinished() { QFile::remove(path); }
+    ~RemoveUnfinished() {
+      if (!path.isEmpty())
+        QFile::remove(path);
+    }
   } removeUnfinished{unfinished};
   if (auto s = backupServerRegister(dir, unfinished); !s)
     return failed(F::SafetyCopyFailed, s.error());
@@ -55,6 +62,21 @@ RestoreOutcome restoreOnServer(const ProgramDir &dir, const QString &source, con
   RestoreOutcome out;
   out.safetyCopy = QFile::rename(unfinished, *reserved) ? *reserved : unfinished;
   return out;
+}
+
+// A folder's trail lives in its file, so the restored file brings the backup's trail: it says, as
+// its next entry, that it was restored (the entries made since the backup stay in the safety copy of
+// the register it replaces). A backup made before the trail gets the trail first. The file is
+// closed again before it is renamed into place.
+Status recordRestoreIn(const QString &staged) {
+  auto c = Connection::openFile(staged);
+  if (!c)
+    return c.status();
+  if (auto s = addLaterTables(**c, QLatin1String(schema::file::Subjects)); !s)
+    return s;
+  if (auto s = ensureFolderTrail(**c); !s)
+    return s;
+  return recordAudit(**c, AuditedAction::Restore);
 }
 
 RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, const SafetyCopyReservation &reserve,
@@ -86,6 +108,8 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
   // What lies beside the database now is what will replace it: check those bytes, not the source's.
   if (auto s = checkRegister(staged); !s)
     return failed(F::NotSubjectDatabase, s.error());
+  if (auto s = recordRestoreIn(staged); !s)
+    return failed(F::CopyFailed, s.error());
 
   QString safety;
   if (QFileInfo::exists(database)) {
@@ -118,7 +142,18 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
 Status backupRegister(const ProgramDir &dir, const QString &target, const CopyProgress &progress) {
   if (RegisterAddress::onServer(dir))
     return backupServerRegister(dir, target);
-  return copyRegister(subjectsPath(dir), target, progress);
+  if (auto s = copyRegister(subjectsPath(dir), target, progress); !s)
+    return s;
+  // Recorded once the copy is whole (a backup that failed changed nothing), so the copy is the
+  // register as it stood. A backup the trail cannot name is not kept.
+  auto c = Connection::open(dir, QLatin1String(schema::file::Subjects));
+  Status recorded = c ? recordAudit(**c, AuditedAction::Backup) : c.status();
+  if (!recorded) {
+    QFile::remove(target);
+    return Failure(QStringLiteral("the backup was not kept: the audit trail could not record it: %1").arg(recorded.error()),
+                   recorded.failure().kind());
+  }
+  return Status::success();
 }
 
 RestoreOutcome restoreRegister(const ProgramDir &dir, const QString &source, const SafetyCopyReservation &reserve,

@@ -67,6 +67,26 @@ private slots:
     auto check = verifyAudit(*c);
     QVERIFY2(check && check->intact, qPrintable(check ? check->why : check.error()));
     QCOMPARE(check->entries, all->size());
+    // The same filters from a script: how many entries each option leaves, or a refused date.
+    const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
+    const QString past = QDate::currentDate().addDays(-2).toString(Qt::ISODate);
+    const struct {
+      QStringList args;
+      int code;
+      int entries;
+    } cases[] = {
+        {{"--action", "view of profile", "--until", today}, 0, 1},
+        {{"--action", "view of profile", "--code", "nobody"}, 0, 0},
+        {{"--until", past}, 0, 0},
+        {{"--since", past, "--until", today, "--code", code}, 0, int(entries->size())},
+        {{"--until", "yesterday"}, 2, 0},
+    };
+    for (const auto &[args, exitCode, count] : cases) {
+      auto r = test::runCli(fx, QStringList{QStringLiteral("audit"), QStringLiteral("--json")} + args);
+      QVERIFY2(r.code == exitCode, qPrintable(args.join(' ') + ": " + r.err));
+      if (exitCode == 0)
+        QVERIFY2(r.out.count(QLatin1String("\"action\":")) == count, qPrintable(args.join(' ') + ": " + r.out));
+    }
   }
 
   // A child's earlier administrations are part of its record: setting one aside and removing them

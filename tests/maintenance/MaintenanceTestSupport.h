@@ -52,6 +52,17 @@ inline void fillRegister(const ProgramDirFixture &fx, int from, int to) {
   QVERIFY(tx.commit().ok());
 }
 
+// The codes of the children in a register file, or why it could not be read.
+inline QStringList codesIn(const QString &databasePath) {
+  auto c = store::Connection::openFile(databasePath);
+  if (!c)
+    return {QStringLiteral("cannot open: ") + c.error()};
+  QStringList codes;
+  for (const store::Row &r : store::selectAll(**c, schema::table::IDE).valueOr({}))
+    codes << r.value(schema::field::Code);
+  return codes;
+}
+
 inline QStringList filesIn(const QString &dir) {
   return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }

@@ -2,6 +2,7 @@
 #include "maintenance/Backup.h"
 #include "maintenance/FileCopy.h"
 #include "store/Administrations.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
@@ -20,14 +21,18 @@ QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(s
 
 using test::fillRegister;
 
-QStringList codesIn(const QString &databasePath) {
+using test::codesIn;
+
+// The actions of the register's trail, oldest first.
+QStringList trailOf(store::Connection &c) {
+  QStringList actions;
+  for (const store::AuditEntry &e : store::auditEntries(c).valueOr({}))
+    actions << e.action;
+  return actions;
+}
+QStringList trailOf(const QString &databasePath) {
   auto c = store::Connection::openFile(databasePath);
-  if (!c)
-    return {QStringLiteral("cannot open: ") + c.error()};
-  QStringList codes;
-  for (const store::Row &r : store::selectAll(**c, schema::table::IDE).valueOr({}))
-    codes << r.value(schema::field::Code);
-  return codes;
+  return c ? trailOf(**c) : QStringList{QStringLiteral("cannot open: ") + c.error()};
 }
 
 // A backup of the program directory's database in `out`.
@@ -120,9 +125,11 @@ private slots:
     fillRegister(fx, 1, 40);
     QTemporaryDir out;
     const QString target = out.filePath("b.VORP_121");
+    // The copy is the register as it stood; the register then records the backup in its trail.
+    const QByteArray before = test::readBytes(subjectsFile(fx));
     const Status s = maintenance::backupDatabase(fx.dir(), target);
     QVERIFY2(s.ok(), qPrintable(s.error()));
-    QCOMPARE(test::readBytes(target), test::readBytes(subjectsFile(fx)));
+    QCOMPARE(test::readBytes(target), before);
     QVERIFY(maintenance::checkSubjectDatabase(target).ok());
     QCOMPARE(codesIn(target).size(), 40);
   }
@@ -205,11 +212,42 @@ private slots:
     test::FixedClock clock(QDateTime(QDate(2024, 3, 20), QTime(14, 7, 9)));
     const RestoreOutcome r = maintenance::restoreDatabase(fx.dir(), backup);
     QVERIFY2(r.ok(), qPrintable(r.error));
-    QCOMPARE(test::readBytes(subjectsFile(fx)), test::readBytes(backup));
+    QCOMPARE(codesIn(subjectsFile(fx)), codesIn(backup));
     QCOMPARE(codesIn(subjectsFile(fx)).size(), 30);
     QCOMPARE(r.safetyCopy, fx.dir().file("TELMAR-before-restore-20240320-140709.VORP_121"));
     QCOMPARE(test::readBytes(r.safetyCopy), current);
     QVERIFY(!QFile::exists(subjectsFile(fx) + ".restoring"));
+  }
+
+  // A backup and a restore are entries of the trail, on either engine. A folder's trail lives in its
+  // file: the restored file brings the backup's trail and adds the restore to it, its chain intact;
+  // the entries made since (the backup's among them) stay in the safety copy. A server's trail is
+  // not part of the register a backup holds, and goes on.
+  void backupAndRestoreAreInTheTrail_data() { test::addEngineRows(); }
+  void backupAndRestoreAreInTheTrail() {
+    VORP_ENGINE_FIXTURE(fx);
+    fx.addSubject("1");
+    QTemporaryDir out;
+    const QString backup = backupInto(fx, out);
+    QCOMPARE(trailOf(*fx.subjects()).last(), QStringLiteral("backup"));
+    QVERIFY(!trailOf(backup).contains(QStringLiteral("backup")) || fx.engine() == test::Engine::Server);
+    fx.addSubject("2");
+    const QStringList before = trailOf(*fx.subjects());
+    const RestoreOutcome r = maintenance::restoreDatabase(fx.dir(), backup);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    auto c = fx.subjects();
+    const QStringList after = trailOf(*c);
+    if (fx.engine() == test::Engine::Server) {
+      // (The register as it was is backed up into the safety copy first.)
+      QCOMPARE(after, before + QStringList({"backup", "restore"}));
+    } else {
+      const QStringList backedUp = trailOf(backup);
+      QCOMPARE(backedUp.last(), QStringLiteral("registration"));
+      QCOMPARE(after, backedUp + QStringList{"restore"});
+      QCOMPARE(trailOf(r.safetyCopy), before);
+    }
+    auto check = store::verifyAudit(*c);
+    QVERIFY2(check && check->intact, qPrintable(check ? check->why : check.error()));
   }
 
   void restoresInOneSecondKeepEveryCopy() {
@@ -231,7 +269,7 @@ private slots:
     QCOMPARE(first.safetyCopy, fx.dir().file(firstName));
     QCOMPARE(second.safetyCopy, fx.dir().file(secondName));
     QCOMPARE(test::readBytes(first.safetyCopy), original);
-    QCOMPARE(test::readBytes(second.safetyCopy), test::readBytes(backup));
+    QCOMPARE(codesIn(second.safetyCopy), codesIn(backup));
 
     // Listed newest first, with the time of the restore and the size.
     const QList<maintenance::SafetyCopy> copies = maintenance::safetyCopies(fx.dir());

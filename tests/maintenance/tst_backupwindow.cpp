@@ -170,6 +170,7 @@ private slots:
       QVERIFY(test::writeBytes(target, "an older backup"));
     QTest::keyClicks(w.backupPath(), target);
     rec.answerNext(answer);
+    const QByteArray registerBefore = test::readBytes(subjectsFile(fx));
     click(&w, "backupButton");
     QStringList expected;
     if (exists)
@@ -180,7 +181,7 @@ private slots:
       QCOMPARE(rec.messages.first().kind, QStringLiteral("ask"));
     QCOMPARE(rec.last().icon, ui::Icon::Information);
     if (answer) {
-      QCOMPARE(test::readBytes(target), test::readBytes(subjectsFile(fx)));
+      QCOMPARE(test::readBytes(target), registerBefore);
       QCOMPARE(ended.count, 1);
       QVERIFY(!w.isVisible());
     } else {
@@ -268,7 +269,8 @@ private slots:
     } else {
       QCOMPARE(rec.texts(), messages);
     }
-    QCOMPARE(test::readBytes(subjectsFile(fx)) == test::readBytes(file), replaced);
+    // (A restored register is the backup with the restore as the last entry of its trail.)
+    QCOMPARE(test::codesIn(subjectsFile(fx)) == QStringList{"1"}, replaced);
     if (!replaced)
       QCOMPARE(test::readBytes(subjectsFile(fx)), before);
     QCOMPARE(ended.count, replaced ? 1 : 0);

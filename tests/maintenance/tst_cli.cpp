@@ -24,7 +24,8 @@ private slots:
     const QString file = out.filePath("clinic.VORP_121");
     CliRun r = runCli(fx, {"backup", file});
     QCOMPARE(r.code, 0);
-    QCOMPARE(test::readBytes(file), test::readBytes(fx.dir().file(schema::file::Subjects)));
+    // (The register itself has since recorded the backup in its trail.)
+    QCOMPARE(test::codesIn(file), QStringList{"5"});
 
     // An existing backup is not replaced unless asked.
     fx.addSubject("6");
@@ -37,7 +38,7 @@ private slots:
     const QByteArray withSix = test::readBytes(fx.dir().file(schema::file::Subjects));
     r = runCli(fx, {"restore", file});
     QCOMPARE(r.code, 0);
-    QCOMPARE(test::readBytes(fx.dir().file(schema::file::Subjects)), withFive);
+    QCOMPARE(test::codesIn(fx.dir().file(schema::file::Subjects)), QStringList{"5"});
     QVERIFY(r.out.contains("TELMAR-before-restore-"));
     QStringList kept = test::filesIn(fx.path()).filter("TELMAR-before-restore-");
     QCOMPARE(kept.size(), 1);
@@ -45,7 +46,8 @@ private slots:
 
     r = runCli(fx, {"backup", file, "--overwrite"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(test::readBytes(file), withFive);
+    QVERIFY(test::readBytes(file) != withFive);
+    QCOMPARE(test::codesIn(file), QStringList{"5"});
   }
 
   void refusals_data() {

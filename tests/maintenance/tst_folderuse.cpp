@@ -198,7 +198,7 @@ private slots:
     restore->write("go\n");
     QVERIFY(restore->waitForFinished(20000));
     QCOMPARE(restore->exitCode(), 0);
-    QCOMPARE(test::readBytes(subjectsFile(fx)), test::readBytes(backup));
+    QCOMPARE(test::codesIn(subjectsFile(fx)), test::codesIn(backup));
     QVERIFY(SingleInstance(fx.path()).acquired());
   }
 
@@ -311,7 +311,7 @@ private slots:
                            "TELMAR-before-restore-20261213-101400.VORP_121"};
     for (const QString &f : kept)
       QVERIFY(test::writeBytes(d.filePath(f), "kept"));
-    const QByteArray registerBefore = test::readBytes(subjectsFile(fx));
+    const QStringList registerBefore = test::codesIn(subjectsFile(fx));
 
     taker.replaceInStrings("OUT", out.path());
     if (taker.isEmpty()) {
@@ -328,7 +328,7 @@ private slots:
       QVERIFY2(!QFileInfo::exists(d.filePath(f)), qPrintable(f));
     for (const QString &f : kept)
       QCOMPARE(test::readBytes(d.filePath(f)), QByteArray("kept"));
-    QCOMPARE(test::readBytes(subjectsFile(fx)), registerBefore);
+    QCOMPARE(test::codesIn(subjectsFile(fx)), registerBefore);
   }
 
   // A register this account may only read is refused with the reason, and no other register is
