@@ -18,7 +18,7 @@ namespace vorp::store {
 namespace {
 
 // Bumped whenever the statements below change: an owner's workstation then runs them again.
-constexpr auto AccessVersion = "vorp access 7";
+constexpr auto AccessVersion = "vorp access 8";
 
 constexpr StaffRole AllRoles[] = {StaffRole::Clinician, StaffRole::FrontDesk, StaffRole::Researcher,
                                   StaffRole::Administrator};
@@ -166,9 +166,20 @@ QStringList trailStatements() {
                      "ELSIF p_action NOT IN ('view of scores', 'view of profile', 'view of report', 'export', "
                      "'de-identified export', 'backup') THEN "
                      "  RAISE EXCEPTION 'no audited action %', p_action USING ERRCODE = '22023'; "
-                     "END IF; "
-                     "PERFORM vorp_audit_append(p_action, p_code, ''); "
-                     "END $f$"),
+                     // A view that is the transaction's only write commits without waiting for
+                     // the disk: opening a profile would otherwise wait for a flush it never did
+                     // (several times its own time). The server still writes the entry out within
+                     // a fraction of a second; a crash of the server in that moment could lose
+                     // the last views' entries, never a change of a record (whose commits still
+                     // wait) and never the chain's order (an entry and the chain's end are one
+                     // transaction).
+                     "ELSIF p_action LIKE 'view of %' AND txid_current_if_assigned() IS NULL THEN "
+                     "  PERFORM set_config('synchronous_commit', 'off', true); "
+                     "END IF; ") +
+          // (The entry written here rather than through vorp_audit_append: a view is the
+          // commonest entry, and spares the call of a second function of the owner's.)
+          appendStatement(QStringLiteral("p_action"), QStringLiteral("p_code"), QStringLiteral("''")) +
+          QStringLiteral(" END $f$"),
       // Append-only, whatever a login was granted: only the owner (outside the program) could
       // change an entry, and the chain then shows it.
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_audit_refuse() RETURNS trigger LANGUAGE plpgsql AS $f$ "
