@@ -127,7 +127,7 @@ std::unique_ptr<QProcess> startSelf(const QStringList &args, const QString &scri
 const QHash<QString, QString> AsCli{{QString::fromLatin1(test::CliProcessVariable), QStringLiteral("1")}};
 
 // A read-only view of FOLDER for what runs after it, in the namespace's own mount table.
-QString readOnlyScript(const QString &folder) {
+[[maybe_unused]] QString readOnlyScript(const QString &folder) {
   const QString f = QLatin1Char('\'') + folder + QLatin1Char('\'');
   return QStringLiteral("mount --bind %1 %1 && mount -o remount,bind,ro %1 && exec \"$@\"").arg(f);
 }
@@ -334,6 +334,9 @@ private slots:
   // A register this account may only read is refused with the reason, and no other register is
   // made or opened in its place.
   void registerThatCannotBeWrittenIsRefused() {
+#ifndef Q_OS_UNIX
+    QSKIP("a folder's rights are made otherwise on Windows (the installer's test checks them)");
+#else
     test::ProgramDirFixture fx;
     fx.addSubject("1");
     const QByteArray before = folderDigest(fx.path());
@@ -364,6 +367,7 @@ private slots:
     auto child = startSelf({"--vorp-test-child", "data-folder-of", fx.path()}, script, {{"HOME", home.path()}});
     QVERIFY(child->waitForFinished(20000));
     QCOMPARE(QString::fromLocal8Bit(child->readAllStandardOutput()).trimmed(), QDir::cleanPath(fx.path()));
+#endif
   }
 
   void windowCommitsWhileBackupsRun() {

@@ -17,11 +17,25 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 using namespace vorp;
 
 namespace {
+
+// A second name for the same file (NTFS has hard links too).
+bool hardLink(const QString &existing, const QString &link) {
+#ifdef Q_OS_WIN
+  return CreateHardLinkW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(link).utf16()),
+                         reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(existing).utf16()), nullptr);
+#else
+  return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(link).constData()) == 0;
+#endif
+}
 
 // Every file under `folder` (links and dangling links included) with its bytes. The folder's lock
 // file is left out: it records whichever program took the folder last.
@@ -48,7 +62,7 @@ QMap<QString, Spelling> spellings() {
       {"norms by a hard link",
        [](const QString &d, const QString &o) {
          const QString link = file(o, "hard.csv");
-         if (::link(QFile::encodeName(file(d, schema::file::Norms)).constData(), QFile::encodeName(link).constData()) != 0)
+         if (!hardLink(file(d, schema::file::Norms), link))
            qFatal("the hard link %s could not be made", qPrintable(link)); // the case would test nothing
          return link;
        }},
@@ -135,7 +149,7 @@ private slots:
     } else if (spelling == QLatin1String("scores by a hard link")) {
       QVERIFY(test::writeBytes(out.filePath("a.csv"), "the scores of last week"));
       target = out.filePath("a-link.csv");
-      QCOMPARE(::link(QFile::encodeName(out.filePath("a.csv")).constData(), QFile::encodeName(target).constData()), 0);
+      QVERIFY(hardLink(out.filePath("a.csv"), target));
     } else {
       target = spellings().value(spelling)(fx.path(), out.path());
     }
