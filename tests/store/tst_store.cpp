@@ -2,6 +2,7 @@
 #include "store/Database.h"
 #include "store/NormsInfo.h"
 #include "store/RegisterPlace.h"
+#include "store/ProgramFiles.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "support/Fixtures.h"
@@ -28,8 +29,14 @@ private slots:
     QVERIFY2(created.ok(), qPrintable(created.error()));
     QCOMPARE(*created, (QStringList{"TELMAR.mdb", "Theme.skn", "Tgreen.adz"}));
     QVERIFY(ensureDataFiles(fx.dir())->isEmpty());
-    // No temporary file is left behind; a register on a server leaves no file at all.
-    QCOMPARE(QDir(fx.path()).entryList(QDir::Files).size(), fx.server() ? 0 : 3);
+    // No temporary file is left behind; a register on a server leaves no file at all. (On Windows
+    // the folder's lock file stays, emptied, when the hold ends: a file another program may have
+    // open is not removed there.)
+    QStringList files = QDir(fx.path()).entryList(QDir::Files);
+#ifdef Q_OS_WIN
+    files.removeAll(QLatin1String(LockFile));
+#endif
+    QVERIFY2(files.size() == (fx.server() ? 0 : 3), qPrintable(files.join(QLatin1Char(' '))));
 
     auto subj = fx.subjects();
     auto qus = selectAll(*subj, t::QUS);
