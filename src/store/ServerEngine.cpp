@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadStorage>
 #include <QStringDecoder>
 
 #include <QAtomicInteger>
@@ -132,8 +133,10 @@ public:
   // the server spelled as the schema spells it.
   QString field(const QString &table, const QString &name) const override {
     // A wide row names over a hundred fields per statement: each spelling is found once per thread.
-    thread_local QHash<QString, QHash<QString, QString>> spelled;
-    QHash<QString, QString> &ofTable = spelled[table];
+    // (Qt's thread storage, not thread_local: MinGW's runtime frees a thread's thread_local memory
+    // before it destroys the objects in it, and a worker thread then crashed as it ended.)
+    static QThreadStorage<QHash<QString, QHash<QString, QString>>> spelled;
+    QHash<QString, QString> &ofTable = spelled.localData()[table];
     auto it = ofTable.constFind(name);
     if (it != ofTable.constEnd())
       return *it;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QThreadStorage>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -114,13 +115,15 @@ struct Waiting {
   QString holder;
   BusyOutcome outcome;
 };
-thread_local Waiting t_wait;
+// Qt's thread storage, not thread_local: MinGW's runtime frees a thread's thread_local memory
+// before it destroys the objects in it, and a worker thread then crashed as it ended.
+QThreadStorage<Waiting> t_wait;
 
 } // namespace
 
 int sqliteBusyHandler(void *arg, int count) {
   const QString &path = *static_cast<const QString *>(arg);
-  Waiting &w = t_wait;
+  Waiting &w = t_wait.localData();
   if (count == 0 || w.path != path) {
     w = Waiting{};
     w.path = path;
@@ -154,7 +157,9 @@ int sqliteBusyHandler(void *arg, int count) {
 }
 
 BusyOutcome lastBusyOutcome() {
-  const BusyOutcome o = t_wait.outcome;
+  if (!t_wait.hasLocalData())
+    return {};
+  const BusyOutcome o = t_wait.localData().outcome;
   return QDateTime::currentMSecsSinceEpoch() - o.endedAtMs < 1000 ? o : BusyOutcome{};
 }
 
