@@ -347,6 +347,18 @@ private slots:
     QVERIFY(!theirs->findChild<QPushButton *>(QStringLiteral("menu_3"))->isEnabled());
     QVERIFY(lock.isLocked() && !note.isEnabled());
     QCOMPARE(lock.dialog()->loginBox()->text(), login("cl"));
+    // The other person quits (their main window's way out, then the program asked to end): their
+    // window goes; the first person's windows stay as they were, covered and locked, and the
+    // program with them.
+    theirs->setAttribute(Qt::WA_DeleteOnClose, false);
+    theirs->close();
+    QTRY_VERIFY(!theirs->isVisible());
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    QVERIFY(!quit.isAccepted());
+    QTest::qWait(50);
+    QVERIFY(note.isVisible() && main.isVisible() && lock.dialog()->isVisible());
+    QVERIFY(lock.isLocked() && !main.isEnabled());
     delete theirs;
     QVERIFY(lock.tryUnlock(login("cl"), passwordOf(login("cl"))));
     QCOMPARE(note.text(), QStringLiteral("kept"));
