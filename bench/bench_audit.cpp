@@ -1,7 +1,8 @@
 // bench_audit: what the audit trail costs the two steps a clinic takes most often, on a server
 // (VORP_BENCH_PG must name one), against the same steps with the audit's triggers switched off and
 // no view recorded.
-//   BM_PageCommit/1, /0   the commit of one page of the administration (one answer changed)
+//   BM_PageCommit/1, /0   the commit of one page of the administration (one answer changed), of
+//                         500 children in turn
 //   BM_OpenProfile/1, /0  the store's steps behind opening a profile: the subject scored from its
 //                         rows, the view recorded, the norms looked up
 // The figures are the ratios /1 over /0, printed at the end (goal: at most 1.3).
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <vector>
 
 using namespace vorp;
 
@@ -79,10 +81,15 @@ Register &reg() {
 void BM_PageCommit(benchmark::State &state) {
   Register &r = reg();
   r.setAudit(state.range(0) != 0);
-  auto record = administration::AnswerRecord::load(*r.subjects, Probe).value();
+  // Pages of different children in turn, as a clinic's workstations commit them: one child's row
+  // changed thousands of times a second would measure that row's pile of dead versions instead.
+  std::vector<administration::AnswerRecord> records;
+  for (int code = 1; code <= 500; ++code)
+    records.push_back(administration::AnswerRecord::load(*r.subjects, QString::number(code * 17)).value());
   int round = 0;
   for (auto _ : state) {
-    record.setValue(QStringLiteral("7"), QString::number(++round % 3));
+    auto &record = records[round % records.size()];
+    record.setValue(QStringLiteral("7"), QString::number(++round / int(records.size()) % 3));
     if (!record.commit(*r.subjects))
       state.SkipWithError("commit failed");
   }
