@@ -5,7 +5,12 @@
 //                         500 children in turn
 //   BM_OpenProfile/1, /0  the store's steps behind opening a profile: the subject scored from its
 //                         rows, the view recorded, the norms looked up
-// The figures are the ratios /1 over /0, printed at the end (goal: at most 1.3).
+//   BM_BareCommit/1, /0   the floor, by libpq with no trigger: the same one-answer update with an
+//                         entry chained to a head row in the same statement, and the update alone
+//   BM_BareProfile/1, /0  the floor of opening a profile, by libpq: the rows the program reads for
+//                         it, with the view recorded by the server's function and without
+// The figures are the ratios /1 over /0, printed at the end (goal: at most 1.3). The bare pair
+// says what any chained entry costs a commit before a trigger finds what changed.
 
 #include "administration/AnswerRecord.h"
 #include "profiles/SubjectProfiles.h"
@@ -108,6 +113,70 @@ void BM_OpenProfile(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenProfile)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// The same commits as BM_PageCommit, by libpq, the triggers off. With an entry, the statement also
+// moves a head row of its own and appends to a table shaped as the trail (its indexes too), the
+// hash over the same parts as the server's: the least a chained entry of a change can cost.
+void BM_BareCommit(benchmark::State &state) {
+  Register &r = reg();
+  r.setAudit(false);
+  static const bool made = [&r] {
+    r.server->exec("CREATE TABLE bench_trail (LIKE vorp_audit INCLUDING ALL)");
+    r.server->exec("CREATE TABLE bench_head (LIKE vorp_audit_head INCLUDING ALL)");
+    r.server->exec("INSERT INTO bench_head VALUES (true, 0, '')");
+    return true;
+  }();
+  (void)made;
+  // By the row's key, as the program commits a page.
+  static const std::vector<std::string> ids = [&r] {
+    std::vector<std::string> out;
+    PGresult *res = PQexec(r.server->raw(), R"(SELECT "ID" FROM "Answer" WHERE "Code" IN (SELECT (i * 17)::text FROM )"
+                                            R"(generate_series(1, 500) i) ORDER BY "Code"::int)");
+    for (int i = 0; i < PQntuples(res); ++i)
+      out.emplace_back(PQgetvalue(res, i, 0));
+    PQclear(res);
+    if (out.size() != 500)
+      qFatal("the bare commit's rows are missing");
+    return out;
+  }();
+  const std::string update = R"(UPDATE "Answer" SET "7" = ? WHERE "ID" = ?)";
+  const std::string chained =
+      R"(WITH u AS (UPDATE "Answer" SET "7" = ? WHERE "ID" = ? RETURNING "Code"), )"
+      R"(v AS (SELECT clock_timestamp() AS t), )"
+      R"(h AS (UPDATE bench_head o SET seq = o.seq + 1, hash = encode(sha256(convert_to()"
+      R"(vorp_audit_part((o.seq + 1)::text) || vorp_audit_part(to_char(v.t AT TIME ZONE 'UTC', )"
+      R"('YYYY-MM-DD"T"HH24:MI:SS.US"Z"')) || vorp_audit_part(session_user::text) || )"
+      R"(vorp_audit_part('local') || vorp_audit_part('answers') || vorp_audit_part(u."Code") || )"
+      R"(vorp_audit_part('7') || vorp_audit_part(o.hash), 'UTF8')), 'hex') FROM u, v WHERE o.one )"
+      R"(RETURNING o.seq, o.hash) )"
+      R"(INSERT INTO bench_trail SELECT h.seq, v.t, session_user, 'local', 'answers', u."Code", '7', h.hash )"
+      R"(FROM h, u, v)";
+  const std::string &sql = state.range(0) != 0 ? chained : update;
+  int round = 0;
+  for (auto _ : state) {
+    const std::string &id = ids[round % ids.size()];
+    r.server->rows(sql, {std::to_string(++round / int(ids.size()) % 3), id});
+  }
+}
+BENCHMARK(BM_BareCommit)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The statements behind opening a profile as the program sends them (the norms' change counter
+// before and after, the child's particulars and answers, the view), one round trip each.
+void BM_BareProfile(benchmark::State &state) {
+  Register &r = reg();
+  const bool record = state.range(0) != 0;
+  r.setAudit(record);
+  const std::string code = Probe.toStdString();
+  for (auto _ : state) {
+    r.server->rows(R"(SELECT n FROM "vorp_table_changes" WHERE table_name = ?)", {"TTT"});
+    r.server->rows(R"(SELECT * FROM "IDE" WHERE "Code" = ?)", {code});
+    r.server->rows(R"(SELECT * FROM "Answer" WHERE "Code" = ?)", {code});
+    if (record)
+      r.server->rows("SELECT vorp_audit_record(?, ?)", {"view of profile", code});
+    r.server->rows(R"(SELECT n FROM "vorp_table_changes" WHERE table_name = ?)", {"TTT"});
+  }
+}
+BENCHMARK(BM_BareProfile)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -121,10 +190,14 @@ int main(int argc, char **argv) {
   reg();
   vorp::bench::TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char *name : {"BM_PageCommit", "BM_OpenProfile"}) {
+  for (const auto &[name, what] :
+       {std::pair{"BM_PageCommit", "a page commit with the audit / without"},
+        std::pair{"BM_OpenProfile", "opening a profile with the audit / without"},
+        std::pair{"BM_BareCommit", "the floor: an update with a chained entry / without (libpq, no trigger)"},
+        std::pair{"BM_BareProfile", "the floor: a profile's reads with the view recorded / without (libpq)"}}) {
     const double with = reporter.secondsOf(std::string(name) + "/1"), without = reporter.secondsOf(std::string(name) + "/0");
     if (with > 0 && without > 0)
-      std::printf("%s with the audit / without: %.2fx (goal: at most 1.3x)\n", name, with / without);
+      std::printf("%s: %.2fx (goal: at most 1.3x)\n", what, with / without);
   }
   benchmark::Shutdown();
   return 0;
