@@ -33,6 +33,8 @@ using namespace vorp;
 namespace {
 constexpr int Subjects = 10000;
 const QString Probe = QStringLiteral("5000");
+// The children whose pages are committed in turn: every 17th of the first 500 × 17.
+constexpr int PageChildren = 500, PageStride = 17;
 
 struct Register {
   QTemporaryDir tmp;
@@ -52,6 +54,10 @@ struct Register {
                     FROM generate_series(1, 10000) i)");
     server->exec(R"(INSERT INTO "Answer" ("Code","1","2","3") SELECT i::text, '1', '0', '2'
                     FROM generate_series(1, 10000) i)");
+    // The bare commits' own trail: a head row and a table shaped as the trail, its indexes too.
+    server->exec("CREATE TABLE bench_trail (LIKE vorp_audit INCLUDING ALL)");
+    server->exec("CREATE TABLE bench_head (LIKE vorp_audit_head INCLUDING ALL)");
+    server->exec("INSERT INTO bench_head VALUES (true, 0, '')");
     server->exec("ANALYZE");
     setAudit(true);
   }
@@ -89,8 +95,8 @@ void BM_PageCommit(benchmark::State &state) {
   // Pages of different children in turn, as a clinic's workstations commit them: one child's row
   // changed thousands of times a second would measure that row's pile of dead versions instead.
   std::vector<administration::AnswerRecord> records;
-  for (int code = 1; code <= 500; ++code)
-    records.push_back(administration::AnswerRecord::load(*r.subjects, QString::number(code * 17)).value());
+  for (int child = 1; child <= PageChildren; ++child)
+    records.push_back(administration::AnswerRecord::load(*r.subjects, QString::number(child * PageStride)).value());
   int round = 0;
   for (auto _ : state) {
     auto &record = records[round % records.size()];
@@ -114,27 +120,21 @@ void BM_OpenProfile(benchmark::State &state) {
 BENCHMARK(BM_OpenProfile)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The same commits as BM_PageCommit, by libpq, the triggers off. With an entry, the statement also
-// moves a head row of its own and appends to a table shaped as the trail (its indexes too), the
-// hash over the same parts as the server's: the least a chained entry of a change can cost.
+// moves the bare trail's head row and appends to its table, the hash over the same parts as the
+// server's: the least a chained entry of a change can cost.
 void BM_BareCommit(benchmark::State &state) {
   Register &r = reg();
   r.setAudit(false);
-  static const bool made = [&r] {
-    r.server->exec("CREATE TABLE bench_trail (LIKE vorp_audit INCLUDING ALL)");
-    r.server->exec("CREATE TABLE bench_head (LIKE vorp_audit_head INCLUDING ALL)");
-    r.server->exec("INSERT INTO bench_head VALUES (true, 0, '')");
-    return true;
-  }();
-  (void)made;
   // By the row's key, as the program commits a page.
   static const std::vector<std::string> ids = [&r] {
     std::vector<std::string> out;
-    PGresult *res = PQexec(r.server->raw(), R"(SELECT "ID" FROM "Answer" WHERE "Code" IN (SELECT (i * 17)::text FROM )"
-                                            R"(generate_series(1, 500) i) ORDER BY "Code"::int)");
+    const std::string sql = "SELECT \"ID\" FROM \"Answer\" WHERE \"Code\" IN (SELECT (i * " + std::to_string(PageStride) +
+                            ")::text FROM generate_series(1, " + std::to_string(PageChildren) + ") i) ORDER BY \"Code\"::int";
+    PGresult *res = PQexec(r.server->raw(), sql.c_str());
     for (int i = 0; i < PQntuples(res); ++i)
       out.emplace_back(PQgetvalue(res, i, 0));
     PQclear(res);
-    if (out.size() != 500)
+    if (out.size() != size_t(PageChildren))
       qFatal("the bare commit's rows are missing");
     return out;
   }();
