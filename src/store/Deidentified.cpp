@@ -22,6 +22,9 @@ constexpr int KeyBytes = 32;
 constexpr auto YearsPattern = R"(^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$)";
 constexpr double YearsBelow = 150;
 
+// The sex as the registration window stores it (boy, girl): the only values the export passes on.
+constexpr const char *SexValues[] = {"پسر", "دختر"};
+
 QString serverColumns() {
   QStringList cols{QStringLiteral("pseudonym text"), QStringLiteral("sex text"), QStringLiteral("age integer")};
   for (const QString &f : deidentifiedAnswerFields())
@@ -79,16 +82,26 @@ std::optional<int> wholeYears(QStringView stored) {
 
 QStringList deidentifiedServerStatements(Connection &c) {
   const detail::Engine &engine = detail::engine(detail_state(c));
+  // Only what the scores are made of leaves the function: an answer as 0, 1 or 2 (in either
+  // script's digits) and the sex as the register stores it, else nothing; free text typed into
+  // either field never reaches the researcher.
   QStringList answers;
   for (const QString &f : deidentifiedAnswerFields())
-    answers << QStringLiteral("a.") + quotedIdentifier(f);
+    answers << QStringLiteral("CASE WHEN translate(btrim(a.%1), '۰۱۲٠١٢', '012012') IN ('0', '1', '2') THEN "
+                              "translate(btrim(a.%1), '۰۱۲٠١٢', '012012') ELSE '' END")
+                   .arg(quotedIdentifier(f));
+  QStringList sexes;
+  for (const char *sex : SexValues)
+    sexes << quotedLiteral(QString::fromUtf8(sex));
   const QString code = QStringLiteral("s.") + quotedIdentifier(QLatin1String(schema::field::Code));
   const QString sen = QStringLiteral("btrim(s.") + quotedIdentifier(QLatin1String(schema::field::Sen)) + QLatin1Char(')');
   const QString select =
-      QStringLiteral("SELECT encode(sha256(o || sha256(i || convert_to(%1, 'UTF8'))), 'hex'), s.%2::text, "
+      QStringLiteral("SELECT encode(sha256(o || sha256(i || convert_to(%1, 'UTF8'))), 'hex') AS pseudonym, CASE WHEN "
+                     "btrim(s.%2) IN (%6) THEN btrim(s.%2) ELSE '' END, "
                      "CASE WHEN %3 ~ '%4' AND %3::float8 >= 0 AND %3::float8 < %5 THEN floor(%3::float8)::integer END, ")
           .arg(code, quotedIdentifier(QLatin1String(schema::field::Jens)), sen, QLatin1String(YearsPattern))
-          .arg(YearsBelow) +
+          .arg(YearsBelow)
+          .arg(sexes.join(QStringLiteral(", "))) +
       answers.join(QStringLiteral(", "));
   // HMAC-SHA-256 from the server's own sha256(): the key padded to the hash's block, the inner and
   // outer pads made once per call.
@@ -111,7 +124,9 @@ QStringList deidentifiedServerStatements(Connection &c) {
                      "FOR n IN 0..63 LOOP i := set_byte(i, n, get_byte(k, n) # 54); "
                      "o := set_byte(o, n, get_byte(k, n) # 92); END LOOP; "
                      "PERFORM vorp_audit_append('de-identified export', '', ''); "
-                     "RETURN QUERY %3; "
+                     // In the pseudonyms' order: the register's would pair each line with its
+                     // child in any list of the codes in the order they were registered.
+                     "RETURN QUERY SELECT * FROM (%3) d ORDER BY 1; "
                      "END $f$")
           .arg(serverColumns(), QLatin1String(KeyTable),
                engine.subjectsWithFirstAnswer(select, quotedIdentifier(QLatin1String(schema::table::IDE)),
