@@ -218,6 +218,17 @@ Result<QList<Row>> selectAll(Connection &c, const QString &table) {
              {});
 }
 
+Result<QList<Row>> selectAllFrom(Connection &c, const QString &table, const QString &source) {
+  if (auto s = checkNames(table, {}); !s)
+    return s.failure();
+  QStringList cols;
+  for (const QString &f : schema::fieldsOf(table))
+    cols << quoted(f);
+  return run(c, QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + source +
+                    QStringLiteral(" t") + orderClause(c, table),
+             {});
+}
+
 Result<QList<Row>> selectByCode(Connection &c, const QString &table, const QString &code) {
   if (auto s = checkNames(table, {}); !s)
     return s.failure();

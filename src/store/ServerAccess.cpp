@@ -18,7 +18,7 @@ namespace vorp::store {
 namespace {
 
 // Bumped whenever the statements below change: an owner's workstation then runs them again.
-constexpr auto AccessVersion = "vorp access 8";
+constexpr auto AccessVersion = "vorp access 9";
 
 constexpr StaffRole AllRoles[] = {StaffRole::Clinician, StaffRole::FrontDesk, StaffRole::Researcher,
                                   StaffRole::Administrator};
@@ -101,11 +101,20 @@ QString rowTrigger(const char *table) {
                         "SET search_path = @S@, pg_temp AS $f$ "
                         "DECLARE f text; c text; r record; "
                         "BEGIN "
-                        "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_may_bulk() THEN RETURN NULL; END IF; END IF; "
+                        "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_bulk_now() THEN RETURN NULL; END IF; END IF; "
                         "IF TG_OP = 'UPDATE' THEN "
-                        "FOR r IN SELECT n.%6 AS c, %2 AS f FROM vorp_new n JOIN vorp_old o ON n.%7 = o.%7 ORDER BY n.%7 "
-                        "LOOP f := r.f; c := r.c; IF f <> '' THEN %5 END IF; END LOOP; "
+                        // Old and new rows are paired by their ID: a row whose ID changed would
+                        // pair with none, and its change would pass unrecorded. No one moves one.
+                        "FOR r IN SELECT n.%6 AS c, %2 AS f, n.%7 IS NULL OR o.%7 IS NULL AS moved FROM vorp_new n "
+                        "FULL JOIN vorp_old o ON n.%7 = o.%7 ORDER BY n.%7 "
+                        "LOOP IF r.moved THEN RAISE EXCEPTION 'permission denied: the ID of a row of % is never changed', TG_TABLE_NAME "
+                        "USING ERRCODE = '42501'; END IF; "
+                        "f := r.f; c := r.c; IF f <> '' THEN %5 END IF; END LOOP; "
                         "ELSIF TG_OP = 'INSERT' THEN "
+                        // Outside a restore only the roles that register children and enter
+                        // answers add rows (the administrator may insert only to restore).
+                        "IF NOT vorp_may_write() THEN RAISE EXCEPTION 'permission denied: only a clinician or the front "
+                        "desk adds rows to %', TG_TABLE_NAME USING ERRCODE = '42501'; END IF; "
                         "FOR r IN SELECT n.%6 AS c, %3 AS f FROM vorp_new n ORDER BY n.%7 "
                         // An empty row made ready for a child's answers is no answer yet.
                         "LOOP f := r.f; c := r.c; IF %4 THEN %5 END IF; END LOOP; "
@@ -148,21 +157,24 @@ QStringList trailStatements() {
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_audit_statement() RETURNS trigger LANGUAGE plpgsql SECURITY "
                      "DEFINER SET search_path = @S@, pg_temp AS $f$ "
                      "BEGIN "
-                     "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_may_bulk() THEN RETURN NULL; END IF; END IF; "
+                     "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_bulk_now() THEN RETURN NULL; END IF; END IF; "
                      "PERFORM vorp_audit_append(CASE WHEN TG_TABLE_NAME IN ('TTT', 'TTT2', 'NormsInfo') THEN "
                      "'norms change' ELSE 'deletion of every row' END, '', TG_TABLE_NAME || ' ' || lower(TG_OP)); "
                      "RETURN NULL; "
                      "END $f$"),
-      // What the program records itself: views and exports by anyone of the register; a restore or
-      // a norms import only by whom may make them, and then the rows they write are not one entry
-      // each (until the end of the transaction).
+      // What the program records itself: views and exports by anyone of the register; a norms
+      // import only by whom may make one, and then the rows it writes are not one entry each (until
+      // the end of the transaction); a backup by the administrator lets the session read the whole
+      // register (vorp_register_rows). A restore is vorp_restore_begin's.
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_audit_record(p_action text, p_code text) RETURNS void "
                      "LANGUAGE plpgsql SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
                      "BEGIN "
-                     "IF p_action IN ('restore', 'norms import') THEN "
+                     "IF p_action = 'norms import' THEN "
                      "  IF NOT vorp_may_bulk() THEN RAISE EXCEPTION 'permission denied: only the administrator may "
                      "make a %', p_action USING ERRCODE = '42501'; END IF; "
-                     "  PERFORM set_config('vorp.bulk', 'on', true); "
+                     "  PERFORM vorp_mark(p_action); "
+                     "ELSIF p_action = 'backup' AND vorp_may_bulk() THEN "
+                     "  PERFORM vorp_mark(p_action); "
                      "ELSIF p_action NOT IN ('view of scores', 'view of profile', 'view of report', 'export', "
                      "'de-identified export', 'backup') THEN "
                      "  RAISE EXCEPTION 'no audited action %', p_action USING ERRCODE = '22023'; "
@@ -225,11 +237,18 @@ QStringList triggerStatements() {
   return s;
 }
 
-// Staff: logins of this register are members of its groups. The functions run with the owner's
-// rights (the owner needs CREATEROLE), so the administrator needs none of the server's own, and
-// reach no login that is not staff of this register.
+// Staff: logins of this register are members of its groups; a disabled login is a member of none,
+// and its roles are kept aside for the list. The functions run with the owner's rights (the owner
+// needs CREATEROLE), so the administrator needs none of the server's own, and reach no login that
+// is not staff of this register.
 QStringList staffStatements() {
   return {
+      QStringLiteral("CREATE TABLE IF NOT EXISTS vorp_staff_disabled (login text PRIMARY KEY, kinds text NOT NULL)"),
+      // A new login's password verifier reaches the server as a row of COPY, whose data no
+      // statement log holds (a function's argument is logged with it), and is gone again when
+      // the login is made. A row is its writer's session's own.
+      QStringLiteral("CREATE UNLOGGED TABLE IF NOT EXISTS vorp_staff_verifier (pid integer NOT NULL DEFAULT "
+                     "pg_backend_pid() CHECK (pid = pg_backend_pid()), login text NOT NULL, verifier text NOT NULL)"),
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_staff_group(p_kind text) RETURNS text LANGUAGE sql IMMUTABLE "
                      "AS $f$ SELECT CASE p_kind WHEN 'clinician' THEN @CLL@ WHEN 'frontdesk' THEN @FDL@ "
                      "WHEN 'researcher' THEN @RSL@ WHEN 'administrator' THEN @ADL@ END $f$"),
@@ -238,6 +257,14 @@ QStringList staffStatements() {
                      "'frontdesk', 'researcher', 'administrator']) WITH ORDINALITY AS u(k, o) WHERE EXISTS (SELECT 1 "
                      "FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles l ON l.oid = m.member "
                      "WHERE g.rolname = vorp_staff_group(u.k) AND l.rolname = p_login) $f$"),
+      // Staff need the groups, which the owner makes once it may create roles.
+      QStringLiteral("CREATE OR REPLACE FUNCTION vorp_staff_ready() RETURNS void LANGUAGE plpgsql AS $f$ "
+                     "BEGIN "
+                     "IF (SELECT count(*) FROM pg_roles WHERE rolname IN (@CLL@, @FDL@, @RSL@, @ADL@)) < 4 THEN "
+                     "RAISE EXCEPTION 'the register has no staff groups: its owner % may not create roles; as the "
+                     "server''s superuser run ALTER ROLE % CREATEROLE, then this again', current_user, current_user "
+                     "USING ERRCODE = '42501'; END IF; "
+                     "END $f$"),
       QStringLiteral(
           "CREATE OR REPLACE FUNCTION vorp_staff_set(p_login text, p_kinds text[]) RETURNS void LANGUAGE plpgsql "
           "SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
@@ -247,6 +274,7 @@ QStringList staffStatements() {
           "USING ERRCODE = '22023'; END IF; "
           "FOREACH k IN ARRAY p_kinds LOOP IF vorp_staff_group(k) IS NULL THEN RAISE EXCEPTION 'no role %', k USING "
           "ERRCODE = '22023'; END IF; END LOOP; "
+          "PERFORM vorp_staff_ready(); "
           "FOREACH k IN ARRAY ARRAY['clinician', 'frontdesk', 'researcher', 'administrator'] LOOP "
           "  member := EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles l "
           "    ON l.oid = m.member WHERE g.rolname = vorp_staff_group(k) AND l.rolname = p_login); "
@@ -258,39 +286,63 @@ QStringList staffStatements() {
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_staff_check(p_login text) RETURNS void LANGUAGE plpgsql AS $f$ "
                      "BEGIN "
                      "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = p_login AND NOT rolsuper) OR "
-                     "vorp_staff_kinds(p_login) = '' THEN RAISE EXCEPTION 'the register has no staff login %', "
+                     "(vorp_staff_kinds(p_login) = '' AND NOT EXISTS (SELECT 1 FROM vorp_staff_disabled WHERE login = "
+                     "p_login)) THEN RAISE EXCEPTION 'the register has no staff login %', "
                      "p_login USING ERRCODE = '42704'; END IF; "
                      "END $f$"),
+      QStringLiteral("DROP FUNCTION IF EXISTS vorp_staff_add(text, text, text[])"),
       QStringLiteral(
-          "CREATE OR REPLACE FUNCTION vorp_staff_add(p_login text, p_verifier text, p_kinds text[]) RETURNS void "
+          "CREATE OR REPLACE FUNCTION vorp_staff_add(p_login text, p_kinds text[]) RETURNS void "
           "LANGUAGE plpgsql SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
+          "DECLARE v text; "
           "BEGIN "
-          "IF p_verifier NOT LIKE 'SCRAM-SHA-256$%' THEN RAISE EXCEPTION 'a password reaches the server only as its "
-          "verifier' USING ERRCODE = '22023'; END IF; "
+          "PERFORM vorp_staff_ready(); "
+          "DELETE FROM vorp_staff_verifier WHERE pid = pg_backend_pid() AND login = p_login RETURNING verifier INTO v; "
+          "DELETE FROM vorp_staff_verifier WHERE pid NOT IN (SELECT pid FROM pg_stat_activity WHERE pid IS NOT NULL); "
+          "IF v IS NULL OR v NOT LIKE 'SCRAM-SHA-256$%' THEN RAISE EXCEPTION 'a password reaches the server only as "
+          "its verifier, copied into vorp_staff_verifier first' USING ERRCODE = '22023'; END IF; "
           "IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = p_login) THEN RAISE EXCEPTION 'the server has a login "
           "% already', p_login USING ERRCODE = '42710'; END IF; "
-          "EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L', p_login, p_verifier); "
+          "EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L', p_login, v); "
           "PERFORM vorp_staff_set(p_login, p_kinds); "
           "PERFORM vorp_audit_append('staff added', '', p_login || ': ' || vorp_staff_kinds(p_login)); "
           "END $f$"),
+      // A disabled login's roles change only in the list: it gets them back with a login of its own.
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_staff_role(p_login text, p_kinds text[]) RETURNS void LANGUAGE "
                      "plpgsql SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
                      "BEGIN "
                      "PERFORM vorp_staff_check(p_login); "
+                     "IF EXISTS (SELECT 1 FROM vorp_staff_disabled WHERE login = p_login) THEN "
+                     "  RAISE EXCEPTION 'the login % is disabled', p_login USING ERRCODE = '22023'; END IF; "
                      "PERFORM vorp_staff_set(p_login, p_kinds); "
                      "PERFORM vorp_audit_append('staff role', '', p_login || ': ' || vorp_staff_kinds(p_login)); "
                      "END $f$"),
+      // Disabling ends the person's sessions too: one opened before would otherwise read and write on.
+      // (Ending another login's session takes membership in it, which the owner takes for the moment.)
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_staff_disable(p_login text) RETURNS void LANGUAGE plpgsql "
                      "SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
+                     "DECLARE k text; member boolean; "
                      "BEGIN "
                      "PERFORM vorp_staff_check(p_login); "
+                     "INSERT INTO vorp_staff_disabled VALUES (p_login, vorp_staff_kinds(p_login)) ON CONFLICT (login) DO "
+                     "NOTHING; "
+                     "FOREACH k IN ARRAY ARRAY['clinician', 'frontdesk', 'researcher', 'administrator'] LOOP "
+                     "  IF EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles l "
+                     "    ON l.oid = m.member WHERE g.rolname = vorp_staff_group(k) AND l.rolname = p_login) THEN "
+                     "    EXECUTE format('REVOKE %I FROM %I', vorp_staff_group(k), p_login); END IF; "
+                     "END LOOP; "
                      "EXECUTE format('ALTER ROLE %I NOLOGIN', p_login); "
+                     "member := pg_has_role(current_user, p_login, 'MEMBER'); "
+                     "IF NOT member THEN EXECUTE format('GRANT %I TO %I', p_login, current_user); END IF; "
+                     "PERFORM pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = p_login; "
+                     "IF NOT member THEN EXECUTE format('REVOKE %I FROM %I', p_login, current_user); END IF; "
                      "PERFORM vorp_audit_append('staff disabled', '', p_login); "
                      "END $f$"),
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_staff_list() RETURNS TABLE (login text, kinds text, may_log_in "
                      "boolean) LANGUAGE sql STABLE SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
-                     "SELECT l.rolname::text, vorp_staff_kinds(l.rolname), l.rolcanlogin FROM pg_roles l "
-                     "WHERE vorp_staff_kinds(l.rolname) <> '' ORDER BY 1 $f$"),
+                     "SELECT l.rolname::text, coalesce(d.kinds, vorp_staff_kinds(l.rolname)), l.rolcanlogin FROM "
+                     "pg_roles l LEFT JOIN vorp_staff_disabled d ON d.login = l.rolname "
+                     "WHERE vorp_staff_kinds(l.rolname) <> '' OR d.login IS NOT NULL ORDER BY 1 $f$"),
   };
 }
 
@@ -307,14 +359,20 @@ QString groupsStatement() {
 
 // What each group may do with the register's tables; nothing for PUBLIC. The front desk reads and
 // writes the subjects' particulars but not their stored scores nor the interpretation; the
-// researcher reads no child's row at all (only the de-identified export's function).
+// researcher reads no child's row at all (only the de-identified export's function). The
+// administrator keeps the staff, the clinic's settings, the norms and the trail; it reads no
+// child's record (a clinician's right), and backs the register up and restores it only through the
+// owner's functions (ServerBulk.cpp), each an entry of the trail. Nobody but the owner may
+// truncate, reference or put a trigger on a table: a trigger another login planted would run as
+// whoever writes next, the owner included.
 QString grantsStatement(const QStringList &searchTables) {
   const QString ide = q(schema::table::IDE);
   // The earlier administrations hold whole copies of the subjects' rows, stored scores and
   // interpretations included: the front desk neither reads nor writes them (so it cannot begin a
   // new administration, which would set the latest's scores aside without being able to read them).
   const QString administrations = q(schema::table::Administration);
-  QStringList register_{ide, q(schema::table::Answer), q(schema::table::Activity), administrations};
+  const QStringList record{ide, q(schema::table::Answer), q(schema::table::Activity), administrations};
+  QStringList register_ = record;
   QStringList reference{q(schema::table::QUS), q(schema::table::Theme), q(schema::table::NormsInfo),
                         QStringLiteral("vorp_table_changes")};
   const QStringList norms{q(schema::table::BoysNorms), q(schema::table::GirlsNorms)};
@@ -328,7 +386,10 @@ QString grantsStatement(const QStringList &searchTables) {
   const QString groups = QStringLiteral("@CL@, @FD@, @RS@, @AD@");
   QStringList g;
   g << QStringLiteral("REVOKE ALL ON ") + every + QStringLiteral(" FROM ") + groups
-    << QStringLiteral("REVOKE ALL ON vorp_audit, vorp_audit_head, vorp_pseudonym_key FROM ") + groups
+    << QStringLiteral("REVOKE ALL ON vorp_audit, vorp_audit_head, vorp_pseudonym_key, vorp_bulk_mark, "
+                      "vorp_staff_disabled, vorp_staff_verifier FROM ") +
+           groups
+    << QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA @S@ FROM ") + groups
     << QStringLiteral("GRANT SELECT ON ") + reference.join(QLatin1Char(',')) + QStringLiteral(" TO ") + groups
     << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ") + register_.join(QLatin1Char(',')) +
            QStringLiteral(" TO @CL@")
@@ -340,28 +401,39 @@ QString grantsStatement(const QStringList &searchTables) {
   frontDeskTables.removeAll(administrations);
   g << QStringLiteral("GRANT SELECT, INSERT, UPDATE ON ") + frontDeskTables.join(QLatin1Char(',')) +
            QStringLiteral(" TO @FD@")
-    << QStringLiteral("GRANT ALL ON ") + every + QStringLiteral(" TO @AD@")
+    << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ") + (reference + norms).join(QLatin1Char(',')) +
+           QStringLiteral(" TO @AD@")
+    // A restore copies the backup's rows in; outside one the register's triggers refuse them.
+    << QStringLiteral("GRANT INSERT ON ") + record.join(QLatin1Char(',')) + QStringLiteral(" TO @AD@")
     << QStringLiteral("GRANT SELECT ON vorp_audit, vorp_audit_head TO @AD@")
-    << QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA @S@ TO @CL@, @FD@")
-    << QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA @S@ TO @AD@");
-  const QStringList internal{
+    // The counters: new IDs, and a restore moving them past the rows it wrote; no one reads where
+    // they stand (how many children and administrations the register ever had).
+    << QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA @S@ TO @CL@, @FD@")
+    << QStringLiteral("GRANT USAGE, UPDATE ON ALL SEQUENCES IN SCHEMA @S@ TO @AD@")
+    << QStringLiteral("GRANT INSERT ON vorp_staff_verifier TO @AD@");
+  QStringList internal{
       QStringLiteral("vorp_audit_append(text, text, text)"), QStringLiteral("vorp_may_bulk()"),
       QStringLiteral("vorp_audit_row_ide()"), QStringLiteral("vorp_audit_row_answer()"),
       QStringLiteral("vorp_audit_row_activity()"), QStringLiteral("vorp_audit_row_administration()"),
       QStringLiteral("vorp_audit_statement()"),
       QStringLiteral("vorp_audit_refuse()"), QStringLiteral("vorp_staff_set(text, text[])"),
-      QStringLiteral("vorp_staff_check(text)"), QStringLiteral("vorp_audit_record(text, text)"),
-      QStringLiteral("vorp_staff_add(text, text, text[])"), QStringLiteral("vorp_staff_role(text, text[])"),
+      QStringLiteral("vorp_staff_check(text)"), QStringLiteral("vorp_staff_ready()"),
+      QStringLiteral("vorp_audit_record(text, text)"),
+      QStringLiteral("vorp_staff_group(text)"), QStringLiteral("vorp_staff_kinds(text)"),
+      QStringLiteral("vorp_staff_add(text, text[])"), QStringLiteral("vorp_staff_role(text, text[])"),
       QStringLiteral("vorp_staff_disable(text)"), QStringLiteral("vorp_staff_list()"),
       QStringLiteral("vorp_deidentified()")};
+  internal << bulkServerFunctions();
   g << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_audit_record(text, text) TO ") + groups
-    << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_staff_add(text, text, text[]), vorp_staff_role(text, text[]), "
-                      "vorp_staff_disable(text), vorp_staff_list() TO @AD@")
+    << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_staff_add(text, text[]), vorp_staff_role(text, text[]), "
+                      "vorp_staff_disable(text), vorp_staff_list(), vorp_restore_begin(), "
+                      "vorp_restore_analyse(), vorp_register_rows(anyelement) TO @AD@")
     // The researcher's one way to the children: numbers without names, through the owner's function.
-    << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_deidentified() TO @CL@, @RS@, @AD@");
+    << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_deidentified() TO @CL@, @RS@");
   // Nothing for PUBLIC, groups or not: every other login of the server may connect to the database.
   QStringList ungranted{QStringLiteral("REVOKE ALL ON ") + every +
-                            QStringLiteral(", vorp_audit, vorp_audit_head, vorp_pseudonym_key FROM PUBLIC"),
+                            QStringLiteral(", vorp_audit, vorp_audit_head, vorp_pseudonym_key, vorp_bulk_mark, "
+                                           "vorp_staff_disabled, vorp_staff_verifier FROM PUBLIC"),
                         QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA @S@ FROM PUBLIC"),
                         QStringLiteral("REVOKE ALL ON FUNCTION ") + internal.join(QStringLiteral(", ")) +
                             QStringLiteral(" FROM PUBLIC")};
@@ -371,6 +443,13 @@ QString grantsStatement(const QStringList &searchTables) {
          QStringLiteral("; IF (SELECT count(*) FROM pg_roles WHERE rolname IN (@CLL@, @FDL@, @RSL@, @ADL@)) < 4 THEN "
                         "RETURN; END IF; ") +
          g.join(QStringLiteral("; ")) + QStringLiteral("; END $f$");
+}
+
+// The owner's own sessions find the register's names first, whatever a login of the server put in
+// a schema of its own; the owner's functions name theirs already.
+QString ownerSearchPathStatement() {
+  return QStringLiteral("DO $f$ BEGIN EXECUTE format('ALTER ROLE %I IN DATABASE %I SET search_path = %s, pg_temp', "
+                        "current_user, current_database(), quote_ident(current_schema())); END $f$");
 }
 
 } // namespace
@@ -436,8 +515,21 @@ Status ensureServerAccess(Connection &c) {
     database = r->first().value(2);
     schemaName = r->first().value(3);
   }
-  if (!owner || marker == QLatin1String(AccessVersion))
+  if (!owner)
     return Status::success();
+  // Made once more where the owner may now make the groups it could not make before.
+  if (marker == QLatin1String(AccessVersion)) {
+    auto groups = queryRows(c,
+                            QStringLiteral("SELECT (SELECT rolcreaterole OR rolsuper FROM pg_roles WHERE rolname = "
+                                           "current_user) AND (SELECT count(*) FROM pg_roles WHERE rolname IN (?, ?, ?, "
+                                           "?)) < 4"),
+                            {staffGroup(database, StaffRole::Clinician), staffGroup(database, StaffRole::FrontDesk),
+                             staffGroup(database, StaffRole::Researcher), staffGroup(database, StaffRole::Administrator)});
+    if (!groups)
+      return groups.status();
+    if (groups->value(0).value(0) != QLatin1String("t"))
+      return Status::success();
+  }
   if (auto s = ensureSubjectSearchTable(c); !s)
     return s;
   Filler fill;
@@ -458,7 +550,8 @@ Status ensureServerAccess(Connection &c) {
                                                         QLatin1Char(']'));
   QStringList statements{groupsStatement()};
   statements << trailStatements() << triggerStatements() << staffStatements() << deidentifiedServerStatements(c);
-  statements << grantsStatement({QStringLiteral("vorp_subject_search")});
+  statements << bulkServerStatements() << grantsStatement({QStringLiteral("vorp_subject_search")})
+             << ownerSearchPathStatement();
   statements << QStringLiteral("COMMENT ON TABLE vorp_audit IS ") + literal(QLatin1String(AccessVersion));
   for (const QString &stmt : std::as_const(statements))
     if (auto s = execute(c, fill(stmt)); !s)

@@ -71,14 +71,17 @@ constexpr qsizetype SendBytes = 256 << 10;
 // back, in insertion order) and compared line by line with what was read from the file. The
 // table's statistics are gathered at the end. `file` is null where the file lacks the table: the
 // server's table is left empty. `again` says what to do once a value the server cannot hold is
-// mended. The number of rows.
-Result<qint64> copyTable(Connection *file, Connection &server, const QString &table, const QString &again) {
+// mended. `throughOwner`: the table was emptied already, and is read back through the owner's
+// function (a restore by a login that may not read it). The number of rows.
+Result<qint64> copyTable(Connection *file, Connection &server, const QString &table, const QString &again,
+                         bool throughOwner = false) {
   using R = Result<qint64>;
   const QStringList fields = schema::fieldsOf(table);
   const int idAt = int(fields.indexOf(QLatin1String(schema::field::ID)));
   const int codeAt = codeIndex(table);
-  if (auto s = execute(server, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
-    return s.failure();
+  if (!throughOwner)
+    if (auto s = execute(server, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
+      return s.failure();
   if (!file)
     return 0;
   FileTableReader read(*file, table);
@@ -92,7 +95,8 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
     cols << quoted(f);
   const QString key = quoted(idAt >= 0 ? QString::fromLatin1(schema::field::ID) : QString::fromLatin1(ServerRowOrder));
   const QString readBack = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
-                           (idAt >= 0 ? QString() : QLatin1Char(',') + key) + QStringLiteral(" FROM ") + quoted(table);
+                           (idAt >= 0 ? QString() : QLatin1Char(',') + key) + QStringLiteral(" FROM ") +
+                           (throughOwner ? QStringLiteral("vorp_register_rows(NULL::%1) t").arg(quoted(table)) : quoted(table));
   qint64 top = 0, rows = 0;
   std::optional<qint64> lastKey; // of the rows read back so far
   QByteArray batch;
@@ -227,8 +231,10 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
   if (idAt >= 0 && top > 0)
     if (auto s = detail::engine(detail_state(server)).moveIdCounterPast(table, top); !s)
       return s.failure();
-  if (auto s = analyse(server, table); !s)
-    return s.failure();
+  // (Gathered by the owner's function at the end where the owner's function emptied the table.)
+  if (!throughOwner)
+    if (auto s = analyse(server, table); !s)
+      return s.failure();
   return rows;
 }
 
@@ -379,9 +385,16 @@ Status backupServerRegister(const ProgramDir &dir, const QString &target) {
     auto file = Connection::openFile(staged);
     if (!file)
       return file.failure();
-    // Recorded before the copy is read: the snapshot that reads it writes nothing.
+    // Recorded before the copy is read: the snapshot that reads it writes nothing. The entry lets
+    // this session read the whole register through the owner's function, which is how the
+    // administrator, who reads no child's record, backs it up.
     if (auto s = recordAudit(**server, AuditedAction::Backup); !s)
       return s;
+    auto throughOwner = queryRows(**server, QStringLiteral("SELECT to_regprocedure('vorp_register_rows(anyelement)') "
+                                                           "IS NOT NULL"), {});
+    if (!throughOwner)
+      return throughOwner.status();
+    const bool readThroughOwner = throughOwner->value(0).value(0) == QLatin1String("t");
     const ServerSnapshot snapshot(**server);
     if (!snapshot.begun())
       return snapshot.begun();
@@ -396,7 +409,8 @@ Status backupServerRegister(const ProgramDir &dir, const QString &target) {
         return onServer.status();
       if (!*onServer)
         continue;
-      auto rows = selectAll(**server, table);
+      auto rows = readThroughOwner ? selectAllFrom(**server, table, QStringLiteral("vorp_register_rows(NULL::%1)").arg(quoted(table)))
+                                   : selectAll(**server, table);
       if (!rows)
         return rows.failure();
       // The new file's seed rows (the question placeholders) give way to the register's own.
@@ -436,32 +450,44 @@ Status restoreServerRegister(const ProgramDir &dir, const QString &source) {
     return s;
   if (auto s = addLaterTables(**server, schema::file::Subjects); !s)
     return s;
-  // One entry in the audit trail for the whole restore, not one per row it writes.
-  if (auto s = recordAudit(**server, AuditedAction::Restore); !s)
-    return s;
   const QStringList tables = tablesOfDataFile(schema::file::Subjects);
-  // Other workstations read on meanwhile; a change of theirs waits, and is told the register is
-  // busy, rather than landing in a half-replaced table.
-  QStringList names;
-  for (const QString &table : tables)
-    names << quoted(table);
-  if (auto s = execute(**server, QStringLiteral("LOCK TABLE ") + names.join(QLatin1Char(',')) +
-                                     QStringLiteral(" IN EXCLUSIVE MODE"));
-      !s)
-    return s;
+  // One entry in the audit trail for the whole restore, not one per row it writes. Other
+  // workstations read on meanwhile; a change of theirs waits, and is told the register is busy,
+  // rather than landing in a half-replaced table. Where the register keeps a trail, the owner's
+  // function does both and empties the tables (the administrator restores without the right to
+  // read or delete a child's record).
+  auto throughOwner = queryRows(**server, QStringLiteral("SELECT to_regprocedure('vorp_restore_begin()') IS NOT NULL"), {});
+  if (!throughOwner)
+    return throughOwner.status();
+  const bool byOwnerFunction = throughOwner->value(0).value(0) == QLatin1String("t");
+  if (byOwnerFunction) {
+    if (auto s = execute(**server, QStringLiteral("SELECT vorp_restore_begin()")); !s)
+      return s;
+  } else {
+    QStringList names;
+    for (const QString &table : tables)
+      names << quoted(table);
+    if (auto s = execute(**server, QStringLiteral("LOCK TABLE ") + names.join(QLatin1Char(',')) +
+                                       QStringLiteral(" IN EXCLUSIVE MODE"));
+        !s)
+      return s;
+  }
   for (const QString &table : tables) {
     // A backup made before a later table existed restores it empty.
     auto inFile = tableExists(**file, table);
     if (!inFile)
       return inFile.status();
     if (auto rows = copyTable(*inFile ? file.value().get() : nullptr, **server, table,
-                              QStringLiteral("make the backup again; nothing was changed"));
+                              QStringLiteral("make the backup again; nothing was changed"), byOwnerFunction);
         !rows)
       return Failure(rows.error().endsWith(QLatin1String("nothing was changed"))
                          ? rows.error()
                          : QStringLiteral("%1; nothing was changed").arg(rows.error()),
                      rows.failure().kind());
   }
+  if (byOwnerFunction)
+    if (auto s = execute(**server, QStringLiteral("SELECT vorp_restore_analyse()")); !s)
+      return s;
   return tx.commit();
 }
 

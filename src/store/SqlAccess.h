@@ -241,6 +241,16 @@ Status armFolderTrail(detail::ConnectionState &st);
 // The key table and the function of the de-identified export on a server (Deidentified.cpp), with
 // the schema as @S@, for ensureServerAccess to run.
 QStringList deidentifiedServerStatements(Connection &c);
+// The backup's, restore's and norms import's way on a server (ServerBulk.cpp): the marks that let a
+// session make one, the owner's functions that make them, with the schema as @S@ and the groups'
+// names as for ensureServerAccess; and those functions' signatures, for its grants.
+QStringList bulkServerStatements();
+QStringList bulkServerFunctions();
+
+// Every row of a table in its insertion order, every field of the schema, as selectAll gives them, but
+// read from `source`: an expression of the server's that gives the table's rows (a function of the
+// owner's that reads them for a login that may not itself).
+Result<QList<Row>> selectAllFrom(Connection &c, const QString &table, const QString &source);
 
 // Writes rows as they are, IDs included (on either engine), and moves the table's ID counter past
 // them so that the next row gets a new ID.

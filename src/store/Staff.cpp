@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <functional>
 
 namespace vorp::store {
 
@@ -36,15 +37,41 @@ Status checkLogin(const QString &login) {
   return Status::success();
 }
 
-Status runStaffFunction(Connection &c, const QString &sql, const QVariantList &binds) {
+// `first` runs in the same change before the function. The owner's first staff command sets up the
+// register's access itself where no workstation of the owner's has started on it yet (a register
+// just moved onto its server).
+Status runStaffFunction(Connection &c, const QString &sql, const QVariantList &binds,
+                        const std::function<Status()> &first = {}) {
   if (onFolder(c))
     return noStaffInFolder();
   ChangeScope change(c);
   if (!change.begun())
     return change.begun();
+  if (auto s = ensureServerAccess(c); !s)
+    return s;
+  if (first)
+    if (auto s = first(); !s)
+      return s;
   if (auto s = execute(c, sql, binds); !s)
     return s;
   return change.commit();
+}
+
+// The new login's verifier as a row of COPY: a statement log holds a statement's parameters, never
+// the rows a COPY sends.
+Status sendVerifier(Connection &c, const QString &login, const QByteArray &verifier) {
+  ServerCopy copy(detail_state(c), QStringLiteral("vorp_staff_verifier"), {QStringLiteral("login"), QStringLiteral("verifier")});
+  if (!copy.begun())
+    return copy.begun();
+  QByteArray line;
+  const QByteArray name = login.toUtf8();
+  appendCopyValue(line, name.constData(), name.size(), false);
+  line += '\t';
+  appendCopyValue(line, verifier.constData(), verifier.size(), false);
+  line += '\n';
+  if (auto s = copy.add(line); !s)
+    return s;
+  return copy.finish();
 }
 
 } // namespace
@@ -127,13 +154,15 @@ Status addStaff(Connection &c, const QString &login, const QString &password, St
   auto verifier = serverPasswordVerifier(detail_state(c), login, password);
   if (!verifier)
     return verifier.status();
-  return runStaffFunction(c, QStringLiteral("SELECT vorp_staff_add(?, ?, ?::text[])"),
-                          {login, QString::fromLatin1(*verifier), rolesArray(roles)});
+  return runStaffFunction(c, QStringLiteral("SELECT vorp_staff_add(?, ?::text[])"), {login, rolesArray(roles)},
+                          [&] { return sendVerifier(c, login, *verifier); });
 }
 
 Result<QList<StaffMember>> listStaff(Connection &c) {
   if (onFolder(c))
     return noStaffInFolder();
+  if (auto s = ensureServerAccess(c); !s)
+    return s.failure();
   auto rows = queryRows(c, QStringLiteral("SELECT login, kinds, may_log_in FROM vorp_staff_list()"), {});
   if (!rows)
     return rows.failure();

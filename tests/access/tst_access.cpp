@@ -1,3 +1,4 @@
+#include "store/Administrations.h"
 #include "store/Audit.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
@@ -10,10 +11,13 @@
 #include "support/TestMain.h"
 #include "support/TestServer.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +81,24 @@ public:
     QSqlDatabase::removeDatabase(m_name);
   }
   bool open() const { return m_open; }
+  // Runs the statement on its own (committed when it succeeds): the server's error, or empty.
+  QList<QStringList> rows(const QString &sql) {
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    QList<QStringList> out;
+    if (!q.exec(sql))
+      qWarning("%s", qPrintable(q.lastError().text()));
+    while (q.next()) {
+      QStringList row;
+      for (int i = 0; i < q.record().count(); ++i)
+        row << q.value(i).toString();
+      out << row;
+    }
+    return out;
+  }
+  QString run(const QString &sql) {
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    return q.exec(sql) ? QString() : q.lastError().databaseText() + QLatin1Char(' ') + q.lastError().driverText();
+  }
   // Runs the statement in a transaction that is rolled back: the server's error, or empty.
   QString tryStatement(const QString &sql) {
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -96,6 +118,38 @@ private:
 
 using test::actionsOf;
 
+// vorp-cli as a login of the register, its password given as a workstation's environment gives it.
+test::CliRun cliAs(const QString &login, const QStringList &args) {
+  const QByteArray saved = qgetenv("PGPASSWORD");
+  qputenv("PGPASSWORD", passwordOf(login).toUtf8());
+  auto r = test::runCli(args);
+  qputenv("PGPASSWORD", saved);
+  return r;
+}
+
+// `vorp-cli staff add LOGIN --role ROLES` as a login, the new password on its standard input.
+test::CliRun addStaffAs(const test::ProgramDirFixture &fx, const QString &as, const QString &url, const QString &login,
+                        const QString &roles) {
+  const QByteArray saved = qgetenv("PGPASSWORD");
+  qputenv("PGPASSWORD", passwordOf(as).toUtf8());
+  auto p = test::startCliProcess(fx, {QStringLiteral("--server"), url, QStringLiteral("staff"), QStringLiteral("add"),
+                                      login, QStringLiteral("--role"), roles});
+  qputenv("PGPASSWORD", saved);
+  if (!p->waitForStarted())
+    return {-1, QString(), QStringLiteral("not started")};
+  p->write(passwordOf(login).toUtf8() + "\n");
+  p->closeWriteChannel();
+  return test::finishCliProcess(*p);
+}
+
+// The test cluster's log, where the cluster listens on a folder's socket (scripts/pg-cluster keeps
+// its log there); empty elsewhere.
+QString serverLogPath() {
+  const QString host = QUrlQuery(QUrl(test::testServerUrl()).query()).queryItemValue(QStringLiteral("host"));
+  const QString log = host + QStringLiteral("/server.log");
+  return !host.isEmpty() && QFileInfo(log).isReadable() ? log : QString();
+}
+
 } // namespace
 
 // Staff logins on a register's server, what the server lets each role do, and the audit trail it
@@ -112,6 +166,7 @@ private slots:
     m_fx = std::make_unique<ProgramDirFixture>(true, test::Engine::Server);
     m_fx->addSubject(QStringLiteral("100"));
     auto owner = m_fx->subjects();
+    QVERIFY(beginAdministration(*owner, QStringLiteral("100"), {}).ok());
     for (const Login &l : Logins)
       QVERIFY2(addStaff(*owner, login(l), passwordOf(login(l)), l.role), qPrintable(login(l)));
   }
@@ -122,17 +177,38 @@ private slots:
   void serverEnforcesRoles_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("may");
-    QTest::newRow("read particulars") << R"(SELECT "FName", "LName", "TavaloodDate" FROM "IDE")" << "cfa";
-    QTest::newRow("read interpretation") << R"(SELECT "Taf" FROM "IDE")" << "ca";
-    QTest::newRow("read stored scores") << R"(SELECT "mahroom" FROM "IDE")" << "ca";
-    QTest::newRow("read whole subject row") << R"(SELECT * FROM "IDE")" << "ca";
-    QTest::newRow("register a child") << R"(INSERT INTO "IDE" ("Code", "FName") VALUES ('new', 'x'))" << "cfa";
-    QTest::newRow("edit particulars") << R"(UPDATE "IDE" SET "FName" = 'y' WHERE "Code" = '100')" << "cfa";
-    QTest::newRow("write interpretation") << R"(UPDATE "IDE" SET "Taf" = 'y' WHERE "Code" = '100')" << "ca";
-    QTest::newRow("delete a child") << R"(DELETE FROM "IDE" WHERE "Code" = '100')" << "ca";
-    QTest::newRow("read answers") << R"(SELECT "1", "56b" FROM "Answer")" << "cfa";
-    QTest::newRow("enter answers") << R"(UPDATE "Answer" SET "1" = '2' WHERE "Code" = '100')" << "cfa";
-    QTest::newRow("competence record") << R"(UPDATE "Activity" SET "Alleine" = '1' WHERE "Code" = '100')" << "cfa";
+    QTest::newRow("read particulars") << R"(SELECT "FName", "LName", "TavaloodDate" FROM "IDE")" << "cf";
+    QTest::newRow("read interpretation") << R"(SELECT "Taf" FROM "IDE")" << "c";
+    QTest::newRow("read stored scores") << R"(SELECT "mahroom" FROM "IDE")" << "c";
+    QTest::newRow("read whole subject row") << R"(SELECT * FROM "IDE")" << "c";
+    QTest::newRow("read earlier administrations") << R"(SELECT * FROM "Administration")" << "c";
+    QTest::newRow("register a child") << R"(INSERT INTO "IDE" ("Code", "FName") VALUES ('new', 'x'))" << "cf";
+    QTest::newRow("add answers") << R"(INSERT INTO "Answer" ("Code", "1") VALUES ('100', '2'))" << "cf";
+    QTest::newRow("edit particulars") << R"(UPDATE "IDE" SET "FName" = 'y' WHERE "Code" = '100')" << "cf";
+    QTest::newRow("write interpretation") << R"(UPDATE "IDE" SET "Taf" = 'y' WHERE "Code" = '100')" << "c";
+    QTest::newRow("delete a child") << R"(DELETE FROM "IDE" WHERE "Code" = '100')" << "c";
+    QTest::newRow("read answers") << R"(SELECT "1", "56b" FROM "Answer")" << "cf";
+    QTest::newRow("enter answers") << R"(UPDATE "Answer" SET "1" = '2' WHERE "Code" = '100')" << "cf";
+    QTest::newRow("competence record") << R"(UPDATE "Activity" SET "Alleine" = '1' WHERE "Code" = '100')" << "cf";
+    // An ID moved and moved back would hide the change made in between: no one moves one.
+    QTest::newRow("move a child's ID") << R"(UPDATE "IDE" SET "ID" = "ID" + 100000, "FName" = 'x' WHERE "Code" = '100')"
+                                       << "";
+    QTest::newRow("move answers' ID") << R"(UPDATE "Answer" SET "ID" = "ID" + 100000 WHERE "Code" = '100')" << "";
+    QTest::newRow("move competence's ID") << R"(UPDATE "Activity" SET "ID" = "ID" + 100000 WHERE "Code" = '100')"
+                                          << "";
+    QTest::newRow("move an administration's ID") << R"(UPDATE "Administration" SET "ID" = "ID" + 100000)" << "";
+    // Only the owner plants a trigger, a rule or a reference, or empties a table at once.
+    QTest::newRow("plant a trigger")
+        << R"(CREATE TRIGGER planted AFTER INSERT ON "Answer" FOR EACH STATEMENT EXECUTE FUNCTION vorp_audit_refuse())"
+        << "";
+    QTest::newRow("plant a rule") << R"(CREATE RULE planted AS ON INSERT TO "Theme" DO ALSO NOTIFY x)" << "";
+    QTest::newRow("empty the answers") << R"(TRUNCATE "Answer")" << "";
+    QTest::newRow("empty the norms") << R"(TRUNCATE "TTT")" << "";
+    // How many children and administrations the register ever had.
+    QTest::newRow("read a counter") << R"(SELECT last_value FROM "IDE_ID_seq")" << "";
+    QTest::newRow("read the register whole") << R"(SELECT count(*) FROM vorp_register_rows(NULL::"IDE"))" << "";
+    QTest::newRow("begin a restore") << "SELECT vorp_restore_begin()" << "a";
+    QTest::newRow("a staff member's roles") << "SELECT vorp_staff_kinds(session_user)" << "";
     QTest::newRow("read norms") << R"(SELECT * FROM "TTT")" << "cra";
     QTest::newRow("change norms") << R"(UPDATE "TTT" SET "AD" = '50')" << "a";
     QTest::newRow("read clinic details") << R"(SELECT * FROM "Theme")" << "cfra";
@@ -145,8 +221,8 @@ private slots:
     QTest::newRow("delete entries") << "DELETE FROM vorp_audit" << "";
     QTest::newRow("empty the trail") << "TRUNCATE vorp_audit" << "";
     QTest::newRow("move the chain's end") << "UPDATE vorp_audit_head SET seq = 0" << "";
-    QTest::newRow("restore's bulk mark") << "SELECT vorp_audit_record('restore', '')" << "a";
-    QTest::newRow("de-identified rows") << "SELECT * FROM vorp_deidentified()" << "cra";
+    QTest::newRow("norms import's bulk mark") << "SELECT vorp_audit_record('norms import', '')" << "a";
+    QTest::newRow("de-identified rows") << "SELECT * FROM vorp_deidentified()" << "cr";
     QTest::newRow("read the pseudonyms' key") << "SELECT * FROM vorp_pseudonym_key" << "";
   }
   void serverEnforcesRoles() {
@@ -159,7 +235,7 @@ private slots:
       if (may.contains(QLatin1Char(l.letter)))
         QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(l.suffix), error)));
       else
-        QVERIFY2(error.contains(QLatin1String("permission denied")),
+        QVERIFY2(error.contains(QLatin1String("permission denied")) || error.contains(QLatin1String("must be owner")),
                  qPrintable(QStringLiteral("%1 was let: %2").arg(QLatin1String(l.suffix), error)));
     }
   }
@@ -173,6 +249,165 @@ private slots:
       QVERIFY(admin.tryStatement(QLatin1String(sql)).contains(QLatin1String("permission denied")));
     QVERIFY(m_fx->server()->sql(QStringLiteral("REVOKE UPDATE, DELETE ON vorp_audit FROM \"%1\"")
                                     .arg(login(Logins[3]))));
+  }
+
+  // No setting a login can make switches the trail off (the bulk changes' mark is the owner's
+  // functions' alone), and no one, the owner included, hides a change by moving a row's ID.
+  void trailCannotBeSwitchedOff() {
+    const auto entries = [&] { return m_fx->server()->query(QStringLiteral("SELECT count(*) FROM vorp_audit")).value(0).value(0).toInt(); };
+    Psql admin(*m_fx, login(Logins[3]));
+    QVERIFY(admin.open());
+    const int before = entries();
+    QCOMPARE(admin.run(QStringLiteral("SET vorp.bulk = 'on'")), QString());
+    QCOMPARE(admin.run(QStringLiteral(R"(UPDATE "TTT" SET "AD" = "AD")")), QString());
+    QCOMPARE(admin.run(QStringLiteral(R"(DELETE FROM "NormsInfo" WHERE false)")), QString());
+    QCOMPARE(entries(), before + 2);
+    QVERIFY(m_fx->server()->sql(QStringLiteral(
+        R"(DO $$ BEGIN PERFORM set_config('vorp.bulk', 'on', false); UPDATE "IDE" SET "Taf" = 'x' WHERE "Code" = '100'; END $$)")));
+    QCOMPARE(entries(), before + 3);
+    QVERIFY(!m_fx->server()->sql(QStringLiteral(R"(UPDATE "IDE" SET "ID" = "ID" + 100000 WHERE "Code" = '100')")));
+    QVERIFY(!m_fx->server()->sql(QStringLiteral(R"(UPDATE "Answer" SET "ID" = "ID" + 100000 WHERE "Code" = '100')")));
+    QCOMPARE(entries(), before + 3);
+  }
+
+  // A login disabled while one of its sessions is open: the session ends, its groups go, and the
+  // list still says what it was.
+  void disabledLoginsSessionsEnd() {
+    const QString clin2 = m_fx->server()->name() + QStringLiteral("_clin2");
+    QVERIFY(addStaff(*m_fx->subjects(), clin2, passwordOf(clin2), StaffRole::Clinician));
+    Psql open(*m_fx, clin2);
+    QVERIFY(open.open());
+    QCOMPARE(open.run(QStringLiteral(R"(SELECT "Taf" FROM "IDE")")), QString());
+    QVERIFY(disableStaff(*m_fx->subjects(), clin2));
+    QVERIFY(!open.run(QStringLiteral(R"(SELECT "Taf" FROM "IDE")")).isEmpty());
+    QVERIFY(!open.run(QStringLiteral(R"(UPDATE "IDE" SET "Taf2" = 'x')")).isEmpty());
+    QCOMPARE(m_fx->server()->query(QStringLiteral("SELECT count(*) FROM pg_auth_members m JOIN pg_roles l ON l.oid = "
+                                                  "m.member WHERE l.rolname = '%1'")
+                                       .arg(clin2)),
+             QList<QStringList>({{QStringLiteral("0")}}));
+    QVERIFY(!Psql(*m_fx, clin2).open());
+    const auto staff = listStaff(*m_fx->subjects()).valueOr({});
+    const auto it = std::find_if(staff.cbegin(), staff.cend(), [&](const StaffMember &m) { return m.login == clin2; });
+    QVERIFY(it != staff.cend());
+    QCOMPARE(it->roles, StaffRoles(StaffRole::Clinician));
+    QVERIFY(!it->mayLogIn);
+  }
+
+  // The researcher's rows: in the pseudonyms' order (the register's would pair them with a list of
+  // codes), an answer only as 0, 1, 2 or empty, the sex only as stored by the program.
+  void deidentifiedRowsHoldNothingElse() {
+    for (const char *code : {"D-1", "D-2", "D-3", "D-4"})
+      m_fx->addSubject(QLatin1String(code), QStringLiteral("x"), QStringLiteral("y"),
+                       QLatin1String(code) == QLatin1String("D-2") ? QStringLiteral("lives at 5 Elm St") : QStringLiteral("دختر"));
+    m_fx->setAnswers(QStringLiteral("D-1"), {{QStringLiteral("1"), QStringLiteral("called mother 0912")},
+                                             {QStringLiteral("2"), QStringLiteral("۲")},
+                                             {QStringLiteral("3"), QStringLiteral(" 1 ")}});
+    Psql researcher(*m_fx, login(Logins[2]));
+    QVERIFY(researcher.open());
+    const QList<QStringList> rows = researcher.rows(QStringLiteral("SELECT * FROM vorp_deidentified()"));
+    QVERIFY(rows.size() >= 4);
+    QStringList order;
+    QSet<QString> answers, sexes;
+    for (const QStringList &r : rows) {
+      order << r.value(0);
+      sexes << r.value(1);
+      for (qsizetype i = 3; i < r.size(); ++i)
+        answers << r.value(i);
+    }
+    QStringList sorted = order;
+    sorted.sort();
+    QCOMPARE(order, sorted);
+    QVERIFY2(QSet<QString>({"", "پسر", "دختر"}).contains(sexes), qPrintable(QStringList(sexes.values()).join('|')));
+    QVERIFY2(QSet<QString>({"", "0", "1", "2"}).contains(answers), qPrintable(QStringList(answers.values()).join('|')));
+    QVERIFY(answers.contains(QStringLiteral("2")) && answers.contains(QStringLiteral("1")));
+  }
+
+  // A new login's password verifier is never in the server's log, even one that logs every statement.
+  void verifierStaysOutOfTheServerLog() {
+    const QString logPath = serverLogPath();
+    if (logPath.isEmpty())
+      QSKIP("the test cluster's log is not at hand");
+    const QString database = m_fx->server()->name();
+    QVERIFY(m_fx->server()->sql(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'").arg(database)));
+    QFile log(logPath);
+    const qint64 from = log.size();
+    const QString nurse = database + QStringLiteral("_logged");
+    QVERIFY(addStaff(*m_fx->subjects(), nurse, passwordOf(nurse), StaffRole::FrontDesk));
+    QVERIFY(Psql(*m_fx, nurse).open());
+    QVERIFY(m_fx->server()->sql(QStringLiteral("ALTER DATABASE \"%1\" RESET log_statement").arg(database)));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    log.seek(from);
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains("vorp_staff_add"), "the server logged no statement");
+    QVERIFY2(!logged.contains("SCRAM-SHA-256$"), logged.constData());
+  }
+
+  // The administrator backs the register up and restores it, reading and deleting no child's record
+  // itself: through the owner's functions, one entry each.
+  void administratorBacksUpAndRestores() {
+    const QString admin = login(Logins[3]);
+    const QStringList as{QStringLiteral("--dir"), m_fx->path(), QStringLiteral("--server"), urlAs(*m_fx, admin)};
+    m_fx->addSubject(QStringLiteral("B-1"), QStringLiteral("بهار"));
+    m_fx->answerAll(QStringLiteral("B-1"), QStringLiteral("2"));
+    const Row subject = m_fx->ideRow(QStringLiteral("B-1")), answers = m_fx->answerRow(QStringLiteral("B-1"));
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("clinic.VORP_121"));
+    auto r = cliAs(admin, as + QStringList{QStringLiteral("backup"), file});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(deleteByCode(*m_fx->subjects(), t::IDE, QStringLiteral("B-1")));
+    QVERIFY(deleteByCode(*m_fx->subjects(), t::Answer, QStringLiteral("B-1")));
+    r = cliAs(admin, as + QStringList{QStringLiteral("restore"), file});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(m_fx->ideRow(QStringLiteral("B-1")), subject);
+    QCOMPARE(m_fx->answerRow(QStringLiteral("B-1")), answers);
+    auto entries = auditEntries(*m_fx->subjects(), {QString(), admin, QDate()});
+    QVERIFY(entries);
+    const QStringList actions = actionsOf(*entries);
+    QCOMPARE(actions.mid(actions.size() - 2), QStringList({"backup||", "restore||"}));
+    QVERIFY(verifyAudit(*m_fx->subjects())->intact);
+    // Its session may read the register whole now that the trail says it made a backup; another
+    // session of its may not.
+    Psql later(*m_fx, admin);
+    QVERIFY(later.run(QStringLiteral(R"(SELECT count(*) FROM vorp_register_rows(NULL::"IDE"))")).contains(QLatin1String("permission denied")));
+  }
+
+  // The README's way to the first administrator, exactly: a folder moved onto a database of a login
+  // that may not yet create roles, which is said with what to run; then, once it may, the staff.
+  void firstAdministratorAsTheReadmeSays() {
+    test::ProgramDirFixture folder;
+    folder.addSubject(QStringLiteral("R-1"));
+    test::ServerDatabase db;
+    const QString clinic = db.name() + QStringLiteral("_clinic");
+    QVERIFY(db.sql(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(clinic, passwordOf(clinic))));
+    QVERIFY(db.sql(QStringLiteral("ALTER DATABASE \"%1\" OWNER TO \"%2\"").arg(db.name(), clinic)));
+    const QString url = QString(db.url()).replace(QStringLiteral("://vorp@"), QStringLiteral("://%1@").arg(clinic));
+    auto r = cliAs(clinic, {QStringLiteral("--dir"), folder.path(), QStringLiteral("server-migrate"), url});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString maryam = db.name() + QStringLiteral("_maryam"), reza = db.name() + QStringLiteral("_reza");
+    r = addStaffAs(folder, clinic, url, maryam, QStringLiteral("administrator"));
+    QVERIFY2(r.code != 0 && r.err.contains(QStringLiteral("ALTER ROLE %1 CREATEROLE").arg(clinic)), qPrintable(r.err));
+    QVERIFY(db.sql(QStringLiteral("ALTER ROLE \"%1\" CREATEROLE").arg(clinic)));
+    r = addStaffAs(folder, clinic, url, maryam, QStringLiteral("administrator"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString maryamUrl = QString(url).replace(clinic + QLatin1Char('@'), maryam + QLatin1Char('@'));
+    r = addStaffAs(folder, maryam, maryamUrl, reza, QStringLiteral("clinician"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    r = cliAs(maryam, {QStringLiteral("--server"), maryamUrl, QStringLiteral("staff"), QStringLiteral("list")});
+    QVERIFY2(r.code == 0 && r.out.contains(maryam + QStringLiteral("\tadministrator")) &&
+                 r.out.contains(reza + QStringLiteral("\tclinician")),
+             qPrintable(r.out + r.err));
+    // Disabled by an administrator, with the owner a login that is no superuser: reza's open
+    // session ends with it.
+    const QString rezaUrl = QString(url).replace(clinic + QLatin1Char('@'), reza + QLatin1Char('@'));
+    const QByteArray saved = qgetenv("PGPASSWORD");
+    qputenv("PGPASSWORD", passwordOf(reza).toUtf8());
+    auto open = Connection::open(ProgramDir(folder.path()).withServer(rezaUrl), schema::file::Subjects);
+    qputenv("PGPASSWORD", saved);
+    QVERIFY2(open, qPrintable(open.error()));
+    QVERIFY(column(**open, t::IDE, f::Code).ok());
+    r = cliAs(maryam, {QStringLiteral("--server"), maryamUrl, QStringLiteral("staff"), QStringLiteral("disable"), reza});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(!column(**open, t::IDE, f::Code).ok());
   }
 
   // The program as a role: the front desk's windows read the subject without its scores and
