@@ -253,7 +253,7 @@ PageLayout paintPage(QPainter *painter, const FormContent &content, int page) {
       if (x != PageWidthPt / 2 || y != PageHeightPt / 2)
         c.marker(QPointF(x, y));
 
-  c.code(codePayload(content.formId, page));
+  c.code(codePayload(content.formId, page, content.layoutVersion));
   c.text(QRectF(CodeRect.left() - 10, CodeRect.bottom() + 4, CodeRect.width() + 20, 12), groupedId(content.formId), 8,
          false, Qt::AlignHCenter | Qt::AlignVCenter, false);
 

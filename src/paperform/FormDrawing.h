@@ -23,6 +23,7 @@ struct FormContent {
   // The register's question texts, item 1 first (113 entries; item 56's entry is not used, its
   // stem and parts are fixed). Missing entries print as the bare number.
   QStringList questions;
+  int layoutVersion = LayoutVersion; // what the QR code says (another only to test the refusal)
 };
 
 // How many pages the form has.

@@ -3,6 +3,7 @@
 
 #include "FormPhotos.h"
 #include "paperform/FormDrawing.h"
+#include "paperform/FormReader.h"
 #include "paperform/ImageInput.h"
 #include "paperform/PageReader.h"
 
@@ -29,6 +30,7 @@ private slots:
   void readsScans();
   void badPictures_data();
   void badPictures();
+  void readsAWholeForm();
 
 private:
   void readAll(const QList<QByteArray> &pictures, const QList<FilledPage> &truth, const QStringList &what,
@@ -194,9 +196,127 @@ void TestPaperForm::readsScans() {
   QVERIFY(t.sentToPerson <= 0.02 * t.clearItems);
 }
 
-void TestPaperForm::badPictures_data() {}
+namespace {
 
-void TestPaperForm::badPictures() {}
+QByteArray png(const QImage &image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+quint32 crc32(const QByteArray &data) {
+  quint32 c = 0xFFFFFFFFu;
+  for (char ch : data) {
+    c ^= quint8(ch);
+    for (int k = 0; k < 8; ++k)
+      c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+// A small PNG whose header claims `width` x `height`: what a decompression bomb shows a reader first.
+QByteArray pngClaiming(quint32 width, quint32 height) {
+  QByteArray bytes = png(QImage(8, 8, QImage::Format_Grayscale8));
+  // The header chunk's data starts after the 8-byte signature, the length and the type.
+  for (int i = 0; i < 4; ++i) {
+    bytes[16 + i] = char(width >> (24 - 8 * i));
+    bytes[20 + i] = char(height >> (24 - 8 * i));
+  }
+  const quint32 crc = crc32(bytes.mid(12, 17));
+  for (int i = 0; i < 4; ++i)
+    bytes[29 + i] = char(crc >> (24 - 8 * i));
+  return bytes;
+}
+
+QByteArray photoOf(const FormContent &content, int page, quint32 seed) {
+  std::mt19937 random(seed);
+  const FilledPage filled = fillPage(content, page, 200, random);
+  PhotoSetting s;
+  s.tiltDegrees = 15;
+  s.rotationDegrees = 100;
+  return photograph(filled.image, s, random);
+}
+
+} // namespace
+
+void TestPaperForm::badPictures_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("why");
+  const QByteArray photo = photoOf(sampleContent(), 1, 7);
+  QImage grey(1200, 900, QImage::Format_Grayscale8);
+  grey.fill(200);
+  QTest::newRow("no form") << png(grey) << "no form found";
+  QTest::newRow("not a picture") << QByteArray("%PDF-1.4 not a photo") << "not a JPEG, PNG or TIFF picture";
+  QTest::newRow("empty file") << QByteArray() << "empty";
+  QTest::newRow("truncated JPEG") << photo.left(photo.size() / 2) << "cut off";
+  QByteArray corrupt = photo;
+  for (int i = 4; i < 400; ++i)
+    corrupt[i] = char(0x5A ^ i);
+  QTest::newRow("corrupt JPEG") << corrupt << "picture";
+  QTest::newRow("100 megapixels") << pngClaiming(10000, 10000) << "100 megapixels";
+  QTest::newRow("decompression bomb") << pngClaiming(60000, 60000) << "megapixels";
+  FormContent older = sampleContent();
+  older.layoutVersion = LayoutVersion + 1;
+  QTest::newRow("another layout version") << png(renderPage(older, 1, 150)) << "layout version 2";
+}
+
+void TestPaperForm::badPictures() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, why);
+  const FormReading r = readForm({{QStringLiteral("IMG_0042.jpg"), bytes}});
+  QVERIFY(r.formId.isEmpty());
+  QVERIFY(r.answers.isEmpty());
+  QCOMPARE(r.problems.size(), 1);
+  const QString message = r.problems[0].message;
+  QVERIFY2(message.startsWith(QStringLiteral("IMG_0042.jpg: ")), qPrintable(message));
+  QVERIFY2(message.contains(why), qPrintable(message));
+}
+
+void TestPaperForm::readsAWholeForm() {
+  const FormContent content = sampleContent();
+  std::mt19937 random(56);
+  const FilledPage page1 = fillPage(content, 1, 150, random), page2 = fillPage(content, 2, 150, random);
+  FormContent other = content;
+  other.formId = newFormId();
+  // Page 1 twice, page 2, a page of another form; page 3 missing.
+  const FormReading r = readForm({{QStringLiteral("a.png"), png(page1.image)},
+                                  {QStringLiteral("b.jpg"), photoOf(content, 1, 9)},
+                                  {QStringLiteral("c.png"), png(page2.image)},
+                                  {QStringLiteral("d.png"), png(renderPage(other, 3, 150))}});
+  QCOMPARE(r.formId, content.formId);
+  QCOMPARE(r.pagesFound, (QList<int>{1, 2}));
+  QCOMPARE(r.pagesMissing, (QList<int>{3}));
+  QVERIFY(!r.complete());
+  QCOMPARE(r.problems.size(), 1);
+  QCOMPARE(r.problems[0].name, QStringLiteral("d.png"));
+  QVERIFY(r.problems[0].message.contains(QStringLiteral("another form")));
+  QCOMPARE(r.answers.size(), 119);
+  // Photographed twice with different marks: where the two differ, a person decides.
+  int differ = 0;
+  for (const ItemReading &a : r.answers)
+    differ += a.why == QStringLiteral("two pictures of the page differ");
+  QVERIFY(differ > 0);
+
+  const QJsonObject json = toJson(r, QStringLiteral("1402-117"));
+  QCOMPARE(json.value(QStringLiteral("code")).toString(), QStringLiteral("1402-117"));
+  QCOMPARE(json.value(QStringLiteral("pagesMissing")).toArray(), QJsonArray{3});
+  const QJsonArray answers = json.value(QStringLiteral("answers")).toArray();
+  QCOMPARE(answers.size(), 119);
+  QSet<QString> states;
+  for (const QJsonValue &v : answers) {
+    const QJsonObject a = v.toObject();
+    states << a.value(QStringLiteral("state")).toString();
+    if (a.value(QStringLiteral("state")) == QStringLiteral("read"))
+      QVERIFY(a.value(QStringLiteral("value")).toInt() >= 0 && !a.contains(QStringLiteral("why")));
+    if (a.value(QStringLiteral("state")) == QStringLiteral("uncertain"))
+      QVERIFY(!a.value(QStringLiteral("why")).toString().isEmpty());
+  }
+  QCOMPARE(states, (QSet<QString>{QStringLiteral("read"), QStringLiteral("uncertain"), QStringLiteral("blank")}));
+  QCOMPARE(answers.last().toObject().value(QStringLiteral("why")).toString(), QStringLiteral("its page is missing"));
+  QCOMPARE(json.value(QStringLiteral("writeIns")).toArray().size(), 2);
+}
 
 QTEST_MAIN(TestPaperForm)
 #include "tst_paperform.moc"
