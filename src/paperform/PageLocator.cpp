@@ -317,15 +317,11 @@ cv::Mat straighten(const Location &location) {
 }
 
 cv::Mat darkness(const cv::Mat &straightened) {
-  const cv::Mat paper = paperBrightness(straightened, 4, 9);
+  cv::Mat paper = paperBrightness(straightened, 4, 9);
+  cv::max(paper, 16, paper);
   cv::Mat ratio;
-  straightened.convertTo(ratio, CV_32F);
-  cv::Mat paperF;
-  paper.convertTo(paperF, CV_32F);
-  cv::max(paperF, 16.0, paperF);
-  cv::divide(ratio, paperF, ratio);
-  cv::min(ratio, 1.0, ratio);
-  return 1.0 - ratio;
+  cv::divide(straightened, paper, ratio, 255.0); // saturates at the paper's own brightness
+  return 255 - ratio;
 }
 
 } // namespace vorp::paperform::detail

@@ -22,8 +22,8 @@ Result<Location> locatePage(const cv::Mat &grey, const QString &name);
 // The page straightened to ReadingDpi (white beyond the picture's edges).
 cv::Mat straighten(const Location &location);
 
-// Darkness 0..1 of a straightened page: 1 - pixel / (the paper's brightness around it), the paper's
-// brightness estimated at a large scale, so shadows and uneven light drop out.
+// Darkness of a straightened page, 0..255 for 0..1: 1 - pixel / (the paper's brightness around it),
+// the paper's brightness estimated at a large scale, so shadows and uneven light drop out.
 cv::Mat darkness(const cv::Mat &straightened);
 
 // Page points to straightened-page pixels.

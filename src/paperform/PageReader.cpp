@@ -27,17 +27,18 @@ constexpr double FilledInk = 0.5;
 constexpr double WinnerMargin = 2.5;
 // A written-in area holds this share of dark pixels at least (a short word is about 1%).
 constexpr double WrittenShare = 0.0025;
-constexpr float WrittenDarkness = 0.25f;
+constexpr int WrittenDarkness = 64; // of 255
 
 // Sums of a picture over rectangles, from its integral.
 class Sums {
 public:
-  explicit Sums(const cv::Mat &values) { cv::integral(values, m_integral, CV_64F); }
+  // `darkness` in 0..255; means come out in 0..1.
+  explicit Sums(const cv::Mat &darkness) { cv::integral(darkness, m_integral, CV_32S); }
   double mean(cv::Rect r) const {
     r &= cv::Rect(0, 0, m_integral.cols - 1, m_integral.rows - 1);
     if (r.area() <= 0)
       return 0;
-    return sum(r) / r.area();
+    return sum(r) / (255.0 * r.area());
   }
   // The mean over the band between rectangle `outer` and rectangle `inner` inside it.
   double band(cv::Rect outer, cv::Rect inner) const {
@@ -45,14 +46,14 @@ public:
     outer &= all;
     inner &= all;
     const double area = double(outer.area()) - inner.area();
-    return area > 0 ? (sum(outer) - sum(inner)) / area : 0;
+    return area > 0 ? (sum(outer) - sum(inner)) / (255.0 * area) : 0;
   }
 
 private:
   double sum(cv::Rect r) const {
     if (r.area() <= 0)
       return 0;
-    const auto at = [&](int x, int y) { return m_integral.at<double>(y, x); };
+    const auto at = [&](int x, int y) { return double(m_integral.at<int>(y, x)); };
     return at(r.x + r.width, r.y + r.height) - at(r.x, r.y + r.height) - at(r.x + r.width, r.y) + at(r.x, r.y);
   }
   cv::Mat m_integral;

@@ -238,7 +238,7 @@ QString describe(const PhotoSetting &s) {
       .arg(s.jpegQuality);
 }
 
-QByteArray photograph(const QImage &page, const PhotoSetting &s, std::mt19937 &r) {
+QByteArray photograph(const QImage &page, const PhotoSetting &s, std::mt19937 &r, double *fill) {
   const cv::Mat src = view(page);
   const bool portrait = chance(r, 0.5);
   const cv::Size frame = portrait ? cv::Size(s.longSide * 3 / 4, s.longSide) : cv::Size(s.longSide, s.longSide * 3 / 4);
@@ -267,6 +267,8 @@ QByteArray photograph(const QImage &page, const PhotoSetting &s, std::mt19937 &r
   for (cv::Point2f &p : seen)
     p = cv::Point2f(float(k * p.x + ox), float(k * p.y + oy));
   const cv::Matx33d H(cv::getPerspectiveTransform(corners, seen));
+  if (fill)
+    *fill = cv::contourArea(seen) / frame.area();
 
   cv::Mat source = src;
   const double shrink = std::sqrt(cv::contourArea(seen) / (w * h));

@@ -64,8 +64,9 @@ struct PhotoSetting {
 PhotoSetting randomPhotoSetting(std::mt19937 &random);
 QString describe(const PhotoSetting &s);
 
-// The page, photographed: JPEG bytes.
-QByteArray photograph(const QImage &page, const PhotoSetting &setting, std::mt19937 &random);
+// The page, photographed: JPEG bytes. `fill` is set to the share of the frame the page covers (less
+// than the setting's when a turned page would not fit).
+QByteArray photograph(const QImage &page, const PhotoSetting &setting, std::mt19937 &random, double *fill = nullptr);
 
 struct ScanSetting {
   int dpi = 200;
