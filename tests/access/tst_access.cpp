@@ -199,7 +199,7 @@ private slots:
     QTest::newRow("move an administration's ID") << R"(UPDATE "Administration" SET "ID" = "ID" + 100000)" << "";
     // Only the owner plants a trigger, a rule or a reference, or empties a table at once.
     QTest::newRow("plant a trigger")
-        << R"(CREATE TRIGGER planted AFTER INSERT ON "Answer" FOR EACH STATEMENT EXECUTE FUNCTION vorp_audit_refuse())"
+        << R"(CREATE TRIGGER planted BEFORE UPDATE ON "Answer" FOR EACH ROW EXECUTE FUNCTION suppress_redundant_updates_trigger())"
         << "";
     QTest::newRow("plant a rule") << R"(CREATE RULE planted AS ON INSERT TO "Theme" DO ALSO NOTIFY x)" << "";
     QTest::newRow("empty the answers") << R"(TRUNCATE "Answer")" << "";
