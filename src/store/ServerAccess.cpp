@@ -317,13 +317,11 @@ QStringList staffStatements() {
                      "PERFORM vorp_staff_set(p_login, p_kinds); "
                      "PERFORM vorp_audit_append('staff role', '', p_login || ': ' || vorp_staff_kinds(p_login)); "
                      "END $f$"),
-      // Disabling ends the person's sessions too: one opened before would otherwise read and write on.
-      // (Ending another login's session takes membership in it, which the owner takes for the moment.)
-      QStringLiteral("CREATE OR REPLACE FUNCTION vorp_staff_disable(p_login text) RETURNS void LANGUAGE plpgsql "
+      // A disabled login's roles kept aside for the list, and its groups taken.
+      QStringLiteral("CREATE OR REPLACE FUNCTION vorp_staff_take_groups(p_login text) RETURNS void LANGUAGE plpgsql "
                      "SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
-                     "DECLARE k text; member boolean; "
+                     "DECLARE k text; "
                      "BEGIN "
-                     "PERFORM vorp_staff_check(p_login); "
                      "INSERT INTO vorp_staff_disabled VALUES (p_login, vorp_staff_kinds(p_login)) ON CONFLICT (login) DO "
                      "NOTHING; "
                      "FOREACH k IN ARRAY ARRAY['clinician', 'frontdesk', 'researcher', 'administrator'] LOOP "
@@ -331,6 +329,21 @@ QStringList staffStatements() {
                      "    ON l.oid = m.member WHERE g.rolname = vorp_staff_group(k) AND l.rolname = p_login) THEN "
                      "    EXECUTE format('REVOKE %I FROM %I', vorp_staff_group(k), p_login); END IF; "
                      "END LOOP; "
+                     "END $f$"),
+      // Logins disabled before disabling took their groups lose them now.
+      QStringLiteral("DO $f$ DECLARE l text; BEGIN "
+                     "FOR l IN SELECT DISTINCT r.rolname FROM pg_roles r JOIN pg_auth_members m ON m.member = r.oid "
+                     "JOIN pg_roles g ON g.oid = m.roleid WHERE NOT r.rolcanlogin AND g.rolname IN (@CLL@, @FDL@, @RSL@, "
+                     "@ADL@) LOOP PERFORM vorp_staff_take_groups(l); END LOOP; "
+                     "END $f$"),
+      // Disabling ends the person's sessions too: one opened before would otherwise read and write on.
+      // (Ending another login's session takes membership in it, which the owner takes for the moment.)
+      QStringLiteral("CREATE OR REPLACE FUNCTION vorp_staff_disable(p_login text) RETURNS void LANGUAGE plpgsql "
+                     "SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
+                     "DECLARE member boolean; "
+                     "BEGIN "
+                     "PERFORM vorp_staff_check(p_login); "
+                     "PERFORM vorp_staff_take_groups(p_login); "
                      "EXECUTE format('ALTER ROLE %I NOLOGIN', p_login); "
                      "member := pg_has_role(current_user, p_login, 'MEMBER'); "
                      "IF NOT member THEN EXECUTE format('GRANT %I TO %I', p_login, current_user); END IF; "
@@ -418,6 +431,7 @@ QString grantsStatement(const QStringList &searchTables) {
       QStringLiteral("vorp_audit_statement()"),
       QStringLiteral("vorp_audit_refuse()"), QStringLiteral("vorp_staff_set(text, text[])"),
       QStringLiteral("vorp_staff_check(text)"), QStringLiteral("vorp_staff_ready()"),
+      QStringLiteral("vorp_staff_take_groups(text)"),
       QStringLiteral("vorp_audit_record(text, text)"),
       QStringLiteral("vorp_staff_group(text)"), QStringLiteral("vorp_staff_kinds(text)"),
       QStringLiteral("vorp_staff_add(text, text[])"), QStringLiteral("vorp_staff_role(text, text[])"),

@@ -72,11 +72,14 @@ QStringList bulkServerStatements() {
                      "BEGIN "
                      "IF NOT vorp_may_bulk() THEN RAISE EXCEPTION 'permission denied: only the administrator may "
                      "restore the register' USING ERRCODE = '42501'; END IF; "
-                     "PERFORM vorp_audit_append('restore', '', ''); "
-                     "PERFORM vorp_mark('restore'); "
+                     // The tables before the trail's end: a change under way holds its table, then
+                     // the end, and is waited for, never waited on.
                      "LOCK TABLE ") +
-          tables.join(QLatin1Char(',')) + QStringLiteral(" IN EXCLUSIVE MODE; ") + empty.join(QStringLiteral("; ")) +
-          QStringLiteral("; END $f$"),
+          tables.join(QLatin1Char(',')) +
+          QStringLiteral(" IN EXCLUSIVE MODE; "
+                         "PERFORM vorp_audit_append('restore', '', ''); "
+                         "PERFORM vorp_mark('restore'); ") +
+          empty.join(QStringLiteral("; ")) + QStringLiteral("; END $f$"),
       // The planner's statistics of the tables a restore filled, which only their owner may gather
       // (the answers and activities are looked up only by ID and code: their value columns would
       // take most of the time).

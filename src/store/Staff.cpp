@@ -161,8 +161,15 @@ Status addStaff(Connection &c, const QString &login, const QString &password, St
 Result<QList<StaffMember>> listStaff(Connection &c) {
   if (onFolder(c))
     return noStaffInFolder();
-  if (auto s = ensureServerAccess(c); !s)
-    return s.failure();
+  {
+    ChangeScope change(c);
+    if (!change.begun())
+      return change.begun().failure();
+    if (auto s = ensureServerAccess(c); !s)
+      return s.failure();
+    if (auto s = change.commit(); !s)
+      return s.failure();
+  }
   auto rows = queryRows(c, QStringLiteral("SELECT login, kinds, may_log_in FROM vorp_staff_list()"), {});
   if (!rows)
     return rows.failure();

@@ -199,7 +199,7 @@ private slots:
     QTest::newRow("move an administration's ID") << R"(UPDATE "Administration" SET "ID" = "ID" + 100000)" << "";
     // Only the owner plants a trigger, a rule or a reference, or empties a table at once.
     QTest::newRow("plant a trigger")
-        << R"(CREATE TRIGGER planted AFTER INSERT ON "Answer" FOR EACH STATEMENT EXECUTE FUNCTION vorp_audit_refuse())"
+        << R"(CREATE TRIGGER planted BEFORE UPDATE ON "Answer" FOR EACH ROW EXECUTE FUNCTION suppress_redundant_updates_trigger())"
         << "";
     QTest::newRow("plant a rule") << R"(CREATE RULE planted AS ON INSERT TO "Theme" DO ALSO NOTIFY x)" << "";
     QTest::newRow("empty the answers") << R"(TRUNCATE "Answer")" << "";
@@ -451,6 +451,10 @@ private slots:
     QVERIFY(m_fx->server()->sql(QStringLiteral("ALTER TABLE vorp_audit RENAME TO vorp_audit_kept_aside")));
     QVERIFY(m_fx->server()->sql(QStringLiteral("DROP TRIGGER vorp_audit_changed ON \"Answer\"")));
     QVERIFY(m_fx->server()->sql(QStringLiteral("GRANT SELECT ON \"IDE\" TO PUBLIC")));
+    // A login disabled before disabling took the groups.
+    const QString old = m_fx->server()->name() + QStringLiteral("_old");
+    QVERIFY(m_fx->server()->sql(
+        QStringLiteral("CREATE ROLE \"%1\" NOLOGIN IN ROLE \"%2_clinician\"").arg(old, m_fx->server()->name())));
     auto started = startAs(QString());
     QVERIFY2(started, qPrintable(started.error()));
     const QString publicGrants = QStringLiteral(
@@ -460,6 +464,14 @@ private slots:
     QCOMPARE(m_fx->server()->query(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'vorp_audit_changed' AND "
                                                   "tgrelid = '\"Answer\"'::regclass")),
              QList<QStringList>({{QStringLiteral("1")}}));
+    QCOMPARE(m_fx->server()->query(QStringLiteral("SELECT count(*) FROM pg_auth_members m JOIN pg_roles l ON l.oid = "
+                                                  "m.member WHERE l.rolname = '%1'")
+                                       .arg(old)),
+             QList<QStringList>({{QStringLiteral("0")}}));
+    const auto staff = listStaff(*m_fx->subjects()).valueOr({});
+    QVERIFY(std::any_of(staff.cbegin(), staff.cend(), [&](const StaffMember &m) {
+      return m.login == old && !m.mayLogIn && m.roles == StaffRoles(StaffRole::Clinician);
+    }));
     // The trail made anew starts a chain of its own; the one set aside is the owner's to keep.
     QVERIFY(m_fx->server()->sql(QStringLiteral("DROP TABLE vorp_audit")));
     QVERIFY(m_fx->server()->sql(QStringLiteral("ALTER TABLE vorp_audit_kept_aside RENAME TO vorp_audit")));
