@@ -56,6 +56,16 @@ using Spelling = std::function<QString(const QString &dir, const QString &out)>;
 
 QString file(const QString &folder, const char *name) { return folder + QLatin1Char('/') + QLatin1String(name); }
 
+// "OUT/lnk/../", OUT/lnk being a link to a folder inside `folder`: a path that leads into `folder`
+// itself, though as text it is in OUT.
+QString throughLinkedFolder(const QString &folder, const QString &out) {
+  const QString inner = folder + QStringLiteral("/Back");
+  const QString link = out + QStringLiteral("/lnk");
+  if (!QDir().mkpath(inner) || !QFile::link(inner, link))
+    qFatal("the linked folder %s could not be made", qPrintable(link)); // the case would test nothing
+  return link + QStringLiteral("/../");
+}
+
 QMap<QString, Spelling> spellings() {
   return {
       {"register", [](const QString &d, const QString &) { return file(d, schema::file::Subjects); }},
@@ -85,6 +95,11 @@ QMap<QString, Spelling> spellings() {
          return link;
        }},
       {"lock", [](const QString &d, const QString &) { return file(d, "VORP.lock"); }},
+      // The system follows the link before it takes the "..": out/lnk/.. is the program folder.
+      {"journal through a linked folder and ..",
+       [](const QString &d, const QString &o) { return throughLinkedFolder(d, o) + "TELMAR.mdb-journal"; }},
+      {"lock through a linked folder and ..",
+       [](const QString &d, const QString &o) { return throughLinkedFolder(d, o) + "VORP.lock"; }},
       {"safety copy",
        [](const QString &d, const QString &) {
          const QString copy = file(d, "TELMAR-before-restore-20240320-101500.VORP_121");
@@ -161,6 +176,36 @@ private slots:
     QVERIFY2(r.err.contains(QLatin1String("choose another file")), qPrintable(r.err));
     QCOMPARE(snapshot(fx.path()), folderBefore);
     QCOMPARE(snapshot(out.path()), outBefore);
+  }
+
+  // A target through a linked folder and ".." is written where the system takes the path (where
+  // the check looked), not where the path's text seems to lead; a name as long as the file system
+  // allows (255 bytes) is written, its temporary file fitting beside it too.
+  void unusualTargetsAreWritten_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("longName");
+    for (const auto &[writer, args] : writers()) {
+      QTest::newRow(qPrintable(writer + QStringLiteral(", through a linked folder and .."))) << args << false;
+    }
+  }
+  void unusualTargetsAreWritten() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, longName);
+    test::ProgramDirFixture fx;
+    fx.addSubject("7");
+    fx.answerAll("7", "1");
+    QTemporaryDir out, elsewhere;
+    const QString name = longName ? QString(255, QLatin1Char('n')) : QStringLiteral("written");
+    const QString target = (longName ? out.path() + "/" : throughLinkedFolder(elsewhere.path(), out.path())) + name;
+    const test::CliRun r = test::finishCliProcess(*test::startCliProcess(fx, filledIn(args, target, out.path())));
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    const QString landed = longName ? out.path() : elsewhere.path();
+    QVERIFY2(QFileInfo(QDir(landed).filePath(name)).size() > 0, qPrintable(test::filesIn(landed).join(' ')));
+    QVERIFY2(test::filesIn(landed).filter(".vorp-").isEmpty(), qPrintable(test::filesIn(landed).join(' ')));
+    if (!longName) {
+      QVERIFY2(!QFileInfo::exists(out.filePath(name)), qPrintable(test::filesIn(out.path()).join(' ')));
+      QCOMPARE(test::filesIn(elsewhere.path()), QStringList{name});
+    }
   }
 
   // The save dialog of the backup window given the register under another name.
