@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
 #include <condition_variable>
@@ -245,21 +246,19 @@ QString FolderLock::lockPathFor(const QString &folder) {
 }
 
 bool FolderLock::isLeftoverName(const QString &name) {
-  // What a restore stages beside the register, what a conversion and a first start build under a
-  // temporary name, and the copy a restore keeps aside until it has replaced the register.
-  if (name.startsWith(safetyCopyStem()) && name.endsWith(QLatin1String(UnfinishedSuffix)))
-    return true;
-  for (const char *data : {"TELMAR.mdb", "Theme.skn", "Tgreen.adz"}) {
-    const QString base = QLatin1String(data);
-    if (!name.startsWith(base + QLatin1Char('.')))
-      continue;
-    const QString rest = name.mid(base.size() + 1);
-    // (a staged file caught half-written is its temporary file, named after it)
-    if (rest.startsWith(QLatin1String("restoring")) || rest.startsWith(QLatin1String("converting-")) ||
-        rest.startsWith(QLatin1String("new-")))
-      return true;
-  }
-  return false;
+  // Exactly the names the operations that hold the folder make, and nothing a clinic might have
+  // named alike: what a restore stages beside the register (and the temporary file the system's
+  // save makes of it), what a conversion and a first start build under a temporary name (each with
+  // what SQLite keeps beside it), and the copy a restore keeps aside until it has replaced the
+  // register.
+  static const QRegularExpression staged(
+      QStringLiteral("^(?:TELMAR\\.mdb|Theme\\.skn|Tgreen\\.adz)\\.(?:restoring(?:\\.[A-Za-z0-9]{6})?|"
+                     "converting-[0-9a-f]{8}|new-[0-9a-f]{8})(?:-journal|-wal|-shm)?$"));
+  static const QRegularExpression unfinishedCopy(QStringLiteral("^") + QRegularExpression::escape(safetyCopyStem()) +
+                                                 QStringLiteral("\\d{8}-\\d{6}(?:-\\d+)?\\.[A-Za-z0-9_]+") +
+                                                 QRegularExpression::escape(QLatin1String(UnfinishedSuffix)) +
+                                                 QStringLiteral("$"));
+  return staged.match(name).hasMatch() || unfinishedCopy.match(name).hasMatch();
 }
 
 QStringList FolderLock::removeLeftovers(const QString &folder) {
