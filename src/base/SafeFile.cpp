@@ -1,10 +1,10 @@
 #include "base/SafeFile.h"
 #include "base/FileIdentity.h"
+#include "base/Temporaries.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
@@ -69,8 +69,11 @@ bool SafeFile::open(QIODevice::OpenMode mode) {
   m_target = real;
   m_file.setFileName(real);
   if (ownTemporary()) {
-    // Beside the target (the rename stays on one disk), under a name no other file has.
-    m_own.setFileName(real + QStringLiteral(".saving-") + QUuid::createUuid().toString(QUuid::Id128).left(12));
+    // Beside the target (the rename stays on one disk), under a short name no other file has, so
+    // that it fits wherever the target's name does; what killed writers left there goes first.
+    const QString folder = QFileInfo(real).path();
+    removeStaleTemporaries(folder);
+    m_own.setFileName(QDir(folder).filePath(temporaryName()));
     if (!m_own.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
                     QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
       const QString why = m_own.errorString();

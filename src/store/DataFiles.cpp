@@ -1,4 +1,5 @@
 #include "store/DataFiles.h"
+#include "base/Temporaries.h"
 #include "store/Database.h"
 #include "store/FolderLock.h"
 #include "store/RegisterAddress.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QUuid>
 #include <cmath>
 
@@ -305,9 +305,11 @@ Status checkRegisterWritable(const ProgramDir &dir) {
   // Tried for real: permission bits say nothing of a read-only mount or share, nor of root.
   const QString shown = QDir::toNativeSeparators(dir.path());
   {
-    QTemporaryFile probe(QDir(dir.path()).filePath(QStringLiteral(".vorp-write-test-XXXXXX")));
-    if (!probe.open())
+    // Named as every temporary file is, so that one left by a killed program goes with the next.
+    QFile probe(QDir(dir.path()).filePath(temporaryName()));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
       return Status::failure(QStringLiteral("the folder %1 cannot be written: %2").arg(shown, probe.errorString()));
+    probe.remove();
   }
   for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
     QFile f(dir.file(QLatin1String(name)));

@@ -1,4 +1,5 @@
 #include "store/FolderLock.h"
+#include "base/Temporaries.h"
 #include "store/ProgramFiles.h"
 #include "store/Waiting.h"
 
@@ -262,7 +263,9 @@ bool FolderLock::isLeftoverName(const QString &name) {
 }
 
 QStringList FolderLock::removeLeftovers(const QString &folder) {
-  QStringList problems;
+  // The temporary files of writers that were killed (a safety copy's, a backup's or an export's
+  // made in the folder), each only once its writer has ended.
+  QStringList problems = removeStaleTemporaries(folder);
   const QDir dir(folder);
   for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
     if (!isLeftoverName(name))

@@ -103,7 +103,8 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
     QString path;
     ~RemoveStaged() { QFile::remove(path); }
   } removeStaged{staged};
-  if (auto s = copyWholeFile(source, staged, progress); !s)
+  // Owner-only from its first byte, as every copy of the register.
+  if (auto s = copyWholeFile(source, staged, progress, FileAccess::OwnerOnly); !s)
     return failed(F::CopyFailed, s.error());
   // What lies beside the database now is what will replace it: check those bytes, not the source's.
   if (auto s = checkRegister(staged); !s)
