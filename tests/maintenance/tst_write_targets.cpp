@@ -233,15 +233,25 @@ private slots:
     QCOMPARE(ended.count, 0);
   }
 
-  // Under the usual umask every file that holds the register's children is made 0600.
+  // Whatever the umask, every file that holds the register's children is made 0600.
+  void registerCopiesAreTheOwnersOnly_data() {
+    QTest::addColumn<int>("mask");
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 000") << 0;
+  }
   void registerCopiesAreTheOwnersOnly() {
-    const mode_t oldMask = ::umask(022);
+    QFETCH(int, mask);
+    const mode_t oldMask = ::umask(mode_t(mask));
     test::ProgramDirFixture fx;
     fx.addSubject("7");
+    fx.answerAll("7", "1");
     QTemporaryDir out;
     const QString backup = out.filePath("b.VORP_121");
     const QList<QStringList> runs{{"backup", backup},
                                   {"export-scores", out.filePath("s.csv"), "--competence", out.filePath("c.csv")},
+                                  {"report", "7", "--profile", "syndrome", "--pdf", out.filePath("r.pdf")},
+                                  {"report", "7", "--profile", "syndrome", "--docx", out.filePath("r.docx")},
+                                  {"report", "7", "--profile", "dsm", "--pdf", out.filePath("t.pdf"), "--template"},
                                   {"restore", backup}};
     for (const QStringList &args : runs) {
       const test::CliRun r = test::finishCliProcess(*test::startCliProcess(fx, args));
@@ -251,9 +261,57 @@ private slots:
     const QStringList safety = QDir(fx.path()).entryList({"TELMAR-before-restore-*"}, QDir::Files);
     QCOMPARE(safety.size(), 1); // and no unfinished copy beside it
     QVERIFY(safety.first().endsWith(".VORP_121"));
-    const QStringList made{backup, out.filePath("s.csv"), out.filePath("c.csv"), fx.dir().file(safety.first())};
+    const QStringList made{backup,
+                           out.filePath("s.csv"),
+                           out.filePath("c.csv"),
+                           out.filePath("r.pdf"),
+                           out.filePath("r.docx"),
+                           out.filePath("t.pdf"),
+                           fx.dir().file(safety.first())};
     for (const QString &path : made)
       QVERIFY2(modeOf(path) == 0600, qPrintable(QStringLiteral("%1 is %2").arg(path).arg(modeOf(path), 0, 8)));
+  }
+
+  // A restore puts the backup in place with the register's own access: a register kept 0600 (or
+  // 0640 for a group) stays so, and keeps its owner.
+  void aRestoreKeepsTheRegistersAccess_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0640") << 0640;
+  }
+  void aRestoreKeepsTheRegistersAccess() {
+#ifndef Q_OS_UNIX
+    QSKIP("a register takes its folder's access list on Windows");
+#else
+    QFETCH(int, mode);
+    const mode_t oldMask = ::umask(0);
+    test::ProgramDirFixture fx;
+    fx.addSubject("7");
+    QTemporaryDir out;
+    const QString backup = out.filePath("b.VORP_121");
+    const QString reg = fx.dir().file(schema::file::Subjects);
+    const QByteArray regName = QFile::encodeName(reg);
+    QCOMPARE(test::finishCliProcess(*test::startCliProcess(fx, {"backup", backup})).code, 0);
+    QCOMPARE(::chmod(regName.constData(), mode_t(mode)), 0);
+    // Root may give the register to another account (the one the clinic's staff share); the
+    // restore, run by root, leaves it theirs.
+    struct stat st;
+    QCOMPARE(::stat(regName.constData(), &st), 0);
+    uid_t owner = st.st_uid;
+    gid_t group = st.st_gid;
+    if (::geteuid() == 0) {
+      owner = 65534;
+      group = 65534;
+      QCOMPARE(::chown(regName.constData(), owner, group), 0);
+    }
+    const test::CliRun r = test::finishCliProcess(*test::startCliProcess(fx, {"restore", backup}));
+    ::umask(oldMask);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(::stat(regName.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), mode);
+    QCOMPARE(st.st_uid, owner);
+    QCOMPARE(st.st_gid, group);
+#endif
   }
 
   // A replacement that fails after the register was copied aside leaves no copy of it, under
