@@ -186,6 +186,7 @@ private slots:
     QTest::addColumn<bool>("longName");
     for (const auto &[writer, args] : writers()) {
       QTest::newRow(qPrintable(writer + QStringLiteral(", through a linked folder and .."))) << args << false;
+      QTest::newRow(qPrintable(writer + QStringLiteral(", the longest name"))) << args << true;
     }
   }
   void unusualTargetsAreWritten() {
