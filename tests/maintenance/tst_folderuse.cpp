@@ -8,6 +8,8 @@
 #include "maintenance/Backup.h"
 #include "profiles/Csv.h"
 #include "shell/SingleInstance.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/Texts.h"
 #include "store/Backup.h"
 #include "store/DataFiles.h"
 #include "store/Schema.h"
@@ -112,6 +114,14 @@ QByteArray folderDigest(const QString &folder) {
     all += f.toUtf8() + '\0' + test::readBytes(QDir(folder).filePath(f));
   return all;
 }
+
+// Prints what the program's window says at its start of the register in FOLDER, when it may not
+// be written there.
+int notWritableText(const QStringList &args) {
+  std::printf("%s\n", qPrintable(ui::registerNotWritableText(ProgramDir(args.value(0)))));
+  return 0;
+}
+VORP_TEST_CHILD("not-writable-text", notWritableText)
 
 // Prints the data folder a program whose executable lies in FOLDER takes.
 int dataFolderOf(const QStringList &args) {
@@ -459,9 +469,20 @@ private slots:
     QCOMPARE(folderDigest(fx.path()), before);
     QVERIFY(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
-    // A program started beside such a register takes it, to say so, rather than the user's data folder.
     if (script.isEmpty())
       return;
+    // The window says it in its own language, naming the folder; only the system's reason is the
+    // system's.
+    auto window = startSelf({"--vorp-test-child", "not-writable-text", fx.path()}, script, {{"HOME", home.path()}});
+    QVERIFY(window->waitForFinished(20000));
+    const QString said = QString::fromUtf8(window->readAllStandardOutput()).trimmed();
+    QVERIFY2(said.startsWith(QString::fromUtf8(texts::RegisterNotWritable).section('\n', 0, 0)), qPrintable(said));
+    QVERIFY2(said.contains(QString::fromUtf8(texts::RegisterNotWritable).section('\n', 3, 3).section(' ', 0, 1)),
+             qPrintable(said));
+    QVERIFY2(said.contains(QDir::toNativeSeparators(fx.path())), qPrintable(said));
+    QVERIFY2(!said.contains("cannot be written"), qPrintable(said));
+
+    // A program started beside such a register takes it, to say so, rather than the user's data folder.
     auto child = startSelf({"--vorp-test-child", "data-folder-of", fx.path()}, script, {{"HOME", home.path()}});
     QVERIFY(child->waitForFinished(20000));
     QCOMPARE(QString::fromLocal8Bit(child->readAllStandardOutput()).trimmed(), QDir::cleanPath(fx.path()));
