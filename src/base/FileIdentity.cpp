@@ -1,5 +1,6 @@
 #include "base/FileIdentity.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,6 +8,8 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -66,13 +69,23 @@ QString linkTarget(const QString &link) {
 #endif
 }
 
+// The folder part of an absolute path up to its last "/", the root kept whole ("/", "C:/").
+QString folderPart(const QString &p, qsizetype slash) {
+  return slash == 0 || p.at(slash - 1) == QLatin1Char(':') ? p.left(slash + 1) : p.left(slash);
+}
+
 } // namespace
 
-std::optional<FilePlace> placeOf(const QString &path) {
+QString systemPath(const QString &path) {
   if (path.isEmpty())
-    return std::nullopt;
-  // Not cleaned: "a/link/../b" is where the system takes it, which need not be "a/b".
+    return QString();
+#ifdef Q_OS_WIN
+  // Windows itself removes "." and ".." from a path as text before it looks at any part of it.
   QString p = QFileInfo(path).absoluteFilePath();
+#else
+  // Never cleaned as text: "a/link/../b" is where the system takes it, which need not be "a/b".
+  QString p = path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+#endif
   for (int hops = 0; hops < 40 && isSymLink(p); ++hops) {
     const QString next = linkTarget(p);
     if (next.isEmpty())
@@ -81,9 +94,28 @@ std::optional<FilePlace> placeOf(const QString &path) {
   }
   const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
   if (slash < 0)
+    return QString();
+  const QString name = p.mid(slash + 1);
+#ifdef Q_OS_WIN
+  const QString folder = QFileInfo(folderPart(p, slash)).canonicalFilePath();
+  if (folder.isEmpty())
+    return QString();
+#else
+  const QByteArray given = QFile::encodeName(folderPart(p, slash));
+  char resolved[PATH_MAX];
+  if (!::realpath(given.constData(), resolved))
+    return QString();
+  const QString folder = QFile::decodeName(resolved);
+#endif
+  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+std::optional<FilePlace> placeOf(const QString &path) {
+  const QString p = systemPath(path);
+  if (p.isEmpty())
     return std::nullopt;
-  const QString folder = slash == 0 ? QStringLiteral("/") : p.left(slash);
-  const auto id = fileIdOf(folder);
+  const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+  const auto id = fileIdOf(folderPart(p, slash));
   if (!id)
     return std::nullopt;
   return FilePlace{*id, p.mid(slash + 1)};

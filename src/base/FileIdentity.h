@@ -19,9 +19,15 @@ struct FileId {
 // there (or it cannot be looked at).
 std::optional<FileId> fileIdOf(const QString &path);
 
+// The path a write at `path` writes, as the system takes it: a symbolic link in the last part
+// (even a dangling one) followed, and the folder that then holds the name resolved the way the
+// system resolves it, each link before the ".." after it ("a/link/../b" is in the folder the
+// link's target is in, not in "a"). Empty when that folder is not there. A writer writes this path
+// and puts its temporary file beside it, so the file lands where the check looked.
+QString systemPath(const QString &path);
+
 // Where a write at `path` would put its file, for a name that may not exist yet: the folder (by
-// identity) and the name in it, after a symbolic link in the last part (even a dangling one) has
-// been followed. Nothing when the folder is not there.
+// identity) and the name in it, as systemPath() finds them. Nothing when the folder is not there.
 struct FilePlace {
   FileId folder;
   QString name;

@@ -1,8 +1,10 @@
 #include "base/SafeFile.h"
+#include "base/FileIdentity.h"
+#include "base/Temporaries.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
@@ -55,13 +57,23 @@ bool SafeFile::open(QIODevice::OpenMode mode) {
   m_error = QFileDevice::NoError;
   m_errorText.clear();
   mode &= ~(QIODevice::ReadOnly | QIODevice::Append | QIODevice::Text);
+  // The file the system would write for this path (a link at the target written through, as
+  // QSaveFile does): the check against the program's own files looked at that one, so it is the one
+  // written, and its temporary file lies beside it.
+  const QString real = systemPath(m_target);
+  if (real.isEmpty()) {
+    failWith(QFileDevice::OpenError, QStringLiteral("the folder %1 does not exist")
+                                         .arg(QDir::toNativeSeparators(QFileInfo(m_target).path())));
+    return false;
+  }
+  m_target = real;
+  m_file.setFileName(real);
   if (ownTemporary()) {
-    // Beside the target (the rename stays on one disk), under a name no other file has; a link at
-    // the target is written through, as QSaveFile does.
-    const QFileInfo target(m_target);
-    const QString real = target.isSymLink() ? target.symLinkTarget() : target.absoluteFilePath();
-    m_target = real;
-    m_own.setFileName(real + QStringLiteral(".saving-") + QUuid::createUuid().toString(QUuid::Id128).left(12));
+    // Beside the target (the rename stays on one disk), under a short name no other file has, so
+    // that it fits wherever the target's name does; what killed writers left there goes first.
+    const QString folder = QFileInfo(real).path();
+    removeStaleTemporaries(folder);
+    m_own.setFileName(QDir(folder).filePath(temporaryName()));
     if (!m_own.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
                     QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
       const QString why = m_own.errorString();

@@ -2,7 +2,8 @@
 // The one way the program writes a file: the bytes go to a temporary file beside the target, and
 // the target is replaced only once every byte has been written and synced to the disk. Any failure
 // on the way (open, write, flush, sync, rename) is reported and leaves the target exactly as it
-// was, and no temporary file stays behind.
+// was, and no temporary file stays behind; one a killed writer left goes with the next write in its
+// folder (see Temporaries.h).
 //
 // QSaveFile alone is not enough: it buffers small writes, and an error from the flush inside
 // QSaveFile::commit() (a full disk, most often) is not reported, so a failed save renamed an empty

@@ -299,7 +299,8 @@ Status fileFailure(const QString &path, const QString &reason) {
 }
 
 Status writeFile(const QString &path, const QByteArray &bytes) {
-  SafeFile f(path);
+  // Every report names a child: readable by its owner only, as an export is.
+  SafeFile f(path, FileAccess::OwnerOnly);
   if (!f.open() || f.write(bytes) != bytes.size() || !f.commit())
     return fileFailure(path, f.errorString());
   return Status::success();

@@ -86,8 +86,8 @@ Result<QByteArray> renderPdf(const QPageLayout &layout, const QString &title,
 Result<QByteArray> renderPdfPages(const QPageLayout &layout, const QString &title, int pages,
                                   const std::function<void(QPainter &, const QSizeF &page, int index)> &paint);
 
-// Writes bytes to a file, replacing it only when everything is written. A failure reads
-// "<file>\n<reason>".
+// Writes bytes to a file readable by its owner only, replacing it only when everything is
+// written. A failure reads "<file>\n<reason>".
 Status writeFile(const QString &path, const QByteArray &bytes);
 Status fileFailure(const QString &path, const QString &reason);
 

@@ -1,4 +1,5 @@
 #include "store/DataFiles.h"
+#include "base/Temporaries.h"
 #include "store/Database.h"
 #include "store/FolderLock.h"
 #include "store/RegisterAddress.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QUuid>
 #include <cmath>
 
@@ -299,23 +299,32 @@ bool holdsDataFiles(const QString &folder) {
   return false;
 }
 
-Status checkRegisterWritable(const ProgramDir &dir) {
+std::optional<WriteProblem> registerWriteProblem(const ProgramDir &dir) {
   if (RegisterAddress::onServer(dir) || !holdsDataFiles(dir.path()))
-    return Status::success();
+    return std::nullopt;
   // Tried for real: permission bits say nothing of a read-only mount or share, nor of root.
-  const QString shown = QDir::toNativeSeparators(dir.path());
   {
-    QTemporaryFile probe(QDir(dir.path()).filePath(QStringLiteral(".vorp-write-test-XXXXXX")));
-    if (!probe.open())
-      return Status::failure(QStringLiteral("the folder %1 cannot be written: %2").arg(shown, probe.errorString()));
+    // Named as every temporary file is, so that one left by a killed program goes with the next.
+    QFile probe(QDir(dir.path()).filePath(temporaryName()));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+      return WriteProblem{QDir::toNativeSeparators(dir.path()), true, probe.errorString()};
+    probe.remove();
   }
   for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
     QFile f(dir.file(QLatin1String(name)));
     if (f.exists() && !f.open(QIODevice::ReadWrite))
-      return Status::failure(
-          QStringLiteral("the file %1 cannot be written: %2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString()));
+      return WriteProblem{QDir::toNativeSeparators(f.fileName()), false, f.errorString()};
   }
-  return Status::success();
+  return std::nullopt;
+}
+
+Status checkRegisterWritable(const ProgramDir &dir) {
+  const auto problem = registerWriteProblem(dir);
+  if (!problem)
+    return Status::success();
+  return Status::failure(QStringLiteral("the %1 %2 cannot be written: %3")
+                             .arg(problem->isFolder ? QStringLiteral("folder") : QStringLiteral("file"), problem->path,
+                                  problem->reason));
 }
 
 Result<QStringList> ensureDataFiles(const ProgramDir &dir) {

@@ -8,6 +8,7 @@
 #include "base/SafeFile.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace vorp::store {
 
@@ -25,6 +26,14 @@ Result<QStringList> ensureDataFiles(const ProgramDir &dir);
 // folder that holds no data file yet, or a register on a server. Call it before opening a
 // connection: it opens the files to try them, and closing a file drops this process's locks on it.
 Status checkRegisterWritable(const ProgramDir &dir);
+// The same in parts, for a window to say in its own language: the folder or file that cannot be
+// written (native separators) and the system's reason; nothing when all can be written.
+struct WriteProblem {
+  QString path;
+  bool isFolder = false;
+  QString reason;
+};
+std::optional<WriteProblem> registerWriteProblem(const ProgramDir &dir);
 // Whether a folder holds any of the three data files.
 bool holdsDataFiles(const QString &folder);
 

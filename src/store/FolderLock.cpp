@@ -1,4 +1,5 @@
 #include "store/FolderLock.h"
+#include "base/Temporaries.h"
 #include "store/ProgramFiles.h"
 #include "store/Waiting.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
 #include <condition_variable>
@@ -91,6 +93,25 @@ QString systemError() {
 #endif
 }
 
+// Why the lock file at `path` could not be opened, and what to do about it, for what stands there
+// and cannot be taken: a folder of that name, or another account's file this one may not read.
+QString lockFileProblem(const QString &path, const QString &reason) {
+  const QString shown = QDir::toNativeSeparators(path);
+  const QFileInfo info(path);
+  if (info.isDir())
+    return QStringLiteral("%1 is a folder, where the program keeps the file it locks the folder with; move that "
+                          "folder elsewhere or rename it (it is none of the program's), then try again")
+        .arg(shown);
+  if (info.exists() && !info.isReadable()) {
+    const QString owner = info.owner().isEmpty() ? QStringLiteral("another account") : QStringLiteral("the account ") + info.owner();
+    return QStringLiteral("the lock file %1 belongs to %2, and this account may not open it (%3); when no program is "
+                          "at work on this folder, %2 or an administrator may delete that file, or let every account "
+                          "read it, and it is taken again")
+        .arg(shown, owner, reason);
+  }
+  return QStringLiteral("%1: %2").arg(shown, reason);
+}
+
 #ifdef Q_OS_WIN
 // The lock covers one byte far past the text, so that the text stays readable to those refused.
 constexpr DWORD LockOffset = 0x40000000;
@@ -104,25 +125,33 @@ bool writeAt(qintptr handle, qint64 offset, const QByteArray &bytes) {
 }
 
 bool lockNative(const QString &path, const QByteArray &text, qintptr &handle, bool &busy, QString &error) {
-  HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  const auto native = reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16());
+  constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  bool writable = true;
+  HANDLE h = CreateFileW(native, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    // Another account's lock file: a byte of it can be locked through a handle that only reads.
+    writable = false;
+    h = CreateFileW(native, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
   if (h == INVALID_HANDLE_VALUE) {
-    error = systemError();
+    error = lockFileProblem(path, systemError());
     return false;
   }
   OVERLAPPED at{};
   at.Offset = LockOffset;
   if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
     busy = GetLastError() == ERROR_LOCK_VIOLATION || GetLastError() == ERROR_IO_PENDING;
-    error = systemError();
+    error = lockFileProblem(path, systemError());
     CloseHandle(h);
     return false;
   }
-  SetFilePointer(h, 0, nullptr, FILE_BEGIN);
-  SetEndOfFile(h);
   handle = reinterpret_cast<qintptr>(h);
-  writeAt(handle, 0, text); // only informative
+  if (writable) { // only informative
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    SetEndOfFile(h);
+    writeAt(handle, 0, text);
+  }
   return true;
 }
 
@@ -150,8 +179,14 @@ bool lockNative(const QString &path, const QByteArray &text, qintptr &handle, bo
       fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0) {
-      error = systemError();
+      error = lockFileProblem(path, systemError());
       return false;
+    }
+    // Readable by every account, whatever the umask made it: whoever finds it left by a killed
+    // holder of this account locks it through a descriptor that only reads.
+    struct stat own;
+    if (writable && ::fstat(fd, &own) == 0 && own.st_uid == ::geteuid() && (own.st_mode & 0444) != 0444) {
+      [[maybe_unused]] const int readable = ::fchmod(fd, (own.st_mode | 0444) & 07777);
     }
     int rc;
     do
@@ -159,7 +194,7 @@ bool lockNative(const QString &path, const QByteArray &text, qintptr &handle, bo
     while (rc != 0 && errno == EINTR);
     if (rc != 0) {
       busy = errno == EWOULDBLOCK;
-      error = systemError();
+      error = lockFileProblem(path, systemError());
       ::close(fd);
       return false;
     }
@@ -175,7 +210,7 @@ bool lockNative(const QString &path, const QByteArray &text, qintptr &handle, bo
     handle = fd;
     return true;
   }
-  error = QStringLiteral("the lock file kept being replaced");
+  error = QStringLiteral("%1: the lock file kept being replaced").arg(QDir::toNativeSeparators(path));
   return false;
 }
 
@@ -245,25 +280,25 @@ QString FolderLock::lockPathFor(const QString &folder) {
 }
 
 bool FolderLock::isLeftoverName(const QString &name) {
-  // What a restore stages beside the register, what a conversion and a first start build under a
-  // temporary name, and the copy a restore keeps aside until it has replaced the register.
-  if (name.startsWith(safetyCopyStem()) && name.endsWith(QLatin1String(UnfinishedSuffix)))
-    return true;
-  for (const char *data : {"TELMAR.mdb", "Theme.skn", "Tgreen.adz"}) {
-    const QString base = QLatin1String(data);
-    if (!name.startsWith(base + QLatin1Char('.')))
-      continue;
-    const QString rest = name.mid(base.size() + 1);
-    // (a staged file caught half-written is its temporary file, named after it)
-    if (rest.startsWith(QLatin1String("restoring")) || rest.startsWith(QLatin1String("converting-")) ||
-        rest.startsWith(QLatin1String("new-")))
-      return true;
-  }
-  return false;
+  // Exactly the names the operations that hold the folder make, and nothing a clinic might have
+  // named alike: what a restore stages beside the register (and the temporary file the system's
+  // save makes of it), what a conversion and a first start build under a temporary name (each with
+  // what SQLite keeps beside it), and the copy a restore keeps aside until it has replaced the
+  // register.
+  static const QRegularExpression staged(
+      QStringLiteral("^(?:TELMAR\\.mdb|Theme\\.skn|Tgreen\\.adz)\\.(?:restoring(?:\\.[A-Za-z0-9]{6})?|"
+                     "converting-[0-9a-f]{8}|new-[0-9a-f]{8})(?:-journal|-wal|-shm)?$"));
+  static const QRegularExpression unfinishedCopy(QStringLiteral("^") + QRegularExpression::escape(safetyCopyStem()) +
+                                                 QStringLiteral("\\d{8}-\\d{6}(?:-\\d+)?\\.[A-Za-z0-9_]+") +
+                                                 QRegularExpression::escape(QLatin1String(UnfinishedSuffix)) +
+                                                 QStringLiteral("$"));
+  return staged.match(name).hasMatch() || unfinishedCopy.match(name).hasMatch();
 }
 
 QStringList FolderLock::removeLeftovers(const QString &folder) {
-  QStringList problems;
+  // The temporary files of writers that were killed (a safety copy's, a backup's or an export's
+  // made in the folder), each only once its writer has ended.
+  QStringList problems = removeStaleTemporaries(folder);
   const QDir dir(folder);
   for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
     if (!isLeftoverName(name))
@@ -319,7 +354,7 @@ FolderLock::FolderLock(const QString &folder, const QString &holder, Share share
     }
     guard.unlock();
     if (!busy) {
-      m_error = QStringLiteral("the program folder %1 cannot be reserved (%2: %3)").arg(shown, m_path, why);
+      m_error = QStringLiteral("the program folder %1 cannot be reserved: %2").arg(shown, why);
       return;
     }
     const HolderInfo info = readHolder(m_path);

@@ -14,6 +14,13 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace vorp::store {
 namespace {
 
@@ -64,6 +71,29 @@ RestoreOutcome restoreOnServer(const ProgramDir &dir, const QString &source, con
   return out;
 }
 
+// Gives `file` the access `model` has (its mode, owner and group on Unix), so that a register put in
+// place of another is readable by exactly whom the one it replaces was. Nothing to do when there is
+// no model. (On Windows both take the access list of the folder they lie in.)
+Status takeAccessOf(const QString &model, const QString &file) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(model);
+  Q_UNUSED(file);
+  return Status::success();
+#else
+  struct stat was;
+  if (::stat(QFile::encodeName(model).constData(), &was) != 0)
+    return Status::success();
+  const QByteArray path = QFile::encodeName(file);
+  // The owner first: a change of owner may clear the set-id bits the mode then gives back. Only
+  // root may give a file away; anyone else keeps the register's group where the system allows it.
+  if (::chown(path.constData(), ::geteuid() == 0 ? was.st_uid : uid_t(-1), was.st_gid) != 0 && ::geteuid() == 0)
+    return Status::failure(QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+  if (::chmod(path.constData(), was.st_mode & 07777) != 0)
+    return Status::failure(QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+  return Status::success();
+#endif
+}
+
 // A folder's trail lives in its file, so the restored file brings the backup's trail: it says, as
 // its next entry, that it was restored (the entries made since the backup stay in the safety copy of
 // the register it replaces). A backup made before the trail gets the trail first. The file is
@@ -103,7 +133,11 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
     QString path;
     ~RemoveStaged() { QFile::remove(path); }
   } removeStaged{staged};
-  if (auto s = copyWholeFile(source, staged, progress); !s)
+  // Owner-only from its first byte, as every copy of the register; it takes the register's own
+  // access below, once it is whole.
+  if (auto s = copyWholeFile(source, staged, progress, FileAccess::OwnerOnly); !s)
+    return failed(F::CopyFailed, s.error());
+  if (auto s = takeAccessOf(database, staged); !s)
     return failed(F::CopyFailed, s.error());
   // What lies beside the database now is what will replace it: check those bytes, not the source's.
   if (auto s = checkRegister(staged); !s)

@@ -11,6 +11,7 @@
 #include "store/Waiting.h"
 
 #include <QAtomicInteger>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -52,7 +53,13 @@ Failure failureOf(const QString &path, sqlite3 *handle, int rc) {
   QString text = handle ? QString::fromUtf8(sqlite3_errmsg(handle)).trimmed() : QString();
   if (text.isEmpty())
     text = QString::fromUtf8(sqlite3_errstr(rc));
-  return Failure(text.isEmpty() ? QStringLiteral("unknown database error") : text);
+  if (text.isEmpty())
+    text = QStringLiteral("unknown database error");
+  // A failure of the file or its disk names the file: "database or disk is full" alone does not say
+  // which disk, when the command writes to another one too.
+  if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY)
+    text = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), text);
+  return Failure(text);
 }
 
 // A value as text, the way every field of the program is read: NULL is the empty text, and the

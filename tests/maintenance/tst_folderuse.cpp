@@ -4,9 +4,12 @@
 
 #include "MaintenanceTestSupport.h"
 #include "administration/AnswerRecord.h"
+#include "base/SafeFile.h"
 #include "maintenance/Backup.h"
 #include "profiles/Csv.h"
 #include "shell/SingleInstance.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/Texts.h"
 #include "store/Backup.h"
 #include "store/DataFiles.h"
 #include "store/Schema.h"
@@ -79,6 +82,28 @@ int backupLoop(const QStringList &args) {
 }
 VORP_TEST_CHILD("backup-loop", backupLoop)
 
+// Writes FILE through the program's safe writer, owner-only as every copy of the register is, and
+// stops with half of it written until a line arrives on stdin ("writing" said then): a writer
+// caught in the middle, to be killed or let finish.
+int pausedSave(const QStringList &args) {
+  SafeFile f(args.value(0), FileAccess::OwnerOnly);
+  const QByteArray half = test::patternBytes(256 * 1024);
+  if (!f.open() || f.write(half) != half.size())
+    return 1;
+  std::printf("writing\n");
+  std::fflush(stdout);
+  char line[16];
+  if (!std::fgets(line, sizeof line, stdin)) {
+  }
+  return f.write(half) == half.size() && f.commit() ? 0 : 1;
+}
+VORP_TEST_CHILD("paused-save", pausedSave)
+
+// The temporary files of the program's writers in FOLDER.
+QStringList temporariesIn(const QString &folder) {
+  return QDir(folder).entryList({".vorp-*.tmp"}, QDir::Files | QDir::Hidden);
+}
+
 QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(schema::file::Subjects); }
 
 QString writeNormFile(const QString &path, bool girls) { return test::writeDemonstrationNormFile(path, girls); }
@@ -89,6 +114,14 @@ QByteArray folderDigest(const QString &folder) {
     all += f.toUtf8() + '\0' + test::readBytes(QDir(folder).filePath(f));
   return all;
 }
+
+// Prints what the program's window says at its start of the register in FOLDER, when it may not
+// be written there.
+int notWritableText(const QStringList &args) {
+  std::printf("%s\n", qPrintable(ui::registerNotWritableText(ProgramDir(args.value(0)))));
+  return 0;
+}
+VORP_TEST_CHILD("not-writable-text", notWritableText)
 
 // Prints the data folder a program whose executable lies in FOLDER takes.
 int dataFolderOf(const QStringList &args) {
@@ -300,15 +333,19 @@ private slots:
     restore->kill();
     QVERIFY(restore->waitForFinished(10000));
     const QDir d(fx.path());
-    const QStringList staged = d.entryList({"TELMAR.mdb.restoring*"}, QDir::Files | QDir::Hidden);
-    const QStringList leftovers{"TELMAR.mdb.restoring", "Theme.skn.converting-1a2b3c4d", "Tgreen.adz.new-5e6f7a8b",
-                                "TELMAR-before-restore-20261213-101500.VORP_121.unfinished"};
+    const QStringList staged = d.entryList({"TELMAR.mdb.restoring*", ".vorp-*.tmp"}, QDir::Files | QDir::Hidden);
+    const QStringList leftovers{"TELMAR.mdb.restoring", "TELMAR.mdb.restoring-journal", "Theme.skn.converting-1a2b3c4d",
+                                "Tgreen.adz.new-5e6f7a8b", "Tgreen.adz.new-5e6f7a8b-journal",
+                                "TELMAR-before-restore-20261213-101500.VORP_121.unfinished",
+                                "TELMAR-before-restore-20261213-101500-2.VORP_121.unfinished"};
     for (const QString &f : leftovers)
       if (!QFileInfo::exists(d.filePath(f)))
         QVERIFY(test::writeBytes(d.filePath(f), "half a file"));
-    // What the clinic keeps in the folder stays.
+    // What the clinic keeps in the folder stays, also what begins as the program's leftovers do.
     const QStringList kept{"TELMAR.mdb.jet-original", "TELMAR.mdb.before-import", "b.VORP_121", "notes.txt",
-                           "TELMAR-before-restore-20261213-101400.VORP_121"};
+                           "TELMAR-before-restore-20261213-101400.VORP_121", "Tgreen.adz.new-norms-2024.csv",
+                           "TELMAR.mdb.restoring-copy-I-kept.mdb", "Theme.skn.converting-notes.txt",
+                           "TELMAR-before-restore-my-notes.unfinished", ".vorp-notes.tmp"};
     for (const QString &f : kept)
       QVERIFY(test::writeBytes(d.filePath(f), "kept"));
     const QStringList registerBefore = test::codesIn(subjectsFile(fx));
@@ -329,6 +366,77 @@ private slots:
     for (const QString &f : kept)
       QCOMPARE(test::readBytes(d.filePath(f)), QByteArray("kept"));
     QCOMPARE(test::codesIn(subjectsFile(fx)), registerBefore);
+  }
+
+  // A writer killed before its file was whole leaves its temporary file: it goes with the next
+  // write in that folder, or with the next program or command that takes the register's folder.
+  void temporariesOfKilledWritersGo_data() {
+    QTest::addColumn<QStringList>("writer"); // a test child, FOLDER and OUT standing for the folders
+    QTest::addColumn<QString>("where");      // where its temporary file lies: "FOLDER" or "OUT"
+    QTest::addColumn<QStringList>("next");   // the vorp-cli command run after the kill
+    const QStringList backup{"paused-copy", "backup", "FOLDER", "OUT/b.VORP_121"};
+    QTest::newRow("a backup, then the next backup of it")
+        << backup << "OUT" << QStringList{"backup", "OUT/b.VORP_121", "--overwrite"};
+    QTest::newRow("a backup, then an export beside it") << backup << "OUT" << QStringList{"export-scores", "OUT/s.csv"};
+    QTest::newRow("a restore, then any command")
+        << QStringList{"paused-copy", "restore", "FOLDER", "OUT/source.VORP_121"} << "FOLDER" << QStringList{"date"};
+    QTest::newRow("a restore's safety copy, then any command")
+        << QStringList{"paused-save", "FOLDER/TELMAR-before-restore-20261213-101500.VORP_121.unfinished"} << "FOLDER"
+        << QStringList{"date"};
+  }
+  void temporariesOfKilledWritersGo() {
+    QFETCH(QStringList, writer);
+    QFETCH(QString, where);
+    QFETCH(QStringList, next);
+    test::ProgramDirFixture fx;
+    test::fillRegister(fx, 1, 300);
+    QTemporaryDir out;
+    QVERIFY(maintenance::backupDatabase(fx.dir(), out.filePath("source.VORP_121")).ok());
+    const QStringList kept = test::filesIn(out.path());
+    for (QStringList *args : {&writer, &next})
+      args->replaceInStrings("FOLDER", fx.path()).replaceInStrings("OUT", out.path());
+    const QString folder = where == "OUT" ? out.path() : fx.path();
+
+    const QString name = writer.takeFirst();
+    auto child = test::startChild(name, writer);
+    QVERIFY(test::readLineFrom(*child, name == "paused-save" ? "writing" : "copying"));
+    child->kill();
+    QVERIFY(child->waitForFinished(10000));
+    QCOMPARE(temporariesIn(folder).size(), 1); // what the kill left
+
+    const test::CliRun r = test::finishCliProcess(*test::startCliProcess(fx, next));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(temporariesIn(folder), QStringList());
+    QCOMPARE(temporariesIn(fx.path()) + temporariesIn(out.path()), QStringList());
+    for (const QString &f : kept)
+      QVERIFY2(QFileInfo::exists(out.filePath(f)), qPrintable(f));
+  }
+
+  // The temporary file of a writer still at work is its own: neither another writer in the same
+  // folder nor a program taking the folder removes it, and the writer finishes.
+  void temporariesOfWritersAtWorkStay() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    const QString target = fx.dir().file("TELMAR-before-restore-20261213-101500.VORP_121.unfinished");
+    auto child = test::startChild("paused-save", {target});
+    QVERIFY(test::readLineFrom(*child, "writing"));
+    const QStringList atWork = temporariesIn(fx.path());
+    QCOMPARE(atWork.size(), 1);
+    for (const QStringList &args : {QStringList{"date"}, QStringList{"export-scores", fx.dir().file("s.csv")}}) {
+      const test::CliRun r = test::finishCliProcess(*test::startCliProcess(fx, args));
+      QVERIFY2(r.code == 0, qPrintable(r.err));
+      QCOMPARE(temporariesIn(fx.path()), atWork);
+    }
+    {
+      SingleInstance start(fx.path());
+      QVERIFY(start.acquired());
+    }
+    QCOMPARE(temporariesIn(fx.path()), atWork);
+    child->write("go\n");
+    QVERIFY(child->waitForFinished(20000));
+    QCOMPARE(child->exitCode(), 0);
+    QCOMPARE(QFileInfo(target).size(), 512 * 1024);
+    QCOMPARE(temporariesIn(fx.path()), QStringList());
   }
 
   // A register this account may only read is refused with the reason, and no other register is
@@ -361,9 +469,20 @@ private slots:
     QCOMPARE(folderDigest(fx.path()), before);
     QVERIFY(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
-    // A program started beside such a register takes it, to say so, rather than the user's data folder.
     if (script.isEmpty())
       return;
+    // The window says it in its own language, naming the folder; only the system's reason is the
+    // system's.
+    auto window = startSelf({"--vorp-test-child", "not-writable-text", fx.path()}, script, {{"HOME", home.path()}});
+    QVERIFY(window->waitForFinished(20000));
+    const QString said = QString::fromUtf8(window->readAllStandardOutput()).trimmed();
+    QVERIFY2(said.startsWith(QString::fromUtf8(texts::RegisterNotWritable).section('\n', 0, 0)), qPrintable(said));
+    QVERIFY2(said.contains(QString::fromUtf8(texts::RegisterNotWritable).section('\n', 3, 3).section(' ', 0, 1)),
+             qPrintable(said));
+    QVERIFY2(said.contains(QDir::toNativeSeparators(fx.path())), qPrintable(said));
+    QVERIFY2(!said.contains("cannot be written"), qPrintable(said));
+
+    // A program started beside such a register takes it, to say so, rather than the user's data folder.
     auto child = startSelf({"--vorp-test-child", "data-folder-of", fx.path()}, script, {{"HOME", home.path()}});
     QVERIFY(child->waitForFinished(20000));
     QCOMPARE(QString::fromLocal8Bit(child->readAllStandardOutput()).trimmed(), QDir::cleanPath(fx.path()));

@@ -75,6 +75,12 @@ const QList<Writer> &writers() {
   return w;
 }
 
+// The subject 101, answered: what every report and export has to write about.
+void addScoredSubject(const test::ProgramDirFixture &fx) {
+  fx.addSubject("101");
+  fx.answerAll("101", "1");
+}
+
 // Every file under `folder` with its bytes.
 QMap<QString, QByteArray> contents(const QString &folder) {
   QMap<QString, QByteArray> all;
@@ -116,8 +122,7 @@ private slots:
       QSKIP(qPrintable(disk.why()));
     // A small register with a scored subject, on the small disk.
     test::ProgramDirFixture fx;
-    fx.addSubject("101");
-    fx.answerAll("101", "1");
+    addScoredSubject(fx);
     copyFolder(fx.path(), disk.filePath("clinic"));
     QVERIFY(maintenance::backupDatabase(fx.dir(), disk.filePath("source.VORP_121")).ok());
     const ProgramDir dir(disk.filePath("clinic"));
@@ -140,6 +145,37 @@ private slots:
              qPrintable(full.error()));
     QCOMPARE(test::readBytes(dir.file(writer.target)), good);
     QCOMPARE(contents(dir.path()), before); // no temporary file left, nothing else touched
+  }
+
+  // An export from a register on a full disk to another disk, or to a full disk: the failure names
+  // the file on the full disk, not only the database's "database or disk is full".
+  void theFullDiskIsNamed_data() {
+    QTest::addColumn<bool>("registerFull");
+    QTest::newRow("the register's disk") << true;
+    QTest::newRow("the export's disk") << false;
+  }
+  void theFullDiskIsNamed() {
+    QFETCH(bool, registerFull);
+    test::ProgramDirFixture fx;
+    addScoredSubject(fx);
+    test::SmallDisk disk(DiskSize);
+    if (!disk.ok())
+      QSKIP(qPrintable(disk.why()));
+    QTemporaryDir other;
+    ProgramDir dir = fx.dir();
+    QString target = disk.filePath("scores.csv");
+    if (registerFull) {
+      copyFolder(fx.path(), disk.filePath("clinic"));
+      dir = ProgramDir(disk.filePath("clinic"));
+      target = other.filePath("scores.csv");
+    }
+    QVERIFY(disk.fill());
+    const test::CliRun r = test::runCli({"--dir", dir.path(), "export-scores", target}, dir);
+    QVERIFY2(r.code != 0, "a write to a full disk was reported as success");
+    const QString full = registerFull ? dir.file(schema::file::Subjects) : target;
+    QVERIFY2(r.err.contains(QDir::toNativeSeparators(full)), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(test::filesIn(other.path()), QStringList());
   }
 
   void restoreStopsWhenTheSafetyCopyDoesNotFit() {

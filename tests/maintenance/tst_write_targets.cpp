@@ -56,6 +56,16 @@ using Spelling = std::function<QString(const QString &dir, const QString &out)>;
 
 QString file(const QString &folder, const char *name) { return folder + QLatin1Char('/') + QLatin1String(name); }
 
+// "OUT/lnk/../", OUT/lnk being a link to a folder inside `folder`: a path that leads into `folder`
+// itself, though as text it is in OUT.
+QString throughLinkedFolder(const QString &folder, const QString &out) {
+  const QString inner = folder + QStringLiteral("/Back");
+  const QString link = out + QStringLiteral("/lnk");
+  if (!QDir().mkpath(inner) || !QFile::link(inner, link))
+    qFatal("the linked folder %s could not be made", qPrintable(link)); // the case would test nothing
+  return link + QStringLiteral("/../");
+}
+
 QMap<QString, Spelling> spellings() {
   return {
       {"register", [](const QString &d, const QString &) { return file(d, schema::file::Subjects); }},
@@ -85,6 +95,11 @@ QMap<QString, Spelling> spellings() {
          return link;
        }},
       {"lock", [](const QString &d, const QString &) { return file(d, "VORP.lock"); }},
+      // The system follows the link before it takes the "..": out/lnk/.. is the program folder.
+      {"journal through a linked folder and ..",
+       [](const QString &d, const QString &o) { return throughLinkedFolder(d, o) + "TELMAR.mdb-journal"; }},
+      {"lock through a linked folder and ..",
+       [](const QString &d, const QString &o) { return throughLinkedFolder(d, o) + "VORP.lock"; }},
       {"safety copy",
        [](const QString &d, const QString &) {
          const QString copy = file(d, "TELMAR-before-restore-20240320-101500.VORP_121");
@@ -163,6 +178,37 @@ private slots:
     QCOMPARE(snapshot(out.path()), outBefore);
   }
 
+  // A target through a linked folder and ".." is written where the system takes the path (where
+  // the check looked), not where the path's text seems to lead; a name as long as the file system
+  // allows (255 bytes) is written, its temporary file fitting beside it too.
+  void unusualTargetsAreWritten_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("longName");
+    for (const auto &[writer, args] : writers()) {
+      QTest::newRow(qPrintable(writer + QStringLiteral(", through a linked folder and .."))) << args << false;
+      QTest::newRow(qPrintable(writer + QStringLiteral(", the longest name"))) << args << true;
+    }
+  }
+  void unusualTargetsAreWritten() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, longName);
+    test::ProgramDirFixture fx;
+    fx.addSubject("7");
+    fx.answerAll("7", "1");
+    QTemporaryDir out, elsewhere;
+    const QString name = longName ? QString(255, QLatin1Char('n')) : QStringLiteral("written");
+    const QString target = (longName ? out.path() + "/" : throughLinkedFolder(elsewhere.path(), out.path())) + name;
+    const test::CliRun r = test::finishCliProcess(*test::startCliProcess(fx, filledIn(args, target, out.path())));
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    const QString landed = longName ? out.path() : elsewhere.path();
+    QVERIFY2(QFileInfo(QDir(landed).filePath(name)).size() > 0, qPrintable(test::filesIn(landed).join(' ')));
+    QVERIFY2(test::filesIn(landed).filter(".vorp-").isEmpty(), qPrintable(test::filesIn(landed).join(' ')));
+    if (!longName) {
+      QVERIFY2(!QFileInfo::exists(out.filePath(name)), qPrintable(test::filesIn(out.path()).join(' ')));
+      QCOMPARE(test::filesIn(elsewhere.path()), QStringList{name});
+    }
+  }
+
   // The save dialog of the backup window given the register under another name.
   void backupWindowRefusesTheRegister() {
     test::ProgramDirFixture fx;
@@ -188,15 +234,25 @@ private slots:
     QCOMPARE(ended.count, 0);
   }
 
-  // Under the usual umask every file that holds the register's children is made 0600.
+  // Whatever the umask, every file that holds the register's children is made 0600.
+  void registerCopiesAreTheOwnersOnly_data() {
+    QTest::addColumn<int>("mask");
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 000") << 0;
+  }
   void registerCopiesAreTheOwnersOnly() {
-    const mode_t oldMask = ::umask(022);
+    QFETCH(int, mask);
+    const mode_t oldMask = ::umask(mode_t(mask));
     test::ProgramDirFixture fx;
     fx.addSubject("7");
+    fx.answerAll("7", "1");
     QTemporaryDir out;
     const QString backup = out.filePath("b.VORP_121");
     const QList<QStringList> runs{{"backup", backup},
                                   {"export-scores", out.filePath("s.csv"), "--competence", out.filePath("c.csv")},
+                                  {"report", "7", "--profile", "syndrome", "--pdf", out.filePath("r.pdf")},
+                                  {"report", "7", "--profile", "syndrome", "--docx", out.filePath("r.docx")},
+                                  {"report", "7", "--profile", "dsm", "--pdf", out.filePath("t.pdf"), "--template"},
                                   {"restore", backup}};
     for (const QStringList &args : runs) {
       const test::CliRun r = test::finishCliProcess(*test::startCliProcess(fx, args));
@@ -206,9 +262,57 @@ private slots:
     const QStringList safety = QDir(fx.path()).entryList({"TELMAR-before-restore-*"}, QDir::Files);
     QCOMPARE(safety.size(), 1); // and no unfinished copy beside it
     QVERIFY(safety.first().endsWith(".VORP_121"));
-    const QStringList made{backup, out.filePath("s.csv"), out.filePath("c.csv"), fx.dir().file(safety.first())};
+    const QStringList made{backup,
+                           out.filePath("s.csv"),
+                           out.filePath("c.csv"),
+                           out.filePath("r.pdf"),
+                           out.filePath("r.docx"),
+                           out.filePath("t.pdf"),
+                           fx.dir().file(safety.first())};
     for (const QString &path : made)
       QVERIFY2(modeOf(path) == 0600, qPrintable(QStringLiteral("%1 is %2").arg(path).arg(modeOf(path), 0, 8)));
+  }
+
+  // A restore puts the backup in place with the register's own access: a register kept 0600 (or
+  // 0640 for a group) stays so, and keeps its owner.
+  void aRestoreKeepsTheRegistersAccess_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0640") << 0640;
+  }
+  void aRestoreKeepsTheRegistersAccess() {
+#ifndef Q_OS_UNIX
+    QSKIP("a register takes its folder's access list on Windows");
+#else
+    QFETCH(int, mode);
+    const mode_t oldMask = ::umask(0);
+    test::ProgramDirFixture fx;
+    fx.addSubject("7");
+    QTemporaryDir out;
+    const QString backup = out.filePath("b.VORP_121");
+    const QString reg = fx.dir().file(schema::file::Subjects);
+    const QByteArray regName = QFile::encodeName(reg);
+    QCOMPARE(test::finishCliProcess(*test::startCliProcess(fx, {"backup", backup})).code, 0);
+    QCOMPARE(::chmod(regName.constData(), mode_t(mode)), 0);
+    // Root may give the register to another account (the one the clinic's staff share); the
+    // restore, run by root, leaves it theirs.
+    struct stat st;
+    QCOMPARE(::stat(regName.constData(), &st), 0);
+    uid_t owner = st.st_uid;
+    gid_t group = st.st_gid;
+    if (::geteuid() == 0) {
+      owner = 65534;
+      group = 65534;
+      QCOMPARE(::chown(regName.constData(), owner, group), 0);
+    }
+    const test::CliRun r = test::finishCliProcess(*test::startCliProcess(fx, {"restore", backup}));
+    ::umask(oldMask);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(::stat(regName.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), mode);
+    QCOMPARE(st.st_uid, owner);
+    QCOMPARE(st.st_gid, group);
+#endif
   }
 
   // A replacement that fails after the register was copied aside leaves no copy of it, under

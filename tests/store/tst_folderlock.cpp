@@ -2,7 +2,10 @@
 #include "store/FolderLock.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +16,7 @@
 #ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -40,6 +44,27 @@ void stop(QProcess &p) {
   p.kill();
   p.waitForFinished(10000);
 }
+
+// Takes FOLDER as an operation does and lets it go; says "taken" or "refused: " and why.
+int takeFolder(const QStringList &args) {
+  const FolderLock lock(args.value(0), QStringLiteral("a test"));
+  std::printf("%s\n", lock.acquired() ? "taken" : qPrintable(QStringLiteral("refused: ") + lock.error()));
+  return 0;
+}
+VORP_TEST_CHILD("take-folder", takeFolder)
+
+#ifdef Q_OS_UNIX
+// What "take-folder" says when run by the account `uid` (by setpriv; the caller is root).
+QString takenBy(uid_t uid, const QString &folder) {
+  QProcess p;
+  const QString id = QString::number(uid);
+  p.start(QStringLiteral("setpriv"), {"--reuid=" + id, "--regid=" + id, "--clear-groups", "--",
+                                      QCoreApplication::applicationFilePath(), "--vorp-test-child", "take-folder", folder});
+  if (!p.waitForFinished(20000))
+    return QStringLiteral("did not end: ") + p.errorString();
+  return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+#endif
 
 } // namespace
 
@@ -85,6 +110,61 @@ private slots:
     }
     SingleInstance guard(folder.path());
     QVERIFY2(guard.acquired(), qPrintable(guard.error()));
+  }
+
+  // A lock file another account left (a holder of it killed, or a file of its own) or a folder of
+  // the lock's name: the folder is taken all the same where the system allows it, and where it
+  // does not the refusal says whose the file is and what to do.
+  void whatAnotherAccountLeft_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("expected"); // "taken", or what the refusal says
+    QTest::newRow("the lock file of a holder killed under umask 077") << "killed" << "taken";
+    QTest::newRow("a holder of another account at work") << "holding" << "in use by the program VORP";
+    QTest::newRow("another account's lock file 0600") << "private" << "belongs to the account root";
+    QTest::newRow("a folder of the lock's name") << "folder" << "is a folder";
+  }
+  void whatAnotherAccountLeft() {
+#ifndef Q_OS_UNIX
+    QSKIP("another account is made on Unix here");
+#else
+    QFETCH(QString, left);
+    QFETCH(QString, expected);
+    if (::geteuid() != 0)
+      QSKIP("acting as a second account needs root (setpriv)");
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+      QSKIP("no setpriv to act as a second account");
+    const uid_t other = 65534; // nobody: an account with no right to root's files
+    QTemporaryDir folder;
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                     QFile::ExeOther));
+    const QString lock = FolderLock::lockPathFor(folder.path());
+    std::unique_ptr<QProcess> holder;
+    if (left == "killed" || left == "holding") {
+      const mode_t oldMask = ::umask(077);
+      holder = test::startChild("hold-folder", {folder.path()});
+      ::umask(oldMask);
+      QVERIFY(test::readLineFrom(*holder, "held"));
+      if (left == "killed")
+        stop(*holder);
+    } else if (left == "private") {
+      QFile f(lock);
+      QVERIFY(f.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner));
+      f.write("4242\nthe program VORP\n");
+    } else {
+      QVERIFY(QDir().mkdir(lock));
+    }
+    const QString said = left == "folder" ? takenBy(0, folder.path()) : takenBy(other, folder.path());
+    QVERIFY2(said.contains(expected), qPrintable(said));
+    if (left == "private")
+      QVERIFY2(said.contains("delete") && said.contains(lock), qPrintable(said));
+    if (left == "folder")
+      QVERIFY2(said.contains("rename") && said.contains(lock), qPrintable(said));
+    if (holder && holder->state() != QProcess::NotRunning) {
+      holder->closeWriteChannel();
+      QVERIFY(holder->waitForFinished(10000));
+    }
+#endif
   }
 
   void anotherProcessIsNamed() {

@@ -100,14 +100,22 @@ MainWindow *startProgram(const AppContext &ctx) {
   return main;
 }
 
+QString registerNotWritableText(const ProgramDir &dir) {
+  // Said in the window's own words; only the system's reason is the system's.
+  const auto problem = store::registerWriteProblem(dir);
+  if (!problem)
+    return QString();
+  return QString::fromUtf8(texts::RegisterNotWritable)
+      .arg(texts::ltr(QDir::toNativeSeparators(dir.path())), texts::ltr(problem->path), problem->reason);
+}
+
 int runProgram(QApplication &app, const AppContext &given) {
   AppContext ctx = given;
   ctx.dir = store::withSavedConnection(ctx.dir);
   installAllFeatures();
   // A register this account may not write is said as such; no other register is opened instead.
-  if (auto s = store::checkRegisterWritable(ctx.dir); !s) {
-    error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
-          QString::fromUtf8(texts::RegisterNotWritable).arg(texts::ltr(QDir::toNativeSeparators(ctx.dir.path())), s.error()));
+  if (const QString notWritable = registerNotWritableText(ctx.dir); !notWritable.isEmpty()) {
+    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), notWritable);
     return 1;
   }
   SingleInstance guard(ctx.dir.path());

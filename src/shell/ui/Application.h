@@ -13,6 +13,9 @@ void setupApplication(QApplication &app);
 void installQtTranslation(QApplication &app);
 // The whole desktop program on one program directory: single copy, then startProgram and the event loop.
 int runProgram(QApplication &app, const AppContext &ctx);
+// What the program says, in its own language, of a register in `dir` this account may not write;
+// empty when it may.
+QString registerNotWritableText(const ProgramDir &dir);
 class MainWindow;
 // Everything before the event loop: earlier files, data files, skins, the main window and the
 // first-start notice. Returns the main window, or nullptr when the program cannot go on.

@@ -140,8 +140,8 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                       main.widget(), QString::fromUtf8(vorp::texts::DataErrorTitle),
                       QString::fromUtf8(vorp::texts::RegisterNotWritable)
                           .arg(vorp::texts::ltr(QDir::toNativeSeparators(main.dir().path())),
-                               QStringLiteral("the folder %1 cannot be written: Read-only file system")
-                                   .arg(QDir::toNativeSeparators(main.dir().path()))),
+                               vorp::texts::ltr(QDir::toNativeSeparators(main.dir().path())),
+                               QStringLiteral("سیستم فایل فقط خواندنی است")),
                       vorp::ui::Icon::Error, false);
                 }});
   shots.append({QStringLiteral("shell-wait-for-register"), [](Host &host) -> QWidget * {

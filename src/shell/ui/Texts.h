@@ -75,9 +75,11 @@ inline constexpr auto LegacyNoReader =
     "۳. پوشه را به همین جا برگردانید و برنامه را دوباره باز کنید.\n\n"
     "فایل‌های اصلی با پسوند \u2066\u200e.jet-original\u200e\u2069 کنار فایل‌های جدید نگه داشته می‌شوند. "
     "تا زمانی که این فایل‌ها منتقل نشده‌اند برنامه نمی‌تواند از آنها استفاده کند و بسته می‌شود.";
-// A register in a folder this account may not write: %1 the folder, %2 the system's reason.
+// A register in a folder this account may not write: %1 the folder, %2 the folder or file that
+// cannot be written, %3 the system's reason (in the system's language).
 inline constexpr auto RegisterNotWritable =
-    "اطلاعات آزمودنی‌ها در این پوشه است، اما این برنامه نمی‌تواند در آن بنویسد:\n%1\n%2\n\n"
+    "اطلاعات آزمودنی‌ها در این پوشه است، اما این برنامه نمی‌تواند در آن بنویسد:\n%1\n\n"
+    "نوشتن در %2 ممکن نیست: %3\n\n"
     "تغییرات در اینجا ذخیره نمی‌شود، پس برنامه این اطلاعات را باز نکرد و اطلاعات تازه‌ای هم جای دیگری نساخت. "
     "پوشه را به جایی ببرید که این کاربر بتواند در آن بنویسد، یا از مدیر رایانه بخواهید اجازه نوشتن در آن را بدهد.";
 // The wait for another program that holds the register: %1 the holder, %2 the seconds waited.
