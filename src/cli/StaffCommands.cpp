@@ -172,9 +172,12 @@ int auditCommand(Context &ctx, const QStringList &argsIn) {
     ctx.out << QJsonDocument(a).toJson(QJsonDocument::Compact) << "\n";
     return 0;
   }
+  // One line an entry, its columns split by tabs: what a login or a code holds is escaped, so that
+  // it can neither end the line nor pose as another column or entry.
   for (const AuditEntry &e : std::as_const(*entries))
-    ctx.out << e.number << "\t" << e.at << "\t" << e.login << "\t" << e.workstation << "\t" << e.action << "\t"
-            << e.code << "\t" << e.fields << "\n";
+    ctx.out << e.number << "\t" << e.at << "\t" << auditVisible(e.login) << "\t" << auditVisible(e.workstation)
+            << "\t" << auditVisible(e.action) << "\t" << auditVisible(e.code) << "\t" << auditVisible(e.fields)
+            << "\n";
   return 0;
 }
 

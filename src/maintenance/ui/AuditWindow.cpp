@@ -236,8 +236,11 @@ void AuditWindow::showEntries(const QList<store::AuditEntry> &entries) {
   m_model->removeRows(0, m_model->rowCount());
   for (const store::AuditEntry &e : std::as_const(m_shown)) {
     QList<QStandardItem *> row;
-    for (const QString &value : {QString::number(e.number), auditTimeText(e.at), e.login, e.workstation,
-                                 auditActionText(e.action), e.code, e.fields})
+    // A line end or a direction override in a code or a login is shown as an escape: each entry
+    // stays one row that reads as it is, the code in its own left-to-right order.
+    for (const QString &value : {QString::number(e.number), auditTimeText(e.at), store::auditVisible(e.login),
+                                 store::auditVisible(e.workstation), store::auditVisible(auditActionText(e.action)),
+                                 vorp::texts::ltr(store::auditVisible(e.code)), store::auditVisible(e.fields)})
       row << new QStandardItem(value);
     m_model->appendRow(row);
   }
