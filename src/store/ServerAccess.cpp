@@ -18,7 +18,7 @@ namespace vorp::store {
 namespace {
 
 // Bumped whenever the statements below change: an owner's workstation then runs them again.
-constexpr auto AccessVersion = "vorp access 8";
+constexpr auto AccessVersion = "vorp access 9";
 
 constexpr StaffRole AllRoles[] = {StaffRole::Clinician, StaffRole::FrontDesk, StaffRole::Researcher,
                                   StaffRole::Administrator};
@@ -458,6 +458,7 @@ Status ensureServerAccess(Connection &c) {
                                                         QLatin1Char(']'));
   QStringList statements{groupsStatement()};
   statements << trailStatements() << triggerStatements() << staffStatements() << deidentifiedServerStatements(c);
+  statements << auditAnchorServerStatements();
   statements << grantsStatement({QStringLiteral("vorp_subject_search")});
   statements << QStringLiteral("COMMENT ON TABLE vorp_audit IS ") + literal(QLatin1String(AccessVersion));
   for (const QString &stmt : std::as_const(statements))

@@ -241,6 +241,9 @@ Status armFolderTrail(detail::ConnectionState &st);
 // The key table and the function of the de-identified export on a server (Deidentified.cpp), with
 // the schema as @S@, for ensureServerAccess to run.
 QStringList deidentifiedServerStatements(Connection &c);
+// The function through which every login of the staff reads the trail's head for its workstation's
+// anchor (AuditAnchor.cpp), for ensureServerAccess to run.
+QStringList auditAnchorServerStatements();
 
 // Writes rows as they are, IDs included (on either engine), and moves the table's ID counter past
 // them so that the next row gets a new ID.
