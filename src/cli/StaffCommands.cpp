@@ -3,6 +3,7 @@
 #include "store/Audit.h"
 #include "store/AuditAnchor.h"
 #include "store/Database.h"
+#include "store/ReadAudit.h"
 #include "store/Schema.h"
 #include "store/Staff.h"
 
@@ -126,6 +127,13 @@ int verifyCommand(Context &ctx, Connection &c, const QStringList &anchorFiles, b
     ctx.err << "vorp-cli audit: " << anchors.error() << "\n";
     return 1;
   }
+  // What the trail cannot see, said with every check: reads past the program, traced (or not) by the
+  // server's own audit extension, whose log only the server's administrator reads.
+  auto reads = readTracing(c);
+  if (!reads) {
+    ctx.err << "vorp-cli audit: " << reads.error() << "\n";
+    return 1;
+  }
   qsizetype agreeing = 0;
   bool disagrees = false;
   QJsonArray anchorArray;
@@ -142,7 +150,8 @@ int verifyCommand(Context &ctx, Connection &c, const QStringList &anchorFiles, b
   if (json) {
     QJsonObject o{{QStringLiteral("entries"), check->entries},
                   {QStringLiteral("intact"), check->intact && !disagrees},
-                  {QStringLiteral("anchors"), anchorArray}};
+                  {QStringLiteral("anchors"), anchorArray},
+                  {QStringLiteral("readsPastTheProgramTraced"), reads->state == ReadTracing::State::Traced}};
     if (!check->intact)
       o.insert(QStringLiteral("broken"), check->broken), o.insert(QStringLiteral("why"), check->why);
     ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << "\n";
@@ -153,6 +162,7 @@ int verifyCommand(Context &ctx, Connection &c, const QStringList &anchorFiles, b
     for (const AnchorCheck &a : std::as_const(*anchors))
       if (!a.checked)
         ctx.out << "not compared with " << a.anchor.source << ": " << a.why << "\n";
+    ctx.out << "reads past the program: " << reads->text() << "\n";
   }
   if (!check->intact)
     ctx.err << "vorp-cli audit: the audit trail is broken at entry " << check->broken << ": " << check->why << "\n";
