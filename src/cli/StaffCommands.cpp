@@ -1,6 +1,9 @@
 #include "cli/CommandList.h"
+#include "maintenance/TrailAnchors.h"
 #include "store/Audit.h"
+#include "store/AuditAnchor.h"
 #include "store/Database.h"
+#include "store/ReadAudit.h"
 #include "store/Schema.h"
 #include "store/Staff.h"
 
@@ -98,11 +101,89 @@ int staffCommand(Context &ctx, const QStringList &args) {
   return 0;
 }
 
+// The chain's head as a line to keep elsewhere (`--anchor FILE` checks the chain against it later).
+int auditHeadCommand(Context &ctx, Connection &c) {
+  auto now = auditHead(c);
+  if (!now) {
+    ctx.err << "vorp-cli audit: " << now.error() << "\n";
+    return 1;
+  }
+  if (auto s = keepWorkstationAnchor(c, *now); !s)
+    ctx.err << "vorp-cli audit: this workstation's anchor was not kept: " << s.error() << "\n";
+  ctx.out << anchorText({QString(), auditRegisterIdentity(c), *now}) << "\n";
+  return 0;
+}
+
+// The chain checked in itself, then against every anchor found: this workstation's, the backups'
+// and the files named. A disagreement is a chain cut or written anew, and is named.
+int verifyCommand(Context &ctx, Connection &c, const QStringList &anchorFiles, bool json) {
+  auto check = verifyAudit(c);
+  if (!check) {
+    ctx.err << "vorp-cli audit: " << check.error() << "\n";
+    return 1;
+  }
+  auto anchors = maintenance::checkFoundAnchors(ctx.dir, c, anchorFiles);
+  if (!anchors) {
+    ctx.err << "vorp-cli audit: " << anchors.error() << "\n";
+    return 1;
+  }
+  // What the trail cannot see, said with every check: reads past the program, traced (or not) by the
+  // server's own audit extension, whose log only the server's administrator reads.
+  auto reads = readTracing(c);
+  if (!reads) {
+    ctx.err << "vorp-cli audit: " << reads.error() << "\n";
+    return 1;
+  }
+  qsizetype agreeing = 0;
+  bool disagrees = false;
+  QJsonArray anchorArray;
+  for (const AnchorCheck &a : std::as_const(*anchors)) {
+    agreeing += a.agrees && a.checked;
+    disagrees |= !a.agrees;
+    anchorArray.append(QJsonObject{{QStringLiteral("source"), a.anchor.source},
+                                   {QStringLiteral("entry"), a.anchor.head.entry},
+                                   {QStringLiteral("hash"), a.anchor.head.hash},
+                                   {QStringLiteral("agrees"), a.agrees},
+                                   {QStringLiteral("checked"), a.checked},
+                                   {QStringLiteral("why"), a.why}});
+  }
+  if (json) {
+    QJsonObject o{{QStringLiteral("entries"), check->entries},
+                  {QStringLiteral("intact"), check->intact && !disagrees},
+                  {QStringLiteral("anchors"), anchorArray},
+                  {QStringLiteral("readsPastTheProgramTraced"), reads->state == ReadTracing::State::Traced}};
+    if (!check->intact)
+      o.insert(QStringLiteral("broken"), check->broken), o.insert(QStringLiteral("why"), check->why);
+    ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << "\n";
+  } else {
+    if (check->intact)
+      ctx.out << "the audit trail's " << check->entries << " entries are as they were written\n";
+    ctx.out << "anchors outside the register: " << agreeing << " of " << anchors->size() << " agree\n";
+    for (const AnchorCheck &a : std::as_const(*anchors))
+      if (!a.checked)
+        ctx.out << "not compared with " << a.anchor.source << ": " << a.why << "\n";
+    ctx.out << "reads past the program: " << reads->text() << "\n";
+  }
+  if (!check->intact)
+    ctx.err << "vorp-cli audit: the audit trail is broken at entry " << check->broken << ": " << check->why << "\n";
+  for (const AnchorCheck &a : std::as_const(*anchors))
+    if (!a.agrees)
+      ctx.err << "vorp-cli audit: the audit trail disagrees with " << a.anchor.source << ": " << a.why << "\n";
+  if (!check->intact || disagrees)
+    return 1;
+  // A chain found whole moves this workstation's anchor on to its end.
+  if (auto s = anchorAuditHead(c); !s)
+    ctx.err << "vorp-cli audit: this workstation's anchor was not kept: " << s.error() << "\n";
+  return 0;
+}
+
 int auditCommand(Context &ctx, const QStringList &argsIn) {
   QStringList args = argsIn;
   const bool json = args.removeAll(QStringLiteral("--json")) > 0;
   const bool verify = args.removeAll(QStringLiteral("--verify")) > 0;
+  const bool head = args.removeAll(QStringLiteral("--head")) > 0;
   AuditFilter filter;
+  QStringList anchorFiles;
   while (!args.isEmpty()) {
     const QString opt = args.takeFirst();
     if (args.isEmpty()) {
@@ -110,7 +191,9 @@ int auditCommand(Context &ctx, const QStringList &argsIn) {
       return 2;
     }
     const QString value = args.takeFirst();
-    if (opt == QLatin1String("--code")) {
+    if (opt == QLatin1String("--anchor")) {
+      anchorFiles << value;
+    } else if (opt == QLatin1String("--code")) {
       filter.code = value;
     } else if (opt == QLatin1String("--login")) {
       filter.login = value;
@@ -128,36 +211,25 @@ int auditCommand(Context &ctx, const QStringList &argsIn) {
       return 2;
     }
   }
+  if ((head && verify) || (!anchorFiles.isEmpty() && !verify)) {
+    ctx.err << "vorp-cli audit: --head stands alone, and --anchor FILE goes with --verify\n";
+    return 2;
+  }
   auto conn = Connection::open(ctx.dir, schema::file::Subjects);
   if (!conn) {
     ctx.err << "vorp-cli audit: " << conn.error() << "\n";
     return 1;
   }
-  if (verify) {
-    auto check = verifyAudit(*conn.value());
-    if (!check) {
-      ctx.err << "vorp-cli audit: " << check.error() << "\n";
-      return 1;
-    }
-    if (json) {
-      QJsonObject o{{QStringLiteral("entries"), check->entries}, {QStringLiteral("intact"), check->intact}};
-      if (!check->intact)
-        o.insert(QStringLiteral("broken"), check->broken), o.insert(QStringLiteral("why"), check->why);
-      ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << "\n";
-    } else if (check->intact) {
-      ctx.out << "the audit trail's " << check->entries << " entries are as they were written\n";
-    }
-    if (!check->intact) {
-      ctx.err << "vorp-cli audit: the audit trail is broken at entry " << check->broken << ": " << check->why << "\n";
-      return 1;
-    }
-    return 0;
-  }
+  if (head)
+    return auditHeadCommand(ctx, *conn.value());
+  if (verify)
+    return verifyCommand(ctx, *conn.value(), anchorFiles, json);
   auto entries = auditEntries(*conn.value(), filter);
   if (!entries) {
     ctx.err << "vorp-cli audit: " << entries.error() << "\n";
     return 1;
   }
+  anchorAuditHead(*conn.value());
   if (json) {
     QJsonArray a;
     for (const AuditEntry &e : std::as_const(*entries))
@@ -172,9 +244,12 @@ int auditCommand(Context &ctx, const QStringList &argsIn) {
     ctx.out << QJsonDocument(a).toJson(QJsonDocument::Compact) << "\n";
     return 0;
   }
+  // One line an entry, its columns split by tabs: what a login or a code holds is escaped, so that
+  // it can neither end the line nor pose as another column or entry.
   for (const AuditEntry &e : std::as_const(*entries))
-    ctx.out << e.number << "\t" << e.at << "\t" << e.login << "\t" << e.workstation << "\t" << e.action << "\t"
-            << e.code << "\t" << e.fields << "\n";
+    ctx.out << e.number << "\t" << e.at << "\t" << auditVisible(e.login) << "\t" << auditVisible(e.workstation)
+            << "\t" << auditVisible(e.action) << "\t" << auditVisible(e.code) << "\t" << auditVisible(e.fields)
+            << "\n";
   return 0;
 }
 
@@ -187,8 +262,10 @@ void addStaffCommands(QList<Command> &commands) {
                    staffCommand});
   commands.append({QStringLiteral("audit"),
                    QStringLiteral("[--code C] [--login L] [--action A] [--since YYYY-MM-DD] [--until YYYY-MM-DD] [--json] "
-                                  "[--verify]   the audit trail's entries (the days are the server's, UTC, both "
-                                  "included), or the check of its chain (exit 1 when broken)"),
+                                  "| --verify [--anchor FILE ...] | --head   the audit trail's entries (the days are the server's, UTC, "
+                                  "both included); the check of its chain in itself and against the heads kept "
+                                  "outside the register (this workstation's, the backups', FILE's; exit 1 when "
+                                  "broken or when one disagrees); or its head as a line to keep elsewhere"),
                    auditCommand});
 }
 

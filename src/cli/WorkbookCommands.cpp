@@ -1,6 +1,7 @@
 #include "cli/CommandList.h"
 #include "base/Clock.h"
 #include "calendar/PersianDate.h"
+#include "store/Administrations.h"
 #include "store/Schema.h"
 #include "subjects/SubjectSelection.h"
 #include "subjects/Texts.h"
@@ -59,8 +60,11 @@ int importWorkbook(cli::Context &ctx, const QStringList &argsIn) {
     ctx.err << "vorp-cli import-workbook: " << s.error << "\n";
     return 1;
   }
-  if (Status st = fresh ? Status::success() : workbook::ensureAnswerRow(c, code); !st) {
-    ctx.err << QString::fromUtf8(workbook::texts::NotSaved).arg(st.error()) << "\n";
+  // Asked before anything is read: a login whose role may not store the answers is told so, and
+  // nothing is said to have come in. (The answers' row is made, when missing, in the save's own
+  // transaction.)
+  if (Status st = store::checkAnswerStoreAllowed(c, fresh); !st) {
+    ctx.err << "vorp-cli import-workbook: refused: " << st.error() << "; nothing was stored\n";
     return 1;
   }
   const workbook::AnswerWorkbook read = workbook::readAnswerWorkbook(file);
@@ -69,7 +73,6 @@ int importWorkbook(cli::Context &ctx, const QStringList &argsIn) {
     ctx.err << notice.title << "\n" << notice.text << "\n(" << read.detail << ")\n";
     return 1;
   }
-  ctx.out << notice.text << "\n";
   if (fresh) {
     const QDateTime now = Clock::now();
     auto id = workbook::saveAsNewAdministration(c, code, read.answers, calendar::persianDate(now),
@@ -78,7 +81,7 @@ int importWorkbook(cli::Context &ctx, const QStringList &argsIn) {
       ctx.err << QString::fromUtf8(workbook::texts::NotSaved).arg(id.error()) << "\n";
       return 1;
     }
-    ctx.out << QString::fromUtf8(workbook::texts::Saved) << "\n";
+    ctx.out << notice.text << "\n" << QString::fromUtf8(workbook::texts::Saved) << "\n";
     ctx.out << "administration " << *id << " of subject " << code << "\n";
     return 0;
   }
@@ -86,7 +89,7 @@ int importWorkbook(cli::Context &ctx, const QStringList &argsIn) {
     ctx.err << QString::fromUtf8(workbook::texts::NotSaved).arg(st.error()) << "\n";
     return 1;
   }
-  ctx.out << QString::fromUtf8(workbook::texts::Saved) << "\n";
+  ctx.out << notice.text << "\n" << QString::fromUtf8(workbook::texts::Saved) << "\n";
   return 0;
 }
 

@@ -274,6 +274,18 @@ inline constexpr auto AuditIntact = "زنجیره سوابق سالم است: ه
 // %1 the first broken entry's number, %2 the program's reason.
 inline constexpr auto AuditBroken =
     "زنجیره سوابق از مورد شماره %1 شکسته است: این مورد یا موردهای پس از آن بیرون از برنامه تغییر کرده یا پاک شده است.\n%2";
+// The chain against the heads kept outside the register (this computer's, the backups', a saved one).
+inline constexpr auto AuditAnchorsAgree = "زنجیره با هر %1 نشانه‌ای که بیرون از پایگاه داده نگه داشته شده (در این رایانه و در پشتیبان‌ها) نیز می‌خواند.";
+inline constexpr auto AuditAnchorThisComputer = "این رایانه";
+inline constexpr auto AuditConsistentOnly =
+    "زنجیره سوابق در خودش سازگار است (%1 مورد)، اما با نشانه‌هایی که بیرون از پایگاه داده نگه داشته شده نمی‌خواند:";
+// %1 where the head was kept, %2 its entry's number, %3 the chain's last entry now.
+inline constexpr auto AuditAnchorCut =
+    "هشدار: زنجیره سوابق با نشانه‌ای که در %1 نگه داشته شده نمی‌خواند: مورد شماره %2 که آنجا ثبت شده دیگر در زنجیره نیست "
+    "(زنجیره اکنون به مورد %3 می‌رسد)؛ انتهای زنجیره بریده شده است.";
+inline constexpr auto AuditAnchorRewritten =
+    "هشدار: زنجیره سوابق با نشانه‌ای که در %1 نگه داشته شده نمی‌خواند: مورد شماره %2 همان نیست که آنجا ثبت شده؛ "
+    "زنجیره از نو نوشته شده است.";
 // The actions of the trail in words.
 inline constexpr auto ActionRegistration = "ثبت آزمودنی";
 inline constexpr auto ActionParticulars = "تغییر مشخصات";

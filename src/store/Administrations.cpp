@@ -332,6 +332,43 @@ Status recordLatestEntry(Connection &c, const QString &code, EntryRoute entry) {
   return change.commit();
 }
 
+Status checkAnswerStoreAllowed(Connection &c, bool newAdministration) {
+  if (onFolder(c))
+    return Status::success();
+  namespace t = schema::table;
+  // What the stores below write: the answers, and the entry route replaced in the administrations'
+  // table; a new administration also copies the child's whole rows aside and empties them.
+  QList<std::pair<const char *, const char *>> needed{
+      {t::Answer, "SELECT"}, {t::Answer, "INSERT"}, {t::Answer, "UPDATE"},
+      {Table, "SELECT"},     {Table, "INSERT"},     {Table, "DELETE"}};
+  if (newAdministration)
+    needed << std::pair{t::IDE, "SELECT"} << std::pair{t::IDE, "UPDATE"} << std::pair{t::Activity, "SELECT"}
+           << std::pair{t::Activity, "UPDATE"} << std::pair{t::Activity, "DELETE"} << std::pair{t::Answer, "DELETE"};
+  QStringList values;
+  QVariantList binds;
+  for (auto [table, right] : needed) {
+    values << QStringLiteral("(?, ?)");
+    binds << QString::fromLatin1(table) << QString::fromLatin1(right);
+  }
+  auto missing = queryRows(c,
+                           QStringLiteral("SELECT current_user, n.r || ' on ' || n.t FROM (VALUES ") +
+                               values.join(QLatin1Char(',')) +
+                               QStringLiteral(") AS n(t, r) WHERE to_regclass(quote_ident(n.t)) IS NOT NULL AND NOT "
+                                              "has_table_privilege(to_regclass(quote_ident(n.t)), n.r)"),
+                           binds);
+  if (!missing)
+    return missing.status();
+  if (missing->isEmpty())
+    return Status::success();
+  QStringList rights;
+  for (const QStringList &r : std::as_const(*missing))
+    rights << r.value(1);
+  return Failure(QStringLiteral("permission denied: the register's server does not let the login %1 store answers "
+                                "this way (%2 not granted)")
+                     .arg(missing->first().value(0), rights.join(QStringLiteral(", "))),
+                 Failure::Kind::Refused);
+}
+
 Status forgetAdministrations(Connection &c, const QString &code) {
   auto present = tableExists(c, QLatin1String(Table));
   if (!present)

@@ -78,6 +78,13 @@ Status deleteAdministration(Connection &c, const QString &code, int id);
 // Records how the latest administration's answers came in (within the caller's transaction, if any).
 Status recordLatestEntry(Connection &c, const QString &code, EntryRoute entry);
 
+// Whether this session may store a child's answers with their entry route (the latest
+// administration's record) and, with `newAdministration`, set the latest aside as an earlier one:
+// asked of the register's server before anything is read or written, so that a step its role may
+// not take is refused whole rather than half-done. Fails as refused, naming what is not allowed. A
+// folder allows everything.
+Status checkAnswerStoreAllowed(Connection &c, bool newAdministration);
+
 // Removes the earlier administrations of a code, with its subject (within the caller's transaction).
 Status forgetAdministrations(Connection &c, const QString &code);
 

@@ -203,6 +203,30 @@ QString auditHash(const AuditEntry &e, const QString &previous) {
   return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
 }
 
+QString auditVisible(const QString &value) {
+  QString out;
+  out.reserve(value.size());
+  for (const QChar ch : value) {
+    const char16_t u = ch.unicode();
+    const auto category = ch.category();
+    const bool bidiControl = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F;
+    if (u == u'\\')
+      out += QStringLiteral("\\\\");
+    else if (u == u'\n')
+      out += QStringLiteral("\\n");
+    else if (u == u'\r')
+      out += QStringLiteral("\\r");
+    else if (u == u'\t')
+      out += QStringLiteral("\\t");
+    else if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+             category == QChar::Separator_Paragraph || bidiControl)
+      out += QStringLiteral("\\u") + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+    else
+      out += ch;
+  }
+  return out;
+}
+
 Status recordAudit(Connection &c, AuditedAction action, const QString &code) {
   auto trail = hasTrail(c);
   if (!trail)

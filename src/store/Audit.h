@@ -65,4 +65,9 @@ Result<AuditCheck> verifyAudit(Connection &c);
 // The hash an entry carries, given the one before it ("" for the first).
 QString auditHash(const AuditEntry &e, const QString &previous);
 
+// A value of an entry as a line of text shows it: every control character (a line end, a tab, a
+// bidirectional override ...) written as a visible escape (\n, \t, \u202E) and a backslash as \\,
+// so that one entry stays one line whose columns are its own, whatever a code or name holds.
+QString auditVisible(const QString &value);
+
 } // namespace vorp::store

@@ -286,6 +286,8 @@ Result<QStringList> ensureServerTables(const ProgramDir &dir) {
   }
   if (auto s = ensureServerAccess(c); !s)
     return s.failure();
+  if (auto s = ensureReadAudit(c); !s)
+    return s.failure();
   if (auto s = tx.commit(); !s)
     return s.failure();
   return created;

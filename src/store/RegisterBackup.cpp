@@ -1,5 +1,6 @@
 #include "store/RegisterBackup.h"
 #include "store/Audit.h"
+#include "store/AuditAnchor.h"
 #include "store/Backup.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
@@ -106,7 +107,22 @@ Status recordRestoreIn(const QString &staged) {
     return s;
   if (auto s = ensureFolderTrail(**c); !s)
     return s;
+  // The head a backup carries is the backup's, not the register's it becomes.
+  if (auto s = dropBackupAnchor(**c); !s)
+    return s;
   return recordAudit(**c, AuditedAction::Restore);
+}
+
+// The head of the register the folder's backup at `target` was copied from (the copy's own), kept
+// in the copy: a chain cut or written anew since shows against it.
+Status anchorFolderBackup(Connection &source, const QString &target) {
+  auto copy = Connection::openFile(target);
+  if (!copy)
+    return copy.status();
+  auto head = auditHead(**copy);
+  if (!head)
+    return head.status();
+  return writeBackupAnchor(**copy, {target, auditRegisterIdentity(source), *head});
 }
 
 RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, const SafetyCopyReservation &reserve,
@@ -174,19 +190,28 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
 } // namespace
 
 Status backupRegister(const ProgramDir &dir, const QString &target, const CopyProgress &progress) {
-  if (RegisterAddress::onServer(dir))
-    return backupServerRegister(dir, target);
+  if (RegisterAddress::onServer(dir)) {
+    Status made = backupServerRegister(dir, target);
+    if (made)
+      anchorAuditHead(dir);
+    return made;
+  }
   if (auto s = copyRegister(subjectsPath(dir), target, progress); !s)
     return s;
   // Recorded once the copy is whole (a backup that failed changed nothing), so the copy is the
   // register as it stood. A backup the trail cannot name is not kept.
   auto c = Connection::open(dir, QLatin1String(schema::file::Subjects));
-  Status recorded = c ? recordAudit(**c, AuditedAction::Backup) : c.status();
+  Status recorded = c ? anchorFolderBackup(**c, target) : c.status();
+  if (recorded)
+    recorded = recordAudit(**c, AuditedAction::Backup);
   if (!recorded) {
     QFile::remove(target);
     return Failure(QStringLiteral("the backup was not kept: the audit trail could not record it: %1").arg(recorded.error()),
                    recorded.failure().kind());
   }
+  // This workstation's anchor follows the register's head (an anchor that cannot be kept leaves
+  // the backup as good as it is).
+  anchorAuditHead(**c);
   return Status::success();
 }
 
@@ -200,7 +225,14 @@ RestoreOutcome restoreRegister(const ProgramDir &dir, const QString &source, con
     return failed(F::FolderInUse, lock.error());
   if (RegisterAddress::onServer(dir))
     return restoreOnServer(dir, source, reserve);
-  return restoreInFolder(dir, source, reserve, progress);
+  RestoreOutcome restored = restoreInFolder(dir, source, reserve, progress);
+  // The folder's trail is now the backup's: this workstation's anchor starts again from its head
+  // (the trail replaced, and what anchored it, stay in the safety copy).
+  if (restored.ok())
+    if (auto c = Connection::open(dir, QLatin1String(schema::file::Subjects)))
+      if (auto head = auditHead(**c))
+        keepWorkstationAnchor(**c, *head, true);
+  return restored;
 }
 
 } // namespace vorp::store

@@ -564,8 +564,8 @@ Status ensureServerAccess(Connection &c) {
                                                         QLatin1Char(']'));
   QStringList statements{groupsStatement()};
   statements << trailStatements() << triggerStatements() << staffStatements() << deidentifiedServerStatements(c);
-  statements << bulkServerStatements() << grantsStatement({QStringLiteral("vorp_subject_search")})
-             << ownerSearchPathStatement();
+  statements << bulkServerStatements() << auditAnchorServerStatements()
+             << grantsStatement({QStringLiteral("vorp_subject_search")}) << ownerSearchPathStatement();
   statements << QStringLiteral("COMMENT ON TABLE vorp_audit IS ") + literal(QLatin1String(AccessVersion));
   for (const QString &stmt : std::as_const(statements))
     if (auto s = execute(c, fill(stmt)); !s)

@@ -1,5 +1,6 @@
 #include "store/ServerMigration.h"
 #include "store/Audit.h"
+#include "store/AuditAnchor.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/RegisterAddress.h"
@@ -419,6 +420,12 @@ Status backupServerRegister(const ProgramDir &dir, const QString &target) {
       if (auto s = writeRowsWithIds(**file, table, *rows); !s)
         return Failure(QStringLiteral("%1: %2").arg(staged, s.error()));
     }
+    // The trail's head as the snapshot holds it (with this backup's entry): a chain cut or written
+    // anew later shows against it. A register whose owner has not started a program that keeps the
+    // trail's anchors has none to give.
+    if (auto head = auditHead(**server))
+      if (auto s = writeBackupAnchor(**file, {target, auditRegisterIdentity(**server), *head}); !s)
+        return s;
     if (auto s = tx.commit(); !s)
       return s;
   }

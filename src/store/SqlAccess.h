@@ -251,6 +251,12 @@ QStringList bulkServerFunctions();
 // read from `source`: an expression of the server's that gives the table's rows (a function of the
 // owner's that reads them for a login that may not itself).
 Result<QList<Row>> selectAllFrom(Connection &c, const QString &table, const QString &source);
+// The function through which every login of the staff reads the trail's head for its workstation's
+// anchor (AuditAnchor.cpp), for ensureServerAccess to run.
+QStringList auditAnchorServerStatements();
+// The owner's setup of the server's audit extension for reads past the program, where the server
+// loads it (ReadAudit.cpp): run with the access, at each start of the owner's workstation.
+Status ensureReadAudit(Connection &c);
 
 // Writes rows as they are, IDs included (on either engine), and moves the table's ID counter past
 // them so that the next row gets a new ID.

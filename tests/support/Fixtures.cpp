@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace vorp::test {
@@ -28,6 +29,10 @@ void installProgramHooks() {
 }
 
 void setupTestApplication(QApplication &app) {
+  // The workstation's own files outside the program folder (the audit trail's anchors) go to a
+  // folder of this run, not the user's.
+  static QTemporaryDir home;
+  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
   ui::setupApplication(app);
   installProgramHooks();
   // Nothing a test does may open a browser or a document viewer.

@@ -6,6 +6,7 @@
 #include "base/ui/Skinning.h"
 #include "calendar/PersianDate.h"
 #include "maintenance/Texts.h"
+#include "maintenance/TrailAnchors.h"
 #include "maintenance/ui/Look.h"
 #include "maintenance/ui/Session.h"
 #include "profiles/Csv.h"
@@ -228,6 +229,7 @@ bool AuditWindow::reload() {
     shown << e;
   }
   showEntries(shown);
+  checkAnchors();
   return true;
 }
 
@@ -236,8 +238,11 @@ void AuditWindow::showEntries(const QList<store::AuditEntry> &entries) {
   m_model->removeRows(0, m_model->rowCount());
   for (const store::AuditEntry &e : std::as_const(m_shown)) {
     QList<QStandardItem *> row;
-    for (const QString &value : {QString::number(e.number), auditTimeText(e.at), e.login, e.workstation,
-                                 auditActionText(e.action), e.code, e.fields})
+    // A line end or a direction override in a code or a login is shown as an escape: each entry
+    // stays one row that reads as it is, the code in its own left-to-right order.
+    for (const QString &value : {QString::number(e.number), auditTimeText(e.at), store::auditVisible(e.login),
+                                 store::auditVisible(e.workstation), store::auditVisible(auditActionText(e.action)),
+                                 vorp::texts::ltr(store::auditVisible(e.code)), store::auditVisible(e.fields)})
       row << new QStandardItem(value);
     m_model->appendRow(row);
   }
@@ -268,13 +273,65 @@ void AuditWindow::verifyChain() {
     vorp::ui::error(this, t(vorp::texts::ErrorTitle), t(texts::AuditNotVerified).arg(vorp::ui::failureText(check)));
     return;
   }
-  showChain(*check);
+  auto anchors = m_ctx.connections->run(QLatin1String(schema::file::Subjects), [&](store::Connection &c) {
+    return maintenance::checkFoundAnchors(m_ctx.dir, c);
+  });
+  if (!anchors) {
+    m_chain->hide();
+    vorp::ui::error(this, t(vorp::texts::ErrorTitle), t(texts::AuditNotVerified).arg(vorp::ui::failureText(anchors)));
+    return;
+  }
+  showChain(*check, *anchors);
 }
 
-void AuditWindow::showChain(const store::AuditCheck &check) {
-  m_chain->setText(check.intact ? t(texts::AuditIntact).arg(check.entries)
-                                : t(texts::AuditBroken).arg(check.broken).arg(vorp::texts::ltr(check.why.simplified())));
-  if (!check.intact)
+namespace {
+// What a head kept outside the register says of the chain, when it disagrees.
+QString disagreementText(const store::AnchorCheck &a) {
+  const QString where = a.anchor.workstation ? t(texts::AuditAnchorThisComputer)
+                                             : vorp::texts::ltr(QDir::toNativeSeparators(a.anchor.source));
+  return a.cut ? t(texts::AuditAnchorCut).arg(where).arg(a.anchor.head.entry).arg(a.chainEnd)
+               : t(texts::AuditAnchorRewritten).arg(where).arg(a.anchor.head.entry);
+}
+} // namespace
+
+bool AuditWindow::checkAnchors() {
+  auto anchors = m_ctx.connections->run(QLatin1String(schema::file::Subjects), [&](store::Connection &c) {
+    return maintenance::checkFoundAnchors(m_ctx.dir, c);
+  });
+  // (A head that cannot be compared now is said by the full check of the chain.)
+  if (!anchors)
+    return true;
+  QStringList disagreements;
+  for (const store::AnchorCheck &a : std::as_const(*anchors))
+    if (!a.agrees)
+      disagreements << disagreementText(a);
+  if (disagreements.isEmpty())
+    return true;
+  m_chain->setText(disagreements.join(QLatin1Char('\n')));
+  vorp::ui::markAlert(m_chain);
+  m_chain->setAccessibleName(m_chain->text());
+  m_chain->show();
+  return false;
+}
+
+void AuditWindow::showChain(const store::AuditCheck &check, const QList<store::AnchorCheck> &anchors) {
+  qsizetype agreeing = 0;
+  QStringList disagreements;
+  for (const store::AnchorCheck &a : anchors) {
+    if (!a.agrees)
+      disagreements << disagreementText(a);
+    agreeing += a.agrees && a.checked;
+  }
+  const bool disagrees = !disagreements.isEmpty();
+  // A chain consistent in itself that an anchor contradicts is not called intact.
+  QStringList lines{!check.intact ? t(texts::AuditBroken).arg(check.broken).arg(vorp::texts::ltr(check.why.simplified()))
+                    : disagrees   ? t(texts::AuditConsistentOnly).arg(check.entries)
+                                  : t(texts::AuditIntact).arg(check.entries)};
+  lines << disagreements;
+  if (check.intact && !disagrees && agreeing > 0)
+    lines << t(texts::AuditAnchorsAgree).arg(agreeing);
+  m_chain->setText(lines.join(QLatin1Char('\n')));
+  if (!check.intact || disagrees)
     vorp::ui::markAlert(m_chain);
   m_chain->setAccessibleName(m_chain->text());
   m_chain->show();

@@ -7,6 +7,7 @@
 
 #include "base/ui/AppContext.h"
 #include "store/Audit.h"
+#include "store/AuditAnchor.h"
 
 #include <QDate>
 #include <QDialog>
@@ -51,9 +52,13 @@ public:
   void showEntries(const QList<store::AuditEntry> &entries);
   // Asks for a file and writes the shown entries there.
   void exportShown();
-  // Checks the chain and says what it found in the chain label.
+  // Checks the chain, in itself and against the heads kept outside the register, and says what it
+  // found in the chain label.
   void verifyChain();
-  void showChain(const store::AuditCheck &check);
+  void showChain(const store::AuditCheck &check, const QList<store::AnchorCheck> &anchors = {});
+  // Compares the chain with the heads kept outside the register only (quick: the window does it as
+  // it shows the entries); a disagreement is shown at once. False when one disagrees.
+  bool checkAnchors();
 
 private:
   vorp::ui::AppContext m_ctx;

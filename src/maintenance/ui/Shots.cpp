@@ -164,6 +164,28 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   w->showChain(intact);
                   return w;
                 }});
+  // The chain cut back behind this computer's anchor and a backup's, and a code holding a line end.
+  shots.append({QStringLiteral("maintenance-audit-anchors"), [](vorp::ui::Host &main) -> QWidget * {
+                  auto *w = new AuditWindow(onServer(main), main.widget());
+                  w->showEntries({entry(45, "2026-12-13T09:00:00.000000Z", "maryam", "staff role", "",
+                                        "ali.research: researcher"),
+                                  entry(46, "2026-12-13T09:12:57.000000Z", "sara", "registration", "7\n47\tdeletion",
+                                        "FName")});
+                  store::AuditCheck intact;
+                  intact.entries = 46;
+                  store::AnchorCheck here, backup;
+                  here.anchor.workstation = true;
+                  here.anchor.head.entry = 52;
+                  here.agrees = false;
+                  here.cut = true;
+                  here.chainEnd = 46;
+                  backup.anchor.source = QStringLiteral("/srv/vorp/Back/VORP_121.VORP_121");
+                  backup.anchor.head.entry = 40;
+                  backup.agrees = false;
+                  backup.chainEnd = 46;
+                  w->showChain(intact, {here, backup});
+                  return w;
+                }});
   shots.append({QStringLiteral("maintenance-about"), [](vorp::ui::Host &main) -> QWidget * {
                   auto *w = new AboutWindow(main.dir(), main.widget());
                   // A moment into the animation: the credits have moved and the sentence is forming.

@@ -5,6 +5,7 @@
 #include "shell/ui/MainWindow.h"
 #include "base/ui/Messages.h"
 #include "shell/ui/Texts.h"
+#include "store/AuditAnchor.h"
 #include "store/DataFiles.h"
 #include "store/LegacyImport.h"
 #include "store/RegisterPlace.h"
@@ -94,6 +95,11 @@ MainWindow *startProgram(const AppContext &ctx) {
   }
   if (auto s = skins::ensureFiles(ctx.dir); !s)
     warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), s.error());
+  // This workstation keeps the audit trail's head as it finds it, outside the register: a chain its
+  // owner cuts or writes anew later disagrees with it. (Not a reason to keep the program from
+  // starting when it cannot be kept: the check of the chain says so.)
+  if (auto s = store::anchorAuditHead(ctx.dir); !s)
+    qWarning("the audit trail's head was not kept: %s", qPrintable(s.error()));
   MainWindow *main = showMainWindow(ctx);
   if (!created->isEmpty())
     information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle), store::createdNotice(ctx.dir, *created));
