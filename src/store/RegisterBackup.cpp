@@ -2,6 +2,7 @@
 #include "store/Audit.h"
 #include "store/Backup.h"
 #include "store/DataFiles.h"
+#include "store/Deidentified.h"
 #include "store/Database.h"
 #include "store/FolderLock.h"
 #include "store/ProgramFiles.h"
@@ -68,7 +69,9 @@ RestoreOutcome restoreOnServer(const ProgramDir &dir, const QString &source, con
 // its next entry, that it was restored (the entries made since the backup stay in the safety copy of
 // the register it replaces). A backup made before the trail gets the trail first. The file is
 // closed again before it is renamed into place.
-Status recordRestoreIn(const QString &staged) {
+// The register's pseudonyms' key goes with it into the restored file: a child's pseudonym stays
+// what the clinic's earlier research exports gave it.
+Status recordRestoreIn(const QString &staged, const QString &current) {
   auto c = Connection::openFile(staged);
   if (!c)
     return c.status();
@@ -76,6 +79,13 @@ Status recordRestoreIn(const QString &staged) {
     return s;
   if (auto s = ensureFolderTrail(**c); !s)
     return s;
+  if (QFileInfo::exists(current)) {
+    auto was = Connection::openFile(current);
+    if (!was)
+      return was.status();
+    if (auto s = carryPseudonymKey(**was, **c); !s)
+      return s;
+  }
   return recordAudit(**c, AuditedAction::Restore);
 }
 
@@ -108,7 +118,7 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
   // What lies beside the database now is what will replace it: check those bytes, not the source's.
   if (auto s = checkRegister(staged); !s)
     return failed(F::NotSubjectDatabase, s.error());
-  if (auto s = recordRestoreIn(staged); !s)
+  if (auto s = recordRestoreIn(staged, database); !s)
     return failed(F::CopyFailed, s.error());
 
   QString safety;
@@ -142,18 +152,17 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
 Status backupRegister(const ProgramDir &dir, const QString &target, const CopyProgress &progress) {
   if (RegisterAddress::onServer(dir))
     return backupServerRegister(dir, target);
-  if (auto s = copyRegister(subjectsPath(dir), target, progress); !s)
-    return s;
   // Recorded once the copy is whole (a backup that failed changed nothing), so the copy is the
-  // register as it stood. A backup the trail cannot name is not kept.
-  auto c = Connection::open(dir, QLatin1String(schema::file::Subjects));
-  Status recorded = c ? recordAudit(**c, AuditedAction::Backup) : c.status();
-  if (!recorded) {
-    QFile::remove(target);
-    return Failure(QStringLiteral("the backup was not kept: the audit trail could not record it: %1").arg(recorded.error()),
-                   recorded.failure().kind());
-  }
-  return Status::success();
+  // register as it stood, and before the copy takes its name: a backup the trail cannot name is not
+  // kept, and one killed in between leaves no backup behind its entry's back.
+  return copyRegister(subjectsPath(dir), target, progress, [&]() -> Status {
+    auto c = Connection::open(dir, QLatin1String(schema::file::Subjects));
+    Status recorded = c ? recordAudit(**c, AuditedAction::Backup) : c.status();
+    if (!recorded)
+      return Failure(QStringLiteral("the backup was not kept: the audit trail could not record it: %1").arg(recorded.error()),
+                     recorded.failure().kind());
+    return Status::success();
+  });
 }
 
 RestoreOutcome restoreRegister(const ProgramDir &dir, const QString &source, const SafetyCopyReservation &reserve,
