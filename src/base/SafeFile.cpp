@@ -197,7 +197,8 @@ Status copyWholeFile(const QString &source, const QString &target, const CopyPro
   return copyOpenFile(in, target, progress, access);
 }
 
-Status copyOpenFile(QFile &in, const QString &target, const CopyProgress &progress, FileAccess access) {
+Status copyOpenFile(QFile &in, const QString &target, const CopyProgress &progress, FileAccess access,
+                    const std::function<Status()> &beforeKept) {
   const QString source = in.fileName();
   if (!in.seek(0))
     return Status::failure(QStringLiteral("%1: %2").arg(source, in.errorString()));
@@ -267,6 +268,9 @@ Status copyOpenFile(QFile &in, const QString &target, const CopyProgress &progre
       progress(done, total);
   }
   // The safe file removes its temporary file on every early return above.
+  if (beforeKept)
+    if (Status s = beforeKept(); !s)
+      return s;
   if (!out.commit())
     return Status::failure(QStringLiteral("%1: %2").arg(target, out.errorString()));
   return Status::success();

@@ -93,8 +93,10 @@ Status copyWholeFile(const QString &source, const QString &target, const CopyPro
                      FileAccess access = FileAccess::Usual);
 // The same from a file the caller has open for reading; it is read from its start and stays open.
 // A caller that holds a SQLite lock on the file copies it this way: closing any descriptor of a
-// file drops every lock the process holds on it, SQLite's included.
+// file drops every lock the process holds on it, SQLite's included. `beforeKept`, when given, runs
+// once every byte is written and before the copy takes the target's name; a failure it gives keeps
+// the target as it was.
 Status copyOpenFile(QFile &source, const QString &target, const CopyProgress &progress = {},
-                    FileAccess access = FileAccess::Usual);
+                    FileAccess access = FileAccess::Usual, const std::function<Status()> &beforeKept = {});
 
 } // namespace vorp

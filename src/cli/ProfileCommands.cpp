@@ -70,6 +70,16 @@ std::optional<ChildHistory> readChild(cli::Context &ctx, const QStringList &args
   return ChildHistory{std::move(sources.value()), std::move(all.value())};
 }
 
+// The scores of every administration a command prints, recorded in the audit trail first: nothing
+// is printed, and the command fails saying so, when the view cannot be recorded.
+bool viewRecorded(cli::Context &ctx, const ProfileSources &reg, const char *command, const QString &code) {
+  if (auto s = recordViewNow(*reg.subjects, store::AuditedAction::ViewScores, code); !s) {
+    ctx.err << "vorp-cli " << command << ": " << s.error() << "\n";
+    return false;
+  }
+  return true;
+}
+
 const store::AdministrationRecord *administrationNumbered(const QList<store::AdministrationRecord> &all, int id) {
   for (const store::AdministrationRecord &a : all)
     if (a.id == id)
@@ -101,6 +111,10 @@ int profileCommand(cli::Context &ctx, const QStringList &argsIn) {
       return 1;
     }
     p = profilesOfAdministration(*a, *child->sources.norms, child->sources.demonstration);
+    if (auto s = recordViewNow(*child->sources.subjects, store::AuditedAction::ViewProfile, args.first(),
+                               p ? store::AuditOutcome::Done : store::AuditOutcome::Refused);
+        !s && p)
+      p = s.failure();
   }
   if (!p) {
     ctx.err << "vorp-cli profile: " << p.error() << "\n";
@@ -141,6 +155,8 @@ int historyCommand(cli::Context &ctx, const QStringList &args) {
     }
     list.append(o);
   }
+  if (!viewRecorded(ctx, reg, "history", args.first()))
+    return 1;
   const QJsonObject out{{QStringLiteral("code"), args.first()},
                         {QStringLiteral("demoNorms"), reg.demonstration},
                         {QStringLiteral("administrations"), list}};
@@ -180,6 +196,7 @@ int progressCommand(cli::Context &ctx, const QStringList &argsIn) {
   auto before = profilesOfAdministration(*first, *reg.norms, reg.demonstration);
   auto after = before ? profilesOfAdministration(*second, *reg.norms, reg.demonstration) : before;
   if (!before || !after) {
+    (void)recordViewNow(*reg.subjects, store::AuditedAction::ViewScores, args.first(), store::AuditOutcome::Refused);
     ctx.err << "vorp-cli progress: " << (before ? after : before).error() << "\n";
     return 1;
   }
@@ -188,6 +205,8 @@ int progressCommand(cli::Context &ctx, const QStringList &argsIn) {
     ctx.err << "vorp-cli progress: " << reliabilities.error() << "\n";
     return 1;
   }
+  if (!viewRecorded(ctx, reg, "progress", args.first()))
+    return 1;
   QJsonArray scales;
   for (auto [b, a] : {std::pair{&before->syndrome, &after->syndrome}, std::pair{&before->dsm, &after->dsm}})
     for (const ScaleChange &c : changesBetween(*b, *a, *reliabilities))
@@ -255,6 +274,7 @@ int exportCommand(cli::Context &ctx, const QStringList &argsIn) {
     if (target.isEmpty())
       continue;
     if (auto s = store::refuseProgramFile(ctx.dir, target, {other}); !s) {
+      recordRefusedExport(ctx.dir);
       ctx.err << "vorp-cli export-scores: " << s.error() << "\n";
       return 1;
     }
@@ -302,8 +322,9 @@ int importCommand(cli::Context &ctx, const QStringList &argsIn) {
     ctx.err << "vorp-cli norms-import: needs --boys FILE --girls FILE [--reliabilities FILE]\n";
     return 2;
   }
-  if (auto s = importNorms(ctx.dir, boys, girls, reliabilities); !s) {
-    ctx.err << "vorp-cli norms-import: nothing was changed: " << s.error() << "\n";
+  bool imported = false;
+  if (auto s = importNorms(ctx.dir, boys, girls, reliabilities, &imported); !s) {
+    ctx.err << "vorp-cli norms-import: " << (imported ? "" : "nothing was changed: ") << s.error() << "\n";
     return 1;
   }
   ctx.out << "imported the boys' norms from " << boys << " and the girls' norms from " << girls << "\n";

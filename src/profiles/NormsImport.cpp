@@ -225,7 +225,7 @@ Result<QHash<QString, QString>> readReliabilityFile(const QString &path) {
 }
 
 Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString &girlsPath,
-                   const QString &reliabilitiesPath) {
+                   const QString &reliabilitiesPath, bool *importedUnrecorded) {
   // Not while a program has the folder open, and no program opens it until the import is done.
   store::FolderLock lock(dir.path(), QStringLiteral("a norms import"), store::FolderLock::Share::WithOwnProcess,
                           store::FolderLock::Kind::Operation, store::FolderLock::Wait::WhileWorking);
@@ -254,8 +254,10 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
     return tx.begun();
   if (auto s = store::nameChange(c, QStringLiteral("importing norms")); !s)
     return s;
-  // One entry in the audit trail for the whole import, not one per row it writes.
-  if (auto s = store::recordAudit(c, store::AuditedAction::NormsImport); !s)
+  // One entry in the audit trail for the whole import, not one per row it writes; in the trail only
+  // once the import has committed.
+  store::AuditedBulkChange entry(c, store::AuditedAction::NormsImport);
+  if (auto s = entry.recorded(); !s)
     return s;
   if (auto s = store::replaceRows(c, schema::table::BoysNorms, *boys); !s)
     return s;
@@ -267,7 +269,16 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
     return s;
   if (auto s = store::setNormReliabilities(c, reliabilities); !s)
     return s;
-  return tx.commit();
+  if (auto s = tx.commit(); !s)
+    return s;
+  if (auto s = entry.commit(); !s) {
+    if (importedUnrecorded)
+      *importedUnrecorded = true;
+    return Failure(QStringLiteral("the norms were imported, but the audit trail could not record the import: %1")
+                       .arg(s.error()),
+                   s.failure().kind());
+  }
+  return Status::success();
 }
 
 } // namespace vorp::profiles

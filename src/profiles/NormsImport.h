@@ -28,8 +28,9 @@ Result<QHash<QString, QString>> readReliabilityFile(const QString &path);
 // TTT (boys) and TTT2 (girls) and the reliabilities (none when no file is named: those of the tables
 // replaced do not belong to the new ones) and marks the norms as the clinic's own. Nothing changes
 // unless everything succeeds. Refused while another program has the folder open; the folder is held
-// until the import is done.
+// until the import is done. In a folder, an import that committed but whose entry the trail could
+// not take then fails with `importedUnrecorded` set: the norms did change.
 Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString &girlsPath,
-                   const QString &reliabilitiesPath = QString());
+                   const QString &reliabilitiesPath = QString(), bool *importedUnrecorded = nullptr);
 
 } // namespace vorp::profiles

@@ -52,7 +52,7 @@ Result<ProfileOutput> profileOutputFor(const ProgramDir &dir, const QString &cod
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
     return conn.failure();
-  if (auto s = store::recordAudit(*conn.value(), store::AuditedAction::ViewReport, code); !s)
+  if (auto s = profiles::recordViewNow(*conn.value(), store::AuditedAction::ViewReport, code); !s)
     return s.failure();
   auto ide = store::firstByCode(*conn.value(), schema::table::IDE, code);
   if (!ide)

@@ -102,12 +102,18 @@ public:
       flush();
   }
   void cancel() { m_file.cancelWriting(); }
-  Status commit() {
+  // Every line written out to the temporary file, or why not (then nothing will be kept).
+  Status written() {
     flush();
     if (m_writeFailed) {
       m_file.cancelWriting();
       return Status::failure(QStringLiteral("%1 cannot be written: %2").arg(m_file.fileName(), m_file.errorString()));
     }
+    return Status::success();
+  }
+  Status commit() {
+    if (auto s = written(); !s)
+      return s;
     if (!m_file.commit())
       return Status::failure(QStringLiteral("%1 cannot be written: %2").arg(m_file.fileName(), m_file.errorString()));
     return Status::success();
@@ -148,16 +154,22 @@ private:
 } // namespace
 
 Result<qint64> exportScores(const ProgramDir &dir, const QString &path, ExportScope scope) {
-  if (auto s = store::refuseProgramFile(dir, path); !s)
-    return s.failure();
   auto subjects = store::Connection::open(dir, schema::file::Subjects);
   if (!subjects)
     return subjects.failure();
-  if (auto s = store::recordAudit(*subjects.value(), store::AuditedAction::Export); !s)
-    return s.failure();
+  // The trail says what became of the export: refused, failed on the way, or made.
+  const auto recorded = [&](store::AuditOutcome outcome) {
+    return store::recordAudit(*subjects.value(), store::AuditedAction::Export, QString(), outcome);
+  };
+  const auto failedWith = [&](store::AuditOutcome outcome, const Failure &why) {
+    (void)recorded(outcome);
+    return why;
+  };
+  if (auto s = store::refuseProgramFile(dir, path); !s)
+    return failedWith(store::AuditOutcome::Refused, s.failure());
   ScoreFile file(path);
   if (auto s = file.open(dir); !s)
-    return s.failure();
+    return failedWith(store::AuditOutcome::Failed, s.failure());
   file.header(exportHeader(scope));
   csv::RecordWriter &row = file.row();
 
@@ -213,13 +225,27 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path, ExportSc
       subject.unanswered = static_cast<int>(scoring::unansweredItems(texts).size());
       writeLine(subject, &a);
     });
+  if (s)
+    s = file.written();
   if (!s) {
     file.cancel();
-    return s.failure();
+    return failedWith(store::AuditOutcome::Failed, s.failure());
+  }
+  // The entry goes in once every line is written and before the file takes its name: a file the
+  // trail cannot name is not kept.
+  if (auto r = recorded(store::AuditOutcome::Done); !r) {
+    file.cancel();
+    return Failure(QStringLiteral("%1 was not written: the audit trail could not record the export: %2").arg(path, r.error()),
+                   r.failure().kind());
   }
   if (auto c = file.commit(); !c)
-    return c.failure();
+    return failedWith(store::AuditOutcome::Failed, c.failure());
   return count;
+}
+
+void recordRefusedExport(const ProgramDir &dir) {
+  if (auto subjects = store::Connection::open(dir, schema::file::Subjects))
+    (void)store::recordAudit(*subjects.value(), store::AuditedAction::Export, QString(), store::AuditOutcome::Refused);
 }
 
 QStringList deidentifiedHeader() {

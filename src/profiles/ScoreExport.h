@@ -24,6 +24,9 @@ QStringList exportHeader(ExportScope scope = ExportScope::Latest);
 // (register order), then the earlier ones in the order they were set aside. Returns the number of
 // lines written.
 Result<qint64> exportScores(const ProgramDir &dir, const QString &path, ExportScope scope = ExportScope::Latest);
+// An export refused before exportScores was asked (a target the caller would not write): its
+// attempt recorded in the audit trail as refused.
+void recordRefusedExport(const ProgramDir &dir);
 
 // The scores without names, for research: a line per child, its code replaced by its pseudonym (a
 // keyed hash that stays the same for the clinic; the key stays in the register), its sex, its age in

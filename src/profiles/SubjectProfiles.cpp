@@ -45,15 +45,44 @@ Result<SubjectProfiles> profilesOf(const scoring::ScoringRun &run, store::Connec
   return out;
 }
 
-Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Connection &norms, const QString &code,
-                                       bool demonstration) {
+namespace {
+// `now`: the view written before the profiles are given back, for a caller that shows them to
+// someone who may then go; else gathered with the connection's other views.
+Result<SubjectProfiles> profileAndRecord(store::Connection &subjects, store::Connection &norms, const QString &code,
+                                         bool demonstration, bool now) {
   const scoring::ScoringRun run = scoring::computeSubject(subjects, code);
   if (!run.hasResult())
     return scoring::runFailure(run, code);
-  // A profile nobody may see without its entry in the audit trail.
-  if (auto s = store::recordAudit(subjects, store::AuditedAction::ViewProfile, code); !s)
-    return s.failure();
-  return profilesOf(run, norms, demonstration);
+  // A profile nobody may see without its entry in the audit trail; one that could not be made
+  // (no norms for the child's sex or age) was refused, and its entry says so.
+  auto p = profilesOf(run, norms, demonstration);
+  const auto outcome = p ? store::AuditOutcome::Done : store::AuditOutcome::Refused;
+  if (auto s = now ? store::recordAuditNow(subjects, store::AuditedAction::ViewProfile, code, outcome)
+                   : store::recordAudit(subjects, store::AuditedAction::ViewProfile, code, outcome);
+      !s)
+    return p ? viewNotRecorded(code, s) : p.failure();
+  return p;
+}
+} // namespace
+
+Result<SubjectProfiles> profileSubject(store::Connection &subjects, store::Connection &norms, const QString &code,
+                                       bool demonstration) {
+  return profileAndRecord(subjects, norms, code, demonstration, false);
+}
+
+Failure viewNotRecorded(const QString &code, const Status &why) {
+  return Failure(QStringLiteral("the scores of subject %1 are not shown: their view cannot be recorded in the audit "
+                                "trail: %2")
+                     .arg(code, why.error()),
+                 why.failure().kind(), why.failure().holder());
+}
+
+Status recordViewNow(store::Connection &subjects, store::AuditedAction action, const QString &code,
+                     store::AuditOutcome outcome) {
+  const Status s = store::recordAuditNow(subjects, action, code, outcome);
+  if (!s && outcome == store::AuditOutcome::Done)
+    return viewNotRecorded(code, s);
+  return s;
 }
 
 Result<SubjectProfiles> profilesOfAdministration(const store::AdministrationRecord &a, store::Connection &norms,
@@ -82,7 +111,7 @@ Result<SubjectProfiles> profileSubject(const ProgramDir &dir, const QString &cod
   auto sources = openProfileSources(dir);
   if (!sources)
     return sources.failure();
-  return profileSubject(*sources->subjects, *sources->norms, code, sources->demonstration);
+  return profileAndRecord(*sources->subjects, *sources->norms, code, sources->demonstration, true);
 }
 
 } // namespace vorp::profiles

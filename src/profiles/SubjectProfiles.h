@@ -6,6 +6,7 @@
 #include "scoring/ScoringRun.h"
 #include "base/ProgramDir.h"
 #include "store/Administrations.h"
+#include "store/Audit.h"
 
 #include <memory>
 
@@ -47,6 +48,14 @@ Result<SubjectProfiles> profileSubject(const ProgramDir &dir, const QString &cod
 // sex then choose the norms); for the latest, the same as profileSubject.
 Result<SubjectProfiles> profilesOfAdministration(const store::AdministrationRecord &a, store::Connection &norms,
                                                  bool demonstration);
+
+// Why a child's scores are not shown: their view could not be recorded in the audit trail.
+Failure viewNotRecorded(const QString &code, const Status &why);
+// Records a view (or a refused one) of the child's scores in the audit trail and writes it at once,
+// before they are shown to someone who may then go: a failure of a view that was to be shown says
+// it is not shown.
+Status recordViewNow(store::Connection &subjects, store::AuditedAction action, const QString &code,
+                     store::AuditOutcome outcome = store::AuditOutcome::Done);
 
 // A plain text for a problem that keeps a subject from being profiled (for vorp-cli and logs).
 QString describeProblem(ProfileProblem problem, const scoring::ScoringResult &subject);

@@ -82,12 +82,18 @@ Row emptied(const QString &table) {
 }
 
 Status setLatestEntry(Connection &c, const QString &code, EntryRoute entry) {
-  if (auto s = execute(c,
-                       QStringLiteral("DELETE FROM ") + q(Table) + QStringLiteral(" WHERE ") + q(f::Code) +
-                           QStringLiteral(" = ? AND ") + q(f::Latest) + QStringLiteral(" = '1'"),
-                       {code});
-      !s)
-    return s;
+  // The mark of the latest administration changed in place: removing it and making it again would
+  // read in the audit trail as a deletion of an administration.
+  const QString where = QStringLiteral(" WHERE ") + q(f::Code) + QStringLiteral(" = ? AND ") + q(f::Latest) +
+                        QStringLiteral(" = '1'");
+  auto marked = queryRows(c, QStringLiteral("SELECT count(*) FROM ") + q(Table) + where, {code});
+  if (!marked)
+    return marked.status();
+  if (marked->value(0).value(0).toInt() > 0)
+    return execute(c,
+                   QStringLiteral("UPDATE ") + q(Table) + QStringLiteral(" SET ") + q(f::Entry) +
+                       QStringLiteral(" = ?") + where,
+                   {entryName(entry), code});
   return insertRow(c, Table, {{f::Code, code}, {f::Latest, QStringLiteral("1")}, {f::Entry, entryName(entry)}})
       .status();
 }

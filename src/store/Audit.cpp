@@ -3,7 +3,10 @@
 
 #include "store/Schema.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -12,6 +15,25 @@ namespace vorp::store {
 
 namespace {
 
+
+// Views gathered on a folder's connection are written at the latest this long after the first.
+constexpr qint64 GatheredViewsMs = 1000;
+
+bool isView(AuditedAction a) {
+  return a == AuditedAction::ViewScores || a == AuditedAction::ViewProfile || a == AuditedAction::ViewReport;
+}
+
+QString outcomeWord(AuditOutcome o) {
+  switch (o) {
+  case AuditOutcome::Refused:
+    return QStringLiteral("refused ");
+  case AuditOutcome::Failed:
+    return QStringLiteral("failed ");
+  case AuditOutcome::Done:
+    break;
+  }
+  return QString();
+}
 
 QString actionWord(AuditedAction a) {
   switch (a) {
@@ -227,7 +249,20 @@ QString auditVisible(const QString &value) {
   return out;
 }
 
-Status recordAudit(Connection &c, AuditedAction action, const QString &code) {
+namespace {
+Status record(Connection &c, AuditedAction action, const QString &code, AuditOutcome outcome, bool gather);
+}
+
+Status recordAudit(Connection &c, AuditedAction action, const QString &code, AuditOutcome outcome) {
+  return record(c, action, code, outcome, true);
+}
+
+Status recordAuditNow(Connection &c, AuditedAction action, const QString &code, AuditOutcome outcome) {
+  return record(c, action, code, outcome, false);
+}
+
+namespace {
+Status record(Connection &c, AuditedAction action, const QString &code, AuditOutcome outcome, bool gather) {
   auto trail = hasTrail(c);
   if (!trail)
     return trail.status();
@@ -235,15 +270,106 @@ Status recordAudit(Connection &c, AuditedAction action, const QString &code) {
     auto beside = subjectsBeside(c);
     if (!beside)
       return beside.status();
-    return recordAudit(*beside.value(), action, code);
+    return record(*beside.value(), action, code, outcome, false);
   }
   if (!*trail)
     return Status::success();
-  if (onFolder(c))
-    return execute(c, QStringLiteral("INSERT INTO vorp_audit (at, action, code) VALUES (%1, ?, coalesce(?, ''))").arg(QLatin1String(FolderNow)),
-                   {actionWord(action), code});
-  return execute(c, QStringLiteral("SELECT vorp_audit_record(?, ?)"), {actionWord(action), code});
+  const QString word = outcomeWord(outcome) + actionWord(action);
+  if (!onFolder(c))
+    return execute(c, QStringLiteral("SELECT vorp_audit_record(?, ?)"), {word, code});
+  detail::ConnectionState &st = detail_state(c);
+  if (gather && isView(action) && !st.inTransaction) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (st.gatheredViews.isEmpty())
+      st.gatheredSince = now;
+    // The time as the file's own triggers write it.
+    st.gatheredViews.append({QDateTime::fromMSecsSinceEpoch(now, Qt::UTC)
+                                     .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) +
+                                 QStringLiteral("000Z"),
+                             word, code});
+    // Written within a second: by the timer where the thread runs an event loop, else by the next
+    // view after the second (and at the latest when the connection closes).
+    if (now - st.gatheredSince >= GatheredViewsMs)
+      return detail::writeGatheredViews(st);
+    if (QAbstractEventDispatcher::instance()) {
+      if (!st.viewWriter)
+        st.viewWriter = std::make_unique<QObject>();
+      if (st.gatheredViews.size() == 1) {
+        detail::ConnectionState *state = &st;
+        QTimer::singleShot(GatheredViewsMs, st.viewWriter.get(), [state] {
+          if (Status s = detail::writeGatheredViews(*state); !s)
+            qWarning("%s: views could not be written to the audit trail yet: %s", qPrintable(state->path),
+                     qPrintable(s.error()));
+        });
+      }
+    }
+    return Status::success();
+  }
+  return execute(c,
+                 QStringLiteral("INSERT INTO vorp_audit (at, action, code) VALUES (%1, ?, coalesce(?, ''))")
+                     .arg(QLatin1String(FolderNow)),
+                 {word, code});
 }
+} // namespace
+
+AuditedBulkChange::AuditedBulkChange(Connection &c, AuditedAction action) {
+  auto trail = hasTrail(c);
+  if (!trail) {
+    m_recorded = trail.status();
+    return;
+  }
+  if (*trail || !onFolder(c) || QFileInfo(c.path()).fileName() == QLatin1String(schema::file::Subjects)) {
+    m_recorded = recordAudit(c, action);
+    return;
+  }
+  auto beside = subjectsBeside(c);
+  if (!beside) {
+    m_recorded = beside.status();
+    return;
+  }
+  m_register = std::move(beside.value());
+  m_change = std::make_unique<Transaction>(*m_register);
+  m_recorded = m_change->begun();
+  if (m_recorded)
+    m_recorded = recordAudit(*m_register, action);
+}
+
+AuditedBulkChange::~AuditedBulkChange() = default;
+
+Status AuditedBulkChange::commit() {
+  if (!m_recorded || !m_change)
+    return m_recorded;
+  return m_change->commit();
+}
+
+Status writeGatheredAudit(Connection &c) { return detail::writeGatheredViews(detail_state(c)); }
+
+namespace detail {
+Status writeGatheredViews(ConnectionState &st) {
+  if (st.gatheredViews.isEmpty())
+    return Status::success();
+  Engine &e = engine(st);
+  // Within the change open on the connection, where one is; else in one of their own.
+  const bool own = !st.inTransaction;
+  if (own)
+    if (auto s = e.begin(); !s)
+      return s;
+  for (const ConnectionState::GatheredView &v : std::as_const(st.gatheredViews))
+    if (auto r = e.run(QStringLiteral("INSERT INTO vorp_audit (at, action, code) VALUES (?, ?, ?)"), {v.at, v.action, v.code});
+        !r) {
+      if (own)
+        e.rollback();
+      return r.status();
+    }
+  if (own)
+    if (auto s = e.commit(); !s) {
+      e.rollback();
+      return s;
+    }
+  st.gatheredViews.clear();
+  return Status::success();
+}
+} // namespace detail
 
 Result<QList<AuditEntry>> auditEntries(Connection &c, const AuditFilter &filter) {
   auto trail = hasTrail(c);

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace vorp::store {
 
@@ -29,8 +30,44 @@ enum class AuditedAction {
   Restore,     // bulk: call within the restore's transaction, before it writes
   NormsImport, // bulk: call within the import's transaction, before it writes
 };
-// Records the action (with the child's code where there is one).
-Status recordAudit(Connection &c, AuditedAction action, const QString &code = QString());
+// What became of the action: an entry says only what happened. An attempt the program refused (a
+// target that is not allowed, a profile whose norms cannot be chosen) or one that failed on the
+// way (a full disk) is an entry of its own ("refused export", "failed export").
+enum class AuditOutcome { Done, Refused, Failed };
+// Records the action (with the child's code where there is one). A view in a folder, outside a
+// transaction, is gathered and written with the others within about a second, or when the
+// connection closes: a view costs no flush of the disk of its own. A program killed meanwhile
+// loses at most that last second's views. Where a view must be in the trail before the scores are
+// shown to someone who may go (a command's output), writeGatheredAudit() follows.
+Status recordAudit(Connection &c, AuditedAction action, const QString &code = QString(),
+                   AuditOutcome outcome = AuditOutcome::Done);
+// Writes the views gathered on this connection now: a failure says they are not in the trail.
+Status writeGatheredAudit(Connection &c);
+// Records the action as recordAudit does, but written at once, never gathered: for a view about to
+// be shown to someone who may then go, which is not shown when this fails.
+Status recordAuditNow(Connection &c, AuditedAction action, const QString &code = QString(),
+                      AuditOutcome outcome = AuditOutcome::Done);
+
+// The one entry of a bulk change made in a transaction open on `c` (call before it writes). On a
+// server, or on a folder's register itself, the entry is written in that transaction. A folder's
+// other files keep no trail: the entry goes into the register beside them, in a change of the
+// register begun here and ended by commit() once the bulk change has committed, so the trail never
+// names a change that did not happen (a program killed between the two commits leaves the change
+// without its entry, never an entry without its change).
+class AuditedBulkChange {
+public:
+  AuditedBulkChange(Connection &c, AuditedAction action);
+  ~AuditedBulkChange();
+  AuditedBulkChange(const AuditedBulkChange &) = delete;
+  AuditedBulkChange &operator=(const AuditedBulkChange &) = delete;
+  Status recorded() const { return m_recorded; }
+  Status commit();
+
+private:
+  std::unique_ptr<Connection> m_register;
+  std::unique_ptr<class Transaction> m_change;
+  Status m_recorded = Status::success();
+};
 
 struct AuditEntry {
   qint64 number = 0; // 1, 2, ... in the order the entries were made

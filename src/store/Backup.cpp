@@ -122,7 +122,8 @@ Result<QStringList> columnsOf(QSqlDatabase db, const char *table) {
 
 } // namespace
 
-Status copyRegister(const QString &database, const QString &target, const CopyProgress &progress) {
+Status copyRegister(const QString &database, const QString &target, const CopyProgress &progress,
+                    const std::function<Status()> &beforeKept) {
   // Copying the register onto itself would swap the file out from under every program that has it
   // open: their later writes would go to a file no longer there.
   if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == QFileInfo(database).canonicalFilePath())
@@ -145,13 +146,30 @@ Status copyRegister(const QString &database, const QString &target, const CopyPr
   if (auto s = readSomething(db); !s)
     return s;
   const Fingerprint before = fingerprint(bytes.file);
-  if (auto s = copyOpenFile(bytes.file, target, progress, FileAccess::OwnerOnly); !s)
-    return s;
   // A program that writes without taking SQLite's locks would still have moved the header's
-  // change counter or the length on; and the copy must be what was read.
-  if (fingerprint(bytes.file) != before)
-    return Status::failure(QStringLiteral("%1 changed while it was copied; %2 is not a usable backup")
-                               .arg(database, target));
+  // change counter or the length on.
+  const auto unchanged = [&]() -> Status {
+    if (fingerprint(bytes.file) != before)
+      return Status::failure(QStringLiteral("%1 changed while it was copied; %2 is not a usable backup")
+                                 .arg(database, target));
+    return Status::success();
+  };
+  // Once the copy is whole, the read ends (a writer, the caller's included, may then commit) and
+  // the caller has its say before the copy is kept.
+  const auto whole = [&]() -> Status {
+    if (auto s = unchanged(); !s)
+      return s;
+    if (!beforeKept)
+      return Status::success();
+    exec(db, QStringLiteral("ROLLBACK"));
+    return beforeKept();
+  };
+  if (auto s = copyOpenFile(bytes.file, target, progress, FileAccess::OwnerOnly, whole); !s)
+    return s;
+  // The copy must be what was read.
+  if (!beforeKept)
+    if (auto s = unchanged(); !s)
+      return s;
   if (fingerprint(target) != before)
     return Status::failure(QStringLiteral("%1: the copy does not match %2").arg(target, database));
   return Status::success();

@@ -14,8 +14,10 @@ namespace vorp::store {
 // after), and a journal a crash left behind is rolled back before the first byte is read, so the
 // copy always opens as one consistent state of the register. The register's header is checked
 // against its length before the copy, and the copy against the register after it. The target is
-// replaced only by a complete copy.
-Status copyRegister(const QString &database, const QString &target, const CopyProgress &progress = {});
+// replaced only by a complete copy. `beforeKept`, when given, runs once the copy is whole and the
+// read has ended, before the copy takes the target's name: what it refuses is not kept.
+Status copyRegister(const QString &database, const QString &target, const CopyProgress &progress = {},
+                    const std::function<Status()> &beforeKept = {});
 
 // Succeeds when `path` is a register this program can read: a SQLite database that passes SQLite's
 // quick check, whose IDE, Answer, Activity and QUS tables hold every column the program reads

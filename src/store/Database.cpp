@@ -13,6 +13,12 @@ namespace vorp::store {
 
 namespace detail {
 ConnectionState::~ConnectionState() {
+  // Views gathered for the trail go in before the file is closed; one that cannot be written now
+  // (the file gone read-only, held past the wait) is said where the program's messages go.
+  if (!gatheredViews.isEmpty() && engine)
+    if (Status s = writeGatheredViews(*this); !s)
+      qWarning("%s: %lld views could not be written to the audit trail: %s", qPrintable(path),
+               qint64(gatheredViews.size()), qPrintable(s.error()));
   // The engine's statements go before the file or the server's connection is closed: a statement
   // left behind would keep a file open.
   engine.reset();

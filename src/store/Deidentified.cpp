@@ -57,6 +57,23 @@ Result<QByteArray> folderKey(Connection &c) {
 
 } // namespace
 
+Status carryPseudonymKey(Connection &from, Connection &into) {
+  const QString table = QLatin1String(KeyTable);
+  auto has = tableExists(from, table);
+  if (!has || !*has)
+    return has.status();
+  auto rows = queryRows(from, QStringLiteral("SELECT key FROM %1").arg(table), {});
+  if (!rows || rows->isEmpty())
+    return rows.status();
+  if (auto s = execute(into, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (one INTEGER PRIMARY KEY CHECK (one = 1), "
+                                            "key TEXT NOT NULL)")
+                                 .arg(table));
+      !s)
+    return s;
+  return execute(into, QStringLiteral("INSERT OR REPLACE INTO %1 (one, key) VALUES (1, ?)").arg(table),
+                 {rows->first().value(0)});
+}
+
 const QStringList &deidentifiedAnswerFields() {
   static const QStringList fields = [] {
     QStringList f;

@@ -48,4 +48,9 @@ Result<DeidentifiedExportInfo> forEachDeidentifiedChild(Connection &c,
 // below 150, its whole part; nothing otherwise.
 std::optional<int> wholeYears(QStringView stored);
 
+// A folder's pseudonyms' key carried from the register `from` into `into` (a file about to take its
+// place: a restored backup), so that a child keeps its pseudonym across a restore. Nothing to carry
+// when `from` never made one; then `into` keeps its own, if any.
+Status carryPseudonymKey(Connection &from, Connection &into);
+
 } // namespace vorp::store

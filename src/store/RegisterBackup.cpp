@@ -3,6 +3,7 @@
 #include "store/AuditAnchor.h"
 #include "store/Backup.h"
 #include "store/DataFiles.h"
+#include "store/Deidentified.h"
 #include "store/Database.h"
 #include "store/FolderLock.h"
 #include "store/ProgramFiles.h"
@@ -99,7 +100,9 @@ Status takeAccessOf(const QString &model, const QString &file) {
 // its next entry, that it was restored (the entries made since the backup stay in the safety copy of
 // the register it replaces). A backup made before the trail gets the trail first. The file is
 // closed again before it is renamed into place.
-Status recordRestoreIn(const QString &staged) {
+// The register's pseudonyms' key goes with it into the restored file: a child's pseudonym stays
+// what the clinic's earlier research exports gave it.
+Status recordRestoreIn(const QString &staged, const QString &current) {
   auto c = Connection::openFile(staged);
   if (!c)
     return c.status();
@@ -110,6 +113,13 @@ Status recordRestoreIn(const QString &staged) {
   // The head a backup carries is the backup's, not the register's it becomes.
   if (auto s = dropBackupAnchor(**c); !s)
     return s;
+  if (QFileInfo::exists(current)) {
+    auto was = Connection::openFile(current);
+    if (!was)
+      return was.status();
+    if (auto s = carryPseudonymKey(**was, **c); !s)
+      return s;
+  }
   return recordAudit(**c, AuditedAction::Restore);
 }
 
@@ -158,7 +168,7 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
   // What lies beside the database now is what will replace it: check those bytes, not the source's.
   if (auto s = checkRegister(staged); !s)
     return failed(F::NotSubjectDatabase, s.error());
-  if (auto s = recordRestoreIn(staged); !s)
+  if (auto s = recordRestoreIn(staged, database); !s)
     return failed(F::CopyFailed, s.error());
 
   QString safety;
@@ -196,21 +206,27 @@ Status backupRegister(const ProgramDir &dir, const QString &target, const CopyPr
       anchorAuditHead(dir);
     return made;
   }
-  if (auto s = copyRegister(subjectsPath(dir), target, progress); !s)
-    return s;
   // Recorded once the copy is whole (a backup that failed changed nothing), so the copy is the
-  // register as it stood. A backup the trail cannot name is not kept.
+  // register as it stood, and before the copy takes its name: a backup the trail cannot name is not
+  // kept, and one killed in between leaves no backup behind its entry's back.
+  if (auto s = copyRegister(subjectsPath(dir), target, progress, [&]() -> Status {
+        auto c = Connection::open(dir, QLatin1String(schema::file::Subjects));
+        Status recorded = c ? recordAudit(**c, AuditedAction::Backup) : c.status();
+        if (!recorded)
+          return Failure(QStringLiteral("the backup was not kept: the audit trail could not record it: %1").arg(recorded.error()),
+                         recorded.failure().kind());
+        return Status::success();
+      });
+      !s)
+    return s;
+  // The kept copy carries the head it was taken at, and this workstation's anchor follows the
+  // register's head.
   auto c = Connection::open(dir, QLatin1String(schema::file::Subjects));
-  Status recorded = c ? anchorFolderBackup(**c, target) : c.status();
-  if (recorded)
-    recorded = recordAudit(**c, AuditedAction::Backup);
-  if (!recorded) {
-    QFile::remove(target);
-    return Failure(QStringLiteral("the backup was not kept: the audit trail could not record it: %1").arg(recorded.error()),
-                   recorded.failure().kind());
-  }
-  // This workstation's anchor follows the register's head (an anchor that cannot be kept leaves
-  // the backup as good as it is).
+  if (!c)
+    return c.status();
+  if (auto s = anchorFolderBackup(**c, target); !s)
+    return Failure(QStringLiteral("%1 was made and recorded, but does not carry the audit trail's head: %2").arg(target, s.error()),
+                   s.failure().kind());
   anchorAuditHead(**c);
   return Status::success();
 }

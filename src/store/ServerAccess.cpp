@@ -175,8 +175,9 @@ QStringList trailStatements() {
                      "  PERFORM vorp_mark(p_action); "
                      "ELSIF p_action = 'backup' AND vorp_may_bulk() THEN "
                      "  PERFORM vorp_mark(p_action); "
-                     "ELSIF p_action NOT IN ('view of scores', 'view of profile', 'view of report', 'export', "
-                     "'de-identified export', 'backup') THEN "
+                     // (An attempt that was refused or failed is an entry of its own.)
+                     "ELSIF regexp_replace(p_action, '^(refused|failed) ', '') NOT IN ('view of scores', 'view of "
+                     "profile', 'view of report', 'export', 'de-identified export', 'backup') THEN "
                      "  RAISE EXCEPTION 'no audited action %', p_action USING ERRCODE = '22023'; "
                      // A view that is the transaction's only write commits without waiting for
                      // the disk: opening a profile would otherwise wait for a flush it never did

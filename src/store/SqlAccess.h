@@ -9,6 +9,7 @@
 #include "store/Staff.h"
 
 #include <QHash>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -44,8 +45,21 @@ struct ConnectionState {
     QHash<QString, QHash<QString, QString>> firstByCode;
   };
   QHash<QString, HeldTable> held;
+  // A folder's views of a child's scores gathered for its trail (Audit.cpp): written together
+  // within about a second, when the connection closes, or when asked, rather than each with a
+  // transaction and a flush of the disk of its own.
+  struct GatheredView {
+    QString at, action, code;
+  };
+  QList<GatheredView> gatheredViews;
+  qint64 gatheredSince = 0;            // when the oldest was gathered, ms since the epoch
+  std::unique_ptr<QObject> viewWriter; // the owner of the timer that writes them
   ~ConnectionState();
 };
+
+// Writes the views gathered on a folder's connection into its trail now (nothing to do on a
+// server, or with none gathered); those not written stay gathered.
+Status writeGatheredViews(ConnectionState &st);
 
 // The engine behind a connection.
 inline Engine &engine(ConnectionState &st) { return *st.engine; }

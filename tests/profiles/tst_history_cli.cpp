@@ -1,11 +1,13 @@
 #include "profiles/Csv.h"
 #include "profiles/ScoreExport.h"
 #include "store/Administrations.h"
+#include "store/Audit.h"
 #include "store/DataFiles.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
+#include "support/TestServer.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -70,6 +72,14 @@ bool writeNormFile(const QString &path, bool girls) {
   }
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write((lines.join('\n') + '\n').toUtf8()) > 0;
+}
+
+// How many entries of the trail name this action (and this child, when one is named).
+qsizetype entriesOf(const test::ProgramDirFixture &fx, const QString &action, const QString &code = QString()) {
+  auto e = store::auditEntries(*fx.subjects(), {code, QString(), QDate(), QDate(), action});
+  if (!e)
+    qWarning("%s", qPrintable(e.error()));
+  return e ? e->size() : -1;
 }
 
 } // namespace
@@ -243,6 +253,132 @@ private slots:
     QCOMPARE(cell(3, "date"), QStringLiteral("1402/05/09"));
     QCOMPARE(cell(3, "AG"), QStringLiteral("36"));
     QVERIFY(cell(3, "AD_t").endsWith("-C"));
+  }
+
+  // Every command that prints a child's scores leaves its view in the trail, once it has printed;
+  // a profile refused (no norms for the child's sex) leaves a refusal; a new administration is no
+  // deletion of one.
+  void everyViewOfScoresIsRecorded_data() { test::addEngineRows(); }
+  void everyViewOfScoresIsRecorded() {
+    VORP_ENGINE_FIXTURE(fx);
+    fx.addSubject("1");
+    fx.answerAll("1", "2");
+    newAdministration(fx, "1", "1403/03/01", QStringLiteral("مریم"));
+    QCOMPARE(entriesOf(fx, "deletion of administration"), 0);
+    const struct {
+      QStringList args;
+      const char *action;
+    } views[] = {
+        {{"history", "1"}, "view of scores"},
+        {{"progress", "1"}, "view of scores"},
+        {{"profile", "1", "--administration", "1"}, "view of profile"},
+        {{"profile", "1"}, "view of profile"},
+    };
+    for (const auto &[args, action] : views) {
+      const qsizetype before = entriesOf(fx, action, "1");
+      const auto r = runCli(fx, args);
+      QVERIFY2(r.code == 0, qPrintable(r.err));
+      QVERIFY2(entriesOf(fx, action, "1") == before + 1, qPrintable(args.join(' ')));
+    }
+    fx.addSubject("2", QStringLiteral("سارا"), QStringLiteral("رضایی"), QStringLiteral("نامعلوم"));
+    const auto refused = runCli(fx, {"profile", "2"});
+    QCOMPARE(refused.code, 1);
+    QCOMPARE(entriesOf(fx, "view of profile", "2"), 0);
+    QCOMPARE(entriesOf(fx, "refused view of profile", "2"), 1);
+  }
+
+  // An export or a norms import is in the trail only once it was made: one refused or failed on the
+  // way says so, and an import whose change rolled back leaves nothing.
+  void onlyWhatHappenedIsRecorded_data() { test::addEngineRows(); }
+  void onlyWhatHappenedIsRecorded() {
+    VORP_ENGINE_FIXTURE(fx);
+    fx.addSubject("1");
+    QTemporaryDir tmp;
+    const struct {
+      QString target;
+      const char *entry;
+    } exports[] = {
+        {fx.dir().file(schema::file::Subjects), "refused export"},
+        {tmp.filePath("no such folder/scores.csv"), "failed export"},
+        {tmp.filePath("scores.csv"), "export"},
+    };
+    for (const auto &[target, entry] : exports) {
+      const bool made = QLatin1String(entry) == QLatin1String("export");
+      QCOMPARE(runCli(fx, {"export-scores", target}).code, made ? 0 : 1);
+      QCOMPARE(entriesOf(fx, "export"), made ? 1 : 0);
+      QVERIFY2(entriesOf(fx, entry) == 1, entry);
+    }
+    QVERIFY(writeNormFile(tmp.filePath("boys.csv"), false));
+    QVERIFY(writeNormFile(tmp.filePath("girls.csv"), true));
+    const QStringList import{"norms-import", "--boys", tmp.filePath("boys.csv"), "--girls", tmp.filePath("girls.csv")};
+    if (fx.engine() == test::Engine::Files) {
+      // The norms' file refuses the new rows: the import rolls back in it, and the register beside
+      // it, which keeps the trail, names no import.
+      QVERIFY(fx.sql(schema::file::Norms, "CREATE TRIGGER refuse BEFORE INSERT ON \"TTT\" BEGIN SELECT RAISE(ABORT, "
+                                          "'refused'); END"));
+      const auto failed = runCli(fx, import);
+      QCOMPARE(failed.code, 1);
+      QVERIFY2(failed.err.contains("nothing was changed"), qPrintable(failed.err));
+      QCOMPARE(entriesOf(fx, "norms import"), 0);
+      QVERIFY(fx.sql(schema::file::Norms, "DROP TRIGGER refuse"));
+    }
+    const auto imported = runCli(fx, import);
+    QVERIFY2(imported.code == 0, qPrintable(imported.err));
+    QCOMPARE(entriesOf(fx, "norms import"), 1);
+    QVERIFY(store::verifyAudit(*fx.subjects())->intact);
+  }
+
+  // A folder whose trail refuses its entries (another tool's trigger): no score is printed, no
+  // export or backup kept, each saying why; an earlier backup under the same name stays as it was.
+  void nothingShownOrKeptWithoutItsEntry() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    fx.answerAll("1", "1");
+    QTemporaryDir tmp;
+    const QString backup = tmp.filePath("earlier.VORP");
+    QCOMPARE(runCli(fx, {"backup", backup}).code, 0);
+    const QByteArray earlier = readAll(backup);
+    QVERIFY(!earlier.isEmpty());
+    fx.addSubject("2"); // the register changes; the earlier backup must not
+    QVERIFY(fx.sql(schema::file::Subjects, "CREATE TRIGGER refuse BEFORE INSERT ON vorp_audit BEGIN SELECT "
+                                           "RAISE(ABORT, 'the trail refuses'); END"));
+    for (const QStringList &args : {QStringList{"profile", "1"}, QStringList{"profile", "1", "--administration", "1"},
+                                    QStringList{"history", "1"}, QStringList{"progress", "1"}}) {
+      const auto r = runCli(fx, args);
+      QCOMPARE(r.code, 1);
+      QVERIFY2(r.out.isEmpty(), qPrintable(args.join(' ')));
+      QVERIFY2(r.err.contains("cannot be recorded in the audit trail: the trail refuses"), qPrintable(r.err));
+    }
+    const auto exported = runCli(fx, {"export-scores", tmp.filePath("scores.csv")});
+    QCOMPARE(exported.code, 1);
+    QVERIFY2(exported.err.contains("could not record"), qPrintable(exported.err));
+    QVERIFY(!QFile::exists(tmp.filePath("scores.csv")));
+    const auto again = runCli(fx, {"backup", backup, "--overwrite"});
+    QCOMPARE(again.code, 1);
+    QVERIFY2(again.err.contains("not kept"), qPrintable(again.err));
+    QVERIFY(readAll(backup) == earlier);
+  }
+
+  // A backup made before the first research export, restored: the children keep the pseudonyms the
+  // register's key gave them, so a researcher's exports from before and after still join.
+  void pseudonymsSurviveARestore() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("1");
+    fx.addSubject("2");
+    QTemporaryDir tmp;
+    const QString backup = tmp.filePath("before.VORP");
+    QCOMPARE(runCli(fx, {"backup", backup}).code, 0);
+    const auto exported = [&](const QString &name) {
+      const auto r = runCli(fx, {"export-scores", tmp.filePath(name), "--deidentify"});
+      if (r.code != 0)
+        qWarning("%s", qPrintable(r.err));
+      return readAll(tmp.filePath(name));
+    };
+    const QByteArray first = exported("first.csv");
+    QVERIFY(!first.isEmpty());
+    const auto restored = runCli(fx, {"restore", backup});
+    QVERIFY2(restored.code == 0, qPrintable(restored.err));
+    QCOMPARE(exported("second.csv"), first);
   }
 };
 

@@ -388,7 +388,7 @@ ProfileWindow *openProfile(ProfileKind kind, const vorp::ui::AppContext &ctx, co
   const vorp::ui::AppContext shared = withConnections(ctx);
   // Nobody sees a child's profile without its entry in the audit trail.
   if (auto s = shared.connections->run(schema::file::Subjects, [&](store::Connection &c) {
-        return store::recordAudit(c, store::AuditedAction::ViewProfile, subject.code);
+        return recordViewNow(c, store::AuditedAction::ViewProfile, subject.code);
       });
       !s) {
     vorp::ui::error(parent, title, vorp::ui::failureText(s));

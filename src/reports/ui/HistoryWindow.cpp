@@ -10,6 +10,7 @@
 #include "base/Twips.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Skinning.h"
+#include "profiles/SubjectProfiles.h"
 #include "store/Audit.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
@@ -107,7 +108,7 @@ bool HistoryWindow::reload() {
       // When the norms cannot say what they are, the warning stays (as on every profile).
       m_demonstration = store::normsAreDemonstration(norms).valueOr(true);
       // Nobody sees a child's scores without its entry in the audit trail.
-      if (auto s = store::recordAudit(subjects, store::AuditedAction::ViewScores, m_code); !s)
+      if (auto s = profiles::recordViewNow(subjects, store::AuditedAction::ViewScores, m_code); !s)
         return s.failure();
       auto reliabilities = profiles::loadReliabilities(norms, m_demonstration);
       if (!reliabilities)

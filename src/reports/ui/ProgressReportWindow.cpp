@@ -6,6 +6,7 @@
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
 #include "base/ui/Skinning.h"
+#include "profiles/SubjectProfiles.h"
 #include "store/Audit.h"
 #include "store/ProgramFiles.h"
 #include "store/Schema.h"
@@ -88,7 +89,7 @@ void ProgressReportWindow::save(bool word) {
   m_report.interpretation = m_box->toPlainText();
   // Nobody takes a child's report away without its entry in the audit trail.
   Status written = m_ctx.connections->run(schema::file::Subjects, [&](store::Connection &c) {
-    return store::recordAudit(c, store::AuditedAction::ViewReport, m_code);
+    return profiles::recordViewNow(c, store::AuditedAction::ViewReport, m_code);
   });
   if (written)
     written = word ? writeProgressWord(m_report, path, Clock::now()) : writeProgressPdf(m_report, path);
