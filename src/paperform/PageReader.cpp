@@ -155,6 +155,9 @@ ItemReading judge(const Measured &m, double emptyInk, double noise, double typic
     return uncertain("poor local fit");
   const double clear = std::max(ClearInk, 10 * noise);
   const double faint = std::max(FaintInk, 6 * noise);
+  // A runner-up is looked at more closely than a mark on its own: on a noisy page, the ink that
+  // would not count as a mark by itself still makes a winner doubtful.
+  const double runnerUp = std::max(FaintInk, 4 * noise);
   std::array<int, 3> order = {0, 1, 2};
   std::sort(order.begin(), order.end(), [&](int a, int b) { return r.ink[size_t(a)] > r.ink[size_t(b)]; });
   const double first = r.ink[size_t(order[0])], second = r.ink[size_t(order[1])];
@@ -163,12 +166,10 @@ ItemReading judge(const Measured &m, double emptyInk, double noise, double typic
   // A box filled in is how a parent takes back a mark: beside one, any other ink goes to a person.
   if (first >= FilledInk && second >= FaintInk)
     return uncertain("a filled-in correction");
-  if (second >= faint) {
-    if (second >= clear)
-      return uncertain("two marks");
-    if (first < WinnerMargin * second)
-      return uncertain("weak winner");
-  }
+  if (second >= clear)
+    return uncertain("two marks");
+  if (second >= runnerUp && first < WinnerMargin * second)
+    return uncertain("weak winner");
   if (first < clear)
     return uncertain("faint");
   r.state = ItemState::Read;
