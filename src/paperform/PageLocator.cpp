@@ -185,6 +185,15 @@ Result<Location> locatePage(const cv::Mat &grey, const QString &name) {
     cv::Mat even;
     cv::divide(image, paper, even, 255.0);
     code = findCode(even);
+    // A small, blurred code reads better enlarged: the binarizer's window then spans whole modules.
+    if (!code && std::max(image.cols, image.rows) <= WorkingLongSide) {
+      cv::Mat larger;
+      cv::resize(image, larger, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
+      code = findCode(larger);
+      if (code)
+        for (QPointF &p : code->corners)
+          p /= 2.0;
+    }
   }
   if (!code)
     return refused(name, QStringLiteral("no form found (no QR code of a form page in the picture)"));
