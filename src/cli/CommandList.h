@@ -11,6 +11,7 @@ void addScoringCommands(QList<Command> &commands);     // score
 void addProfileCommands(QList<Command> &commands);     // profile, export-scores, norms-import
 void addReportCommands(QList<Command> &commands);      // report
 void addWorkbookCommands(QList<Command> &commands);    // import-workbook, blank-workbook
+void addPaperFormCommands(QList<Command> &commands);   // read-form
 void addMaintenanceCommands(QList<Command> &commands); // verify-update, backup, restore
 void addStaffCommands(QList<Command> &commands);       // staff, audit
 } // namespace vorp::cli

@@ -17,6 +17,7 @@ QList<Command> allCommands() {
   addProfileCommands(c);
   addReportCommands(c);
   addWorkbookCommands(c);
+  addPaperFormCommands(c);
   addMaintenanceCommands(c);
   addStaffCommands(c);
   return c;

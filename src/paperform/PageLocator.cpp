@@ -66,7 +66,13 @@ double childArea(const std::vector<std::vector<cv::Point>> &contours, const std:
 }
 
 // Markers are a black square holding a white square holding a black square: three nested outlines.
-std::vector<Candidate> markerCandidates(const cv::Mat &grey) {
+std::vector<Candidate> markerCandidates(const cv::Mat &picture) {
+  // A small picture (a page far off in a 1,600-pixel photo) is enlarged first, so that a marker's
+  // core and hole stay apart when thresholded.
+  const double enlarge = std::clamp(2400.0 / std::max(picture.cols, picture.rows), 1.0, 2.0);
+  cv::Mat grey = picture;
+  if (enlarge > 1.05)
+    cv::resize(picture, grey, cv::Size(), enlarge, enlarge, cv::INTER_LINEAR);
   const cv::Mat paper = paperBrightness(grey, 10, 7);
   cv::Mat threshold, ink;
   paper.convertTo(threshold, CV_8U, 0.6);
@@ -79,7 +85,7 @@ std::vector<Candidate> markerCandidates(const cv::Mat &grey) {
     if (tree[i][2] < 0)
       continue;
     const double area = cv::contourArea(contours[i]);
-    if (area < 60)
+    if (area < 60 * enlarge * enlarge)
       continue;
     int hole = -1, core = -1;
     const double holeArea = childArea(contours, tree, int(i), &hole);
@@ -102,10 +108,10 @@ std::vector<Candidate> markerCandidates(const cv::Mat &grey) {
     if (cv::norm(centre - coreCentre) > 0.2 * side)
       continue;
     Candidate c;
-    c.centre = centre;
-    c.side = side;
+    c.centre = centre / enlarge;
+    c.side = side / enlarge;
     for (const cv::Point &p : quad)
-      c.corners.emplace_back(float(p.x), float(p.y));
+      c.corners.emplace_back(float(p.x / enlarge), float(p.y / enlarge));
     out.push_back(std::move(c));
   }
   return out;
@@ -179,6 +185,15 @@ Result<Location> locatePage(const cv::Mat &grey, const QString &name) {
     cv::Mat even;
     cv::divide(image, paper, even, 255.0);
     code = findCode(even);
+    // A small, blurred code reads better enlarged: the binarizer's window then spans whole modules.
+    if (!code && std::max(image.cols, image.rows) <= WorkingLongSide) {
+      cv::Mat larger;
+      cv::resize(image, larger, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
+      code = findCode(larger);
+      if (code)
+        for (QPointF &p : code->corners)
+          p /= 2.0;
+    }
   }
   if (!code)
     return refused(name, QStringLiteral("no form found (no QR code of a form page in the picture)"));

@@ -22,7 +22,7 @@ constexpr int InkInset = 5;
 // Darkness above the page's empty boxes: a clear mark, a faint one, a box filled in.
 constexpr double ClearInk = 0.07;
 constexpr double FaintInk = 0.03;
-constexpr double FilledInk = 0.5;
+constexpr double FilledInk = 0.35;
 // A winner must carry this many times the runner-up's ink.
 constexpr double WinnerMargin = 2.5;
 // A written-in area holds this share of dark pixels at least (a short word is about 1%).
@@ -96,8 +96,9 @@ struct Measured {
   bool atEdgeOfSearch = false;
 };
 
-// The three boxes of an item are found together (one shift for all three: most of them are empty,
-// so their outlines carry the search even when one box is filled in).
+// The three boxes of an item are found together, by one shift for all three that puts the middle one
+// of their outlines' strengths highest: a mark in one box (a felt pen's broad cross, a box filled in)
+// cannot pull the search away from the two empty boxes' outlines.
 Measured measure(const Sums &s, const Location &loc, const QString &item, const std::array<cv::Rect, 3> &boxes) {
   Measured m;
   m.item = item;
@@ -107,9 +108,11 @@ Measured measure(const Sums &s, const Location &loc, const QString &item, const 
   cv::Point shift;
   for (int dy = -SearchRadius; dy <= SearchRadius; ++dy)
     for (int dx = -SearchRadius; dx <= SearchRadius; ++dx) {
-      double score = 0;
-      for (const cv::Rect &b : boxes)
-        score += outline(s, b + cv::Point(dx, dy));
+      std::array<double, 3> o;
+      for (size_t v = 0; v < 3; ++v)
+        o[v] = outline(s, boxes[v] + cv::Point(dx, dy));
+      std::sort(o.begin(), o.end());
+      double score = o[1];
       // Ties go to the place the fit gave.
       score -= 1e-4 * (dx * dx + dy * dy);
       if (score > best) {
@@ -117,7 +120,7 @@ Measured measure(const Sums &s, const Location &loc, const QString &item, const 
         shift = {dx, dy};
       }
     }
-  m.outline = best / 3;
+  m.outline = best;
   m.atEdgeOfSearch = std::abs(shift.x) == SearchRadius || std::abs(shift.y) == SearchRadius;
   for (int v = 0; v < 3; ++v) {
     const cv::Rect b = boxes[size_t(v)] + shift;
@@ -152,19 +155,21 @@ ItemReading judge(const Measured &m, double emptyInk, double noise, double typic
     return uncertain("poor local fit");
   const double clear = std::max(ClearInk, 10 * noise);
   const double faint = std::max(FaintInk, 6 * noise);
+  // A runner-up is looked at more closely than a mark on its own: on a noisy page, the ink that
+  // would not count as a mark by itself still makes a winner doubtful.
+  const double runnerUp = std::max(FaintInk, 4 * noise);
   std::array<int, 3> order = {0, 1, 2};
   std::sort(order.begin(), order.end(), [&](int a, int b) { return r.ink[size_t(a)] > r.ink[size_t(b)]; });
   const double first = r.ink[size_t(order[0])], second = r.ink[size_t(order[1])];
   if (first < faint)
     return r; // blank
-  if (second >= faint) {
-    if (first >= FilledInk)
-      return uncertain("a filled-in correction");
-    if (second >= clear)
-      return uncertain("two marks");
-    if (first < WinnerMargin * second)
-      return uncertain("weak winner");
-  }
+  // A box filled in is how a parent takes back a mark: beside one, any other ink goes to a person.
+  if (first >= FilledInk && second >= FaintInk)
+    return uncertain("a filled-in correction");
+  if (second >= clear)
+    return uncertain("two marks");
+  if (second >= runnerUp && first < WinnerMargin * second)
+    return uncertain("weak winner");
   if (first < clear)
     return uncertain("faint");
   r.state = ItemState::Read;

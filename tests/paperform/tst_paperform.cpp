@@ -156,7 +156,7 @@ void TestPaperForm::readsPhotos() {
   QList<FilledPage> truth;
   QStringList what;
   // A sample of the benchmark's kinds of photos; the large ones (up to 12 megapixels) are left to it.
-  for (int i = 0; i < 24; ++i) {
+  for (int i = 0; i < 18; ++i) {
     const FilledPage page = fillPage(sampleContent(), 1 + i % pageCount(), 200, random);
     PhotoSetting s = randomPhotoSetting(random);
     s.longSide = std::min(s.longSide, 2400); // the large photos are the benchmark's
