@@ -472,6 +472,12 @@ private slots:
     QVERIFY(std::any_of(staff.cbegin(), staff.cend(), [&](const StaffMember &m) {
       return m.login == old && !m.mayLogIn && m.roles == StaffRoles(StaffRole::Clinician);
     }));
+    // The owner's sessions look up names in the register's schema, whatever a login put elsewhere.
+    QCOMPARE(m_fx->server()->query(QStringLiteral(
+                 "SELECT s.setconfig::text FROM pg_db_role_setting s JOIN pg_database d ON d.oid = s.setdatabase "
+                 "WHERE d.datname = current_database() AND s.setrole = (SELECT oid FROM pg_roles WHERE rolname = "
+                 "current_user)")),
+             QList<QStringList>({{QStringLiteral("{\"search_path=public, pg_temp\"}")}}));
     // The trail made anew starts a chain of its own; the one set aside is the owner's to keep.
     QVERIFY(m_fx->server()->sql(QStringLiteral("DROP TABLE vorp_audit")));
     QVERIFY(m_fx->server()->sql(QStringLiteral("ALTER TABLE vorp_audit_kept_aside RENAME TO vorp_audit")));
