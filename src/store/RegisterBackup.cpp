@@ -83,18 +83,6 @@ Status recordRestoreIn(const QString &staged) {
   return recordAudit(**c, AuditedAction::Restore);
 }
 
-// The head of the register the folder's backup at `target` was copied from (the copy's own), kept
-// in the copy: a chain cut or written anew since shows against it.
-Status anchorFolderBackup(Connection &source, const QString &target) {
-  auto copy = Connection::openFile(target);
-  if (!copy)
-    return copy.status();
-  auto head = auditHead(**copy);
-  if (!head)
-    return head.status();
-  return writeBackupAnchor(**copy, {target, auditRegisterIdentity(source), *head});
-}
-
 RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, const SafetyCopyReservation &reserve,
                                const CopyProgress &progress) {
   if (auto s = checkRegister(source); !s)
@@ -167,9 +155,8 @@ Status backupRegister(const ProgramDir &dir, const QString &target, const CopyPr
   // Recorded once the copy is whole (a backup that failed changed nothing), so the copy is the
   // register as it stood. A backup the trail cannot name is not kept.
   auto c = Connection::open(dir, QLatin1String(schema::file::Subjects));
-  Status recorded = c ? anchorFolderBackup(**c, target) : c.status();
-  if (recorded)
-    recorded = recordAudit(**c, AuditedAction::Backup);
+  // (The copy carries the trail's head as it stood: its own, in the register's file.)
+  Status recorded = c ? recordAudit(**c, AuditedAction::Backup) : c.status();
   if (!recorded) {
     QFile::remove(target);
     return Failure(QStringLiteral("the backup was not kept: the audit trail could not record it: %1").arg(recorded.error()),
