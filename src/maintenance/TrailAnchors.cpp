@@ -14,6 +14,9 @@ Result<QList<store::AuditAnchor>> foundAnchors(const ProgramDir &dir, store::Con
   if (*own)
     out << **own;
   const QString identity = store::auditRegisterIdentity(c);
+  auto chain = store::auditChainIdentity(c);
+  if (!chain)
+    return chain.failure();
   QStringList files;
   for (const QString &folder : {defaultBackupFolder(dir), dir.path()}) {
     const QDir d(folder);
@@ -21,7 +24,7 @@ Result<QList<store::AuditAnchor>> foundAnchors(const ProgramDir &dir, store::Con
       files << d.filePath(name);
   }
   for (const store::AuditAnchor &a : store::anchorsInFiles(files))
-    if (a.registerIdentity == identity)
+    if (a.registerIdentity == identity || a.registerIdentity == *chain)
       out << a;
   for (const QString &path : named) {
     auto a = store::anchorInFile(path);

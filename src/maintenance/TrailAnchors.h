@@ -15,7 +15,8 @@ class Connection;
 
 namespace vorp::maintenance {
 
-// This workstation's anchor and the backups of this register (by the identity each carries) found
+// This workstation's anchor and the backups of this register (by the register a server's backup
+// names, or the chain a folder's backup begins with) found
 // in the backup folder and the program folder; then the anchors in `named` files, whichever register
 // they name (a file that holds none is a failure that says so).
 Result<QList<store::AuditAnchor>> foundAnchors(const ProgramDir &dir, store::Connection &c,

@@ -96,6 +96,13 @@ QString auditRegisterIdentity(Connection &c) {
   return QStringLiteral("server ") + where.mid(where.lastIndexOf(QLatin1Char('@')) + 1);
 }
 
+Result<QString> auditChainIdentity(Connection &c) {
+  auto first = headAndEntry(c, 1);
+  if (!first)
+    return first.failure();
+  return QStringLiteral("chain ") + first->entryHash.value_or(QString());
+}
+
 Result<AuditHead> auditHead(Connection &c) {
   auto read = headAndEntry(c, 0);
   if (!read)
@@ -200,13 +207,29 @@ Result<AuditAnchor> anchorInFile(const QString &path) {
   auto c = Connection::openFile(path);
   if (!c)
     return c.failure();
-  auto rows = queryRows(**c, QStringLiteral("SELECT register, seq, hash FROM ") + QLatin1String(BackupAnchorTable), {});
-  if (!rows || rows->isEmpty())
+  auto carried = tableExists(**c, QLatin1String(BackupAnchorTable));
+  if (!carried)
+    return carried.failure();
+  if (*carried) {
+    auto rows = queryRows(**c, QStringLiteral("SELECT register, seq, hash FROM ") + QLatin1String(BackupAnchorTable), {});
+    if (!rows)
+      return rows.failure();
+    const QStringList r = rows->value(0);
+    return AuditAnchor{path, r.value(0), {r.value(1).toLongLong(), r.value(2)}};
+  }
+  // A folder's backup: the trail it holds, up to its head.
+  auto trail = tableExists(**c, QStringLiteral("vorp_audit_head"));
+  if (!trail || !*trail)
     return Result<AuditAnchor>::failure(QStringLiteral("%1 carries no head of the audit trail (a backup made before "
-                                                       "backups carried it)")
+                                                       "registers kept the trail)")
                                             .arg(path));
-  const QStringList &r = rows->first();
-  return AuditAnchor{path, r.value(0), {r.value(1).toLongLong(), r.value(2)}};
+  auto chain = auditChainIdentity(**c);
+  if (!chain)
+    return chain.failure();
+  auto head = auditHead(**c);
+  if (!head)
+    return head.failure();
+  return AuditAnchor{path, *chain, *head};
 }
 
 QList<AuditAnchor> anchorsInFiles(const QStringList &paths) {

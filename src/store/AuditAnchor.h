@@ -37,6 +37,10 @@ struct AuditAnchor {
 // subject file by its full path.
 QString auditRegisterIdentity(Connection &c);
 
+// The register's chain named by its first entry's hash. A folder's backup is the register's file as
+// it stood, byte for byte, and names no register: it is known by the chain it begins with.
+Result<QString> auditChainIdentity(Connection &c);
+
 // The head as the register holds it now. Any login of the staff may read it (only the number and
 // hash of the last entry).
 Result<AuditHead> auditHead(Connection &c);
@@ -53,14 +57,16 @@ Status keepWorkstationAnchor(Connection &c, const AuditHead &head, bool replace 
 Status anchorAuditHead(Connection &c);
 Status anchorAuditHead(const ProgramDir &dir);
 
-// The anchor a file holds: a backup that carries its head, or a head saved by anchorText.
+// The anchor a file holds: a backup of a server that carries its head, a folder's backup (its own
+// head, named by its chain), or a head saved by anchorText.
 Result<AuditAnchor> anchorInFile(const QString &path);
 // The backups among these files (those that carry a head), of any register.
 QList<AuditAnchor> anchorsInFiles(const QStringList &paths);
 // The anchor as one line of JSON, for a file kept elsewhere.
 QByteArray anchorText(const AuditAnchor &anchor);
 
-// Writes the head into a backup file being made (`file`, a subject file), in place of any it held.
+// Writes the head into the backup file of a server's register being made (`file`, a subject file),
+// in place of any it held.
 Status writeBackupAnchor(Connection &file, const AuditAnchor &anchor);
 // Removes a backup's anchor from a file that becomes a register (a restore).
 Status dropBackupAnchor(Connection &file);

@@ -123,18 +123,6 @@ Status recordRestoreIn(const QString &staged, const QString &current) {
   return recordAudit(**c, AuditedAction::Restore);
 }
 
-// The head of the register the folder's backup at `target` was copied from (the copy's own), kept
-// in the copy: a chain cut or written anew since shows against it.
-Status anchorFolderBackup(Connection &source, const QString &target) {
-  auto copy = Connection::openFile(target);
-  if (!copy)
-    return copy.status();
-  auto head = auditHead(**copy);
-  if (!head)
-    return head.status();
-  return writeBackupAnchor(**copy, {target, auditRegisterIdentity(source), *head});
-}
-
 RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, const SafetyCopyReservation &reserve,
                                const CopyProgress &progress) {
   if (auto s = checkRegister(source); !s)
@@ -219,15 +207,11 @@ Status backupRegister(const ProgramDir &dir, const QString &target, const CopyPr
       });
       !s)
     return s;
-  // The kept copy carries the head it was taken at, and this workstation's anchor follows the
-  // register's head.
-  auto c = Connection::open(dir, QLatin1String(schema::file::Subjects));
-  if (!c)
-    return c.status();
-  if (auto s = anchorFolderBackup(**c, target); !s)
-    return Failure(QStringLiteral("%1 was made and recorded, but does not carry the audit trail's head: %2").arg(target, s.error()),
-                   s.failure().kind());
-  anchorAuditHead(**c);
+  // (The copy carries the trail's head as it stood: its own, in the register's file.) This
+  // workstation's anchor follows the register's head (an anchor that cannot be kept leaves the
+  // backup as good as it is).
+  if (auto c = Connection::open(dir, QLatin1String(schema::file::Subjects)))
+    anchorAuditHead(**c);
   return Status::success();
 }
 

@@ -150,22 +150,24 @@ private slots:
     QCOMPARE(w->chainLabel()->accessibleName(), shown);
   }
 
-  // A backup that carries the head restores on either engine as any backup does, and the restored
-  // folder's file is a register, not a backup of one.
-  void backupWithItsHeadRestores() {
+  // A folder's backup is its register's file byte for byte, known by the chain it begins with; a
+  // server's carries its head in a table of its own, which a restore onto a folder leaves out. Both
+  // restore on either engine, and the restored folder's chain agrees with its anchors.
+  void backupsWithTheirHeadsRestore() {
     test::ProgramDirFixture fx;
     fx.addSubject(QStringLiteral("R-1"));
     const QString backup = fx.path() + QStringLiteral("/r.VORP_121");
     QVERIFY(test::runCli(fx, {QStringLiteral("backup"), backup}).code == 0);
     auto a = anchorInFile(backup);
     QVERIFY2(a, qPrintable(a.error()));
-    QCOMPARE(a->registerIdentity, auditRegisterIdentity(*fx.subjects()));
+    QCOMPARE(a->registerIdentity, *auditChainIdentity(*fx.subjects()));
+    QCOMPARE(a->head.hash, fx.query(schema::file::Subjects, QStringLiteral("SELECT hash FROM vorp_audit WHERE seq = %1")
+                                                                .arg(a->head.entry))
+                               .value(0)
+                               .value(0));
     fx.addSubject(QStringLiteral("R-2"));
     auto restored = test::runCli(fx, {QStringLiteral("restore"), backup});
     QVERIFY2(restored.code == 0, qPrintable(restored.err));
-    QVERIFY(fx.query(schema::file::Subjects, QStringLiteral("SELECT name FROM sqlite_master WHERE name = "
-                                                            "'vorp_backup_head'"))
-                .isEmpty());
     // The trail is the backup's now, and the workstation's anchor starts again from it.
     auto check = test::runCli(fx, {QStringLiteral("audit"), QStringLiteral("--verify")});
     QVERIFY2(check.code == 0, qPrintable(check.err + check.out));
@@ -175,6 +177,19 @@ private slots:
     auto onServer = test::runCli(server, {QStringLiteral("restore"), backup});
     QVERIFY2(onServer.code == 0, qPrintable(onServer.err));
     QCOMPARE(server.ideRow(QStringLiteral("R-1")).value(f::Code), QStringLiteral("R-1"));
+    const QString serverBackup = fx.path() + QStringLiteral("/s.VORP_121");
+    QVERIFY(test::runCli(server, {QStringLiteral("backup"), serverBackup}).code == 0);
+    a = anchorInFile(serverBackup);
+    QVERIFY2(a, qPrintable(a.error()));
+    QCOMPARE(a->registerIdentity, auditRegisterIdentity(*server.subjects()));
+    QCOMPARE(a->head.entry, auditHead(*server.subjects())->entry);
+    restored = test::runCli(fx, {QStringLiteral("restore"), serverBackup});
+    QVERIFY2(restored.code == 0, qPrintable(restored.err));
+    QVERIFY(fx.query(schema::file::Subjects, QStringLiteral("SELECT name FROM sqlite_master WHERE name = "
+                                                            "'vorp_backup_head'"))
+                .isEmpty());
+    check = test::runCli(fx, {QStringLiteral("audit"), QStringLiteral("--verify")});
+    QVERIFY2(check.code == 0, qPrintable(check.err + check.out));
   }
 };
 
