@@ -336,6 +336,7 @@ QByteArray photograph(const QImage &page, const PhotoSetting &s, std::mt19937 &r
   if (s.blur > 0.2)
     cv::GaussianBlur(photoF, photoF, cv::Size(), s.blur);
   cv::Mat noise(frame, CV_32F);
+  cv::theRNG().state = r(); // OpenCV's noise from the picture's own seed too
   cv::randn(noise, 0, s.noise);
   photoF += noise;
   photoF.convertTo(photo, CV_8U);
@@ -348,6 +349,8 @@ ScanSetting randomScanSetting(std::mt19937 &r) {
   s.dpi = dpis[uniformInt(r, 0, 2)];
   s.oneBit = chance(r, 0.35);
   s.skewDegrees = uniform(r, -2, 2) + (chance(r, 0.2) ? 180 : 0);
+  const char *formats[] = {"PNG", "JPG", "TIFF"};
+  s.format = formats[uniformInt(r, 0, 2)];
   return s;
 }
 
@@ -358,13 +361,14 @@ QByteArray scan(const QImage &page, const ScanSetting &s, std::mt19937 &r) {
   cv::warpAffine(src, out, turn, src.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
   cv::GaussianBlur(out, out, cv::Size(), 0.5);
   cv::Mat noise(out.size(), CV_16S);
+  cv::theRNG().state = r(); // OpenCV's noise from the picture's own seed too
   cv::randn(noise, 0, 2);
   cv::Mat wide;
   out.convertTo(wide, CV_16S);
   wide += noise;
   wide.convertTo(out, CV_8U);
   if (!s.oneBit)
-    return chance(r, 0.5) ? encode(out, "PNG", -1) : encode(out, "JPG", 85);
+    return encode(out, s.format, qstrcmp(s.format, "JPG") == 0 ? 85 : -1);
   const QImage grey(out.data, out.cols, out.rows, int(out.step), QImage::Format_Grayscale8);
   const QImage mono = grey.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
   QByteArray bytes;

@@ -72,9 +72,10 @@ struct ScanSetting {
   int dpi = 200;
   bool oneBit = false;
   double skewDegrees = 0.5;
+  const char *format = "PNG"; // of a grey scan: PNG, JPG or TIFF (1-bit scans are PNG)
 };
 ScanSetting randomScanSetting(std::mt19937 &random);
-// The page, scanned: PNG bytes. `page` must be painted at the scan's dpi.
+// The page, scanned: the file's bytes. `page` must be painted at the scan's dpi.
 QByteArray scan(const QImage &page, const ScanSetting &setting, std::mt19937 &random);
 
 // Counts of a reading against the truth.

@@ -182,11 +182,16 @@ void TestPaperForm::readsScans() {
   QList<FilledPage> truth;
   QStringList what;
   for (int i = 0; i < 6; ++i) {
-    const ScanSetting s = randomScanSetting(random);
+    ScanSetting s = randomScanSetting(random);
+    if (i == 0) {
+      s.oneBit = false;
+      s.format = "TIFF";
+    }
     const FilledPage page = fillPage(sampleContent(), 1 + i % pageCount(), s.dpi, random);
     pictures << scan(page.image, s, random);
+    QVERIFY(!pictures.last().isEmpty());
     truth << page;
-    what << QStringLiteral("scan %1 (%2 dpi%3)").arg(i).arg(s.dpi).arg(s.oneBit ? QStringLiteral(" 1-bit") : QString());
+    what << QStringLiteral("scan %1 (%2 dpi%3 %4)").arg(i).arg(s.dpi).arg(s.oneBit ? QStringLiteral(" 1-bit") : QString(), QLatin1String(s.format));
   }
   Tally t;
   int found = 0;
