@@ -377,6 +377,9 @@ Result<QList<AuditEntry>> auditEntries(Connection &c, const AuditFilter &filter)
     return trail.failure();
   if (!*trail)
     return noTrail(c);
+  // The views this connection gathered are part of what it reads.
+  if (auto s = writeGatheredAudit(c); !s)
+    return s.failure();
   // A folder keeps the time as text in the same form, which compares as the dates do.
   const QString day = onFolder(c) ? QStringLiteral("?") : QStringLiteral("?::date");
   QStringList where{QStringLiteral("1 = 1")};
@@ -414,6 +417,8 @@ Result<AuditCheck> verifyAudit(Connection &c) {
     return trail.failure();
   if (!*trail)
     return noTrail(c);
+  if (auto s = writeGatheredAudit(c); !s)
+    return s.failure();
   // The chain's end as the server last wrote it, read first: every entry up to it was written by
   // then, and entries cut off the end show against it. Entries made meanwhile are left for the
   // next check.

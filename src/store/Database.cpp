@@ -88,7 +88,18 @@ Result<QList<Row>> run(Connection &c, const QString &sql, const QVariantList &bi
 }
 
 // Runs a statement that changes rows; returns how many it changed.
-Result<int> exec(Connection &c, const QString &sql, const QVariantList &binds) { return engineOf(c).run(sql, binds); }
+// Views gathered on the connection go into the trail ahead of a change made outside a transaction,
+// so that the trail keeps the order things happened in.
+void viewsFirst(Connection &c) {
+  detail::ConnectionState &st = detail_state(c);
+  if (!st.gatheredViews.isEmpty() && !st.inTransaction)
+    (void)writeGatheredViews(st);
+}
+
+Result<int> exec(Connection &c, const QString &sql, const QVariantList &binds) {
+  viewsFirst(c);
+  return engineOf(c).run(sql, binds);
+}
 
 // The column named "v" of a result, for statements that select one value per row.
 QStringList valuesOfV(const QList<Row> &rows) {
@@ -192,8 +203,12 @@ Transaction::Transaction(Connection &c) : m_conn(c) {
     return;
   }
   m_begun = engineOf(c).begin();
-  if (m_begun)
+  if (m_begun) {
     st.inTransaction = true;
+    // Views gathered on the connection go in first, with this change: the trail keeps the order
+    // things happened in. (One the trail refuses stays gathered; the change itself then says why.)
+    (void)writeGatheredViews(st);
+  }
 }
 
 Transaction::~Transaction() {
@@ -350,6 +365,7 @@ Result<qint64> insertOne(Connection &c, const QString &table, const Row &values)
     sql = QStringLiteral("INSERT INTO ") + quoted(table) + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
           QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
   }
+  viewsFirst(c);
   return engineOf(c).insert(sql, binds, hasId(table) ? QString::fromLatin1(schema::field::ID) : QString());
 }
 } // namespace

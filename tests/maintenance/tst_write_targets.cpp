@@ -1,6 +1,7 @@
 // Every command that writes where the user says refuses a target that is one of the program's own
 // files (or another output of the same command), however the path reaches it; and what it writes
 // about the register is readable by its owner only.
+#include "store/Audit.h"
 #include "MaintenanceTestSupport.h"
 #include "maintenance/ui/BackupWindow.h"
 #include "base/ui/Texts.h"
@@ -168,13 +169,26 @@ private slots:
     } else {
       target = spellings().value(spelling)(fx.path(), out.path());
     }
-    const auto folderBefore = snapshot(fx.path());
+    auto folderBefore = snapshot(fx.path());
     const auto outBefore = snapshot(out.path());
 
     const test::CliRun r = test::finishCliProcess(*test::startCliProcess(fx, filledIn(args, target, out.path())));
     QVERIFY2(r.code > 0, qPrintable(r.out + r.err));
     QVERIFY2(r.err.contains(QLatin1String("choose another file")), qPrintable(r.err));
-    QCOMPARE(snapshot(fx.path()), folderBefore);
+    auto folderAfter = snapshot(fx.path());
+    if (args.first() == QLatin1String("export-scores")) {
+      // The one change a refused export makes is its entry in the register's trail: the register is
+      // otherwise what it was, and its trail ends with the refusal.
+      const QString reg = file(fx.path(), schema::file::Subjects);
+      folderAfter.remove(reg);
+      folderBefore.remove(reg);
+      QCOMPARE(fx.ideRow("7").value(schema::field::Code), QStringLiteral("7"));
+      auto entries = store::auditEntries(*fx.subjects());
+      QVERIFY(entries && !entries->isEmpty());
+      QCOMPARE(entries->last().action, QStringLiteral("refused export"));
+      QVERIFY(store::verifyAudit(*fx.subjects())->intact);
+    }
+    QCOMPARE(folderAfter, folderBefore);
     QCOMPARE(snapshot(out.path()), outBefore);
   }
 

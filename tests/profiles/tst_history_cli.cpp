@@ -264,6 +264,7 @@ private slots:
     fx.addSubject("1");
     fx.answerAll("1", "2");
     newAdministration(fx, "1", "1403/03/01", QStringLiteral("مریم"));
+    newAdministration(fx, "1", "1403/06/01", QStringLiteral("مریم"));
     QCOMPARE(entriesOf(fx, "deletion of administration"), 0);
     const struct {
       QStringList args;
