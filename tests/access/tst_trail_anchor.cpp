@@ -54,7 +54,7 @@ private slots:
     QVERIFY(c);
     const auto activity = [&](const QString &code) {
       return insertRow(*c, t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("x")}}) &&
-             recordAudit(*c, AuditedAction::ViewProfile, code);
+             recordAuditNow(*c, AuditedAction::ViewProfile, code);
     };
     for (const char *code : {"1", "2", "3"})
       QVERIFY(activity(QLatin1String(code)));
