@@ -15,7 +15,6 @@ namespace vorp::store {
 
 namespace {
 
-
 // Views gathered on a folder's connection are written at the latest this long after the first.
 constexpr qint64 GatheredViewsMs = 1000;
 

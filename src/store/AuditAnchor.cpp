@@ -22,6 +22,14 @@ namespace {
 constexpr auto BackupAnchorTable = "vorp_backup_head";
 constexpr auto AnchorFormat = "vorp audit anchor 1";
 
+// An anchor as its file and a saved head hold it.
+QJsonObject anchorObject(const QString &identity, const AuditHead &head) {
+  return {{QStringLiteral("format"), QLatin1String(AnchorFormat)},
+          {QStringLiteral("register"), identity},
+          {QStringLiteral("entry"), double(head.entry)},
+          {QStringLiteral("hash"), head.hash}};
+}
+
 // The register's head, and the hash its entry `entry` has now (none when the chain holds no such
 // entry), in one read. On a server through the owner's function: every login of the staff may
 // learn the chain's end, none may read the trail itself.
@@ -164,11 +172,8 @@ Status keepWorkstationAnchor(Connection &c, const AuditHead &head, bool replace)
       }
     }
   }
-  const QJsonObject o{{QStringLiteral("format"), QLatin1String(AnchorFormat)},
-                      {QStringLiteral("register"), identity},
-                      {QStringLiteral("entry"), double(head.entry)},
-                      {QStringLiteral("hash"), head.hash},
-                      {QStringLiteral("seen"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+  QJsonObject o = anchorObject(identity, head);
+  o.insert(QStringLiteral("seen"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
   return writeWholeFile(path, QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n', FileAccess::OwnerOnly);
 }
 
@@ -187,11 +192,7 @@ Status anchorAuditHead(const ProgramDir &dir) {
 }
 
 QByteArray anchorText(const AuditAnchor &anchor) {
-  const QJsonObject o{{QStringLiteral("format"), QLatin1String(AnchorFormat)},
-                      {QStringLiteral("register"), anchor.registerIdentity},
-                      {QStringLiteral("entry"), double(anchor.head.entry)},
-                      {QStringLiteral("hash"), anchor.head.hash}};
-  return QJsonDocument(o).toJson(QJsonDocument::Compact);
+  return QJsonDocument(anchorObject(anchor.registerIdentity, anchor.head)).toJson(QJsonDocument::Compact);
 }
 
 Result<AuditAnchor> anchorInFile(const QString &path) {
