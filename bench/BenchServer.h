@@ -81,8 +81,11 @@ public:
       PQclear(PQexec(admin, ("DROP DATABASE IF EXISTS \"" + m_name + "\" WITH (FORCE)").c_str()));
       // The register's staff groups are the cluster's, named after the database: they go with it.
       PQclear(PQexec(admin, ("DO $$ DECLARE r text; BEGIN FOR r IN SELECT rolname FROM pg_roles WHERE "
-                             "starts_with(rolname, '" + m_name + "_') LOOP EXECUTE format('DROP ROLE %I', r); "
-                             "END LOOP; END $$").c_str()));
+                             "starts_with(rolname, '" +
+                             m_name +
+                             "_') LOOP EXECUTE format('DROP ROLE %I', r); "
+                             "END LOOP; END $$")
+                                .c_str()));
     }
     PQfinish(admin);
   }

@@ -14,19 +14,19 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 
+#include "BenchServer.h"
+#include "TimesReporter.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include "BenchServer.h"
-#include "TimesReporter.h"
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <cstdio>
 #include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -41,7 +41,7 @@ struct Register {
   ProgramDir dir{tmp.path()};
   std::unique_ptr<store::Connection> conn;
   sqlite3 *raw = nullptr; // the same register through the SQLite C interface
-  QStringList fields; // every answer field the windows write
+  QStringList fields;     // every answer field the windows write
   bench::BenchServer *server = bench::BenchServer::fromEnvironment();
 
   Register() {
@@ -67,7 +67,8 @@ struct Register {
       return;
     }
     conn = std::move(store::Connection::open(dir, schema::file::Subjects).value());
-    if (sqlite3_open_v2(qPrintable(dir.file(schema::file::Subjects)), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(qPrintable(dir.file(schema::file::Subjects)), &raw, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
       qFatal("cannot open the register with SQLite");
     sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *ide = nullptr, *answer = nullptr;
@@ -107,7 +108,8 @@ void BM_BareUpdate(benchmark::State &state) {
   for (const QString &f : r.fields)
     sets << QLatin1Char('"') + f + QStringLiteral("\" = ?");
   const QByteArray sql =
-      (QStringLiteral("UPDATE \"Answer\" SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE \"ID\" = ?")).toUtf8();
+      (QStringLiteral("UPDATE \"Answer\" SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE \"ID\" = ?"))
+          .toUtf8();
   if (r.server) {
     int round = 0;
     std::vector<std::string> values(r.fields.size() + 1);
@@ -180,7 +182,8 @@ BENCHMARK(BM_PageChange)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   ui::setupApplication(app);
   benchmark::Initialize(&argc, argv);

@@ -19,10 +19,10 @@
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include "BenchServer.h"
 #include "TimesReporter.h"
+#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -128,8 +128,9 @@ void BM_BareCommit(benchmark::State &state) {
   // By the row's key, as the program commits a page.
   static const std::vector<std::string> ids = [&r] {
     std::vector<std::string> out;
-    const std::string sql = "SELECT \"ID\" FROM \"Answer\" WHERE \"Code\" IN (SELECT (i * " + std::to_string(PageStride) +
-                            ")::text FROM generate_series(1, " + std::to_string(PageChildren) + ") i) ORDER BY \"Code\"::int";
+    const std::string sql = "SELECT \"ID\" FROM \"Answer\" WHERE \"Code\" IN (SELECT (i * " +
+                            std::to_string(PageStride) + ")::text FROM generate_series(1, " +
+                            std::to_string(PageChildren) + ") i) ORDER BY \"Code\"::int";
     PGresult *res = PQexec(r.server->raw(), sql.c_str());
     for (int i = 0; i < PQntuples(res); ++i)
       out.emplace_back(PQgetvalue(res, i, 0));
@@ -195,7 +196,8 @@ int main(int argc, char **argv) {
         std::pair{"BM_OpenProfile", "opening a profile with the audit / without"},
         std::pair{"BM_BareCommit", "the floor: an update with a chained entry / without (libpq, no trigger)"},
         std::pair{"BM_BareProfile", "the floor: a profile's reads with the view recorded / without (libpq)"}}) {
-    const double with = reporter.secondsOf(std::string(name) + "/1"), without = reporter.secondsOf(std::string(name) + "/0");
+    const double with = reporter.secondsOf(std::string(name) + "/1"),
+                 without = reporter.secondsOf(std::string(name) + "/0");
     if (with > 0 && without > 0)
       std::printf("%s: %.2fx (goal: at most 1.3x)\n", what, with / without);
   }

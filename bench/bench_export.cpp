@@ -78,7 +78,8 @@ std::string joinedRows(bool server) {
     cols += (cols.empty() ? "s." : ",s.") + quoted(f);
   for (const QString &f : scoring::scoredFields())
     cols += ",a." + quoted(f);
-  const std::string ide = quoted(QLatin1String(schema::table::IDE)), answer = quoted(QLatin1String(schema::table::Answer));
+  const std::string ide = quoted(QLatin1String(schema::table::IDE)),
+                    answer = quoted(QLatin1String(schema::table::Answer));
   const std::string id = quoted(QLatin1String(schema::field::ID)), code = quoted(QLatin1String(schema::field::Code));
   if (server)
     return "SELECT " + cols + " FROM " + ide + " s LEFT JOIN (SELECT " + code + ", min(" + id + ") AS first FROM " +
@@ -95,8 +96,9 @@ class SyntheticSubject {
 public:
   void make(int s) {
     std::snprintf(m_code, sizeof m_code, "%d", s);
-    std::snprintf(m_first, sizeof m_first, "\xd9\x86\xd8\xa7\xd9\x85 %d", s);                           // نام
-    std::snprintf(m_last, sizeof m_last, "\xd8\xae\xd8\xa7\xd9\x86\xd9\x88\xd8\xa7\xd8\xaf\xd9\x87 %d", s % 977); // خانواده
+    std::snprintf(m_first, sizeof m_first, "\xd9\x86\xd8\xa7\xd9\x85 %d", s); // نام
+    std::snprintf(m_last, sizeof m_last, "\xd8\xae\xd8\xa7\xd9\x86\xd9\x88\xd8\xa7\xd8\xaf\xd9\x87 %d",
+                  s % 977); // خانواده
     std::snprintf(m_age, sizeof m_age, "%d", 6 + s % 13);
     m_sex = s % 2 ? "\xd9\xbe\xd8\xb3\xd8\xb1" : "\xd8\xaf\xd8\xae\xd8\xaa\xd8\xb1"; // پسر / دختر
     for (int f = 0; f < scoring::ScoredFieldCount; ++f)
@@ -105,14 +107,22 @@ public:
   // Code, FName, LName, Jens, Sen, Nesbat, Tahsil, DateTakmil.
   const char *subject(int i) const {
     switch (i) {
-    case 0: return m_code;
-    case 1: return m_first;
-    case 2: return m_last;
-    case 3: return m_sex;
-    case 4: return m_age;
-    case 5: return "\xd9\x85\xd8\xa7\xd8\xaf\xd8\xb1"; // مادر
-    case 6: return "\xd8\xb3\xd9\x88\xd9\x85";         // سوم
-    default: return "1403/01/01";
+    case 0:
+      return m_code;
+    case 1:
+      return m_first;
+    case 2:
+      return m_last;
+    case 3:
+      return m_sex;
+    case 4:
+      return m_age;
+    case 5:
+      return "\xd9\x85\xd8\xa7\xd8\xaf\xd8\xb1"; // مادر
+    case 6:
+      return "\xd8\xb3\xd9\x88\xd9\x85"; // سوم
+    default:
+      return "1403/01/01";
     }
   }
   const char *answer(int f) const { return m_answers[f]; }
@@ -296,8 +306,12 @@ void BM_ExportFolder(benchmark::State &state) {
   const std::string folder = reg.dir.path().toStdString();
   rounds(
       state, folderName(subjects), subjects, reg.tmp.path(),
-      [&](const std::string &csv) { return bench::runChild({"sqlite3", "-readonly", "-csv", file, sql}, csv); },
-      [&](const std::string &csv) { return bench::runChild({s_cli, "--dir", folder, "export-scores", csv}); });
+      [&](const std::string &csv) {
+        return bench::runChild({"sqlite3", "-readonly", "-csv", file, sql}, csv);
+      },
+      [&](const std::string &csv) {
+        return bench::runChild({s_cli, "--dir", folder, "export-scores", csv});
+      });
 }
 
 void BM_ExportServer(benchmark::State &state) {
@@ -332,7 +346,8 @@ void printSummary(bool million, bool server) {
       const Figures &a = s_figures[folderName(100000)], &b = s_figures[folderName(1000000)];
       std::printf("growth for ten times the subjects: vorp-cli time x%.1f, memory x%.2f; sqlite3 time x%.1f, "
                   "memory x%.2f (goal: time at most x10, memory flat)\n",
-                  b.cliSeconds / a.cliSeconds, b.cliMb / a.cliMb, b.floorSeconds / a.floorSeconds, b.floorMb / a.floorMb);
+                  b.cliSeconds / a.cliSeconds, b.cliMb / a.cliMb, b.floorSeconds / a.floorSeconds,
+                  b.floorMb / a.floorMb);
     }
   }
   if (server && s_figures.count("server/100000"))

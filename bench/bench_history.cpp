@@ -10,20 +10,20 @@
 #include "profiles/History.h"
 #include "profiles/ProfileChart.h"
 #include "reports/ui/HistoryWindow.h"
+#include "scoring/Scales.h"
 #include "shell/ui/Application.h"
 #include "store/Administrations.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
-#include "scoring/Scales.h"
 
 #include "TimesReporter.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -93,7 +93,8 @@ struct Register {
       if (!store::beginAdministration(*subjects, kChild, fresh))
         qFatal("cannot add an administration");
     }
-    if (sqlite3_open_v2(qPrintable(dir->file(schema::file::Subjects)), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(qPrintable(dir->file(schema::file::Subjects)), &raw, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
       qFatal("cannot open the register with SQLite");
   }
   ~Register() { sqlite3_close(raw); }
@@ -202,7 +203,8 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   ui::setupApplication(app);
   benchmark::Initialize(&argc, argv);

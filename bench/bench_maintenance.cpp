@@ -10,10 +10,10 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 
+#include "TimesReporter.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <sqlite3.h>
-#include "TimesReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

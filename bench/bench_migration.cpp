@@ -10,11 +10,11 @@
 // most 2) and the migration's peak memory (goal: under 150 MB).
 // Needs VORP_BENCH_PG (see BenchServer.h; scripts/pg-cluster prints one as VORP_TEST_PG).
 
+#include "ChildRun.h"
+#include "TimesReporter.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
-#include "ChildRun.h"
-#include "TimesReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -34,7 +34,7 @@ struct Counts {
   Tally tally;
   int pictures = 0;
   int found = 0;
-  int bigEnough = 0;      // photos whose page fills 40% of the frame or more
+  int bigEnough = 0; // photos whose page fills 40% of the frame or more
   int bigEnoughFound = 0;
   double seconds = 0;
 };
@@ -82,8 +82,9 @@ void accuracy() {
   for (int i = 0; i < scanCount; ++i) {
     const ScanSetting s = randomScanSetting(random);
     const FilledPage page = fillPage(content, 1 + i % pageCount(), s.dpi, random);
-    readOne(scan(page.image, s, random), page, scans, false,
-            QStringLiteral("scan %1 (%2 dpi%3)").arg(i).arg(s.dpi).arg(s.oneBit ? QStringLiteral(" 1-bit") : QString()));
+    readOne(
+        scan(page.image, s, random), page, scans, false,
+        QStringLiteral("scan %1 (%2 dpi%3)").arg(i).arg(s.dpi).arg(s.oneBit ? QStringLiteral(" 1-bit") : QString()));
   }
   const int items = photos.tally.items + scans.tally.items;
   const int wrong = photos.tally.wrongUnreviewed + scans.tally.wrongUnreviewed;
@@ -97,10 +98,13 @@ void accuracy() {
                 name, c->found, c->pictures, c->tally.sentToPerson, c->tally.clearItems,
                 c->tally.clearItems ? 100.0 * c->tally.sentToPerson / c->tally.clearItems : 0.0, limit);
     printWhy(*c);
-    std::printf("    mean time per picture (decode and read): %.0f ms\n", c->pictures ? 1000 * c->seconds / c->pictures : 0.0);
+    std::printf("    mean time per picture (decode and read): %.0f ms\n",
+                c->pictures ? 1000 * c->seconds / c->pictures : 0.0);
   }
-  std::printf("  pages found among photos whose page fills 40%% of the frame or more: %d of %d, %.2f%% (at least 99%%)\n",
-              photos.bigEnoughFound, photos.bigEnough, photos.bigEnough ? 100.0 * photos.bigEnoughFound / photos.bigEnough : 0.0);
+  std::printf(
+      "  pages found among photos whose page fills 40%% of the frame or more: %d of %d, %.2f%% (at least 99%%)\n",
+      photos.bigEnoughFound, photos.bigEnough,
+      photos.bigEnough ? 100.0 * photos.bigEnoughFound / photos.bigEnough : 0.0);
   std::fflush(stdout);
 }
 

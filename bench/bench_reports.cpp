@@ -7,10 +7,10 @@
 // painted into the document's picture, that picture encoded as PNG, the package zipped in memory.
 // "ratio" is each median against the baseline's.
 
+#include "profiles/ReportSource.h"
 #include "reports/DataReport.h"
 #include "reports/Docx.h"
 #include "reports/Page.h"
-#include "profiles/ReportSource.h"
 #include "reports/TemplateReport.h"
 #include "reports/WordReport.h"
 #include "store/DataFiles.h"
@@ -88,7 +88,9 @@ template <class F> void timed(benchmark::State &state, F step, bool baseline = f
 }
 
 void BM_PlainWrite(benchmark::State &state) {
-  timed(state, [] { return page::writeFile(fixture().dir.file(QStringLiteral("plain.bin")), fixture().docx).ok(); }, true);
+  timed(
+      state, [] { return page::writeFile(fixture().dir.file(QStringLiteral("plain.bin")), fixture().docx).ok(); },
+      true);
 }
 
 void BM_WordExport(benchmark::State &state) {
@@ -150,7 +152,8 @@ BENCHMARK(BM_PartPictureToPng)->UseManualTime()->Iterations(15)->Unit(benchmark:
 BENCHMARK(BM_PartDocxBuild)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -13,9 +13,9 @@
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
 
+#include "TimesReporter.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include "TimesReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -61,7 +61,8 @@ struct Register {
   Register() {
     if (!store::ensureDataFiles(dir))
       qFatal("cannot create the data files");
-    if (sqlite3_open_v2(qPrintable(dir.file(schema::file::Subjects)), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(qPrintable(dir.file(schema::file::Subjects)), &raw, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
       qFatal("cannot open the register with SQLite");
     fill();
     subjects = std::move(store::Connection::open(dir, schema::file::Subjects).value());
@@ -190,10 +191,11 @@ void BM_BareJoinedRead(benchmark::State &state) {
     cols << QStringLiteral("s.\"%1\"").arg(QLatin1String(f));
   for (const QString &f : scoring::scoredFields())
     cols << QStringLiteral("a.\"%1\"").arg(f);
-  const QByteArray sql = (QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
-                          QStringLiteral(R"( FROM "IDE" s LEFT JOIN "Answer" a ON a."ID" = )"
-                                         R"((SELECT min(f."ID") FROM "Answer" f WHERE f."Code" = s."Code") ORDER BY s."ID")"))
-                             .toUtf8();
+  const QByteArray sql =
+      (QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
+       QStringLiteral(R"( FROM "IDE" s LEFT JOIN "Answer" a ON a."ID" = )"
+                      R"((SELECT min(f."ID") FROM "Answer" f WHERE f."Code" = s."Code") ORDER BY s."ID")"))
+          .toUtf8();
   sqlite3_stmt *st = prepare(r.raw, sql);
   for (auto _ : state)
     benchmark::DoNotOptimize(readAll(st));

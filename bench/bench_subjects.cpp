@@ -16,20 +16,20 @@
 #include "subjects/ui/SubjectEditWindow.h"
 #include "subjects/ui/SubjectLookupWindow.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include "BenchServer.h"
 #include "TimesReporter.h"
+#include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
-#include <map>
-#include <memory>
 
 using namespace vorp;
 namespace f = vorp::schema::field;
@@ -71,16 +71,22 @@ struct Register {
     store::Transaction tx(*conn);
     for (int i = 1; i <= kSubjects; ++i) {
       const QString code = QString::number(i);
-      store::Row row{{f::Code, code},       {f::FName, firstName(i)}, {f::LName, QStringLiteral("خانواده%1").arg(i % 7919)},
-                     {f::Sen, QString::number(6 + i % 12)}, {f::Jens, i % 2 ? "پسر" : "دختر"},
-                     {f::Tahsil, "سوم"},  {f::DateTakmil, "1402/05/09"}, {f::Time, "10:00:00"}};
+      store::Row row{{f::Code, code},
+                     {f::FName, firstName(i)},
+                     {f::LName, QStringLiteral("خانواده%1").arg(i % 7919)},
+                     {f::Sen, QString::number(6 + i % 12)},
+                     {f::Jens, i % 2 ? "پسر" : "دختر"},
+                     {f::Tahsil, "سوم"},
+                     {f::DateTakmil, "1402/05/09"},
+                     {f::Time, "10:00:00"}};
       if (!store::insertRow(*conn, t::IDE, row) || !store::insertRow(*conn, t::Answer, {{f::Code, code}}) ||
           !store::insertRow(*conn, t::Activity, {{f::Code, code}}))
         qFatal("cannot fill the register");
     }
     if (!tx.commit())
       qFatal("cannot commit the register");
-    if (sqlite3_open_v2(qPrintable(dir->file(schema::file::Subjects)), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(qPrintable(dir->file(schema::file::Subjects)), &raw, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
       qFatal("cannot open the register with SQLite");
   }
   ~Register() { sqlite3_close(raw); }
@@ -135,8 +141,9 @@ void LookupModelOpen(benchmark::State &s) {
 }
 void LookupModelOpen_Bare(benchmark::State &s) {
   for (auto _ : s)
-    benchmark::DoNotOptimize(bare(R"(SELECT "ID","Code","FName","LName","Sen" FROM "IDE" WHERE "ID" > ? ORDER BY "ID" LIMIT ?)",
-                                  {qint64(0), qint64(subjects::SubjectTableModel::PageSize)}));
+    benchmark::DoNotOptimize(
+        bare(R"(SELECT "ID","Code","FName","LName","Sen" FROM "IDE" WHERE "ID" > ? ORDER BY "ID" LIMIT ?)",
+             {qint64(0), qint64(subjects::SubjectTableModel::PageSize)}));
 }
 
 // The lookup window's search as typed: the subjects whose first name begins with the text (folded),
@@ -153,8 +160,9 @@ void nameSearch(benchmark::State &s, const QString &typed) {
 void nameSearchBare(benchmark::State &s, const QString &from, const QString &to) {
   const QByteArray a = from.toUtf8(), b = to.toUtf8();
   for (auto _ : s)
-    benchmark::DoNotOptimize(bare(R"(SELECT "ID","Code","FName","LName","Group","Sen" FROM "IDE" WHERE "FName" >= ? AND "FName" < ? ORDER BY "FName","ID" LIMIT ?)",
-                                  {a.constData(), b.constData(), qint64(subjects::SubjectTableModel::PageSize)}));
+    benchmark::DoNotOptimize(bare(
+        R"(SELECT "ID","Code","FName","LName","Group","Sen" FROM "IDE" WHERE "FName" >= ? AND "FName" < ? ORDER BY "FName","ID" LIMIT ?)",
+        {a.constData(), b.constData(), qint64(subjects::SubjectTableModel::PageSize)}));
 }
 void NameSearch(benchmark::State &s) { nameSearch(s, firstName(1234)); }
 void NameSearch_Bare(benchmark::State &s) { nameSearchBare(s, firstName(1234), firstName(1235)); }
@@ -241,7 +249,8 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   ui::setupApplication(app);
   benchmark::Initialize(&argc, argv);

@@ -19,7 +19,8 @@ public:
       if (!m_wantMain || qobject_cast<vorp::ui::MainWindow *>(window))
         // exit(), not quit(): quit() first asks every window to close, and the main window answers
         // a close with the exit window instead.
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
     return false;
   }

@@ -32,10 +32,10 @@ QByteArray zipped(const QByteArray &sheetXml) {
       "Target=\"sharedStrings.xml\"/></Relationships>";
   const QByteArray shared = "<sst><si><t>a</t></si><si><r><t>b</t></r><rPh><t>c</t></rPh></si></sst>";
   const std::pair<const char *, const QByteArray *> parts[] = {{"_rels/.rels", &rootRels},
-                                                                {"xl/workbook.xml", &workbook},
-                                                                {"xl/_rels/workbook.xml.rels", &rels},
-                                                                {"xl/sharedStrings.xml", &shared},
-                                                                {"xl/worksheets/sheet1.xml", &sheetXml}};
+                                                               {"xl/workbook.xml", &workbook},
+                                                               {"xl/_rels/workbook.xml.rels", &rels},
+                                                               {"xl/sharedStrings.xml", &shared},
+                                                               {"xl/worksheets/sheet1.xml", &sheetXml}};
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &err);

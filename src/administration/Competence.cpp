@@ -38,10 +38,9 @@ Section namedWithRatings(const char *title, const char *family, const char *name
 
 QList<Section> build() {
   QList<Section> all;
-  all << namedWithRatings(t::Sports, "Varzesh", t::SportName, list(t::SportList), t::TimeVsPeers,
-                          t::NoneOf, Kind::Name);
-  all << namedWithRatings(t::Hobbies, "Acti", t::HobbyName, list(t::HobbyList), t::TimeVsPeers,
-                          t::NoneOf, Kind::Name);
+  all << namedWithRatings(t::Sports, "Varzesh", t::SportName, list(t::SportList), t::TimeVsPeers, t::NoneOf,
+                          Kind::Name);
+  all << namedWithRatings(t::Hobbies, "Acti", t::HobbyName, list(t::HobbyList), t::TimeVsPeers, t::NoneOf, Kind::Name);
 
   Section clubs{u(t::Clubs), {}};
   for (int row = 1; row <= 3; ++row) {
@@ -63,17 +62,22 @@ QList<Section> build() {
   all << jobs;
 
   all << Section{u(t::Friends),
-                 {Field{QStringLiteral("Doostsamimi"), Kind::Caption, u(t::CloseFriends),
+                 {Field{QStringLiteral("Doostsamimi"),
+                        Kind::Caption,
+                        u(t::CloseFriends),
                         {u(t::FriendsNone), u(t::FriendsOne), u(t::FriendsTwoThree), u(t::FriendsFourUp)}},
-                  Field{QStringLiteral("Bazidoost"), Kind::Caption, u(t::TimesWithFriends),
+                  Field{QStringLiteral("Bazidoost"),
+                        Kind::Caption,
+                        u(t::TimesWithFriends),
                         {u(t::LessThanOnce), u(t::OnceOrTwice), u(t::ThreeOrMore)}}}};
 
   const QStringList compared{u(t::Worse), u(t::Same), u(t::Better)};
-  all << Section{u(t::Comparisons),
-                 {Field{QStringLiteral("RaftarBardar"), Kind::Caption, u(t::WithSiblings), QStringList{u(t::HasNone)} + compared},
-                  Field{QStringLiteral("RaftarAndre"), Kind::Caption, u(t::WithOtherChildren), compared},
-                  Field{QStringLiteral("RaftarEltern"), Kind::Caption, u(t::WithParents), compared},
-                  Field{QStringLiteral("Alleine"), Kind::Caption, u(t::Alone), compared}}};
+  all << Section{
+      u(t::Comparisons),
+      {Field{QStringLiteral("RaftarBardar"), Kind::Caption, u(t::WithSiblings), QStringList{u(t::HasNone)} + compared},
+       Field{QStringLiteral("RaftarAndre"), Kind::Caption, u(t::WithOtherChildren), compared},
+       Field{QStringLiteral("RaftarEltern"), Kind::Caption, u(t::WithParents), compared},
+       Field{QStringLiteral("Alleine"), Kind::Caption, u(t::Alone), compared}}};
 
   Section school{u(t::School), {}};
   school.fields << Field{QStringLiteral("Namiravad1"), Kind::Tick, u(t::NotAtSchool), {}};
@@ -81,8 +85,7 @@ QList<Section> build() {
   const QStringList results{u(t::Failing), u(t::BelowAverageSchool), u(t::AverageSchool), u(t::AboveAverageSchool)};
   for (int row = 1; row <= 7; ++row) {
     school.fields << Field{gridField("Moghayese", row, 1), Kind::Text, u(t::SchoolSubject).arg(row), {}};
-    school.fields << Field{gridField("Moghayese", row, 2), Kind::Caption, u(t::SchoolSubjectResult).arg(row),
-                           results};
+    school.fields << Field{gridField("Moghayese", row, 2), Kind::Caption, u(t::SchoolSubjectResult).arg(row), results};
   }
   const char *const questions[] = {t::SpecialClass, t::RepeatedGrade, t::SchoolProblems, t::ProblemsEnded, t::Illness};
   for (int i = 1; i <= 5; ++i) {

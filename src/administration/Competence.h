@@ -22,7 +22,7 @@ enum class Kind {
 };
 
 struct Field {
-  QString name;        // the Activity field
+  QString name; // the Activity field
   Kind kind = Kind::Text;
   QString label;       // what the window and the reports call it
   QStringList choices; // Name: suggestions; Rating: the four captions; Caption: the captions

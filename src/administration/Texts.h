@@ -15,7 +15,8 @@ inline constexpr auto ChoiceNotTrueBox = " درست نیست";
 inline constexpr auto ChoiceNotTrue = "درست نیست";
 inline constexpr auto ChoiceSomewhatTrue = "تا حدی درست";
 inline constexpr auto ChoiceVeryTrue = "کاملا درست";
-inline constexpr auto Item56StemFirstLine = "از مشکلات و ناراحتی‌های جسمی زیر در خود شکایت دارد، مشکلاتی که به نظر پزشکان جسمی نبوده و علت";
+inline constexpr auto Item56StemFirstLine =
+    "از مشکلات و ناراحتی‌های جسمی زیر در خود شکایت دارد، مشکلاتی که به نظر پزشکان جسمی نبوده و علت";
 inline constexpr auto Item56StemSecondLine = "عصبی دارد";
 inline constexpr auto BtnPrevious = "قبلی";
 inline constexpr auto BtnNext = "بعدی";
@@ -27,7 +28,8 @@ inline constexpr auto Item56TextB = "سر درد";
 inline constexpr auto Item56LetterC = "(ج";
 inline constexpr auto Item56TextC = "حالت تهوع، دل به هم خوردگی ";
 inline constexpr auto Item56LetterD = "(د";
-inline constexpr auto Item56TextD = "ناراحتی‌های چشمی - اگر با عینک برطرف نمی‌شود- توضیح دهید";
+inline constexpr auto Item56TextD =
+    "ناراحتی‌های چشمی - اگر با عینک برطرف نمی‌شود- توضیح دهید";
 inline constexpr auto Item56LetterE = "ه";
 inline constexpr auto Item56TextE = "جوش یا دیگر مشکلات پوستی";
 inline constexpr auto Item56LetterF = "و";
@@ -60,7 +62,8 @@ inline constexpr auto SheetLabel56d = "56 د";
 inline constexpr auto SheetLabel56e = "56 ه";
 inline constexpr auto SheetLabel56f = "56 و";
 inline constexpr auto SheetLabel56g = "56 ز";
-inline constexpr auto SheetHeading = "جهت گزینه درست نیست عدد صفر ، گزینه تا حدی درست عدد  1 ، گزینه کاملا درست عدد 2  وارد نمایید";
+inline constexpr auto SheetHeading =
+    "جهت گزینه درست نیست عدد صفر ، گزینه تا حدی درست عدد  1 ، گزینه کاملا درست عدد 2  وارد نمایید";
 inline constexpr auto BtnSelectSubject = "انتخاب آزمودنی";
 inline constexpr auto BtnSave = vorp::texts::BtnSave;
 inline constexpr auto SheetEnterCodeFirst = "ابتدا کدآزمودنی مورد نظر را وارد نموده سپس روی انتخاب آزمودنی کلیک کنید";
@@ -73,7 +76,8 @@ inline constexpr auto QuestionTitle = vorp::texts::NoticeTitle;
 inline constexpr auto AnswersNotSaved = "پاسخ‌ها ذخیره نشد:\n%1";
 inline constexpr auto AnswersNotRead = "پاسخ‌های آزمودنی خوانده نشد:\n%1";
 inline constexpr auto RowsNotCreated = "رکورد پاسخ‌های آزمودنی ساخته نشد:\n%1";
-inline constexpr auto CloseWithoutSaving = "پاسخ‌هایی که ذخیره نشده‌اند از بین می‌روند. پنجره بسته شود؟";
+inline constexpr auto CloseWithoutSaving =
+    "پاسخ‌هایی که ذخیره نشده‌اند از بین می‌روند. پنجره بسته شود؟";
 } // namespace vorp::administration::texts
 
 // The competence record: the paper form's first pages. Its labels are program texts; the choices of
@@ -84,7 +88,8 @@ inline constexpr auto Caption = "فعالیت‌ها و توانمندی‌ها"
 inline constexpr auto NotSaved = "فعالیت‌های آزمودنی ذخیره نشد:\n%1";
 inline constexpr auto NotRead = "فعالیت‌های آزمودنی خوانده نشد:\n%1";
 inline constexpr auto UnsavedTitle = vorp::texts::NoticeTitle;
-inline constexpr auto Unsaved = "تغییرات فعالیت‌های آزمودنی با کد %1 ذخیره نشده است. ذخیره شود؟";
+inline constexpr auto Unsaved =
+    "تغییرات فعالیت‌های آزمودنی با کد %1 ذخیره نشده است. ذخیره شود؟";
 inline constexpr auto ReportHeading = "فعالیت‌ها و توانمندی‌ها";
 
 inline constexpr auto Sports = "ورزش‌ها";
@@ -116,34 +121,34 @@ inline constexpr auto Average = "درحد متوسط";
 inline constexpr auto AboveAverage = "بیش از متوسط";
 
 inline constexpr auto CloseFriends = "تعداد دوستان صمیمی";
-inline constexpr auto FriendsNone = "هيچ"; // stored value: keep byte for byte
-inline constexpr auto FriendsOne = "1"; // stored value: keep byte for byte
-inline constexpr auto FriendsTwoThree = "2 يا 3"; // stored value: keep byte for byte
+inline constexpr auto FriendsNone = "هيچ";         // stored value: keep byte for byte
+inline constexpr auto FriendsOne = "1";            // stored value: keep byte for byte
+inline constexpr auto FriendsTwoThree = "2 يا 3";  // stored value: keep byte for byte
 inline constexpr auto FriendsFourUp = "4 به بالا"; // stored value: keep byte for byte
 inline constexpr auto TimesWithFriends = "دفعات بودن با دوستان در هفته";
 inline constexpr auto LessThanOnce = "کمتر از يکبار"; // stored value: keep byte for byte
-inline constexpr auto OnceOrTwice = "1 يا 2 بار"; // stored value: keep byte for byte
-inline constexpr auto ThreeOrMore = "3 يا بيشتر"; // stored value: keep byte for byte
+inline constexpr auto OnceOrTwice = "1 يا 2 بار";     // stored value: keep byte for byte
+inline constexpr auto ThreeOrMore = "3 يا بيشتر";     // stored value: keep byte for byte
 
 inline constexpr auto WithSiblings = "رفتار با خواهران و برادران";
 inline constexpr auto WithOtherChildren = "رفتار با دیگر کودکان";
 inline constexpr auto WithParents = "رفتار با والدین";
 inline constexpr auto Alone = "بازی یا کار به تنهایی";
-inline constexpr auto Worse = "بدتر از آنها"; // stored value: keep byte for byte
-inline constexpr auto Same = "مثل آنها"; // stored value: keep byte for byte
+inline constexpr auto Worse = "بدتر از آنها";  // stored value: keep byte for byte
+inline constexpr auto Same = "مثل آنها";       // stored value: keep byte for byte
 inline constexpr auto Better = "بهتر از آنها"; // stored value: keep byte for byte
-inline constexpr auto HasNone = "ندارد"; // stored value: keep byte for byte
+inline constexpr auto HasNone = "ندارد";       // stored value: keep byte for byte
 
 inline constexpr auto NotAtSchool = "به مدرسه نمی‌رود زیرا";
 inline constexpr auto NotAtSchoolReason = "دلیل نرفتن به مدرسه";
 inline constexpr auto SchoolSubject = "درس %1";
 inline constexpr auto SchoolSubjectResult = "درس %1 - وضعیت";
-inline constexpr auto Failing = "تجديد"; // stored value: keep byte for byte
+inline constexpr auto Failing = "تجديد";                        // stored value: keep byte for byte
 inline constexpr auto BelowAverageSchool = "پايين تر از متوسط"; // stored value: keep byte for byte
-inline constexpr auto AverageSchool = "متوسط "; // stored value: keep byte for byte
-inline constexpr auto AboveAverageSchool = "بالاتر از متوسط"; // stored value: keep byte for byte
-inline constexpr auto Yes = "بلي"; // stored value: keep byte for byte
-inline constexpr auto No = "خير"; // stored value: keep byte for byte
+inline constexpr auto AverageSchool = "متوسط ";                 // stored value: keep byte for byte
+inline constexpr auto AboveAverageSchool = "بالاتر از متوسط";   // stored value: keep byte for byte
+inline constexpr auto Yes = "بلي";                              // stored value: keep byte for byte
+inline constexpr auto No = "خير";                               // stored value: keep byte for byte
 inline constexpr auto Explain = "%1 - توضیح";
 inline constexpr auto SpecialClass = "آموزش یا کلاس ویژه";
 inline constexpr auto RepeatedGrade = "تکرار پایه تحصیلی";
@@ -156,12 +161,13 @@ inline constexpr auto Ticked = "بلی";
 
 // Stored values, byte for byte: suggestions offered in the name lists, written into the Activity table
 // when chosen; any other name may be typed.
-inline constexpr const char *SportList[] = {"فوتبال", "واليبال", "بسکتبال", "شنا", "دوچرخه سواري", "کشتي",
-                                            "ژيمناستيک", "تنيس", "دو و ميداني", "ورزشهاي رزمي"};
-inline constexpr const char *HobbyList[] = {"نقاشي", "موسيقي", "مطالعه", "بازي هاي رايانه اي", "کاردستي",
-                                            "جمع آوري تمبر", "باغباني", "خياطي"};
-inline constexpr const char *JobList[] = {"مرتب کردن اتاق", "نظافت خانه", "خريد", "کمک در آشپزي", "شستن ظرف",
-                                          "مراقبت از خواهر يا برادر", "نگهداري حيوان خانگي"};
+inline constexpr const char *SportList[] = {"فوتبال", "واليبال",   "بسکتبال", "شنا",         "دوچرخه سواري",
+                                            "کشتي",   "ژيمناستيک", "تنيس",    "دو و ميداني", "ورزشهاي رزمي"};
+inline constexpr const char *HobbyList[] = {"نقاشي",   "موسيقي",        "مطالعه",  "بازي هاي رايانه اي",
+                                            "کاردستي", "جمع آوري تمبر", "باغباني", "خياطي"};
+inline constexpr const char *JobList[] = {"مرتب کردن اتاق",     "نظافت خانه", "خريد",
+                                          "کمک در آشپزي",       "شستن ظرف",   "مراقبت از خواهر يا برادر",
+                                          "نگهداري حيوان خانگي"};
 } // namespace vorp::administration::texts::competence
 
 namespace vorp::administration::texts {
@@ -174,5 +180,6 @@ inline constexpr auto AgainQuestion =
 inline constexpr auto BtnContinueLatest = "ادامه همان اجرا";
 inline constexpr auto BtnBeginNew = "شروع اجرای تازه";
 inline constexpr auto NewNotBegun = "اجرای تازه آزمون شروع نشد و چیزی تغییر نکرد:\n%1";
-inline constexpr auto CompletenessNotRead = "پاسخ‌های آخرین اجرای آزمون این آزمودنی خوانده نشد:\n%1";
+inline constexpr auto CompletenessNotRead =
+    "پاسخ‌های آخرین اجرای آزمون این آزمودنی خوانده نشد:\n%1";
 } // namespace vorp::administration::texts

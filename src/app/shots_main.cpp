@@ -4,11 +4,11 @@
 // the windows as a user does; the offscreen platform works too.
 
 #include "base/Skins.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Features.h"
 #include "shell/ui/MainWindow.h"
-#include "base/ui/Messages.h"
-#include "base/ui/Prompts.h"
 #include "shots/AllShots.h"
 #include "store/DataFiles.h"
 #include "store/DemoData.h"

@@ -32,7 +32,9 @@ bool SafeFile::ownTemporary() const {
 #endif
 }
 
-const QFileDevice &SafeFile::device() const { return ownTemporary() ? static_cast<const QFileDevice &>(m_own) : m_file; }
+const QFileDevice &SafeFile::device() const {
+  return ownTemporary() ? static_cast<const QFileDevice &>(m_own) : m_file;
+}
 QFileDevice &SafeFile::device() { return ownTemporary() ? static_cast<QFileDevice &>(m_own) : m_file; }
 
 void SafeFile::dropTemporary() {
@@ -62,8 +64,8 @@ bool SafeFile::open(QIODevice::OpenMode mode) {
   // written, and its temporary file lies beside it.
   const QString real = systemPath(m_target);
   if (real.isEmpty()) {
-    failWith(QFileDevice::OpenError, QStringLiteral("the folder %1 does not exist")
-                                         .arg(QDir::toNativeSeparators(QFileInfo(m_target).path())));
+    failWith(QFileDevice::OpenError,
+             QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(QFileInfo(m_target).path())));
     return false;
   }
   m_target = real;
@@ -135,8 +137,7 @@ bool SafeFile::commit() {
 #endif
   // (On Windows QSaveFile flushes the file's buffers itself before the rename.)
   if (!m_file.commit()) {
-    failWith(m_file.error() == QFileDevice::NoError ? QFileDevice::RenameError : m_file.error(),
-             m_file.errorString());
+    failWith(m_file.error() == QFileDevice::NoError ? QFileDevice::RenameError : m_file.error(), m_file.errorString());
     return false;
   }
   return true;
@@ -159,7 +160,8 @@ bool SafeFile::commitOwnTemporary() {
   }
   m_own.close();
   std::error_code ec;
-  std::filesystem::rename(QFile::encodeName(m_own.fileName()).toStdString(), QFile::encodeName(m_target).toStdString(), ec);
+  std::filesystem::rename(QFile::encodeName(m_own.fileName()).toStdString(), QFile::encodeName(m_target).toStdString(),
+                          ec);
   if (ec) {
     failWith(QFileDevice::RenameError, QString::fromLocal8Bit(ec.message()));
     return false;
@@ -235,8 +237,8 @@ Status copyOpenFile(QFile &in, const QString &target, const CopyProgress &progre
           const int e = errno;
           out.cancelWriting();
           const bool targetSide = e == ENOSPC || e == EDQUOT || e == EFBIG;
-          return Status::failure(QStringLiteral("%1: %2").arg(targetSide ? target : source,
-                                                              QString::fromLocal8Bit(std::strerror(e))));
+          return Status::failure(
+              QStringLiteral("%1: %2").arg(targetSide ? target : source, QString::fromLocal8Bit(std::strerror(e))));
         }
         if (n == 0)
           return Status::failure(QStringLiteral("%1: the file became shorter while it was copied").arg(source));

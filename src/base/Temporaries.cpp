@@ -61,7 +61,8 @@ bool processRunning(qint64 pid) {
 QStringList removeStaleTemporaries(const QString &folder) {
   QStringList problems;
   const QDir dir(folder);
-  for (const QString &name : dir.entryList({QStringLiteral(".vorp-*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+  for (const QString &name :
+       dir.entryList({QStringLiteral(".vorp-*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
     const auto m = pattern().match(name);
     if (!m.hasMatch() || m.captured(1) != hostKey() || processRunning(m.captured(2).toLongLong()))
       continue;

@@ -6,9 +6,7 @@ QString caption(int major, int minor) {
   return QStringLiteral("%1 %2.%3").arg(QLatin1String(Title)).arg(major).arg(minor);
 }
 
-double localNumber(int major, int minor) {
-  return (QString::number(major) + QString::number(minor)).toDouble();
-}
+double localNumber(int major, int minor) { return (QString::number(major) + QString::number(minor)).toDouble(); }
 
 double leadingNumber(const QString &text) {
   QString s;

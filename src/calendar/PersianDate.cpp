@@ -9,10 +9,11 @@ namespace vorp::calendar {
 namespace {
 const QDate kEpoch(1953, 3, 21);
 
-const std::array<const char *, 12> kMonths = {"فروردین", "اردیبهشت", "خرداد", "تیر",  "مرداد", "شهریور",
-                                               "مهر",     "آبان",     "آذر",   "دی",   "بهمن",  "اسفند"};
+const std::array<const char *, 12> kMonths = {"فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور",
+                                              "مهر",     "آبان",     "آذر",   "دی",  "بهمن",  "اسفند"};
 // Sunday first, as the weekday table is ordered.
-const std::array<const char *, 7> kWeekdays = {"یکشنبه", "دوشنبه", "سه‌شنبه", "چهارشنبه", "پنج‌شنبه", "جمعه", "شنبه"};
+const std::array<const char *, 7> kWeekdays = {"یکشنبه", "دوشنبه", "سه‌شنبه", "چهارشنبه", "پنج‌شنبه",
+                                               "جمعه",   "شنبه"};
 
 QString twoDigits(int n) { return n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n); }
 } // namespace
@@ -65,7 +66,8 @@ QDate fromPersian(const PersianYmd &p) {
 }
 
 QDate parsePersianDate(const QString &text) {
-  static const QRegularExpression shape(QStringLiteral("^\\s*(\\d{4})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,2})\\s*$"));
+  static const QRegularExpression shape(
+      QStringLiteral("^\\s*(\\d{4})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,2})\\s*$"));
   const auto m = shape.match(digits::toLatin(text));
   if (!m.hasMatch())
     return QDate();

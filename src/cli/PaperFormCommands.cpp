@@ -22,8 +22,9 @@ void printText(QTextStream &out, const paperform::FormReading &r) {
     found << QString::number(p);
   for (int p : r.pagesMissing)
     missing << QString::number(p);
-  out << "form " << r.formId << ": pages found " << (found.isEmpty() ? QStringLiteral("none") : found.join(QStringLiteral(", ")))
-      << "; missing " << (missing.isEmpty() ? QStringLiteral("none") : missing.join(QStringLiteral(", "))) << "\n";
+  out << "form " << r.formId << ": pages found "
+      << (found.isEmpty() ? QStringLiteral("none") : found.join(QStringLiteral(", "))) << "; missing "
+      << (missing.isEmpty() ? QStringLiteral("none") : missing.join(QStringLiteral(", "))) << "\n";
   for (const paperform::ItemReading &a : r.answers) {
     out << a.item << " " << paperform::stateName(a.state);
     if (a.state == paperform::ItemState::Read)
@@ -39,7 +40,8 @@ void printText(QTextStream &out, const paperform::FormReading &r) {
 int readForm(Context &ctx, const QStringList &argsIn) {
   QStringList files = argsIn;
   const bool json = files.removeAll(QStringLiteral("--json")) > 0;
-  if (files.isEmpty() || std::any_of(files.begin(), files.end(), [](const QString &f) { return f.startsWith(QLatin1String("--")); })) {
+  if (files.isEmpty() ||
+      std::any_of(files.begin(), files.end(), [](const QString &f) { return f.startsWith(QLatin1String("--")); })) {
     ctx.err << "usage: vorp-cli read-form IMAGE... [--json]\n";
     return 2;
   }

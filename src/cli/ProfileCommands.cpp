@@ -5,8 +5,8 @@
 #include "profiles/ProfileJson.h"
 #include "profiles/ScoreExport.h"
 #include "profiles/SubjectProfiles.h"
-#include "store/NormsInfo.h"
 #include "store/Administrations.h"
+#include "store/NormsInfo.h"
 #include "store/ProgramFiles.h"
 #include "store/Schema.h"
 
@@ -254,8 +254,9 @@ int exportCommand(cli::Context &ctx, const QStringList &argsIn) {
   QStringList args = argsIn;
   if (args.removeAll(QStringLiteral("--deidentify")) > 0)
     return deidentifiedExport(ctx, args);
-  const ExportScope scope =
-      args.removeAll(QStringLiteral("--all-administrations")) > 0 ? ExportScope::AllAdministrations : ExportScope::Latest;
+  const ExportScope scope = args.removeAll(QStringLiteral("--all-administrations")) > 0
+                                ? ExportScope::AllAdministrations
+                                : ExportScope::Latest;
   QString competence;
   if (const qsizetype at = args.indexOf(QStringLiteral("--competence")); at >= 0) {
     if (at + 1 >= args.size() || args[at + 1].isEmpty()) {
@@ -340,18 +341,21 @@ void addProfileCommands(QList<Command> &commands) {
                    QStringLiteral("CODE [--administration N]    both profiles of a subject as JSON (stores nothing); "
                                   "the latest administration unless another is named"),
                    profileCommand});
-  commands.append({QStringLiteral("history"),
-                   QStringLiteral("CODE    every administration of a subject, oldest first, with both profiles, as JSON"),
-                   historyCommand});
+  commands.append(
+      {QStringLiteral("history"),
+       QStringLiteral("CODE    every administration of a subject, oldest first, with both profiles, as JSON"),
+       historyCommand});
   commands.append({QStringLiteral("progress"),
                    QStringLiteral("CODE [--from N --to N]    the change of each scale between two administrations "
                                   "(the first and the latest unless named) with its Reliable Change Index, as JSON"),
                    progressCommand});
-  commands.append({QStringLiteral("export-scores"),
-                   QStringLiteral("FILE.csv [--competence FILE.csv] [--all-administrations] | FILE.csv --deidentify  every "
-                                  "subject's raw scores, T-scores and percentiles; the competence records in a second "
-                                  "file; or, de-identified, a pseudonym, sex and age in years instead of code, names "
-                                  "and dates"), exportCommand});
+  commands.append(
+      {QStringLiteral("export-scores"),
+       QStringLiteral("FILE.csv [--competence FILE.csv] [--all-administrations] | FILE.csv --deidentify  every "
+                      "subject's raw scores, T-scores and percentiles; the competence records in a second "
+                      "file; or, de-identified, a pseudonym, sex and age in years instead of code, names "
+                      "and dates"),
+       exportCommand});
   commands.append({QStringLiteral("norms-import"),
                    QStringLiteral("--boys FILE --girls FILE [--reliabilities FILE]  replace the norm tables (and the "
                                   "scales' reliabilities) with the clinic's own"),

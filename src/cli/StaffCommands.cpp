@@ -247,9 +247,8 @@ int auditCommand(Context &ctx, const QStringList &argsIn) {
   // One line an entry, its columns split by tabs: what a login or a code holds is escaped, so that
   // it can neither end the line nor pose as another column or entry.
   for (const AuditEntry &e : std::as_const(*entries))
-    ctx.out << e.number << "\t" << e.at << "\t" << auditVisible(e.login) << "\t" << auditVisible(e.workstation)
-            << "\t" << auditVisible(e.action) << "\t" << auditVisible(e.code) << "\t" << auditVisible(e.fields)
-            << "\n";
+    ctx.out << e.number << "\t" << e.at << "\t" << auditVisible(e.login) << "\t" << auditVisible(e.workstation) << "\t"
+            << auditVisible(e.action) << "\t" << auditVisible(e.code) << "\t" << auditVisible(e.fields) << "\n";
   return 0;
 }
 
@@ -260,13 +259,15 @@ void addStaffCommands(QList<Command> &commands) {
                    QStringLiteral("add LOGIN --role ROLE | list | role LOGIN ROLE | disable LOGIN   the register's "
                                   "staff logins on its server (a new login's password: one line on standard input)"),
                    staffCommand});
-  commands.append({QStringLiteral("audit"),
-                   QStringLiteral("[--code C] [--login L] [--action A] [--since YYYY-MM-DD] [--until YYYY-MM-DD] [--json] "
-                                  "| --verify [--anchor FILE ...] | --head   the audit trail's entries (the days are the server's, UTC, "
-                                  "both included); the check of its chain in itself and against the heads kept "
-                                  "outside the register (this workstation's, the backups', FILE's; exit 1 when "
-                                  "broken or when one disagrees); or its head as a line to keep elsewhere"),
-                   auditCommand});
+  commands.append(
+      {QStringLiteral("audit"),
+       QStringLiteral(
+           "[--code C] [--login L] [--action A] [--since YYYY-MM-DD] [--until YYYY-MM-DD] [--json] "
+           "| --verify [--anchor FILE ...] | --head   the audit trail's entries (the days are the server's, UTC, "
+           "both included); the check of its chain in itself and against the heads kept "
+           "outside the register (this workstation's, the backups', FILE's; exit 1 when "
+           "broken or when one disagrees); or its head as a line to keep elsewhere"),
+       auditCommand});
 }
 
 } // namespace vorp::cli

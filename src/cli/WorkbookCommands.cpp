@@ -1,6 +1,6 @@
-#include "cli/CommandList.h"
 #include "base/Clock.h"
 #include "calendar/PersianDate.h"
+#include "cli/CommandList.h"
 #include "store/Administrations.h"
 #include "store/Schema.h"
 #include "subjects/SubjectSelection.h"
@@ -20,8 +20,8 @@ int importWorkbook(cli::Context &ctx, const QStringList &argsIn) {
   QStringList args = argsIn;
   const bool fresh = args.removeAll(QStringLiteral("--new-administration")) > 0;
   std::optional<QString> informant, relation;
-  for (auto [name, slot] : {std::pair{QStringLiteral("--informant"), &informant},
-                            std::pair{QStringLiteral("--relation"), &relation}}) {
+  for (auto [name, slot] :
+       {std::pair{QStringLiteral("--informant"), &informant}, std::pair{QStringLiteral("--relation"), &relation}}) {
     const qsizetype at = args.indexOf(name);
     if (at < 0)
       continue;

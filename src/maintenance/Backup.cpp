@@ -1,12 +1,12 @@
 #include "maintenance/Backup.h"
+#include "base/Clock.h"
 #include "calendar/PersianDate.h"
 #include "maintenance/Texts.h"
-#include "base/Clock.h"
 #include "store/Administrations.h"
 #include "store/Backup.h"
 #include "store/FolderLock.h"
-#include "store/Schema.h"
 #include "store/ProgramFiles.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,7 +120,8 @@ Status deleteSafetyCopies(const ProgramDir &dir, const QStringList &names) {
 }
 
 RestoreOutcome restoreDatabase(const ProgramDir &dir, const QString &source, const CopyProgress &progress) {
-  return store::restoreRegister(dir, source, [&dir] { return reserveSafetyCopy(dir, Clock::now()); }, progress);
+  return store::restoreRegister(
+      dir, source, [&dir] { return reserveSafetyCopy(dir, Clock::now()); }, progress);
 }
 
 Result<QString> deleteAdministrationKeepingCopy(const ProgramDir &dir, const QString &code, int id) {

@@ -4,9 +4,9 @@
 // one can write, and a restore checks what it is given, keeps the current file as a safety copy
 // and swaps the new file in with one rename.
 
-#include "maintenance/FileCopy.h"
 #include "base/ProgramDir.h"
 #include "base/Result.h"
+#include "maintenance/FileCopy.h"
 #include "store/RegisterBackup.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "maintenance/Credits.h"
-#include "maintenance/Texts.h"
 #include "base/Addresses.h"
 #include "base/Version.h"
+#include "maintenance/Texts.h"
 
 #include <QRandomGenerator>
 #include <QUrl>

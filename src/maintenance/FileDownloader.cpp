@@ -1,6 +1,6 @@
 #include "maintenance/FileDownloader.h"
-#include "maintenance/Texts.h"
 #include "base/SafeFile.h"
+#include "maintenance/Texts.h"
 
 #include <QAuthenticator>
 #include <QDir>
@@ -36,7 +36,9 @@ bool isConnectionFailure(QNetworkReply::NetworkError e) {
   }
 }
 
-bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool isRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 // The nearest folder of `path` that exists (the disk a new folder would be created on).
 QString existingAncestor(QString path) {
@@ -183,15 +185,15 @@ bool FileDownloader::takeResponse() {
     fail(t(texts::AuthorizationFailed), false);
     return false;
   case 404:
-    fail(t(texts::FileNotFoundStart) + vorp::texts::ltr(m_address) + t(texts::FileNotFoundEnd),
-         false);
+    fail(t(texts::FileNotFoundStart) + vorp::texts::ltr(m_address) + t(texts::FileNotFoundEnd), false);
     return false;
   default: {
     const QString version = m_reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool()
                                 ? QStringLiteral("HTTP/2")
                                 : QStringLiteral("HTTP/1.1");
     const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    const QString line = vorp::texts::ltr(QStringLiteral("%1 %2 %3").arg(version).arg(status).arg(reason)) + QLatin1Char('\r');
+    const QString line =
+        vorp::texts::ltr(QStringLiteral("%1 %2 %3").arg(version).arg(status).arg(reason)) + QLatin1Char('\r');
     fail(t(texts::ServerResponse) + QStringLiteral("\r\r") + line, false);
     return false;
   }

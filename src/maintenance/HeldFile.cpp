@@ -17,7 +17,8 @@ bool HeldFile::hold(const QString &path, QString *why) {
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     if (why)
-      *why = QStringLiteral("cannot hold %1 (Windows error %2)").arg(QDir::toNativeSeparators(path)).arg(GetLastError());
+      *why =
+          QStringLiteral("cannot hold %1 (Windows error %2)").arg(QDir::toNativeSeparators(path)).arg(GetLastError());
     return false;
   }
   m_handle = h;

@@ -80,7 +80,8 @@ inline constexpr const char *HelpLines[] = {
 inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
 inline constexpr auto MsgEnterBackupPath = "لطفا مسیر تهیه نسخه پشتیبان را وارد کنید";
 inline constexpr auto TitleError = vorp::texts::ErrorTitle;
-inline constexpr auto AskReplaceBackup = "فایل پشتیبانی با این نام قبلا ایجاد شده آیا می‌خواهید این فایل را جایگزین کنید؟";
+inline constexpr auto AskReplaceBackup =
+    "فایل پشتیبانی با این نام قبلا ایجاد شده آیا می‌خواهید این فایل را جایگزین کنید؟";
 inline constexpr auto MsgBackupNotMade = "عدم موفقیت در تهیه نسخه پشتیبان";
 inline constexpr auto MsgBackupMade = "نسخه پشتیبان تهیه گردید";
 inline constexpr auto MsgEnterRestorePath = "لطفا مسیر فایل مربوطه را وارد کنید";
@@ -94,7 +95,8 @@ inline constexpr auto RestorePathCaption = "فایل بازیابی";
 inline constexpr auto CopyProgressName = "پیشرفت کپی";
 inline constexpr auto MsgNotSubjectDatabase =
     "فایل انتخاب شده نسخه پشتیبان اطلاعات آزمودنی‌ها نیست و بازیابی انجام نشد؛ اطلاعات فعلی بدون تغییر باقی ماند";
-inline constexpr auto MsgCloseOtherForms = "تمامی فرم‌ها را ببندید به جز فرم اصلی و این پنجره";
+inline constexpr auto MsgCloseOtherForms =
+    "تمامی فرم‌ها را ببندید به جز فرم اصلی و این پنجره";
 // Ours: a restore refused because another program has the folder open, or because the current
 // database could not be kept as a safety copy (each followed by a line break and the reason).
 inline constexpr auto MsgFolderInUse =
@@ -105,7 +107,8 @@ inline constexpr auto MsgSafetyCopyFailed =
 // Ours: the safety copies panel, where the copies a restore kept of the replaced database are
 // listed and deleted by the user's choice.
 inline constexpr auto BtnSafetyCopies = "نسخه‌های ایمنی";
-inline constexpr auto SafetyCopiesHeading = "نسخه‌های ایمنی: اطلاعاتی که هر بازیابی پیش از جایگزینی نگه داشته است";
+inline constexpr auto SafetyCopiesHeading =
+    "نسخه‌های ایمنی: اطلاعاتی که هر بازیابی پیش از جایگزینی نگه داشته است";
 inline constexpr auto SafetyCopiesList = "فهرست نسخه‌های ایمنی";
 inline constexpr auto ColumnDate = "تاریخ";
 inline constexpr auto ColumnTime = "ساعت";
@@ -115,19 +118,22 @@ inline constexpr auto Megabytes = "مگابایت";
 inline constexpr auto SafetyTimeFormat = "h.mm.ss";
 inline constexpr auto BtnDeleteSafetyCopies = "حذف نسخه‌های انتخاب شده";
 inline constexpr auto NoSafetyCopies = "هیچ نسخه ایمنی وجود ندارد";
-inline constexpr auto MsgChooseSafetyCopies = "ابتدا نسخه‌هایی را که باید حذف شوند انتخاب کنید";
+inline constexpr auto MsgChooseSafetyCopies =
+    "ابتدا نسخه‌هایی را که باید حذف شوند انتخاب کنید";
 inline constexpr auto AskDeleteSafetyCopies = "%1 نسخه ایمنی انتخاب شده برای همیشه حذف شود؟";
 inline constexpr auto MsgSafetyCopiesNotDeleted = "این نسخه‌ها حذف نشد:";
 
 // Update window.
-inline constexpr auto UpdateHint = "جهت به‌روزرسانی نرم‌افزار ابتدا اتصال به اینترنت را چک کنید سپس روی دکمه آپدیت کلیک کنید";
+inline constexpr auto UpdateHint =
+    "جهت به‌روزرسانی نرم‌افزار ابتدا اتصال به اینترنت را چک کنید سپس روی دکمه آپدیت کلیک کنید";
 inline constexpr auto BtnCheckUpdate = "بررسی آپدیت جدید";
 inline constexpr auto MsgNotOnline = "ارتباط شما با اینترنت برقرار نمی‌باشد ";
 inline constexpr auto MessageTitle = vorp::texts::MessageTitle;
 inline constexpr auto PleaseWait = "لطفاً صبر کنید...";
 inline constexpr auto MsgLatestVersion = "شما آخرین ورژن نرم‌افزار را دارید  ";
 // Ours: the version file could not be fetched (server unreachable, error answer, time-out).
-inline constexpr auto MsgServerUnreachable = "ارتباط با سرور به‌روزرسانی برقرار نشد. لطفا بعدا دوباره امتحان کنید";
+inline constexpr auto MsgServerUnreachable =
+    "ارتباط با سرور به‌روزرسانی برقرار نشد. لطفا بعدا دوباره امتحان کنید";
 
 // Download window.
 inline constexpr auto DownloadCaption = "در حال دریافت فایل...";
@@ -176,9 +182,9 @@ inline constexpr auto CreditSentence = "با آرزوی سلامتی و شادی
 inline constexpr auto AskStartSignedInstaller =
     "فایل نصب دریافت شد و امضای سازنده‌ی برنامه روی آن تأیید شد (نسخه %1). آیا نصب نسخه جدید آغاز شود؟ "
     "برنامه بسته می‌شود.";
-inline constexpr auto MsgInstallerRemoved = "فایل نصب پاک شد؛ هر زمان بخواهید می‌توانید دوباره آن را دریافت کنید.";
-inline constexpr auto MsgUpdateNoSignature =
-    "امضای فایل نصب از سایت دریافت نشد، بنابراین فایل اجرا نشد و پاک شد.";
+inline constexpr auto MsgInstallerRemoved =
+    "فایل نصب پاک شد؛ هر زمان بخواهید می‌توانید دوباره آن را دریافت کنید.";
+inline constexpr auto MsgUpdateNoSignature = "امضای فایل نصب از سایت دریافت نشد، بنابراین فایل اجرا نشد و پاک شد.";
 inline constexpr auto MsgUpdateBadSignature =
     "امضای فایل نصب معتبر نیست (ممکن است فایل در راه تغییر کرده باشد)، بنابراین فایل اجرا نشد و پاک شد.";
 inline constexpr auto MsgUpdateOtherKey =
@@ -275,7 +281,8 @@ inline constexpr auto AuditIntact = "زنجیره سوابق سالم است: ه
 inline constexpr auto AuditBroken =
     "زنجیره سوابق از مورد شماره %1 شکسته است: این مورد یا موردهای پس از آن بیرون از برنامه تغییر کرده یا پاک شده است.\n%2";
 // The chain against the heads kept outside the register (this computer's, the backups', a saved one).
-inline constexpr auto AuditAnchorsAgree = "زنجیره با هر %1 نشانه‌ای که بیرون از پایگاه داده نگه داشته شده (در این رایانه و در پشتیبان‌ها) نیز می‌خواند.";
+inline constexpr auto AuditAnchorsAgree =
+    "زنجیره با هر %1 نشانه‌ای که بیرون از پایگاه داده نگه داشته شده (در این رایانه و در پشتیبان‌ها) نیز می‌خواند.";
 inline constexpr auto AuditAnchorThisComputer = "این رایانه";
 inline constexpr auto AuditConsistentOnly =
     "زنجیره سوابق در خودش سازگار است (%1 مورد)، اما با نشانه‌هایی که بیرون از پایگاه داده نگه داشته شده نمی‌خواند:";
@@ -310,7 +317,8 @@ inline constexpr auto ActionStaffAdded = "افزودن شخص به کارکنا�
 inline constexpr auto ActionStaffRole = "تغییر نقش";
 inline constexpr auto ActionStaffDisabled = "غیرفعال کردن ورود";
 // The researcher's export of scores without names.
-inline constexpr auto DeidentifiedSaveCaption = "ذخیره‌ی امتیازها بدون نام (برای پژوهش)";
+inline constexpr auto DeidentifiedSaveCaption =
+    "ذخیره‌ی امتیازها بدون نام (برای پژوهش)";
 // %1 the number of lines written, %2 the file.
 inline constexpr auto DeidentifiedDone =
     "%1 سطر بدون نام، بدون تاریخ تولد و بدون متن آزاد در این فایل نوشته شد:\n%2\nکلید نام‌های مستعار نزد خود پرونده‌ها (سرور یا پوشه‌ی داده‌ها) می‌ماند و در فایل نیست.";

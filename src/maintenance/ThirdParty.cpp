@@ -20,7 +20,8 @@ QList<ThirdPartyPart> thirdPartyParts() {
   // The Windows program carries its compiler's runtime and an iconv of its own.
   parts += {{QStringLiteral("win_iconv"), QStringLiteral("public domain")},
             {QStringLiteral("mingw-w64 runtime, winpthreads"), QStringLiteral("ZPL-2.1, MIT")},
-            {QStringLiteral("GCC runtime (libgcc, libstdc++)"), QStringLiteral("GPL-3.0 with the GCC Runtime Library Exception")}};
+            {QStringLiteral("GCC runtime (libgcc, libstdc++)"),
+             QStringLiteral("GPL-3.0 with the GCC Runtime Library Exception")}};
 #else
   parts += {{QStringLiteral("QtKeychain"), QStringLiteral("BSD-3-Clause")},
             {QStringLiteral("mdbtools (libmdb)"), QStringLiteral("LGPL-2.0+")}};

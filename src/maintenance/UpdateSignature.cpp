@@ -27,12 +27,14 @@ struct MdCtxFree {
 // Ed25519 over `message` with the raw 32-byte public key.
 bool ed25519Verify(const QByteArray &publicKey, const QByteArray &signature, const QByteArray &message) {
   std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_PKEY_new_raw_public_key(
-      EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(publicKey.constData()), size_t(publicKey.size())));
+      EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(publicKey.constData()),
+      size_t(publicKey.size())));
   std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
   if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
     return false;
-  return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()), size_t(signature.size()),
-                          reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size())) == 1;
+  return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                          size_t(signature.size()), reinterpret_cast<const unsigned char *>(message.constData()),
+                          size_t(message.size())) == 1;
 }
 
 // The file's BLAKE2b-512 digest, read in pieces (an installer is tens of megabytes).
@@ -116,7 +118,8 @@ UpdateSignatureCheck checkUpdateSignature(const QString &file, const QByteArray 
   if (lines.size() < 4 || !lines[0].startsWith("untrusted comment:") || !lines[2].startsWith(TrustedPrefix))
     return fail(Verdict::Malformed, QStringLiteral("the signature file is not in minisign's form"));
   const QByteArray signature = QByteArray::fromBase64(lines[1].trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-  const QByteArray globalSignature = QByteArray::fromBase64(lines[3].trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+  const QByteArray globalSignature =
+      QByteArray::fromBase64(lines[3].trimmed(), QByteArray::AbortOnBase64DecodingErrors);
   const QByteArray trusted = lines[2].mid(TrustedPrefix.size());
   if (signature.size() != 2 + KeyIdSize + SignatureSize || globalSignature.size() != SignatureSize)
     return fail(Verdict::Malformed, QStringLiteral("the signature file is not in minisign's form"));

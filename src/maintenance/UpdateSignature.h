@@ -22,7 +22,7 @@ struct UpdateSignatureCheck {
     OtherKey,     // signed, but not with the release key
     BadSignature, // the file or its comment is not what was signed
     OtherPlatform,
-    NotNewer,     // a version this program already is, or an older one
+    NotNewer, // a version this program already is, or an older one
   };
   Verdict verdict = Verdict::NoSignature;
   QString version;  // from the trusted comment, when it could be read

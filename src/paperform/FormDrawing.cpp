@@ -1,11 +1,11 @@
 #include "paperform/FormDrawing.h"
 
+#include "base/SafeFile.h"
 #include "paperform/FormId.h"
 #include "paperform/QrCode.h"
 #include "paperform/Texts.h"
-#include "workbook/Texts.h"
-#include "base/SafeFile.h"
 #include "store/Schema.h"
+#include "workbook/Texts.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -128,8 +128,7 @@ public:
     f.setHintingPreference(QFont::PreferNoHinting);
     for (double pt = size;; pt -= 0.5) {
       f.setPixelSize(int(std::lround(pt * 10)));
-      const QRectF need = QFontMetricsF(f).boundingRect(
-          fine, int(align) | (wrap ? Qt::TextWordWrap : 0), s);
+      const QRectF need = QFontMetricsF(f).boundingRect(fine, int(align) | (wrap ? Qt::TextWordWrap : 0), s);
       if ((need.height() <= fine.height() && need.width() <= fine.width()) || pt - 0.5 < MinTextSize)
         break;
     }
@@ -212,7 +211,8 @@ void paintItems(Column &column, const FormContent &content, int first, int last)
     if (item == 56) {
       column.stemRow(persianNumber(56), QString::fromUtf8(workbook::texts::Item56Stem));
       for (size_t part = 0; part < workbook::texts::Item56Letters.size(); ++part) {
-        const QString field = part == 0 ? schema::answerField(56) : QString::fromLatin1(schema::Item56SubFields[part - 1]);
+        const QString field =
+            part == 0 ? schema::answerField(56) : QString::fromLatin1(schema::Item56SubFields[part - 1]);
         column.itemRow(field, QString::fromUtf8(workbook::texts::Item56Letters[part]),
                        QString::fromUtf8(workbook::texts::Item56Texts[part]).trimmed());
         // Sub-item d asks for a description of the eye problems.
@@ -262,9 +262,10 @@ PageLayout paintPage(QPainter *painter, const FormContent &content, int page) {
   const double headRight = PageWidthPt - SideMargin;
   c.text(QRectF(headLeft, 54, headRight - headLeft, 20), QString::fromUtf8(texts::Title), 14, true);
   c.text(QRectF(headLeft, 76, (headRight - headLeft) * 0.65, 16),
-         QString::fromUtf8(texts::ChildName).arg(content.childName), 10, false, Qt::AlignRight | Qt::AlignVCenter, false);
-  c.text(QRectF(headLeft, 76, (headRight - headLeft) * 0.3, 16), QString::fromUtf8(texts::ChildCode).arg(content.code), 10,
-         false, Qt::AlignLeft | Qt::AlignVCenter, false);
+         QString::fromUtf8(texts::ChildName).arg(content.childName), 10, false, Qt::AlignRight | Qt::AlignVCenter,
+         false);
+  c.text(QRectF(headLeft, 76, (headRight - headLeft) * 0.3, 16), QString::fromUtf8(texts::ChildCode).arg(content.code),
+         10, false, Qt::AlignLeft | Qt::AlignVCenter, false);
   c.text(QRectF(headLeft, 96, headRight - headLeft, 48), QString::fromUtf8(texts::Instruction), 8, false,
          Qt::AlignRight | Qt::AlignTop);
 

@@ -4,9 +4,9 @@
 // form's id, page and layout version. One drawing function paints the PDF, the pictures the tests
 // and the reader use, and records the layout as it paints.
 
+#include "base/Result.h"
 #include "paperform/FormId.h"
 #include "paperform/FormLayout.h"
-#include "base/Result.h"
 
 #include <QImage>
 #include <QString>

@@ -22,7 +22,7 @@ inline constexpr double PageHeightPt = 841.8898;
 inline constexpr double PointsPerMm = 72.0 / 25.4;
 
 struct BoxPlace {
-  QString item; // the answer's field name: "1".."113", "56" for 56a, "56b".."56g"
+  QString item;  // the answer's field name: "1".."113", "56" for 56a, "56b".."56g"
   int value = 0; // 0, 1 or 2
   QRectF rect;
 };
@@ -35,7 +35,7 @@ struct WriteInPlace {
 struct PageLayout {
   int page = 1;
   QList<QRectF> markers;
-  QRectF code; // the QR symbol without its quiet zone
+  QRectF code;           // the QR symbol without its quiet zone
   QList<BoxPlace> boxes; // by item, value 0, 1, 2 in turn
   QList<WriteInPlace> writeIns;
 };

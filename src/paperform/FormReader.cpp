@@ -108,8 +108,8 @@ QJsonObject toJson(const FormReading &reading, const QString &code) {
   for (const WriteInReading &w : reading.writeIns)
     writeIns.append(QJsonObject{{QStringLiteral("item"), w.item}, {QStringLiteral("written"), w.written}});
   return {{QStringLiteral("formId"), reading.formId}, {QStringLiteral("code"), code},
-          {QStringLiteral("pagesFound"), found},     {QStringLiteral("pagesMissing"), missing},
-          {QStringLiteral("answers"), answers},      {QStringLiteral("writeIns"), writeIns}};
+          {QStringLiteral("pagesFound"), found},      {QStringLiteral("pagesMissing"), missing},
+          {QStringLiteral("answers"), answers},       {QStringLiteral("writeIns"), writeIns}};
 }
 
 } // namespace vorp::paperform

@@ -12,8 +12,8 @@
 namespace vorp::paperform {
 
 struct ImageLimits {
-  qint64 maxBytes = qint64(80) << 20;   // a 12-megapixel JPEG is 3-8 MB, a 300 dpi grey TIFF 9 MB
-  qint64 maxPixels = 40'000'000;        // a 12-megapixel phone photo fits three times over
+  qint64 maxBytes = qint64(80) << 20; // a 12-megapixel JPEG is 3-8 MB, a 300 dpi grey TIFF 9 MB
+  qint64 maxPixels = 40'000'000;      // a 12-megapixel phone photo fits three times over
 };
 
 // The picture in `bytes` as 8-bit grey; `name` only names it in the error.

@@ -21,9 +21,7 @@ constexpr double MaxMedianResidual = 3.0;
 constexpr double MaxP95Residual = 8.0;
 constexpr double OutlierResidual = 12.0;
 
-cv::Size pageSize() {
-  return {int(std::lround(toPixels(PageWidthPt))), int(std::lround(toPixels(PageHeightPt)))};
-}
+cv::Size pageSize() { return {int(std::lround(toPixels(PageWidthPt))), int(std::lround(toPixels(PageHeightPt)))}; }
 
 cv::Point2d apply(const cv::Matx33d &h, cv::Point2d p) {
   const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
@@ -213,11 +211,10 @@ Result<Location> locatePage(const cv::Mat &grey, const QString &name) {
 
   // A first placing from the code's corners alone.
   const QRectF c = page.code;
-  const std::vector<cv::Point2f> codePage = {
-      cv::Point2f(float(toPixels(c.left())), float(toPixels(c.top()))),
-      cv::Point2f(float(toPixels(c.right())), float(toPixels(c.top()))),
-      cv::Point2f(float(toPixels(c.right())), float(toPixels(c.bottom()))),
-      cv::Point2f(float(toPixels(c.left())), float(toPixels(c.bottom())))};
+  const std::vector<cv::Point2f> codePage = {cv::Point2f(float(toPixels(c.left())), float(toPixels(c.top()))),
+                                             cv::Point2f(float(toPixels(c.right())), float(toPixels(c.top()))),
+                                             cv::Point2f(float(toPixels(c.right())), float(toPixels(c.bottom()))),
+                                             cv::Point2f(float(toPixels(c.left())), float(toPixels(c.bottom())))};
   std::vector<cv::Point2f> codeImage;
   for (const QPointF &p : code->corners)
     codeImage.emplace_back(float(p.x()), float(p.y()));

@@ -77,8 +77,8 @@ double outline(const Sums &s, const cv::Rect &r) {
 // Whether a rectangle of the straightened page (and a margin round it) was in the picture at all.
 bool inPicture(const Location &loc, const cv::Rect &r) {
   const cv::Rect g = grow(r, 12);
-  for (const cv::Point2d p : {cv::Point2d(g.x, g.y), cv::Point2d(g.x + g.width, g.y),
-                               cv::Point2d(g.x, g.y + g.height), cv::Point2d(g.x + g.width, g.y + g.height)}) {
+  for (const cv::Point2d p : {cv::Point2d(g.x, g.y), cv::Point2d(g.x + g.width, g.y), cv::Point2d(g.x, g.y + g.height),
+                              cv::Point2d(g.x + g.width, g.y + g.height)}) {
     const cv::Vec3d v = loc.pageToImage * cv::Vec3d(p.x, p.y, 1.0);
     const double x = v[0] / v[2], y = v[1] / v[2];
     if (v[2] <= 0 || x < 1 || y < 1 || x > loc.image.cols - 2 || y > loc.image.rows - 2)
@@ -185,7 +185,8 @@ QImage toQImage(const cv::Mat &grey) {
 }
 
 cv::Mat view(const QImage &grey) {
-  return cv::Mat(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()), size_t(grey.bytesPerLine()));
+  return cv::Mat(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
+                 size_t(grey.bytesPerLine()));
 }
 
 Result<Location> locate(const QImage &grey, const QString &name) {
@@ -234,9 +235,9 @@ Result<PageReading> readPage(const QImage &grey, const QString &name) {
     const PageLayout &layout = readingLayout().pages[loc.identity.page - 1];
     std::vector<Measured> measured;
     for (qsizetype i = 0; i + 2 < layout.boxes.size(); i += 3)
-      measured.push_back(measure(sums, loc, layout.boxes[i].item,
-                                 {pixels(layout.boxes[i].rect), pixels(layout.boxes[i + 1].rect),
-                                  pixels(layout.boxes[i + 2].rect)}));
+      measured.push_back(
+          measure(sums, loc, layout.boxes[i].item,
+                  {pixels(layout.boxes[i].rect), pixels(layout.boxes[i + 1].rect), pixels(layout.boxes[i + 2].rect)}));
     // Most boxes on a page are empty: their ink is the page's blank, their spread its noise.
     std::vector<double> inks, outlines;
     for (const Measured &m : measured) {

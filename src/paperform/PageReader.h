@@ -4,8 +4,8 @@
 // is poor is refused. The page is straightened to 150 dpi grey, its light evened out, and each item's
 // boxes judged against this page's own empty boxes.
 
-#include "paperform/FormId.h"
 #include "base/Result.h"
+#include "paperform/FormId.h"
 
 #include <QImage>
 #include <QList>
@@ -22,8 +22,8 @@ enum class ItemState { Read, Uncertain, Blank };
 struct ItemReading {
   QString item;
   ItemState state = ItemState::Blank;
-  int value = -1; // 0, 1 or 2 when read
-  QString why;    // when uncertain: "two marks", "faint", ...
+  int value = -1;              // 0, 1 or 2 when read
+  QString why;                 // when uncertain: "two marks", "faint", ...
   std::array<double, 3> ink{}; // darkness inside each box above the page's empty boxes
 };
 

@@ -11,7 +11,7 @@
 namespace vorp::paperform::qr {
 
 struct Symbol {
-  int size = 0; // modules per side, without a quiet zone
+  int size = 0;           // modules per side, without a quiet zone
   std::vector<bool> dark; // row by row
   bool at(int x, int y) const { return dark[size_t(y) * size_t(size) + size_t(x)]; }
 };

@@ -1,6 +1,6 @@
 #include "profiles/Comparison.h"
-#include "profiles/Texts.h"
 #include "base/PersianFold.h"
+#include "profiles/Texts.h"
 
 #include <cmath>
 #include <limits>
@@ -14,7 +14,9 @@ QString t(const char *s) { return QString::fromUtf8(s); }
 // right, which the table cells honour where they pass over an isolate.
 QString figure(const QString &text) { return QChar(0x202A) + text + QChar(0x202C); }
 
-QString tText(std::optional<double> t) { return t ? figure(markedTScore(numberText(*t))) : QString::fromUtf8(texts::change::NoT); }
+QString tText(std::optional<double> t) {
+  return t ? figure(markedTScore(numberText(*t))) : QString::fromUtf8(texts::change::NoT);
+}
 
 QString signedText(double v) { return figure(v > 0 ? QStringLiteral("+") + numberText(v) : numberText(v)); }
 
@@ -43,7 +45,8 @@ QStringList fieldsOf(const scoring::Scale &scale) {
 
 } // namespace
 
-ChangeTable changeTable(const SubjectProfiles &before, const SubjectProfiles &after, const Reliabilities &reliabilities) {
+ChangeTable changeTable(const SubjectProfiles &before, const SubjectProfiles &after,
+                        const Reliabilities &reliabilities) {
   namespace c = texts::change;
   ChangeTable table;
   table.demonstrationReliabilities = reliabilities.demonstration;

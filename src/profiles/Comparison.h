@@ -18,10 +18,11 @@ namespace vorp::profiles {
 struct ChangeTable {
   QStringList headings;
   QList<QStringList> rows;
-  QList<ScaleChange> changes;      // the figures behind the rows, in the same order
+  QList<ScaleChange> changes; // the figures behind the rows, in the same order
   bool demonstrationReliabilities = false;
 };
-ChangeTable changeTable(const SubjectProfiles &before, const SubjectProfiles &after, const Reliabilities &reliabilities);
+ChangeTable changeTable(const SubjectProfiles &before, const SubjectProfiles &after,
+                        const Reliabilities &reliabilities);
 
 // Whether two administrations were given by different informants: relation or name differ (as
 // Persian clinicians type them: the letters' forms folded).
@@ -43,7 +44,7 @@ struct ScaleAgreement {
 };
 struct InformantComparison {
   QList<ItemDisagreement> twoPointsApart; // in item order
-  QList<ScaleAgreement> scales;            // the sixteen scales, in the scale table's order
+  QList<ScaleAgreement> scales;           // the sixteen scales, in the scale table's order
 };
 // Compares two Answer rows item by item.
 InformantComparison compareInformants(const store::Row &first, const store::Row &second);

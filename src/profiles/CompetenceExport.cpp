@@ -1,8 +1,8 @@
 #include "profiles/CompetenceExport.h"
-#include "profiles/Csv.h"
 #include "base/SafeFile.h"
-#include "store/ProgramFiles.h"
+#include "profiles/Csv.h"
 #include "store/Database.h"
+#include "store/ProgramFiles.h"
 #include "store/Schema.h"
 
 namespace vorp::profiles {

@@ -1,6 +1,6 @@
 #include "profiles/History.h"
-#include "profiles/Texts.h"
 #include "base/Digits.h"
+#include "profiles/Texts.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -66,16 +66,15 @@ QString administrationLabel(const store::AdministrationRecord &a) {
     if (!part.isEmpty())
       who << part;
   const QString informant = who.join(QStringLiteral(": "));
-  return QString::fromUtf8(texts::AdministrationLabel)
-      .arg(a.id)
-      .arg(vorp::texts::ltr(a.date), informant);
+  return QString::fromUtf8(texts::AdministrationLabel).arg(a.id).arg(vorp::texts::ltr(a.date), informant);
 }
 
 QList<ProgressLine> progressLines(const QList<HistoryEntry> &entries, ProfileKind kind) {
   QList<ProgressLine> lines;
   for (const HistoryEntry &e : entries)
     if (e.profiles)
-      lines << ProgressLine{administrationLabel(e.record), kind == ProfileKind::Syndrome ? e.profiles->syndrome : e.profiles->dsm};
+      lines << ProgressLine{administrationLabel(e.record),
+                            kind == ProfileKind::Syndrome ? e.profiles->syndrome : e.profiles->dsm};
   return lines;
 }
 

@@ -1,9 +1,9 @@
 #include "profiles/NormsImport.h"
 #include "profiles/Change.h"
 #include "profiles/Csv.h"
+#include "store/Audit.h"
 #include "store/FolderLock.h"
 #include "store/NormsInfo.h"
-#include "store/Audit.h"
 #include "store/Schema.h"
 
 #include <QFile>
@@ -147,10 +147,11 @@ Result<QList<store::Row>> readNormFile(const QString &path) {
         // Lookups compare the raw score written as a number with `code` as text, so any other
         // spelling ("07", " 7", "7.0") could never be found.
         if (!codeOf(cell))
-          return R::failure(where(name, line, c, header[c]) +
-                            QStringLiteral(": the code \"%1\" is not a raw score written as a whole number from 0 to %2")
-                                .arg(cell)
-                                .arg(MaxCode));
+          return R::failure(
+              where(name, line, c, header[c]) +
+              QStringLiteral(": the code \"%1\" is not a raw score written as a whole number from 0 to %2")
+                  .arg(cell)
+                  .arg(MaxCode));
         if (codes.contains(cell))
           return R::failure(where(name, line, c, header[c]) + QStringLiteral(": the code %1 appears twice").arg(cell));
         codes.insert(cell);
@@ -161,10 +162,11 @@ Result<QList<store::Row>> readNormFile(const QString &path) {
         // clinical score called normal: only plain whole numbers are taken.
         const auto t = tScoreOf(cell);
         if (!t)
-          return R::failure(where(name, line, c, header[c]) +
-                            QStringLiteral(": the T-score \"%1\" is not a number a T-score can be (a whole number from 0 to %2)")
-                                .arg(cell)
-                                .arg(MaxTScore));
+          return R::failure(
+              where(name, line, c, header[c]) +
+              QStringLiteral(": the T-score \"%1\" is not a number a T-score can be (a whole number from 0 to %2)")
+                  .arg(cell)
+                  .arg(MaxTScore));
         row.insert(header[c], QString::number(*t));
         break;
       }
@@ -204,7 +206,8 @@ Result<QHash<QString, QString>> readReliabilityFile(const QString &path) {
   QHash<QString, QString> out;
   while (reader.next(cells, line)) {
     if (cells.size() != 2)
-      return R::failure(QStringLiteral("%1: line %2: %3 fields where the header has 2").arg(name).arg(line).arg(cells.size()));
+      return R::failure(
+          QStringLiteral("%1: line %2: %3 fields where the header has 2").arg(name).arg(line).arg(cells.size()));
     const QString scale = cells[0].trimmed();
     if (!scoring::findScale(scale))
       return R::failure(QStringLiteral("%1: line %2: \"%3\" is not a scale code").arg(name).arg(line).arg(scale));
@@ -228,7 +231,7 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
                    const QString &reliabilitiesPath, bool *importedUnrecorded) {
   // Not while a program has the folder open, and no program opens it until the import is done.
   store::FolderLock lock(dir.path(), QStringLiteral("a norms import"), store::FolderLock::Share::WithOwnProcess,
-                          store::FolderLock::Kind::Operation, store::FolderLock::Wait::WhileWorking);
+                         store::FolderLock::Kind::Operation, store::FolderLock::Wait::WhileWorking);
   if (!lock.acquired())
     return Status::failure(lock.error());
   auto boys = readNormFile(boysPath);
@@ -274,9 +277,9 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
   if (auto s = entry.commit(); !s) {
     if (importedUnrecorded)
       *importedUnrecorded = true;
-    return Failure(QStringLiteral("the norms were imported, but the audit trail could not record the import: %1")
-                       .arg(s.error()),
-                   s.failure().kind());
+    return Failure(
+        QStringLiteral("the norms were imported, but the audit trail could not record the import: %1").arg(s.error()),
+        s.failure().kind());
   }
   return Status::success();
 }

@@ -2,8 +2,8 @@
 // Replacing the demonstration norms with the clinic's own tables. Both files are checked completely
 // before either table is touched; the replacement is one transaction.
 
-#include "store/Database.h"
 #include "base/ProgramDir.h"
+#include "store/Database.h"
 
 #include <QHash>
 #include <QList>

@@ -15,8 +15,6 @@
 
 namespace vorp::profiles {
 
-
-
 // The range a T-score falls in; None when the raw score has no norm.
 enum class Range { Normal, Borderline, Clinical, None };
 // Where the borderline and the clinical ranges begin (the chart's two solid lines). T-scores are

@@ -128,8 +128,7 @@ void paintAxes(QPainter &p, const ChartGeometry &g) {
   verticalText(p, sideX, (g.axisY(ClinicalFrom) + g.axisY(100)) / 2, QString::fromLatin1(texts::SideClinical));
   verticalText(p, sideX, (g.axisY(50) + g.axisY(BorderlineFrom)) / 2, QString::fromLatin1(texts::SideNormal));
   if (g.axisLetterT)
-    p.drawText(QRectF(right + 45, g.plot.top() - 330, 400, 300), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("T"));
+    p.drawText(QRectF(right + 45, g.plot.top() - 330, 400, 300), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("T"));
 }
 
 void paintCaptions(QPainter &p, const ChartGeometry &g, const Profile &profile) {
@@ -382,10 +381,13 @@ void paintMarker(QPainter &p, const LineLook &look, QPointF at) {
     p.drawRect(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r));
     break;
   case Marker::Triangle:
-    p.drawPolygon(QPolygonF{{at.x(), at.y() - r * 1.2}, {at.x() + r * 1.1, at.y() + r}, {at.x() - r * 1.1, at.y() + r}});
+    p.drawPolygon(
+        QPolygonF{{at.x(), at.y() - r * 1.2}, {at.x() + r * 1.1, at.y() + r}, {at.x() - r * 1.1, at.y() + r}});
     break;
   case Marker::Diamond:
-    p.drawPolygon(QPolygonF{{at.x(), at.y() - r * 1.3}, {at.x() + r * 1.3, at.y()}, {at.x(), at.y() + r * 1.3},
+    p.drawPolygon(QPolygonF{{at.x(), at.y() - r * 1.3},
+                            {at.x() + r * 1.3, at.y()},
+                            {at.x(), at.y() + r * 1.3},
                             {at.x() - r * 1.3, at.y()}});
     break;
   }
@@ -431,7 +433,8 @@ QSize progressSize(ProfileKind kind, int lines) {
   return {g.window.width(), table.bottom() + 120 + legendRows(lines) * LegendRowTwips + 120};
 }
 
-void paintProgress(QPainter &p, ProfileKind kind, const QList<ProgressLine> &linesIn, bool demonstration, bool onWhite) {
+void paintProgress(QPainter &p, ProfileKind kind, const QList<ProgressLine> &linesIn, bool demonstration,
+                   bool onWhite) {
   const ChartGeometry &g = chartGeometry(kind);
   const QList<ProgressLine> lines = linesIn.mid(0, MaxProgressLines);
   const int n = int(lines.size());

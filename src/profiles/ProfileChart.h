@@ -21,23 +21,23 @@ inline constexpr double VertexTwipsPerT = 139.9;
 
 // The fixed geometry of a profile window's drawing, in twips.
 struct ChartGeometry {
-  QSize window;              // the window's client area
-  QRect plot;                // the plot rectangle
-  QList<int> columnLines;    // dotted column boundaries inside the plot
-  QList<int> vertexX;        // profile vertex of each scale (the scale table's chart x)
-  int yT50 = 0, yT100 = 0;   // the T axis
-  int codesAboveY = -1;      // scale codes above the plot (syndrome only)
-  int captionsBelowY = 0;    // scale codes or captions below the plot
+  QSize window;            // the window's client area
+  QRect plot;              // the plot rectangle
+  QList<int> columnLines;  // dotted column boundaries inside the plot
+  QList<int> vertexX;      // profile vertex of each scale (the scale table's chart x)
+  int yT50 = 0, yT100 = 0; // the T axis
+  int codesAboveY = -1;    // scale codes above the plot (syndrome only)
+  int captionsBelowY = 0;  // scale codes or captions below the plot
   int captionsBelowHeight = 0;
-  int tableTop = 0;          // the three-row table
+  int tableTop = 0; // the three-row table
   int tableRight = 0;
   int rowHeight = 0;
-  int noticeTop = 0;         // the line under the table that says what the answers call for
+  int noticeTop = 0; // the line under the table that says what the answers call for
   int noticeHeight = 0;
-  int commandsTop = 0;       // the row of window commands under that line
+  int commandsTop = 0; // the row of window commands under that line
   int commandsHeight = 0;
   QColor plotFill;
-  bool axisLetterT = false;  // "T" above the right axis
+  bool axisLetterT = false; // "T" above the right axis
   // Column boundaries left to right (the plot edges and the dotted lines).
   QList<int> columnEdges() const;
   // Height of the axis at T (axis labels, ticks and reference lines).

@@ -35,8 +35,8 @@ struct ProfileOutput {
   QString subjectLine;    // "کد آزمودنی:  ..." as built by the profile window
   QString interpretation; // the stored interpretation (Taf or Taf2), not the box's text
   scoring::ScoringResult subject;
-  QList<ScaleRow> scales;         // in the profile's order
-  bool demonstrationNorms = false; // the norms in use are the built-in demonstration table
+  QList<ScaleRow> scales;           // in the profile's order
+  bool demonstrationNorms = false;  // the norms in use are the built-in demonstration table
   QList<CompetencePart> competence; // the answers of the competence record; empty when none is given
   // Paints the window picture's content (chart and table on white) into `target` on any device,
   // at that device's resolution; printed pages and PDFs use this rather than stretching `picture`.

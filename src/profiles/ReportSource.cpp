@@ -2,8 +2,8 @@
 #include "administration/Competence.h"
 #include "profiles/ProfileChart.h"
 #include "profiles/SubjectProfiles.h"
-#include "store/Database.h"
 #include "store/Audit.h"
+#include "store/Database.h"
 #include "store/Schema.h"
 
 #include <QPainter>

@@ -3,10 +3,10 @@
 // window: what vorp-cli reports and the window pictures use. Same profile, same painter, the stored
 // interpretation.
 
-#include "profiles/Profile.h"
-#include "profiles/ProfileOutput.h"
 #include "base/ProgramDir.h"
 #include "base/Result.h"
+#include "profiles/Profile.h"
+#include "profiles/ProfileOutput.h"
 #include "store/Database.h"
 
 namespace vorp::profiles {

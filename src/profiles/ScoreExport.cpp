@@ -1,12 +1,12 @@
 #include "profiles/ScoreExport.h"
+#include "base/SafeFile.h"
 #include "profiles/Csv.h"
 #include "profiles/Profile.h"
-#include "base/SafeFile.h"
 #include "store/Administrations.h"
-#include "store/ProgramFiles.h"
-#include "store/Database.h"
 #include "store/Audit.h"
+#include "store/Database.h"
 #include "store/Deidentified.h"
+#include "store/ProgramFiles.h"
 #include "store/Schema.h"
 
 #include <algorithm>
@@ -235,8 +235,9 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path, ExportSc
   // trail cannot name is not kept.
   if (auto r = recorded(store::AuditOutcome::Done); !r) {
     file.cancel();
-    return Failure(QStringLiteral("%1 was not written: the audit trail could not record the export: %2").arg(path, r.error()),
-                   r.failure().kind());
+    return Failure(
+        QStringLiteral("%1 was not written: the audit trail could not record the export: %2").arg(path, r.error()),
+        r.failure().kind());
   }
   if (auto c = file.commit(); !c)
     return failedWith(store::AuditOutcome::Failed, c.failure());
@@ -249,7 +250,8 @@ void recordRefusedExport(const ProgramDir &dir) {
 }
 
 QStringList deidentifiedHeader() {
-  QStringList h{QStringLiteral("pseudonym"), QStringLiteral("sex"), QStringLiteral("age"), QStringLiteral("unanswered")};
+  QStringList h{QStringLiteral("pseudonym"), QStringLiteral("sex"), QStringLiteral("age"),
+                QStringLiteral("unanswered")};
   const QStringList all = exportHeader();
   // The scores' columns, as the export of every subject names them.
   return h + all.mid(all.indexOf(QStringLiteral("unanswered")) + 1);

@@ -26,7 +26,8 @@ Result<SubjectNorms> loadNormsFor(store::Connection &norms, const scoring::Scori
   const bool older = twelveOrOver(*subject.ageYears);
   auto rows = NormTable::load(norms, table, subject.scores, older);
   if (!rows)
-    return Result<SubjectNorms>::failure(QStringLiteral("the norm table %1 cannot be read: %2").arg(table, rows.error()));
+    return Result<SubjectNorms>::failure(
+        QStringLiteral("the norm table %1 cannot be read: %2").arg(table, rows.error()));
   return SubjectNorms{std::move(rows.value()), older};
 }
 

@@ -2,9 +2,9 @@
 // Reading one subject's two profiles from the program directory without writing anything: what
 // vorp-cli prints and what the profile windows look up when they open.
 
+#include "base/ProgramDir.h"
 #include "profiles/Profile.h"
 #include "scoring/ScoringRun.h"
-#include "base/ProgramDir.h"
 #include "store/Administrations.h"
 #include "store/Audit.h"
 

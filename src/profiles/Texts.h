@@ -37,7 +37,8 @@ inline constexpr auto PrintDataReportName = "پرینت نیمرخ با مشخص
 inline constexpr auto PrintTemplateReportName = "پرینت گزارش طراحی شده";
 // The painted table under the chart, for screen readers.
 inline constexpr auto TableName = "جدول نمره‌ها";
-inline constexpr auto ErrCompetenceRead = "فعالیت‌ها و توانمندی‌های آزمودنی خوانده نشد و در گزارش نمی‌آید:\n%1";
+inline constexpr auto ErrCompetenceRead =
+    "فعالیت‌ها و توانمندی‌های آزمودنی خوانده نشد و در گزارش نمی‌آید:\n%1";
 
 // Chart.
 inline constexpr auto AxisBottomLeft = "<= 50";
@@ -51,10 +52,13 @@ inline constexpr auto RowT = "نمره T";
 inline constexpr auto RowPercentile = "رتبه درصدی";
 
 // Interpretation.
-inline constexpr auto Disclaimer = "این یک تفسیر سیستمی می‌باشد و حتما باید توسط یک روانشناس مجرب تائید گردد.";
+inline constexpr auto Disclaimer =
+    "این یک تفسیر سیستمی می‌باشد و حتما باید توسط یک روانشناس مجرب تائید گردد.";
 inline constexpr auto StatusNormal = " وضعیت: آزمودنی در محدوده‌ی نرمال قرار دارد ";
-inline constexpr auto StatusBorderline = " وضعیت: آزمودنی در محدوده‌ی مرزی قرار دارد ";
-inline constexpr auto StatusClinical = " وضعیت: آزمودنی در محدوده‌ی بالینی قرار دارد ";
+inline constexpr auto StatusBorderline =
+    " وضعیت: آزمودنی در محدوده‌ی مرزی قرار دارد ";
+inline constexpr auto StatusClinical =
+    " وضعیت: آزمودنی در محدوده‌ی بالینی قرار دارد ";
 // A raw score that has no row in the norm table: said in the table and in the interpretation instead
 // of passing for a normal score.
 inline constexpr auto NoNormMark = "بدون هنجار";
@@ -67,10 +71,12 @@ inline constexpr auto DemoNormsBanner = "جدول هنجار نمایشی - غی
 inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
 inline constexpr auto ErrSex =
     "جنس آزمودنی «%1» ثبت شده است؛ جدول هنجار فقط برای «پسر» و «دختر» وجود دارد و نمودار ساخته نشد.";
-inline constexpr auto ErrAge = "سن آزمودنی «%1» عدد نیست؛ ستون‌های هنجار انتخاب نمی‌شود و نمودار ساخته نشد.";
+inline constexpr auto ErrAge =
+    "سن آزمودنی «%1» عدد نیست؛ ستون‌های هنجار انتخاب نمی‌شود و نمودار ساخته نشد.";
 inline constexpr auto ErrNorms = "جدول هنجارها خوانده نشد؛ نمودار ساخته نشد.\n%1";
 inline constexpr auto ErrSaveInterpretation = "تفسیر ذخیره نشد.\n%1";
-inline constexpr auto ErrSubjectGone = "آزمودنی با کد %1 در پرونده آزمودنی‌ها پیدا نشد.";
+inline constexpr auto ErrSubjectGone =
+    "آزمودنی با کد %1 در پرونده آزمودنی‌ها پیدا نشد.";
 inline constexpr auto ErrSubjectRead = "پرونده آزمودنی خوانده نشد؛ تفسیر ذخیره شده ممکن است قدیمی باشد.\n%1";
 
 } // namespace vorp::profiles::texts
@@ -91,7 +97,8 @@ inline constexpr auto ProgressSyndromePage = "مقیاس‌های سندرمی";
 inline constexpr auto ProgressDsmPage = "مقیاس‌های DSM";
 // A profile window showing an earlier administration: %1 the window's title, %2 the administration.
 inline constexpr auto EarlierProfileTitle = "%1 - %2";
-inline constexpr auto EarlierReadOnly = "این تفسیر مربوط به یک اجرای پیشین است و از اینجا تغییر نمی‌کند.";
+inline constexpr auto EarlierReadOnly =
+    "این تفسیر مربوط به یک اجرای پیشین است و از اینجا تغییر نمی‌کند.";
 } // namespace vorp::profiles::texts
 
 namespace vorp::profiles::texts::change {
@@ -131,7 +138,8 @@ namespace vorp::profiles::texts::informants {
 // Two informants compared.
 inline constexpr auto Title = "مقایسه دو پاسخ‌دهنده";
 inline constexpr auto ScalesName = "توافق دو پاسخ‌دهنده در هر مقیاس";
-inline constexpr auto ItemsName = "سوال‌هایی که پاسخ دو پاسخ‌دهنده دو نمره با هم فاصله دارد";
+inline constexpr auto ItemsName =
+    "سوال‌هایی که پاسخ دو پاسخ‌دهنده دو نمره با هم فاصله دارد";
 inline constexpr auto ColumnScale = "مقیاس";
 inline constexpr auto ColumnFirstT = "T پاسخ‌دهنده اول";
 inline constexpr auto ColumnSecondT = "T پاسخ‌دهنده دوم";
@@ -141,7 +149,10 @@ inline constexpr auto ColumnItem = "سوال";
 inline constexpr auto ColumnFirstAnswer = "پاسخ اول";
 inline constexpr auto ColumnSecondAnswer = "پاسخ دوم";
 inline constexpr auto NoAgreement = "-";
-inline constexpr auto NoPair = "دو اجرای آزمون از دو پاسخ‌دهنده متفاوت برای این آزمودنی پیدا نشد.";
-inline constexpr auto SameInformant = "دو اجرای انتخاب‌شده از یک پاسخ‌دهنده‌اند؛ برای مقایسه، دو اجرا از دو پاسخ‌دهنده متفاوت انتخاب کنید.";
-inline constexpr auto NoDifferences = "در هیچ سوالی پاسخ دو پاسخ‌دهنده دو نمره با هم فاصله ندارد.";
+inline constexpr auto NoPair =
+    "دو اجرای آزمون از دو پاسخ‌دهنده متفاوت برای این آزمودنی پیدا نشد.";
+inline constexpr auto SameInformant =
+    "دو اجرای انتخاب‌شده از یک پاسخ‌دهنده‌اند؛ برای مقایسه، دو اجرا از دو پاسخ‌دهنده متفاوت انتخاب کنید.";
+inline constexpr auto NoDifferences =
+    "در هیچ سوالی پاسخ دو پاسخ‌دهنده دو نمره با هم فاصله ندارد.";
 } // namespace vorp::profiles::texts::informants

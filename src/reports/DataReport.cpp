@@ -121,8 +121,8 @@ QList<ReportElement> dataReportElements(const ProfileOutput &profile, const clin
   if (profile.demonstrationNorms)
     e.append(text("demoNotice", 322, 1455, 10425, 330, t(texts::DemoNormsNotice)));
   if (!competence.isEmpty())
-    e.append(text("competence", 320, 9832 + interpretationHeight + 60, 10395, 3540 - interpretationHeight - 60,
-                  competence));
+    e.append(
+        text("competence", 320, 9832 + interpretationHeight + 60, 10395, 3540 - interpretationHeight - 60, competence));
   // And when too many items are unanswered or invalid, under the profile they make unreliable.
   if (s.tooManyUnanswered())
     e.append(text("validityNotice", 322, 9644, 10425, 188, t(scoring::texts::TooManyUnanswered)));
@@ -171,9 +171,8 @@ void paintDataReport(QPainter &painter, const QSizeF &pageSize, const ProfileOut
 }
 
 Result<QByteArray> dataReportPdf(const ProfileOutput &profile, const clinic::Header &clinic) {
-  return page::renderPdf(dataReportLayout(), profile.title, [&](QPainter &p, const QSizeF &pageSize) {
-    paintDataReport(p, pageSize, profile, clinic);
-  });
+  return page::renderPdf(dataReportLayout(), profile.title,
+                         [&](QPainter &p, const QSizeF &pageSize) { paintDataReport(p, pageSize, profile, clinic); });
 }
 
 } // namespace vorp::reports

@@ -4,9 +4,9 @@
 // clinic's address and contact lines. Laid out in twips and painted by one function, so the print
 // preview, the printer and the PDF show the same page.
 
+#include "base/Result.h"
 #include "reports/ProfileHandOver.h"
 #include "store/Clinic.h"
-#include "base/Result.h"
 
 #include <QList>
 #include <QPageLayout>
@@ -28,7 +28,7 @@ struct ReportElement {
   Kind kind = Kind::Text;
   QString name;
   QRectF box;
-  QString text;        // Text: what is printed
+  QString text;         // Text: what is printed
   bool caption = false; // a fixed caption (printed bold)
 };
 
@@ -45,8 +45,7 @@ Result<clinic::Header> readClinic(const ProgramDir &dir);
 QPageLayout dataReportLayout();
 
 // Paints the page on a painter in twips whose page is `page` twips large.
-void paintDataReport(QPainter &painter, const QSizeF &page, const ProfileOutput &profile,
-                     const clinic::Header &clinic);
+void paintDataReport(QPainter &painter, const QSizeF &page, const ProfileOutput &profile, const clinic::Header &clinic);
 
 // The page as a PDF (vector text; the profile painted at the PDF's resolution).
 Result<QByteArray> dataReportPdf(const ProfileOutput &profile, const clinic::Header &clinic);

@@ -396,19 +396,23 @@ Result<QByteArray> build(const Document &doc) {
   };
   QList<Entry> entries;
   entries.append({latin(part::ContentTypes), contentTypes()});
-  entries.append({latin(part::PackageRels),
-                  relationships({{QStringLiteral("rId1"), latin(RelBase) + QStringLiteral("officeDocument"), latin(part::Body)},
-                                 {QStringLiteral("rId2"),
-                                  QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"),
-                                  latin(part::Core)},
-                                 {QStringLiteral("rId3"), latin(RelBase) + QStringLiteral("extended-properties"), latin(part::App)}})});
+  entries.append(
+      {latin(part::PackageRels),
+       relationships(
+           {{QStringLiteral("rId1"), latin(RelBase) + QStringLiteral("officeDocument"), latin(part::Body)},
+            {QStringLiteral("rId2"),
+             QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"),
+             latin(part::Core)},
+            {QStringLiteral("rId3"), latin(RelBase) + QStringLiteral("extended-properties"), latin(part::App)}})});
   entries.append({latin(part::Core), coreProperties(doc)});
   entries.append({latin(part::App), appProperties(doc)});
-  QList<Rel> bodyRels{{QStringLiteral("rIdStyles"), latin(RelBase) + QStringLiteral("styles"), QStringLiteral("styles.xml")},
-                      {QStringLiteral("rIdSettings"), latin(RelBase) + QStringLiteral("settings"), QStringLiteral("settings.xml")},
-                      {QStringLiteral("rIdFonts"), latin(RelBase) + QStringLiteral("fontTable"), QStringLiteral("fontTable.xml")}};
+  QList<Rel> bodyRels{
+      {QStringLiteral("rIdStyles"), latin(RelBase) + QStringLiteral("styles"), QStringLiteral("styles.xml")},
+      {QStringLiteral("rIdSettings"), latin(RelBase) + QStringLiteral("settings"), QStringLiteral("settings.xml")},
+      {QStringLiteral("rIdFonts"), latin(RelBase) + QStringLiteral("fontTable"), QStringLiteral("fontTable.xml")}};
   for (int i = 0; i < doc.pictures.size(); ++i)
-    bodyRels.append({imageRelId(i), latin(RelBase) + QStringLiteral("image"), QStringLiteral("media/image%1.png").arg(i + 1)});
+    bodyRels.append(
+        {imageRelId(i), latin(RelBase) + QStringLiteral("image"), QStringLiteral("media/image%1.png").arg(i + 1)});
   entries.append({latin(part::Body), body(doc)});
   entries.append({latin(part::BodyRels), relationships(bodyRels)});
   entries.append({latin(part::Styles), styles(doc)});

@@ -26,7 +26,7 @@ inline constexpr int TextWidth = PageWidth - 2 * PageMargin;
 inline constexpr qint64 EmuPerTwip = 635;
 
 struct Paragraph {
-  QString text;        // empty for an empty paragraph; ignored when picture is set
+  QString text;          // empty for an empty paragraph; ignored when picture is set
   int pictureIndex = -1; // index into Document::pictures: the paragraph holds that picture inline
   bool bold = false;
   QColor color;        // invalid: automatic

@@ -152,7 +152,7 @@ TextLayout layoutText(const QRectF &box, const QString &text, const TextStyle &s
     const QFontMetricsF fm(font(points, style.bold, style.family));
     if (!multi)
       return fm.horizontalAdvance(text) <= box.width() && fm.height() <= box.height() + 0.5 ? QList<QStringList>{lines}
-                                                                                             : QList<QStringList>{};
+                                                                                            : QList<QStringList>{};
     const double width = (box.width() - ColumnGap * (n - 1)) / n;
     QList<double> heights;
     for (const QString &line : body)
@@ -253,7 +253,8 @@ QImage renderProfile(const ProfileOutput &profile, double scale) {
 QPageLayout layoutOf(double widthTwips, double heightTwips) {
   // A page size is given upright; a wide page is that size turned.
   const bool wide = widthTwips > heightTwips;
-  const QSizeF upright(std::min(widthTwips, heightTwips) / TwipsPerPoint, std::max(widthTwips, heightTwips) / TwipsPerPoint);
+  const QSizeF upright(std::min(widthTwips, heightTwips) / TwipsPerPoint,
+                       std::max(widthTwips, heightTwips) / TwipsPerPoint);
   const QPageSize size(upright, QPageSize::Point);
   const QPageLayout::Orientation orientation = wide ? QPageLayout::Landscape : QPageLayout::Portrait;
   return QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Point);

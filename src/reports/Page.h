@@ -3,8 +3,8 @@
 // the bundled Persian font, right-to-left text boxes that shrink to fit, pictures fitted into a box,
 // writing files only when complete.
 
-#include "reports/ProfileHandOver.h"
 #include "base/Result.h"
+#include "reports/ProfileHandOver.h"
 
 #include <QColor>
 #include <QFont>

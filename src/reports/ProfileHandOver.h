@@ -5,8 +5,8 @@
 #include "profiles/ProfileOutput.h"
 
 namespace vorp::reports {
+using profiles::CompetencePart;
 using profiles::ProfileKind;
 using profiles::ProfileOutput;
-using profiles::CompetencePart;
 using profiles::ScaleRow;
 } // namespace vorp::reports

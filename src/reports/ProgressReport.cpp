@@ -1,7 +1,7 @@
 #include "reports/ProgressReport.h"
+#include "profiles/Texts.h"
 #include "reports/Page.h"
 #include "reports/Texts.h"
-#include "profiles/Texts.h"
 
 #include <QPainter>
 #include <QRegularExpression>

@@ -3,10 +3,10 @@
 // administrations and the clinician's interpretation of the change, as a right-to-left Word
 // document and as PDF pages, written only when complete.
 
-#include "reports/Docx.h"
+#include "base/Result.h"
 #include "profiles/Comparison.h"
 #include "profiles/ProfileChart.h"
-#include "base/Result.h"
+#include "reports/Docx.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -60,7 +60,8 @@ public:
         sawPage = true;
         check({"width", "height", "left", "top", "right", "bottom"});
         out.page = QSizeF(number("width", true), number("height", true));
-        out.margins = QMarginsF(number("left", true), number("top", true), number("right", true), number("bottom", true));
+        out.margins =
+            QMarginsF(number("left", true), number("top", true), number("right", true), number("bottom", true));
         if (m_error.isEmpty() && (out.page.width() <= out.margins.left() + out.margins.right() ||
                                   out.page.height() <= out.margins.top() + out.margins.bottom()))
           fail(QStringLiteral("the margins leave no room on the page"));
@@ -142,7 +143,8 @@ private:
     QStringList words;
     for (const auto &o : options)
       words << QLatin1String(o.first);
-    fail(QStringLiteral("\"%1\" must be one of %2, not \"%3\"").arg(QLatin1String(name), words.join(QStringLiteral(", ")), attr(name)));
+    fail(QStringLiteral("\"%1\" must be one of %2, not \"%3\"")
+             .arg(QLatin1String(name), words.join(QStringLiteral(", ")), attr(name)));
     return fallback;
   }
   int sides() {
@@ -196,8 +198,8 @@ private:
       const Qt::Alignment v = choice<Qt::Alignment>(
           "valign", {{"top", Qt::AlignTop}, {"center", Qt::AlignVCenter}, {"bottom", Qt::AlignBottom}}, Qt::AlignTop);
       o.style.align = h | v;
-      o.style.direction =
-          choice<Qt::LayoutDirection>("direction", {{"rtl", Qt::RightToLeft}, {"ltr", Qt::LeftToRight}}, Qt::RightToLeft);
+      o.style.direction = choice<Qt::LayoutDirection>("direction", {{"rtl", Qt::RightToLeft}, {"ltr", Qt::LeftToRight}},
+                                                      Qt::RightToLeft);
       o.style.wrap = flag("wrap", true);
       o.style.maxColumns = std::max(1, int(number("columns", false, 1)));
       o.style.color = colour("color", Qt::black);
@@ -272,13 +274,15 @@ Status ensureDefaultTemplate(const ProgramDir &dir) {
 Result<ReportTemplate> loadTemplate(const QString &path) {
   QFile f(path);
   if (!f.exists())
-    return Result<ReportTemplate>::failure(t(texts::TemplateMissing).arg(vorp::texts::ltr(QDir::toNativeSeparators(path))));
+    return Result<ReportTemplate>::failure(
+        t(texts::TemplateMissing).arg(vorp::texts::ltr(QDir::toNativeSeparators(path))));
   if (!f.open(QIODevice::ReadOnly))
     return Result<ReportTemplate>::failure(
         t(texts::TemplateBroken).arg(vorp::texts::ltr(QDir::toNativeSeparators(path)), f.errorString()));
   auto parsed = parseTemplate(f.readAll());
   if (!parsed)
-    return Result<ReportTemplate>::failure(t(texts::TemplateBroken).arg(vorp::texts::ltr(QDir::toNativeSeparators(path)), parsed.error()));
+    return Result<ReportTemplate>::failure(
+        t(texts::TemplateBroken).arg(vorp::texts::ltr(QDir::toNativeSeparators(path)), parsed.error()));
   return parsed;
 }
 
@@ -291,7 +295,8 @@ Result<ReportTemplate> fillTemplate(ReportTemplate report, const TemplateData &d
     return o && o->kind == kind ? o : nullptr;
   };
   auto missing = [](const char *name) {
-    return Result<ReportTemplate>::failure(t(texts::TemplateObjectMissing).arg(QString::fromLatin1(name), QString::fromLatin1(TemplateFileName)));
+    return Result<ReportTemplate>::failure(
+        t(texts::TemplateObjectMissing).arg(QString::fromLatin1(name), QString::fromLatin1(TemplateFileName)));
   };
   using K = TemplateObject::Kind;
   TemplateObject *o = need("Picture1", K::Picture);
@@ -331,7 +336,8 @@ Result<ReportTemplate> fillTemplate(ReportTemplate report, const TemplateData &d
   return report;
 }
 
-void paintTemplate(QPainter &painter, const QSizeF &pageSize, const ReportTemplate &report, const ProfileOutput *profile) {
+void paintTemplate(QPainter &painter, const QSizeF &pageSize, const ReportTemplate &report,
+                   const ProfileOutput *profile) {
   painter.save();
   page::placeContent(painter, pageSize, report.page);
   // A notice whose memo the template lacks is printed across the top margin, one line each.
@@ -375,8 +381,9 @@ void paintTemplate(QPainter &painter, const QSizeF &pageSize, const ReportTempla
 Result<ReportTemplate> prepareTemplateReport(const ProgramDir &dir, const ProfileOutput &profile) {
   const QString path = templatePath(dir);
   if (auto s = ensureDefaultTemplate(dir); !s)
-    return Result<ReportTemplate>::failure(t(texts::TemplateMissing).arg(vorp::texts::ltr(QDir::toNativeSeparators(path))) +
-                                           QStringLiteral("\n\n") + s.error().section(QLatin1Char('\n'), 1));
+    return Result<ReportTemplate>::failure(
+        t(texts::TemplateMissing).arg(vorp::texts::ltr(QDir::toNativeSeparators(path))) + QStringLiteral("\n\n") +
+        s.error().section(QLatin1Char('\n'), 1));
   auto loaded = loadTemplate(path);
   if (!loaded)
     return loaded;
@@ -392,9 +399,8 @@ Result<ReportTemplate> prepareTemplateReport(const ProgramDir &dir, const Profil
 }
 
 Result<QByteArray> templateReportPdf(const ReportTemplate &report, const ProfileOutput &profile) {
-  return page::renderPdf(report.layout(), profile.title, [&](QPainter &p, const QSizeF &pageSize) {
-    paintTemplate(p, pageSize, report, &profile);
-  });
+  return page::renderPdf(report.layout(), profile.title,
+                         [&](QPainter &p, const QSizeF &pageSize) { paintTemplate(p, pageSize, report, &profile); });
 }
 
 } // namespace vorp::reports

@@ -39,10 +39,10 @@
 // and an optional memo "ValidityNotice" the warning that too many items are unanswered or invalid;
 // a notice whose memo is missing is printed across the top margin.
 
-#include "reports/ProfileHandOver.h"
-#include "reports/Page.h"
 #include "base/ProgramDir.h"
 #include "base/Result.h"
+#include "reports/Page.h"
+#include "reports/ProfileHandOver.h"
 
 #include <QColor>
 #include <QImage>
@@ -112,8 +112,7 @@ struct TemplateData {
 Result<ReportTemplate> fillTemplate(ReportTemplate report, const TemplateData &data);
 
 // Paints the filled template on a painter in twips whose page is `page` twips large.
-void paintTemplate(QPainter &painter, const QSizeF &page, const ReportTemplate &report,
-                   const ProfileOutput *profile);
+void paintTemplate(QPainter &painter, const QSizeF &page, const ReportTemplate &report, const ProfileOutput *profile);
 
 // Everything at once for a program directory: template (the default written when missing), data
 // from the Theme row and the logo file, filled. Failures are the messages the user sees.

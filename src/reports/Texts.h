@@ -63,15 +63,19 @@ inline constexpr auto BtnChange = "جدول تغییر";
 inline constexpr auto BtnInformants = "مقایسه دو پاسخ‌دهنده";
 inline constexpr auto NotRead = "اجراهای آزمون این آزمودنی خوانده نشد:\n%1";
 // The server refused the login what it asked: said plainly, with the server's own words under it.
-inline constexpr auto Refused = "سرور این کار را برای کاربر شما مجاز نمی‌داند (نقش شما اجازه آن را ندارد):\n%1";
-inline constexpr auto NoProfile = "برای این اجرا نیمرخ ساخته نمی‌شود: جنس یا سن آزمودنی در آن اجرا جدول هنجاری ندارد.";
+inline constexpr auto Refused =
+    "سرور این کار را برای کاربر شما مجاز نمی‌داند (نقش شما اجازه آن را ندارد):\n%1";
+inline constexpr auto NoProfile =
+    "برای این اجرا نیمرخ ساخته نمی‌شود: جنس یا سن آزمودنی در آن اجرا جدول هنجاری ندارد.";
 inline constexpr auto DeleteTitle = "حذف اجرای آزمون";
 // %1 the administration.
 inline constexpr auto DeleteQuestion =
     "%1 با همه پاسخ‌ها، نمره‌ها و تفسیرش حذف شود؟\n"
     "پیش از حذف، یک نسخه ایمنی از کل اطلاعات در پوشه برنامه نگه داشته می‌شود.";
-inline constexpr auto DeleteLatestNote = "\nاین آخرین اجراست؛ پس از حذف، اجرای پیش از آن آخرین اجرا می‌شود.";
-inline constexpr auto OnlyOne = "این تنها اجرای آزمون این آزمودنی است و جدا از خود آزمودنی حذف نمی‌شود.";
+inline constexpr auto DeleteLatestNote =
+    "\nاین آخرین اجراست؛ پس از حذف، اجرای پیش از آن آخرین اجرا می‌شود.";
+inline constexpr auto OnlyOne =
+    "این تنها اجرای آزمون این آزمودنی است و جدا از خود آزمودنی حذف نمی‌شود.";
 // %1 the safety copy's path.
 inline constexpr auto Deleted = "اجرای آزمون حذف شد. نسخه ایمنی اطلاعات پیش از حذف:\n%1";
 inline constexpr auto NotDeleted = "اجرای آزمون حذف نشد و چیزی تغییر نکرد:\n%1";
@@ -103,7 +107,8 @@ inline constexpr auto DefaultName = "گزارش پیشرفت %1";
 } // namespace vorp::reports::texts::progress
 
 namespace vorp::reports::texts::progress {
-inline constexpr auto Unwritten = "تفسیری که نوشته‌اید هنوز در هیچ گزارشی ذخیره نشده و با بستن این پنجره از دست می‌رود. پنجره بسته شود؟";
+inline constexpr auto Unwritten =
+    "تفسیری که نوشته‌اید هنوز در هیچ گزارشی ذخیره نشده و با بستن این پنجره از دست می‌رود. پنجره بسته شود؟";
 } // namespace vorp::reports::texts::progress
 
 namespace vorp::reports::texts::history {

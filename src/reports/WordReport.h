@@ -2,10 +2,10 @@
 // The Word report of a profile: the window picture, the subject line and the stored interpretation
 // in a right-to-left .docx, written directly and stored with its content.
 
-#include "reports/Docx.h"
-#include "reports/ProfileHandOver.h"
 #include "base/ProgramDir.h"
 #include "base/Result.h"
+#include "reports/Docx.h"
+#include "reports/ProfileHandOver.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -22,7 +22,7 @@ enum class ScaleKind {
 };
 
 struct Scale {
-  const char *code;                     // the norm tables' code, which names the norm columns
+  const char *code; // the norm tables' code, which names the norm columns
   ScaleKind kind;
   std::span<const char *const> items;   // Answer fields summed (syndrome and DSM-oriented scales)
   std::span<const char *const> members; // codes of the scales added up (composites)
@@ -44,9 +44,10 @@ inline constexpr const char *AD[] = {"14", "29", "30", "31", "32", "33", "35", "
 inline constexpr const char *WD[] = {"5", "42", "65", "69", "75", "102", "103", "111"};
 inline constexpr const char *SC[] = {"47", "49", "51", "54", "56", "56b", "56c", "56d", "56e", "56f", "56g"};
 inline constexpr const char *SP[] = {"11", "12", "25", "27", "34", "36", "38", "48", "62", "64", "79"};
-inline constexpr const char *TP[] = {"9", "18", "40", "46", "58", "60", "66", "70", "76", "83", "84", "85", "92", "100"};
+inline constexpr const char *TP[] = {"9",  "18", "40", "46", "58", "60", "66",
+                                     "70", "76", "83", "84", "85", "92", "100"};
 inline constexpr const char *AP[] = {"1", "4", "8", "10", "13", "17", "41", "61", "78", "80"};
-inline constexpr const char *RB[] = {"2",  "26", "28", "39", "43",  "63",  "67",  "72", "73",
+inline constexpr const char *RB[] = {"2",  "26", "28", "39", "43", "63",  "67",  "72", "73",
                                      "81", "82", "90", "96", "99", "101", "105", "106"};
 inline constexpr const char *AG[] = {"3",  "16", "19", "20", "21", "22", "23", "37", "57",
                                      "68", "86", "87", "88", "89", "94", "95", "97", "104"};
@@ -55,7 +56,7 @@ inline constexpr const char *ANP[] = {"11", "29", "30", "45", "50", "112"};
 inline constexpr const char *SOP[] = {"56", "56b", "56c", "56d", "56e", "56f", "56g"};
 inline constexpr const char *ADH[] = {"4", "8", "10", "41", "78", "93", "104"};
 inline constexpr const char *OPP[] = {"3", "22", "23", "86", "95"};
-inline constexpr const char *COP[] = {"15", "16", "21", "26", "28", "37", "39", "43", "57",
+inline constexpr const char *COP[] = {"15", "16", "21", "26", "28", "37", "39",  "43", "57",
                                       "67", "72", "81", "82", "90", "97", "101", "106"};
 inline constexpr const char *Ext[] = {"RB", "AG"};
 inline constexpr const char *Int[] = {"AD", "WD", "SC"};

@@ -82,8 +82,8 @@ std::optional<double> ageInYears(const QString &stored);
 // The scored subject.
 struct ScoringResult {
   QString code, firstName, surname, gender, age, relation, education, completionDate; // as stored
-  std::optional<Sex> sex;         // `gender` read
-  std::optional<double> ageYears; // `age` read
+  std::optional<Sex> sex;                                                             // `gender` read
+  std::optional<double> ageYears;                                                     // `age` read
   Scores scores;
   int unanswered = 0;
   QStringList invalidItems; // problem item fields holding something other than 0, 1 or 2

@@ -3,9 +3,9 @@
 // Answer rows afresh, compute the sixteen scores, and (for scoreSubject) store the eight syndrome
 // scores in that IDE row. Nothing here shows anything; callers decide how to say what happened.
 
+#include "base/ProgramDir.h"
 #include "scoring/Scales.h"
 #include "store/Database.h"
-#include "base/ProgramDir.h"
 
 #include <QJsonObject>
 

@@ -15,7 +15,8 @@ struct ScaleTexts {
 
 namespace scale {
 inline constexpr ScaleTexts AD{"(AD) اضطراب / افسردگی ", "مقیاس اضطراب/ افسردگی AD: "};
-inline constexpr ScaleTexts WD{" (WD) گوشه‌گیری / افسردگی", "مقیاس گوشه‌گیری/ افسردگی WD:"};
+inline constexpr ScaleTexts WD{" (WD) گوشه‌گیری / افسردگی",
+                               "مقیاس گوشه‌گیری/ افسردگی WD:"};
 inline constexpr ScaleTexts SC{"(SC) شکایات جسمانی", " شکایات جسمانی SC: "};
 inline constexpr ScaleTexts SP{" (SP)مشکلات اجتماعی", " مشکلات اجتماعی SP: "};
 inline constexpr ScaleTexts TP{"(TP)مشکلات تفکر", "مشکلات تفکرTP: "};
@@ -28,7 +29,8 @@ inline constexpr ScaleTexts AFP{"مشکلات عاطفی", "مشکلات عاط�
 inline constexpr ScaleTexts ANP{"مشکلات اضطرابی", "مشکلات اضطرابی:", "Anxiety Problems"};
 inline constexpr ScaleTexts SOP{"مشکلات جسمانی-تنی", " مشکلات جسمانی - تنی: ", "Somatic Problems"};
 inline constexpr ScaleTexts ADH{"ADHD  مشکلات ", " مشکلات ADHD: ", "ADHD Problems"};
-inline constexpr ScaleTexts OPP{" مشکلات رفتار مقابله‌ای", "مشکلات رفتار مقابله‌ای: ", "Oppositional Defiant Problems"};
+inline constexpr ScaleTexts OPP{" مشکلات رفتار مقابله‌ای",
+                                "مشکلات رفتار مقابله‌ای: ", "Oppositional Defiant Problems"};
 inline constexpr ScaleTexts COP{"مشکلات سلوک", "مشکلات سلوک:", "Conduct Problems"};
 } // namespace scale
 

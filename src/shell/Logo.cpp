@@ -1,9 +1,9 @@
 #include "shell/Logo.h"
 #include "base/SafeFile.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
-#include <QBuffer>
 
 namespace vorp::logo {
 

@@ -84,8 +84,8 @@ Row emptied(const QString &table) {
 Status setLatestEntry(Connection &c, const QString &code, EntryRoute entry) {
   // The mark of the latest administration changed in place: removing it and making it again would
   // read in the audit trail as a deletion of an administration.
-  const QString where = QStringLiteral(" WHERE ") + q(f::Code) + QStringLiteral(" = ? AND ") + q(f::Latest) +
-                        QStringLiteral(" = '1'");
+  const QString where =
+      QStringLiteral(" WHERE ") + q(f::Code) + QStringLiteral(" = ? AND ") + q(f::Latest) + QStringLiteral(" = '1'");
   auto marked = queryRows(c, QStringLiteral("SELECT count(*) FROM ") + q(Table) + where, {code});
   if (!marked)
     return marked.status();
@@ -262,8 +262,7 @@ Result<int> beginAdministration(Connection &c, const QString &code, const NewAdm
       return id.failure();
   }
   if (!latest.competence.isEmpty())
-    if (auto s = updateById(c, schema::table::Activity, rowId(latest.competence), emptied(schema::table::Activity));
-        !s)
+    if (auto s = updateById(c, schema::table::Activity, rowId(latest.competence), emptied(schema::table::Activity)); !s)
       return s.failure();
   if (auto s = setLatestEntry(c, code, fresh.entry); !s)
     return s.failure();
@@ -285,7 +284,9 @@ Status deleteAdministration(Connection &c, const QString &code, int id) {
     return Status::failure(QStringLiteral("subject %1 has no administration %2").arg(code).arg(id));
   if (all->size() == 1)
     return Status::failure(
-        QStringLiteral("administration %1 is the only one of subject %2; it goes only with the subject").arg(id).arg(code));
+        QStringLiteral("administration %1 is the only one of subject %2; it goes only with the subject")
+            .arg(id)
+            .arg(code));
   auto rows = selectByCode(c, Table, code);
   if (!rows)
     return rows.status();
@@ -315,7 +316,8 @@ Status deleteAdministration(Connection &c, const QString &code, int id) {
   }
   const Row *row = rowOfNumber(removed);
   if (!row)
-    return Status::failure(QStringLiteral("administration %1 of subject %2 has no row of its own").arg(removed).arg(code));
+    return Status::failure(
+        QStringLiteral("administration %1 of subject %2 has no row of its own").arg(removed).arg(code));
   if (auto s = deleteById(c, Table, rowId(*row)); !s)
     return s;
   for (const Row &r : std::as_const(*rows)) {
@@ -344,9 +346,9 @@ Status checkAnswerStoreAllowed(Connection &c, bool newAdministration) {
   namespace t = schema::table;
   // What the stores below write: the answers, and the entry route replaced in the administrations'
   // table; a new administration also copies the child's whole rows aside and empties them.
-  QList<std::pair<const char *, const char *>> needed{
-      {t::Answer, "SELECT"}, {t::Answer, "INSERT"}, {t::Answer, "UPDATE"},
-      {Table, "SELECT"},     {Table, "INSERT"},     {Table, "DELETE"}};
+  QList<std::pair<const char *, const char *>> needed{{t::Answer, "SELECT"}, {t::Answer, "INSERT"},
+                                                      {t::Answer, "UPDATE"}, {Table, "SELECT"},
+                                                      {Table, "INSERT"},     {Table, "DELETE"}};
   if (newAdministration)
     needed << std::pair{t::IDE, "SELECT"} << std::pair{t::IDE, "UPDATE"} << std::pair{t::Activity, "SELECT"}
            << std::pair{t::Activity, "UPDATE"} << std::pair{t::Activity, "DELETE"} << std::pair{t::Answer, "DELETE"};
@@ -421,22 +423,23 @@ Status forEachEarlierAdministration(Connection &c, const std::function<void(cons
   const QString sql = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + q(Table) +
                       QStringLiteral(" WHERE ") + q(f::Latest) + QStringLiteral(" <> '1' ORDER BY ") + q(f::ID);
   Status bad = Status::success();
-  auto s = detail::engine(detail_state(c)).stream(sql, static_cast<int>(fields.size()), [&](const detail::StreamRow &row) {
-    if (!bad)
-      return;
-    const QString code = row.value(0).toString();
-    const int number = numberOf(row.value(1).toString());
-    auto subject = rowOf(row.value(3), code, number, "particulars");
-    auto answers = rowOf(row.value(4), code, number, "answers");
-    auto competence = rowOf(row.value(5), code, number, "competence record");
-    for (const Status &st : {subject.status(), answers.status(), competence.status()})
-      if (!st) {
-        bad = st;
-        return;
-      }
-    fn(recordOf(number, code, entryFromName(row.value(2)).value_or(EntryRoute::Converted), false, std::move(*subject),
-                std::move(*answers), std::move(*competence)));
-  });
+  auto s =
+      detail::engine(detail_state(c)).stream(sql, static_cast<int>(fields.size()), [&](const detail::StreamRow &row) {
+        if (!bad)
+          return;
+        const QString code = row.value(0).toString();
+        const int number = numberOf(row.value(1).toString());
+        auto subject = rowOf(row.value(3), code, number, "particulars");
+        auto answers = rowOf(row.value(4), code, number, "answers");
+        auto competence = rowOf(row.value(5), code, number, "competence record");
+        for (const Status &st : {subject.status(), answers.status(), competence.status()})
+          if (!st) {
+            bad = st;
+            return;
+          }
+        fn(recordOf(number, code, entryFromName(row.value(2)).value_or(EntryRoute::Converted), false,
+                    std::move(*subject), std::move(*answers), std::move(*competence)));
+      });
   if (!s)
     return s;
   return bad;

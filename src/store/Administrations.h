@@ -38,9 +38,9 @@ struct AdministrationRecord {
   QString informant; // the informant's name
   EntryRoute entry = EntryRoute::Converted;
   bool latest = false;
-  Row subject;    // the child's IDE row as it stood: particulars (age and sex then), scores, interpretation
-  Row answers;    // the Answer row as it stood (empty when the child had none)
-  Row competence; // the Activity row as it stood (empty when the child had none)
+  Row subject;               // the child's IDE row as it stood: particulars (age and sex then), scores, interpretation
+  Row answers;               // the Answer row as it stood (empty when the child had none)
+  Row competence;            // the Activity row as it stood (empty when the child had none)
   QStringList storedScores;  // the eight syndrome raw scores as stored, in scale order
   QString interpretation;    // the syndrome profile's, as the clinician wrote it
   QString dsmInterpretation; // the DSM-oriented profile's

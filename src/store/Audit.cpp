@@ -6,10 +6,10 @@
 #include <QAbstractEventDispatcher>
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTimer>
 
 namespace vorp::store {
 
@@ -166,8 +166,8 @@ Result<QStringList> folderTriggers(Connection &c) {
                     .arg(parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral(" OR ")),
                          interpretation.isEmpty() ? QStringLiteral("0") : interpretation.join(QStringLiteral(" OR ")));
     }
-    const QString code = QStringLiteral("coalesce(%1.") + quotedIdentifier(QLatin1String(schema::field::Code)) +
-                         QStringLiteral(", '')");
+    const QString code =
+        QStringLiteral("coalesce(%1.") + quotedIdentifier(QLatin1String(schema::field::Code)) + QStringLiteral(", '')");
     struct Op {
       const char *name;
       QString action, fields, row;
@@ -176,8 +176,7 @@ Result<QStringList> folderTriggers(Connection &c) {
     const Op ops[] = {
         {"INSERT", quotedLiteral(QLatin1String(rt.added)), auditChangedFields(fields, true, QStringLiteral("IS NOT")),
          QStringLiteral("NEW"), subjects},
-        {"UPDATE", updated, auditChangedFields(fields, false, QStringLiteral("IS NOT")), QStringLiteral("NEW"),
-         false},
+        {"UPDATE", updated, auditChangedFields(fields, false, QStringLiteral("IS NOT")), QStringLiteral("NEW"), false},
         {"DELETE", quotedLiteral(QLatin1String(rt.removed)), QStringLiteral("''"), QStringLiteral("OLD"), true},
     };
     for (const Op &op : ops)
@@ -201,12 +200,14 @@ QStringList folderTrailTables() {
       QStringLiteral("CREATE TABLE IF NOT EXISTS vorp_audit_head (one INTEGER PRIMARY KEY CHECK (one = 1), seq INTEGER "
                      "NOT NULL, hash TEXT NOT NULL)"),
       QStringLiteral("INSERT OR IGNORE INTO vorp_audit_head VALUES (1, 0, '')"),
-      QStringLiteral("CREATE TRIGGER IF NOT EXISTS vorp_audit_kept BEFORE UPDATE ON vorp_audit WHEN OLD.hash IS NOT NULL "
-                     "BEGIN SELECT RAISE(ABORT, 'the audit trail is kept as written (update refused)'); END"),
+      QStringLiteral(
+          "CREATE TRIGGER IF NOT EXISTS vorp_audit_kept BEFORE UPDATE ON vorp_audit WHEN OLD.hash IS NOT NULL "
+          "BEGIN SELECT RAISE(ABORT, 'the audit trail is kept as written (update refused)'); END"),
       QStringLiteral("CREATE TRIGGER IF NOT EXISTS vorp_audit_kept_whole BEFORE DELETE ON vorp_audit "
                      "BEGIN SELECT RAISE(ABORT, 'the audit trail is kept as written (delete refused)'); END"),
-      QStringLiteral("CREATE TRIGGER IF NOT EXISTS vorp_audit_head_kept BEFORE UPDATE ON vorp_audit_head WHEN NEW.seq "
-                     "<= OLD.seq BEGIN SELECT RAISE(ABORT, 'the audit trail is kept as written (its end moved back)'); END"),
+      QStringLiteral(
+          "CREATE TRIGGER IF NOT EXISTS vorp_audit_head_kept BEFORE UPDATE ON vorp_audit_head WHEN NEW.seq "
+          "<= OLD.seq BEGIN SELECT RAISE(ABORT, 'the audit trail is kept as written (its end moved back)'); END"),
       QStringLiteral("CREATE TRIGGER IF NOT EXISTS vorp_audit_head_kept_whole BEFORE DELETE ON vorp_audit_head "
                      "BEGIN SELECT RAISE(ABORT, 'the audit trail is kept as written (delete refused)'); END"),
   };
@@ -216,8 +217,8 @@ QStringList folderTrailTables() {
 
 QString auditHash(const AuditEntry &e, const QString &previous) {
   QByteArray text;
-  for (const QString &part : {QString::number(e.number), e.at, e.login, e.workstation, e.action, e.code, e.fields,
-                              previous}) {
+  for (const QString &part :
+       {QString::number(e.number), e.at, e.login, e.workstation, e.action, e.code, e.fields, previous}) {
     const QByteArray utf8 = part.toUtf8();
     text += QByteArray::number(utf8.size()) + ':' + utf8 + ';';
   }
@@ -282,10 +283,10 @@ Status record(Connection &c, AuditedAction action, const QString &code, AuditOut
     if (st.gatheredViews.isEmpty())
       st.gatheredSince = now;
     // The time as the file's own triggers write it.
-    st.gatheredViews.append({QDateTime::fromMSecsSinceEpoch(now, Qt::UTC)
-                                     .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) +
-                                 QStringLiteral("000Z"),
-                             word, code});
+    st.gatheredViews.append(
+        {QDateTime::fromMSecsSinceEpoch(now, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) +
+             QStringLiteral("000Z"),
+         word, code});
     // Written within a second: by the timer where the thread runs an event loop, else by the next
     // view after the second (and at the latest when the connection closes).
     if (now - st.gatheredSince >= GatheredViewsMs)
@@ -354,7 +355,8 @@ Status writeGatheredViews(ConnectionState &st) {
     if (auto s = e.begin(); !s)
       return s;
   for (const ConnectionState::GatheredView &v : std::as_const(st.gatheredViews))
-    if (auto r = e.run(QStringLiteral("INSERT INTO vorp_audit (at, action, code) VALUES (?, ?, ?)"), {v.at, v.action, v.code});
+    if (auto r = e.run(QStringLiteral("INSERT INTO vorp_audit (at, action, code) VALUES (?, ?, ?)"),
+                       {v.at, v.action, v.code});
         !r) {
       if (own)
         e.rollback();
@@ -490,9 +492,9 @@ Result<AuditCheck> verifyAudit(Connection &c) {
 }
 
 Status ensureFolderTrail(Connection &c) {
-  auto triggers = queryRows(c,
-                            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?"),
-                            {QLatin1String(FolderTriggerPrefix) + QLatin1Char('%')});
+  auto triggers =
+      queryRows(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?"),
+                {QLatin1String(FolderTriggerPrefix) + QLatin1Char('%')});
   if (!triggers)
     return triggers.status();
   auto table = tableExists(c, QStringLiteral("vorp_audit"));
@@ -507,9 +509,10 @@ Status ensureFolderTrail(Connection &c) {
   auto statements = folderTriggers(c);
   if (!statements)
     return statements.status();
-  auto older = queryRows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE "
-                                           "'vorp_audit_%' AND name NOT LIKE 'vorp_audit_kept%' AND name NOT LIKE "
-                                           "'vorp_audit_head%'"),
+  auto older = queryRows(c,
+                         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE "
+                                        "'vorp_audit_%' AND name NOT LIKE 'vorp_audit_kept%' AND name NOT LIKE "
+                                        "'vorp_audit_head%'"),
                          {});
   if (!older)
     return older.status();
@@ -519,7 +522,8 @@ Status ensureFolderTrail(Connection &c) {
   all << *statements;
   for (const QString &stmt : std::as_const(all))
     if (auto s = execute(c, stmt); !s)
-      return Failure(QStringLiteral("cannot add the audit trail to %1: %2").arg(c.path(), s.error()), s.failure().kind());
+      return Failure(QStringLiteral("cannot add the audit trail to %1: %2").arg(c.path(), s.error()),
+                     s.failure().kind());
   if (auto s = change.commit(); !s)
     return s;
   detail_state(c).auditTrail = true;

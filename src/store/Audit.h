@@ -81,10 +81,10 @@ struct AuditEntry {
 };
 
 struct AuditFilter {
-  QString code;   // empty: every child
-  QString login;  // empty: every login
-  QDate since;    // null: from the start
-  QDate until{};  // null: to the end; else up to and with this day (UTC)
+  QString code;     // empty: every child
+  QString login;    // empty: every login
+  QDate since;      // null: from the start
+  QDate until{};    // null: to the end; else up to and with this day (UTC)
   QString action{}; // empty: every action; else as AuditEntry::action names it
 };
 Result<QList<AuditEntry>> auditEntries(Connection &c, const AuditFilter &filter = {});

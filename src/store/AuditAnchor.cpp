@@ -42,7 +42,8 @@ Result<HeadAndEntry> headAndEntry(Connection &c, qint64 entry) {
   const QString sql =
       folder ? QStringLiteral("SELECT h.seq, h.hash, (SELECT a.hash FROM vorp_audit a WHERE a.seq = ?), "
                               "(SELECT count(*) FROM vorp_audit a WHERE a.seq = ?) FROM vorp_audit_head h")
-             : QStringLiteral("SELECT seq, hash, entry_hash, (entry_hash IS NOT NULL)::int FROM vorp_audit_anchor(?::bigint)");
+             : QStringLiteral(
+                   "SELECT seq, hash, entry_hash, (entry_hash IS NOT NULL)::int FROM vorp_audit_anchor(?::bigint)");
   auto rows = queryRows(c, sql, folder ? QVariantList{entry, entry} : QVariantList{entry});
   if (!rows)
     return rows.failure();
@@ -62,8 +63,9 @@ Result<HeadAndEntry> headAndEntry(Connection &c, qint64 entry) {
 Result<qint64> folderRestoreUpTo(Connection &c, qint64 entry) {
   if (!onFolder(c))
     return qint64(0);
-  auto rows = queryRows(c, QStringLiteral("SELECT coalesce(min(seq), 0) FROM vorp_audit WHERE action = 'restore' AND "
-                                          "seq <= ?"),
+  auto rows = queryRows(c,
+                        QStringLiteral("SELECT coalesce(min(seq), 0) FROM vorp_audit WHERE action = 'restore' AND "
+                                       "seq <= ?"),
                         {entry});
   if (!rows)
     return rows.failure();
@@ -79,9 +81,11 @@ Result<AuditAnchor> anchorOfText(const QByteArray &text, const QString &source) 
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(text.trimmed(), &error);
   const QJsonObject o = doc.object();
-  if (error.error != QJsonParseError::NoError || o.value(QStringLiteral("format")).toString() != QLatin1String(AnchorFormat))
+  if (error.error != QJsonParseError::NoError ||
+      o.value(QStringLiteral("format")).toString() != QLatin1String(AnchorFormat))
     return Result<AuditAnchor>::failure(
-        QStringLiteral("%1 is neither a backup nor a head of the audit trail that vorp-cli audit --head saved").arg(source));
+        QStringLiteral("%1 is neither a backup nor a head of the audit trail that vorp-cli audit --head saved")
+            .arg(source));
   AuditAnchor a;
   a.source = source;
   a.registerIdentity = o.value(QStringLiteral("register")).toString();
@@ -212,7 +216,8 @@ Result<AuditAnchor> anchorInFile(const QString &path) {
   if (!carried)
     return carried.failure();
   if (*carried) {
-    auto rows = queryRows(**c, QStringLiteral("SELECT register, seq, hash FROM ") + QLatin1String(BackupAnchorTable), {});
+    auto rows =
+        queryRows(**c, QStringLiteral("SELECT register, seq, hash FROM ") + QLatin1String(BackupAnchorTable), {});
     if (!rows)
       return rows.failure();
     const QStringList r = rows->value(0);
@@ -248,9 +253,10 @@ QList<AuditAnchor> anchorsInFiles(const QStringList &paths) {
 
 Status writeBackupAnchor(Connection &file, const AuditAnchor &anchor) {
   const QString table = QLatin1String(BackupAnchorTable);
-  for (const QString &stmt : {QStringLiteral("DROP TABLE IF EXISTS ") + table,
-                              QStringLiteral("CREATE TABLE ") + table +
-                                  QStringLiteral(" (register TEXT NOT NULL, seq INTEGER NOT NULL, hash TEXT NOT NULL)")})
+  for (const QString &stmt :
+       {QStringLiteral("DROP TABLE IF EXISTS ") + table,
+        QStringLiteral("CREATE TABLE ") + table +
+            QStringLiteral(" (register TEXT NOT NULL, seq INTEGER NOT NULL, hash TEXT NOT NULL)")})
     if (auto s = execute(file, stmt); !s)
       return s;
   return execute(file, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (?, ?, ?)"),
@@ -309,9 +315,10 @@ QStringList auditAnchorServerStatements() {
                      "$f$ SELECT h.seq, h.hash, (SELECT a.hash FROM vorp_audit a WHERE a.seq = p_entry) FROM "
                      "vorp_audit_head h $f$"),
       QStringLiteral("REVOKE ALL ON FUNCTION vorp_audit_anchor(bigint) FROM PUBLIC"),
-      QStringLiteral("DO $f$ BEGIN IF (SELECT count(*) FROM pg_roles WHERE rolname IN (@CLL@, @FDL@, @RSL@, @ADL@)) = 4 "
-                     "THEN GRANT EXECUTE ON FUNCTION vorp_audit_anchor(bigint) TO @CL@, @FD@, @RS@, @AD@; "
-                     "END IF; END $f$"),
+      QStringLiteral(
+          "DO $f$ BEGIN IF (SELECT count(*) FROM pg_roles WHERE rolname IN (@CLL@, @FDL@, @RSL@, @ADL@)) = 4 "
+          "THEN GRANT EXECUTE ON FUNCTION vorp_audit_anchor(bigint) TO @CL@, @FD@, @RS@, @AD@; "
+          "END IF; END $f$"),
   };
 }
 

@@ -76,8 +76,8 @@ struct AnchorCheck {
   AuditAnchor anchor;
   bool agrees = true;
   bool checked = true; // false: from a trail a restore of the folder replaced; not comparable
-  bool cut = false;     // when it disagrees: its entry is missing (else the entry is another)
-  qint64 chainEnd = 0;  // the chain's last entry when checked
+  bool cut = false;    // when it disagrees: its entry is missing (else the entry is another)
+  qint64 chainEnd = 0; // the chain's last entry when checked
   QString why;         // for one that disagrees or was not checked
 };
 // Each anchor compared with the register's chain: its entry must be there with its hash.

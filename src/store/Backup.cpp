@@ -77,7 +77,8 @@ struct RegisterBytes {
   QFile file;
   explicit RegisterBytes(const QString &path) : file(path) { file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
   Status status() const {
-    return file.isOpen() ? Status::success() : Status::failure(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+    return file.isOpen() ? Status::success()
+                         : Status::failure(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
   }
 };
 
@@ -150,8 +151,8 @@ Status copyRegister(const QString &database, const QString &target, const CopyPr
   // change counter or the length on.
   const auto unchanged = [&]() -> Status {
     if (fingerprint(bytes.file) != before)
-      return Status::failure(QStringLiteral("%1 changed while it was copied; %2 is not a usable backup")
-                                 .arg(database, target));
+      return Status::failure(
+          QStringLiteral("%1 changed while it was copied; %2 is not a usable backup").arg(database, target));
     return Status::success();
   };
   // Once the copy is whole, the read ends (a writer, the caller's included, may then commit) and
@@ -284,15 +285,16 @@ ReplaceOutcome replaceRegister(const QString &database, const QString &replaceme
   // file that was copied, and only then replaced. The folder lock the caller holds keeps the
   // program's own processes out of the register meanwhile.
   Fingerprint copied;
-  if (auto held = underExclusiveHold(database, unfinished, [&](QFile &f) {
-        copied = fingerprint(f);
-        return ReplaceOutcome{};
-      });
+  if (auto held = underExclusiveHold(database, unfinished,
+                                     [&](QFile &f) {
+                                       copied = fingerprint(f);
+                                       return ReplaceOutcome{};
+                                     });
       !held.ok())
     return held;
   if (!(fingerprint(database) == copied))
-    return fail(F::InUse, QStringLiteral("%1 was written to while it was being replaced; nothing was changed")
-                              .arg(database));
+    return fail(F::InUse,
+                QStringLiteral("%1 was written to while it was being replaced; nothing was changed").arg(database));
   return rename();
 #else
   return underExclusiveHold(database, unfinished, [&](QFile &) { return rename(); });

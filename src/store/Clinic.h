@@ -1,8 +1,8 @@
 #pragma once
 // The clinic header the main window holds and the reports print: name, address, contact block, logo.
 
-#include "store/Database.h"
 #include "base/ProgramDir.h"
+#include "store/Database.h"
 
 #include <QImage>
 #include <QString>

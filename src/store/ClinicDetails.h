@@ -1,9 +1,9 @@
 #pragma once
 // Writing the clinic's details and the logo flag into the one row of Theme (reading is Clinic.h's).
 
-#include "store/Database.h"
 #include "base/ProgramDir.h"
 #include "base/Result.h"
+#include "store/Database.h"
 
 #include <QStringList>
 

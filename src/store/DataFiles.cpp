@@ -1,14 +1,14 @@
 #include "store/DataFiles.h"
 #include "base/Temporaries.h"
 #include "store/Database.h"
+#include "store/Engine.h"
 #include "store/FolderLock.h"
 #include "store/RegisterAddress.h"
 #include "store/Schema.h"
-#include "store/Engine.h"
 #include "store/SqlAccess.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <cmath>
@@ -80,8 +80,9 @@ Status seed(Connection &c, const QString &fileName) {
     }
     for (auto [k, v] : {std::pair{schema::normsinfo::KindKey, schema::normsinfo::KindDemonstration},
                         std::pair{schema::normsinfo::SourceKey, "built-in demonstration formula"}}) {
-      if (auto r = insertRow(c, schema::table::NormsInfo,
-                             {{schema::field::InfoKey, QString::fromLatin1(k)}, {schema::field::InfoValue, QString::fromLatin1(v)}});
+      if (auto r = insertRow(
+              c, schema::table::NormsInfo,
+              {{schema::field::InfoKey, QString::fromLatin1(k)}, {schema::field::InfoValue, QString::fromLatin1(v)}});
           !r)
         return r.failure();
     }
@@ -98,9 +99,9 @@ QString placeholderQuestion(int item) {
 int maxRawScore(const QString &scale) {
   // Item counts of the scale table, which lives above the store; the scoring tests hold the two
   // to each other.
-  static const QHash<QString, int> items{{"AD", 13}, {"WD", 8},  {"SC", 11},  {"SP", 11},  {"TP", 14}, {"AP", 10},
-                                         {"RB", 17}, {"AG", 18}, {"AFP", 13}, {"ANP", 6},  {"SOP", 7}, {"ADH", 7},
-                                         {"OPP", 5}, {"COP", 17}};
+  static const QHash<QString, int> items{{"AD", 13}, {"WD", 8},  {"SC", 11}, {"SP", 11},  {"TP", 14},
+                                         {"AP", 10}, {"RB", 17}, {"AG", 18}, {"AFP", 13}, {"ANP", 6},
+                                         {"SOP", 7}, {"ADH", 7}, {"OPP", 5}, {"COP", 17}};
   if (scale == QLatin1String("Int"))
     return maxRawScore("AD") + maxRawScore("WD") + maxRawScore("SC");
   if (scale == QLatin1String("Ext"))
@@ -324,9 +325,9 @@ Status checkRegisterWritable(const ProgramDir &dir) {
   const auto problem = registerWriteProblem(dir);
   if (!problem)
     return Status::success();
-  return Status::failure(QStringLiteral("the %1 %2 cannot be written: %3")
-                             .arg(problem->isFolder ? QStringLiteral("folder") : QStringLiteral("file"), problem->path,
-                                  problem->reason));
+  return Status::failure(
+      QStringLiteral("the %1 %2 cannot be written: %3")
+          .arg(problem->isFolder ? QStringLiteral("folder") : QStringLiteral("file"), problem->path, problem->reason));
 }
 
 Result<QStringList> ensureDataFiles(const ProgramDir &dir) {

@@ -1,7 +1,7 @@
 #include "store/Database.h"
-#include "store/Schema.h"
 #include "store/Engine.h"
 #include "store/RegisterAddress.h"
+#include "store/Schema.h"
 #include "store/SqlAccess.h"
 
 #include <QFileInfo>
@@ -38,8 +38,7 @@ QString quoted(const QString &identifier) { return quotedIdentifier(identifier);
 detail::Engine &engineOf(Connection &c) { return detail::engine(detail_state(c)); }
 
 QString codeFieldOf(const QString &table) {
-  return (table == schema::table::QUS || table == schema::table::BoysNorms ||
-          table == schema::table::GirlsNorms)
+  return (table == schema::table::QUS || table == schema::table::BoysNorms || table == schema::table::GirlsNorms)
              ? QString::fromLatin1(schema::field::QusCode)
              : QString::fromLatin1(schema::field::Code);
 }
@@ -234,8 +233,9 @@ Status Transaction::commit() {
 Result<QList<Row>> selectAll(Connection &c, const QString &table) {
   if (auto s = checkNames(table, {}); !s)
     return s.failure();
-  return run(c, QStringLiteral("SELECT ") + allFields(c, table) + QStringLiteral(" FROM ") + quoted(table) +
-                    orderClause(c, table),
+  return run(c,
+             QStringLiteral("SELECT ") + allFields(c, table) + QStringLiteral(" FROM ") + quoted(table) +
+                 orderClause(c, table),
              {});
 }
 
@@ -245,8 +245,9 @@ Result<QList<Row>> selectAllFrom(Connection &c, const QString &table, const QStr
   QStringList cols;
   for (const QString &f : schema::fieldsOf(table))
     cols << quoted(f);
-  return run(c, QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + source +
-                    QStringLiteral(" t") + orderClause(c, table),
+  return run(c,
+             QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + source +
+                 QStringLiteral(" t") + orderClause(c, table),
              {});
 }
 
@@ -313,9 +314,9 @@ Result<std::optional<Row>> lastRow(Connection &c, const QString &table) {
   if (auto s = checkNames(table, {}); !s)
     return s.failure();
   const QString order = orderKey(c, table);
-  auto r = run(c, QStringLiteral("SELECT ") + allFields(c, table) + QStringLiteral(" FROM ") + quoted(table) +
-                      QStringLiteral(" ORDER BY ") + order +
-                      QStringLiteral(" DESC LIMIT 1"),
+  auto r = run(c,
+               QStringLiteral("SELECT ") + allFields(c, table) + QStringLiteral(" FROM ") + quoted(table) +
+                   QStringLiteral(" ORDER BY ") + order + QStringLiteral(" DESC LIMIT 1"),
                {});
   if (!r)
     return r.failure();
@@ -336,8 +337,9 @@ Result<qint64> rowCount(Connection &c, const QString &table) {
 Result<QStringList> column(Connection &c, const QString &table, const QString &field) {
   if (auto s = checkNames(table, {field}); !s)
     return s.failure();
-  auto r = run(c, QStringLiteral("SELECT ") + store::field(c, table, field) + QStringLiteral(" AS v FROM ") +
-                      quoted(table) + orderClause(c, table),
+  auto r = run(c,
+               QStringLiteral("SELECT ") + store::field(c, table, field) + QStringLiteral(" AS v FROM ") +
+                   quoted(table) + orderClause(c, table),
                {});
   if (!r)
     return r.failure();
@@ -373,12 +375,13 @@ Result<qint64> insertOne(Connection &c, const QString &table, const Row &values)
 Result<qint64> insertRow(Connection &c, const QString &table, const Row &values) {
   return changingSubjects<qint64>(
       c, table, [&] { return insertOne(c, table, values); }, {},
-      [&](const qint64 &id) { return resyncSubjectSearch(c, quoted(schema::field::ID) + QStringLiteral(" = ?"), {id}); });
+      [&](const qint64 &id) {
+        return resyncSubjectSearch(c, quoted(schema::field::ID) + QStringLiteral(" = ?"), {id});
+      });
 }
 
 namespace {
-Result<int> update(Connection &c, const QString &table, const Row &values, const QString &where,
-                   const QVariant &key) {
+Result<int> update(Connection &c, const QString &table, const Row &values, const QString &where, const QVariant &key) {
   QStringList fields = values.keys();
   fields.removeAll(QLatin1String(schema::field::ID));
   fields.sort();
@@ -394,8 +397,9 @@ Result<int> update(Connection &c, const QString &table, const Row &values, const
   }
   binds << key;
   const auto change = [&] {
-    return exec(c, QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
-                       QStringLiteral(" WHERE ") + where,
+    return exec(c,
+                QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                    QStringLiteral(" WHERE ") + where,
                 binds);
   };
   const bool searched = std::any_of(fields.cbegin(), fields.cend(), [](const QString &f) {
@@ -420,8 +424,7 @@ Status updateById(Connection &c, const QString &table, qint64 id, const Row &val
 }
 
 Result<int> updateByCode(Connection &c, const QString &table, const QString &code, const Row &values) {
-  return update(c, table, values, quoted(codeFieldOf(table)) + QStringLiteral(" = ?"),
-                code);
+  return update(c, table, values, quoted(codeFieldOf(table)) + QStringLiteral(" = ?"), code);
 }
 
 Result<int> deleteByCode(Connection &c, const QString &table, const QString &code) {
@@ -429,7 +432,10 @@ Result<int> deleteByCode(Connection &c, const QString &table, const QString &cod
     return s.failure();
   const QString where = quoted(codeFieldOf(table)) + QStringLiteral(" = ?");
   return changingSubjects<int>(
-      c, table, [&] { return exec(c, QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") + where, {code}); },
+      c, table,
+      [&] {
+        return exec(c, QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") + where, {code});
+      },
       [&] { return dropSubjectSearch(c, where, {code}); }, {});
 }
 
@@ -496,8 +502,9 @@ Result<std::optional<Row>> rowById(Connection &c, const QString &table, qint64 i
     return s.failure();
   if (!hasId(table))
     return Result<std::optional<Row>>::failure(QStringLiteral("table %1 has no ID").arg(table));
-  auto r = run(c, QStringLiteral("SELECT ") + allFields(c, table) + QStringLiteral(" FROM ") + quoted(table) +
-                      QStringLiteral(" WHERE ") + quoted(schema::field::ID) + QStringLiteral(" = ?"),
+  auto r = run(c,
+               QStringLiteral("SELECT ") + allFields(c, table) + QStringLiteral(" FROM ") + quoted(table) +
+                   QStringLiteral(" WHERE ") + quoted(schema::field::ID) + QStringLiteral(" = ?"),
                {id});
   if (!r)
     return r.failure();
@@ -513,7 +520,8 @@ Status deleteById(Connection &c, const QString &table, qint64 id) {
     return Status::failure(QStringLiteral("table %1 has no ID").arg(table));
   const QString where = quoted(schema::field::ID) + QStringLiteral(" = ?");
   auto n = changingSubjects<int>(
-      c, table, [&] { return exec(c, QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") + where, {id}); },
+      c, table,
+      [&] { return exec(c, QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") + where, {id}); },
       [&] { return dropSubjectSearch(c, where, {id}); }, {});
   if (!n)
     return n.failure();
@@ -608,8 +616,7 @@ Result<QList<std::optional<QStringList>>> firstFieldsByCode(Connection &c, const
         cols << engineOf(c).textNull();
       parts << QStringLiteral("SELECT * FROM (SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
                    quoted(table) + QStringLiteral(" WHERE ") + quoted(codeFieldOf(table)) + QStringLiteral(" = ?") +
-                   orderClause(c, table) + QStringLiteral(" LIMIT 1)") +
-                   engineOf(c).subqueryName(k);
+                   orderClause(c, table) + QStringLiteral(" LIMIT 1)") + engineOf(c).subqueryName(k);
       binds << asked[k].code;
     }
     QString outOfOrder;
@@ -719,7 +726,8 @@ Status replaceRows(Connection &c, const QString &table, const QList<Row> &rows) 
   if (!change.begun())
     return change.begun();
   if (isSubjects(table))
-    if (auto searched = hasSubjectSearch(c); !searched || (*searched && !dropSubjectSearch(c, QStringLiteral("1 = 1"), {})))
+    if (auto searched = hasSubjectSearch(c);
+        !searched || (*searched && !dropSubjectSearch(c, QStringLiteral("1 = 1"), {})))
       return Status::failure(QStringLiteral("cannot empty the search table of %1").arg(table));
   if (auto n = exec(c, QStringLiteral("DELETE FROM ") + quoted(table), {}); !n)
     return Failure(QStringLiteral("cannot empty %1: %2").arg(table, n.error()), n.failure().kind());
@@ -728,7 +736,6 @@ Status replaceRows(Connection &c, const QString &table, const QList<Row> &rows) 
       return Failure(QStringLiteral("cannot write %1: %2").arg(table, id.error()), id.failure().kind());
   return change.commit();
 }
-
 
 namespace {
 // A subject as the engine streams it: its fields, then its answers.
@@ -760,7 +767,8 @@ Status forEachSubject(Connection &c, const QStringList &subjectFields, const QSt
     cols << QStringLiteral("1");
   const QString select = QStringLiteral("SELECT ") + cols.join(QLatin1Char(','));
   // One statement, so the whole read sees one state of the register.
-  const QString sql = engineOf(c).subjectsWithFirstAnswer(select, quoted(schema::table::IDE), quoted(schema::table::Answer));
+  const QString sql =
+      engineOf(c).subjectsWithFirstAnswer(select, quoted(schema::table::IDE), quoted(schema::table::Answer));
   StreamedSubject view(static_cast<int>(subjectFields.size()));
   return engineOf(c).stream(sql, none ? 1 : static_cast<int>(cols.size()), [&](const detail::StreamRow &row) {
     view.row = &row;

@@ -111,11 +111,13 @@ QStringList deidentifiedServerStatements(Connection &c) {
   for (const char *sex : SexValues)
     sexes << quotedLiteral(QString::fromUtf8(sex));
   const QString code = QStringLiteral("s.") + quotedIdentifier(QLatin1String(schema::field::Code));
-  const QString sen = QStringLiteral("btrim(s.") + quotedIdentifier(QLatin1String(schema::field::Sen)) + QLatin1Char(')');
+  const QString sen =
+      QStringLiteral("btrim(s.") + quotedIdentifier(QLatin1String(schema::field::Sen)) + QLatin1Char(')');
   const QString select =
-      QStringLiteral("SELECT encode(sha256(o || sha256(i || convert_to(%1, 'UTF8'))), 'hex') AS pseudonym, CASE WHEN "
-                     "btrim(s.%2) IN (%6) THEN btrim(s.%2) ELSE '' END, "
-                     "CASE WHEN %3 ~ '%4' AND %3::float8 >= 0 AND %3::float8 < %5 THEN floor(%3::float8)::integer END, ")
+      QStringLiteral(
+          "SELECT encode(sha256(o || sha256(i || convert_to(%1, 'UTF8'))), 'hex') AS pseudonym, CASE WHEN "
+          "btrim(s.%2) IN (%6) THEN btrim(s.%2) ELSE '' END, "
+          "CASE WHEN %3 ~ '%4' AND %3::float8 >= 0 AND %3::float8 < %5 THEN floor(%3::float8)::integer END, ")
           .arg(code, quotedIdentifier(QLatin1String(schema::field::Jens)), sen, QLatin1String(YearsPattern))
           .arg(YearsBelow)
           .arg(sexes.join(QStringLiteral(", "))) +
@@ -127,24 +129,25 @@ QStringList deidentifiedServerStatements(Connection &c) {
                      "NULL)")
           .arg(QLatin1String(KeyTable)),
       QStringLiteral("DROP FUNCTION IF EXISTS vorp_deidentified()"),
-      QStringLiteral("CREATE FUNCTION vorp_deidentified() RETURNS TABLE (%1) LANGUAGE plpgsql SECURITY DEFINER "
-                     "SET search_path = @S@, pg_temp AS $f$ "
-                     "DECLARE k bytea; i bytea; o bytea; "
-                     "BEGIN "
-                     "SELECT key INTO k FROM %2; "
-                     "IF NOT FOUND THEN "
-                     "  INSERT INTO %2 (key) SELECT sha256(uuid_send(gen_random_uuid()) || uuid_send(gen_random_uuid()) "
-                     "    || uuid_send(gen_random_uuid())) ON CONFLICT DO NOTHING; "
-                     "  SELECT key INTO k FROM %2; "
-                     "END IF; "
-                     "k := k || decode(repeat('00', 64 - length(k)), 'hex'); i := k; o := k; "
-                     "FOR n IN 0..63 LOOP i := set_byte(i, n, get_byte(k, n) # 54); "
-                     "o := set_byte(o, n, get_byte(k, n) # 92); END LOOP; "
-                     "PERFORM vorp_audit_append('de-identified export', '', ''); "
-                     // In the pseudonyms' order: the register's would pair each line with its
-                     // child in any list of the codes in the order they were registered.
-                     "RETURN QUERY SELECT * FROM (%3) d ORDER BY 1; "
-                     "END $f$")
+      QStringLiteral(
+          "CREATE FUNCTION vorp_deidentified() RETURNS TABLE (%1) LANGUAGE plpgsql SECURITY DEFINER "
+          "SET search_path = @S@, pg_temp AS $f$ "
+          "DECLARE k bytea; i bytea; o bytea; "
+          "BEGIN "
+          "SELECT key INTO k FROM %2; "
+          "IF NOT FOUND THEN "
+          "  INSERT INTO %2 (key) SELECT sha256(uuid_send(gen_random_uuid()) || uuid_send(gen_random_uuid()) "
+          "    || uuid_send(gen_random_uuid())) ON CONFLICT DO NOTHING; "
+          "  SELECT key INTO k FROM %2; "
+          "END IF; "
+          "k := k || decode(repeat('00', 64 - length(k)), 'hex'); i := k; o := k; "
+          "FOR n IN 0..63 LOOP i := set_byte(i, n, get_byte(k, n) # 54); "
+          "o := set_byte(o, n, get_byte(k, n) # 92); END LOOP; "
+          "PERFORM vorp_audit_append('de-identified export', '', ''); "
+          // In the pseudonyms' order: the register's would pair each line with its
+          // child in any list of the codes in the order they were registered.
+          "RETURN QUERY SELECT * FROM (%3) d ORDER BY 1; "
+          "END $f$")
           .arg(serverColumns(), QLatin1String(KeyTable),
                engine.subjectsWithFirstAnswer(select, quotedIdentifier(QLatin1String(schema::table::IDE)),
                                               quotedIdentifier(QLatin1String(schema::table::Answer)))),

@@ -23,9 +23,9 @@ Status addDemoSubjects(const ProgramDir &dir) {
   if (!tx.begun())
     return tx.begun();
   for (const Demo &d : demos) {
-    Row ide{{Code, d.code},       {FName, d.first},  {LName, d.last},    {Jens, d.sex},
-            {Sen, d.age},         {Tahsil, d.grade}, {DateTakmil, "1403/07/15"}, {Time, "10:30:00"},
-            {Nesbat, "مادر"},    {Janein, "0"},     {Takmilkonandeh, "مريم"}};
+    Row ide{{Code, d.code},          {FName, d.first},           {LName, d.last},    {Jens, d.sex},    {Sen, d.age},
+            {Tahsil, d.grade},       {DateTakmil, "1403/07/15"}, {Time, "10:30:00"}, {Nesbat, "مادر"}, {Janein, "0"},
+            {Takmilkonandeh, "مريم"}};
     Row answers{{Code, d.code}};
     if (d.pattern) {
       for (int i = 1; i <= schema::ItemCount; ++i)

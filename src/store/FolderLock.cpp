@@ -41,8 +41,8 @@ constexpr auto KindProgram = "program";
 
 QByteArray holderPrefix(const QString &holder, FolderLock::Kind kind) {
   return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + holder.toUtf8() + '\n' +
-         QSysInfo::machineHostName().toUtf8() + '\n' + (kind == FolderLock::Kind::Program ? KindProgram : KindOperation) +
-         '\n';
+         QSysInfo::machineHostName().toUtf8() + '\n' +
+         (kind == FolderLock::Kind::Program ? KindProgram : KindOperation) + '\n';
 }
 
 QByteArray beatText(qint64 beat) { return QByteArray::number(beat).rightJustified(BeatWidth, '0') + '\n'; }
@@ -103,7 +103,8 @@ QString lockFileProblem(const QString &path, const QString &reason) {
                           "folder elsewhere or rename it (it is none of the program's), then try again")
         .arg(shown);
   if (info.exists() && !info.isReadable()) {
-    const QString owner = info.owner().isEmpty() ? QStringLiteral("another account") : QStringLiteral("the account ") + info.owner();
+    const QString owner =
+        info.owner().isEmpty() ? QStringLiteral("another account") : QStringLiteral("the account ") + info.owner();
     return QStringLiteral("the lock file %1 belongs to %2, and this account may not open it (%3); when no program is "
                           "at work on this folder, %2 or an administrator may delete that file, or let every account "
                           "read it, and it is taken again")
@@ -128,7 +129,8 @@ bool lockNative(const QString &path, const QByteArray &text, qintptr &handle, bo
   const auto native = reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16());
   constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   bool writable = true;
-  HANDLE h = CreateFileW(native, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      CreateFileW(native, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
     // Another account's lock file: a byte of it can be locked through a handle that only reads.
     writable = false;
@@ -275,9 +277,7 @@ private:
 
 } // namespace
 
-QString FolderLock::lockPathFor(const QString &folder) {
-  return QDir(folder).filePath(QLatin1String(LockFile));
-}
+QString FolderLock::lockPathFor(const QString &folder) { return QDir(folder).filePath(QLatin1String(LockFile)); }
 
 bool FolderLock::isLeftoverName(const QString &name) {
   // Exactly the names the operations that hold the folder make, and nothing a clinic might have
@@ -374,7 +374,8 @@ FolderLock::FolderLock(const QString &folder, const QString &holder, Share share
         QThread::msleep(100);
         continue;
       }
-      m_error = QStringLiteral("the program folder %1 is in use by %2; the wait for it was cancelled").arg(shown, describe(info));
+      m_error = QStringLiteral("the program folder %1 is in use by %2; the wait for it was cancelled")
+                    .arg(shown, describe(info));
       return;
     }
     if (wait == Wait::WhileWorking && info.operation)
@@ -383,7 +384,8 @@ FolderLock::FolderLock(const QString &folder, const QString &holder, Share share
                     .arg(shown, describe(info))
                     .arg(StuckAfterMs / 1000);
     else
-      m_error = QStringLiteral("the program folder %1 is in use by %2; try again when it has ended").arg(shown, describe(info));
+      m_error = QStringLiteral("the program folder %1 is in use by %2; try again when it has ended")
+                    .arg(shown, describe(info));
     return;
   }
 }

@@ -32,8 +32,8 @@ public:
   // waits for it; an operation ends by itself, so others wait for it while it works.
   enum class Kind { Operation, Program };
   enum class Wait {
-    No,            // refused at once when held
-    WhileWorking,  // waits while an operation holds the folder and shows signs of work
+    No,           // refused at once when held
+    WhileWorking, // waits while an operation holds the folder and shows signs of work
   };
   // Takes the folder for `holder` (a short name shown to whoever is refused or waits).
   FolderLock(const QString &folder, const QString &holder, Share share = Share::None, Kind kind = Kind::Operation,

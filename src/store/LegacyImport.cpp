@@ -129,7 +129,8 @@ Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir
     return R::failure(lock.error());
   const QStringList found = findJetFiles(sourceFolder);
   if (found.isEmpty())
-    return R::failure(QStringLiteral("%1 holds no Jet file named TELMAR.mdb, Theme.skn or Tgreen.adz").arg(sourceFolder));
+    return R::failure(
+        QStringLiteral("%1 holds no Jet file named TELMAR.mdb, Theme.skn or Tgreen.adz").arg(sourceFolder));
 
   // 1. Read everything first.
   LegacyReport report;
@@ -163,7 +164,8 @@ Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir
   }
 
   const bool sameFolder = QFileInfo(sourceFolder).canonicalFilePath() == QFileInfo(dir.path()).canonicalFilePath();
-  if (auto st = installConverted(report, dir, sameFolder ? QString::fromLatin1(OriginalSuffix) : QStringLiteral(".before-import"));
+  if (auto st = installConverted(report, dir,
+                                 sameFolder ? QString::fromLatin1(OriginalSuffix) : QStringLiteral(".before-import"));
       !st)
     return st.failure();
   return report;
@@ -183,7 +185,8 @@ Status installConverted(LegacyReport &report, const ProgramDir &dir, const QStri
   if (!QDir().mkpath(dir.path()))
     return R::failure(QStringLiteral("cannot create %1").arg(dir.path()));
   for (const LegacyFileReport &fr : report.files) {
-    Staged s{fr.file, dir.file(fr.file + QStringLiteral(".converting-") + QUuid::createUuid().toString(QUuid::Id128).left(8)),
+    Staged s{fr.file,
+             dir.file(fr.file + QStringLiteral(".converting-") + QUuid::createUuid().toString(QUuid::Id128).left(8)),
              dir.file(fr.file)};
     if (auto st = createDataFile(fr.file, s.temp); !st) {
       discard();
@@ -208,7 +211,8 @@ Status installConverted(LegacyReport &report, const ProgramDir &dir, const QStri
       if (QFileInfo::exists(aside) || !QFile::rename(s.target, aside)) {
         undo();
         discard();
-        return R::failure(QStringLiteral("cannot keep %1 aside as %2 (does that name exist already?)").arg(s.target, aside));
+        return R::failure(
+            QStringLiteral("cannot keep %1 aside as %2 (does that name exist already?)").arg(s.target, aside));
       }
       moved << qMakePair(s.target, aside);
       report.keptOriginals << aside;

@@ -3,9 +3,9 @@
 // Tgreen.adz) into our own files of the same names. Nothing in the program directory is replaced
 // until every file has been converted completely; the originals are kept beside the new files.
 
-#include "store/JetFile.h"
 #include "base/ProgramDir.h"
 #include "base/Result.h"
+#include "store/JetFile.h"
 
 #include <QList>
 #include <QStringList>
@@ -15,23 +15,23 @@ namespace vorp::store {
 // One old table mapped onto ours: columns matched by name without regard to case; a column we do
 // not know is skipped (and reported), a column the old table lacks stays empty.
 struct MappedTable {
-  QString table;            // our table name
-  QStringList skipped;      // old columns we do not know
-  QStringList missing;      // our columns the old table lacks (ID excluded)
+  QString table;                       // our table name
+  QStringList skipped;                 // old columns we do not know
+  QStringList missing;                 // our columns the old table lacks (ID excluded)
   QList<QHash<QString, QString>> rows; // keyed by our field names; ID never carried over
 };
 MappedTable mapTable(const QString &ourTable, const JetTable &old);
 
 struct LegacyFileReport {
-  QString file;                  // TELMAR.mdb, Theme.skn or Tgreen.adz
-  QList<MappedTable> tables;     // what was read
-  QStringList ignoredTables;     // old tables that are not ours
+  QString file;              // TELMAR.mdb, Theme.skn or Tgreen.adz
+  QList<MappedTable> tables; // what was read
+  QStringList ignoredTables; // old tables that are not ours
 };
 
 struct LegacyReport {
   QList<LegacyFileReport> files;
   QStringList keptOriginals; // where the old files now stand
-  QString summary() const;  // human-readable, one line per table
+  QString summary() const;   // human-readable, one line per table
 };
 
 // The names among TELMAR.mdb, Theme.skn and Tgreen.adz under which `folder` holds a Jet file.

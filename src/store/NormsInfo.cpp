@@ -37,7 +37,8 @@ Status markNormsClinical(Connection &norms, const QString &source) {
   ChangeScope change(norms);
   if (!change.begun())
     return change.begun();
-  const QString del = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(table, QLatin1String(schema::field::InfoKey));
+  const QString del =
+      QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(table, QLatin1String(schema::field::InfoKey));
   for (const char *key : {schema::normsinfo::KindKey, schema::normsinfo::SourceKey})
     if (auto s = execute(norms, del, {QString::fromLatin1(key)}); !s)
       return s;
@@ -86,13 +87,15 @@ Status setNormReliabilities(Connection &norms, const QHash<QString, QString> &by
     return rows.failure();
   for (const Row &r : std::as_const(*rows))
     if (r.value(schema::field::InfoKey).startsWith(prefix))
-      if (auto s = execute(norms,
-                           QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(table, QLatin1String(schema::field::InfoKey)),
-                           {r.value(schema::field::InfoKey)});
+      if (auto s = execute(
+              norms,
+              QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?").arg(table, QLatin1String(schema::field::InfoKey)),
+              {r.value(schema::field::InfoKey)});
           !s)
         return s;
   for (auto it = byScale.cbegin(); it != byScale.cend(); ++it)
-    if (auto id = insertRow(norms, table, {{schema::field::InfoKey, prefix + it.key()}, {schema::field::InfoValue, it.value()}});
+    if (auto id = insertRow(norms, table,
+                            {{schema::field::InfoKey, prefix + it.key()}, {schema::field::InfoValue, it.value()}});
         !id)
       return id.failure();
   return change.commit();

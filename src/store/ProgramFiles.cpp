@@ -35,8 +35,8 @@ QStringList programFiles(const ProgramDir &dir) {
 
 Status refuseProgramFile(const ProgramDir &dir, const QString &target, const QStringList &otherOutputs) {
   auto refuse = [&](const QString &what) {
-    return Status::failure(
-        QStringLiteral("%1 is %2; choose another file, nothing was written").arg(QDir::toNativeSeparators(target), what));
+    return Status::failure(QStringLiteral("%1 is %2; choose another file, nothing was written")
+                               .arg(QDir::toNativeSeparators(target), what));
   };
   if (!dir.isValid())
     return Status::success();
@@ -46,8 +46,8 @@ Status refuseProgramFile(const ProgramDir &dir, const QString &target, const QSt
   // A file not there yet is still one of the program's: a skin, a safety copy.
   if (placedIn(target, dir.skinDir()))
     return refuse(QStringLiteral("in the program's skin folder"));
-  if (const auto place = placeOf(target); place && placedIn(target, dir.path()) &&
-                                          place->name.startsWith(safetyCopyStem(), Qt::CaseInsensitive))
+  if (const auto place = placeOf(target);
+      place && placedIn(target, dir.path()) && place->name.startsWith(safetyCopyStem(), Qt::CaseInsensitive))
     return refuse(QStringLiteral("a safety copy of the register"));
   for (const QString &other : otherOutputs)
     if (!other.isEmpty() && sameFile(target, other))

@@ -3,8 +3,8 @@
 #include "store/AuditAnchor.h"
 #include "store/Backup.h"
 #include "store/DataFiles.h"
-#include "store/Deidentified.h"
 #include "store/Database.h"
+#include "store/Deidentified.h"
 #include "store/FolderLock.h"
 #include "store/ProgramFiles.h"
 #include "store/RegisterAddress.h"
@@ -28,7 +28,9 @@ namespace {
 
 QString subjectsPath(const ProgramDir &dir) { return dir.file(QString::fromLatin1(schema::file::Subjects)); }
 
-QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB"); }
+QString megabytes(qint64 bytes) {
+  return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
 
 // Bytes free on the disk of `folder`, or -1 when the system does not say.
 qint64 freeSpace(const QString &folder) {
@@ -137,9 +139,10 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
     return failed(F::CopyFailed, QStringLiteral("%1: not enough free space for the restored file (%2 needed, %3 free)")
                                      .arg(dir.path(), megabytes(incoming), megabytes(free)));
   if (free >= 0 && free < incoming + current)
-    return failed(F::SafetyCopyFailed,
-                  QStringLiteral("%1: not enough free space for a safety copy of the current database (%2 needed, %3 free)")
-                      .arg(dir.path(), megabytes(incoming + current), megabytes(free)));
+    return failed(
+        F::SafetyCopyFailed,
+        QStringLiteral("%1: not enough free space for a safety copy of the current database (%2 needed, %3 free)")
+            .arg(dir.path(), megabytes(incoming + current), megabytes(free)));
 
   // The new file is put together beside the database, so that the final rename stays on one disk.
   const QString staged = database + QStringLiteral(".restoring");
@@ -197,14 +200,17 @@ Status backupRegister(const ProgramDir &dir, const QString &target, const CopyPr
   // Recorded once the copy is whole (a backup that failed changed nothing), so the copy is the
   // register as it stood, and before the copy takes its name: a backup the trail cannot name is not
   // kept, and one killed in between leaves no backup behind its entry's back.
-  if (auto s = copyRegister(subjectsPath(dir), target, progress, [&]() -> Status {
-        auto c = Connection::open(dir, QLatin1String(schema::file::Subjects));
-        Status recorded = c ? recordAudit(**c, AuditedAction::Backup) : c.status();
-        if (!recorded)
-          return Failure(QStringLiteral("the backup was not kept: the audit trail could not record it: %1").arg(recorded.error()),
-                         recorded.failure().kind());
-        return Status::success();
-      });
+  if (auto s = copyRegister(subjectsPath(dir), target, progress,
+                            [&]() -> Status {
+                              auto c = Connection::open(dir, QLatin1String(schema::file::Subjects));
+                              Status recorded = c ? recordAudit(**c, AuditedAction::Backup) : c.status();
+                              if (!recorded)
+                                return Failure(
+                                    QStringLiteral("the backup was not kept: the audit trail could not record it: %1")
+                                        .arg(recorded.error()),
+                                    recorded.failure().kind());
+                              return Status::success();
+                            });
       !s)
     return s;
   // (The copy carries the trail's head as it stood: its own, in the register's file.) This
@@ -219,8 +225,8 @@ RestoreOutcome restoreRegister(const ProgramDir &dir, const QString &source, con
                                const CopyProgress &progress) {
   // Held until the end: no program opens the folder while its register is being replaced, and
   // the safety copy made in it is not taken for an interrupted one's leftover.
-  FolderLock lock(dir.path(), QStringLiteral("a restore"), FolderLock::Share::WithOwnProcess, FolderLock::Kind::Operation,
-                  FolderLock::Wait::WhileWorking);
+  FolderLock lock(dir.path(), QStringLiteral("a restore"), FolderLock::Share::WithOwnProcess,
+                  FolderLock::Kind::Operation, FolderLock::Wait::WhileWorking);
   if (!lock.acquired())
     return failed(F::FolderInUse, lock.error());
   if (RegisterAddress::onServer(dir))

@@ -86,15 +86,30 @@ QString openFailureText(const ProgramDir &dir, const QString &reason) {
 QString serverProblemText(const QString &server, const QString &reason) {
   const char *sentence = texts::ServerOtherProblem;
   switch (serverProblemOf(reason)) {
-  case ServerProblem::Unreachable: sentence = texts::ServerUnreachable; break;
-  case ServerProblem::NoPassword: sentence = texts::ServerNoPassword; break;
-  case ServerProblem::LoginRefused: sentence = texts::ServerLoginRefused; break;
-  case ServerProblem::TlsRefused: sentence = texts::ServerTlsRefused; break;
-  case ServerProblem::TlsCertificate: sentence = texts::ServerTlsCertificate; break;
-  case ServerProblem::TlsLost: sentence = texts::ServerTlsLost; break;
-  case ServerProblem::NoDatabase: sentence = texts::ServerNoDatabase; break;
+  case ServerProblem::Unreachable:
+    sentence = texts::ServerUnreachable;
+    break;
+  case ServerProblem::NoPassword:
+    sentence = texts::ServerNoPassword;
+    break;
+  case ServerProblem::LoginRefused:
+    sentence = texts::ServerLoginRefused;
+    break;
+  case ServerProblem::TlsRefused:
+    sentence = texts::ServerTlsRefused;
+    break;
+  case ServerProblem::TlsCertificate:
+    sentence = texts::ServerTlsCertificate;
+    break;
+  case ServerProblem::TlsLost:
+    sentence = texts::ServerTlsLost;
+    break;
+  case ServerProblem::NoDatabase:
+    sentence = texts::ServerNoDatabase;
+    break;
   case ServerProblem::None:
-  case ServerProblem::Other: break;
+  case ServerProblem::Other:
+    break;
   }
   return t(sentence).arg(server);
 }

@@ -35,9 +35,9 @@ NormColumns normColumns(const QString &scale, bool twelveOrOver) {
 
 QStringList ideFields() {
   using namespace field;
-  return {ID, Code, FName, LName, Sen, Jens, Tahsil, DateTakmil, Time, TavaloodDate, Schule,
-          Janein, VaterJob, Muterjob, Takmilkonandeh, Nesbat, Mahroom, Raha, Badraftar, Biganeh,
-          Sharm, Shekast, Vabasteh, Asib, Taf, Taf2, Group};
+  return {ID,           Code,    FName,  LName,    Sen,      Jens,           Tahsil, DateTakmil, Time,
+          TavaloodDate, Schule,  Janein, VaterJob, Muterjob, Takmilkonandeh, Nesbat, Mahroom,    Raha,
+          Badraftar,    Biganeh, Sharm,  Shekast,  Vabasteh, Asib,           Taf,    Taf2,       Group};
 }
 
 QStringList answerFields() {
@@ -59,21 +59,30 @@ QStringList activityFields() {
         f << QStringLiteral("%1%2%3").arg(QLatin1String(family)).arg(1).arg(row * 10 + part);
     f << QStringLiteral("%1%2").arg(QLatin1String(family)).arg(14);
   }
-  f << "Kanoontxt1" << "Kanoontxt2" << "Kanoontxt3";
+  f << "Kanoontxt1"
+    << "Kanoontxt2"
+    << "Kanoontxt3";
   for (const char *family : {"Kanoon", "Job"}) {
     for (int part = 1; part <= 3; ++part)
       for (int row = 1; row <= 3; ++row)
         f << QStringLiteral("%1%2%3").arg(QLatin1String(family)).arg(1).arg(row * 10 + part);
     f << QStringLiteral("%1%2").arg(QLatin1String(family)).arg(14);
   }
-  f << "Doostsamimi" << "Bazidoost" << "RaftarBardar" << "RaftarAndre" << "RaftarEltern" << "Alleine"
-    << "Namiravad1" << "Namiravad";
+  f << "Doostsamimi"
+    << "Bazidoost"
+    << "RaftarBardar"
+    << "RaftarAndre"
+    << "RaftarEltern"
+    << "Alleine"
+    << "Namiravad1"
+    << "Namiravad";
   for (int part = 1; part <= 2; ++part)
     for (int row = 1; row <= 7; ++row)
       f << QStringLiteral("Moghayese1%1").arg(row * 10 + part);
   for (int i = 1; i <= 5; ++i)
     f << QStringLiteral("End%1").arg(i) << QStringLiteral("End%1T").arg(i);
-  f << "End6T" << "End7T";
+  f << "End6T"
+    << "End7T";
   return f;
 }
 
@@ -147,8 +156,10 @@ QString spelledField(const QString &t, const QString &name) {
 }
 
 QString fileOf(const QString &t) {
-  if (t == table::Theme) return file::Settings;
-  if (t == table::BoysNorms || t == table::GirlsNorms || t == table::NormsInfo) return file::Norms;
+  if (t == table::Theme)
+    return file::Settings;
+  if (t == table::BoysNorms || t == table::GirlsNorms || t == table::NormsInfo)
+    return file::Norms;
   return file::Subjects;
 }
 

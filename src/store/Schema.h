@@ -85,11 +85,11 @@ inline constexpr auto Check1 = "Check1";
 inline constexpr auto NormCode = "code";
 
 // Administration
-inline constexpr auto Number = "Number";     // the child's own count of administrations, 1 for the first
-inline constexpr auto Entry = "Entry";       // how the answers were entered (screen, sheet, workbook, converted)
-inline constexpr auto Latest = "Latest";     // "1": the row only names the entry route of the latest
-inline constexpr auto SubjectRow = "Subject"; // the IDE row as it stood, as JSON
-inline constexpr auto AnswerRow = "Answers";  // the Answer row as it stood, as JSON
+inline constexpr auto Number = "Number";            // the child's own count of administrations, 1 for the first
+inline constexpr auto Entry = "Entry";              // how the answers were entered (screen, sheet, workbook, converted)
+inline constexpr auto Latest = "Latest";            // "1": the row only names the entry route of the latest
+inline constexpr auto SubjectRow = "Subject";       // the IDE row as it stood, as JSON
+inline constexpr auto AnswerRow = "Answers";        // the Answer row as it stood, as JSON
 inline constexpr auto CompetenceRow = "Competence"; // the Activity row as it stood, as JSON
 
 // NormsInfo
@@ -110,9 +110,9 @@ inline constexpr auto ReliabilityKeyPrefix = "reliability:";
 
 // The eight syndrome raw-score fields of IDE in scale order AD, WD, SC, SP, TP, AP, RB, AG. The
 // scale table (scoring) names them too and is checked against this list when it compiles.
-inline constexpr std::array<const char *, 8> SyndromeScoreFields = {
-    field::Mahroom, field::Raha, field::Badraftar, field::Biganeh,
-    field::Sharm, field::Shekast, field::Vabasteh, field::Asib};
+inline constexpr std::array<const char *, 8> SyndromeScoreFields = {field::Mahroom,  field::Raha,  field::Badraftar,
+                                                                    field::Biganeh,  field::Sharm, field::Shekast,
+                                                                    field::Vabasteh, field::Asib};
 
 // Problem items 1..113; item 56 is stored as "56" (sub-item a) and "56b".."56g".
 inline constexpr int ItemCount = 113;
@@ -123,9 +123,8 @@ QString answerField(int item);
 
 // The sixteen scale codes, which also name the norm columns: what the norm tables are made with.
 // Everything else reads the scale table (scoring), which is checked against this list.
-inline constexpr std::array<const char *, 16> ScaleCodes = {
-    "AD", "WD", "SC", "SP", "TP", "AP", "RB", "AG", "Ext", "Int",
-    "AFP", "ANP", "SOP", "ADH", "OPP", "COP"};
+inline constexpr std::array<const char *, 16> ScaleCodes = {"AD",  "WD",  "SC",  "SP",  "TP",  "AP",  "RB",  "AG",
+                                                            "Ext", "Int", "AFP", "ANP", "SOP", "ADH", "OPP", "COP"};
 
 // Norm columns of scale X: X (T, under 12), XD (percentile, under 12), X2 (T, 12+), X2D (percentile, 12+).
 // The percentile column of ADH is "ADHD", which is simply "ADH" + "D".

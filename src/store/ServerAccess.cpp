@@ -27,7 +27,9 @@ QString literal(const QString &s) { return quotedLiteral(s); }
 
 QString q(const char *name) { return quotedIdentifier(QLatin1String(name)); }
 
-QString rowTriggerName(const char *table) { return QStringLiteral("vorp_audit_row_") + QLatin1String(table).toString().toLower(); }
+QString rowTriggerName(const char *table) {
+  return QStringLiteral("vorp_audit_row_") + QLatin1String(table).toString().toLower();
+}
 
 QStringList particulars() { return subjectParticulars(); }
 
@@ -57,15 +59,16 @@ struct Filler {
 // one line) and writes the entry hashed with the end it replaced. `action`, `code` and `fields`
 // are expressions of the plpgsql body it goes into.
 QString appendStatement(const QString &action, const QString &code, const QString &fields) {
-  return QStringLiteral("WITH v AS (SELECT clock_timestamp() AS t, coalesce(nullif(concat_ws(' @ ', "
-                        "nullif(current_setting('application_name', true), ''), host(inet_client_addr())), ''), "
-                        "'local') AS w, %1 AS a, coalesce(%2, '') AS c, coalesce(%3, '') AS f), "
-                        "h AS (UPDATE vorp_audit_head o SET seq = o.seq + 1, hash = encode(sha256(convert_to("
-                        "vorp_audit_part((o.seq + 1)::text) || vorp_audit_part(to_char(v.t AT TIME ZONE 'UTC', "
-                        "'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"')) || vorp_audit_part(session_user::text) || "
-                        "vorp_audit_part(v.w) || vorp_audit_part(v.a) || vorp_audit_part(v.c) || vorp_audit_part(v.f) || "
-                        "vorp_audit_part(o.hash), 'UTF8')), 'hex') FROM v WHERE o.one RETURNING o.seq, o.hash) "
-                        "INSERT INTO vorp_audit SELECT h.seq, v.t, session_user, v.w, v.a, v.c, v.f, h.hash FROM h, v;")
+  return QStringLiteral(
+             "WITH v AS (SELECT clock_timestamp() AS t, coalesce(nullif(concat_ws(' @ ', "
+             "nullif(current_setting('application_name', true), ''), host(inet_client_addr())), ''), "
+             "'local') AS w, %1 AS a, coalesce(%2, '') AS c, coalesce(%3, '') AS f), "
+             "h AS (UPDATE vorp_audit_head o SET seq = o.seq + 1, hash = encode(sha256(convert_to("
+             "vorp_audit_part((o.seq + 1)::text) || vorp_audit_part(to_char(v.t AT TIME ZONE 'UTC', "
+             "'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"')) || vorp_audit_part(session_user::text) || "
+             "vorp_audit_part(v.w) || vorp_audit_part(v.a) || vorp_audit_part(v.c) || vorp_audit_part(v.f) || "
+             "vorp_audit_part(o.hash), 'UTF8')), 'hex') FROM v WHERE o.one RETURNING o.seq, o.hash) "
+             "INSERT INTO vorp_audit SELECT h.seq, v.t, session_user, v.w, v.a, v.c, v.f, h.hash FROM h, v;")
       .arg(action, code, fields);
 }
 
@@ -97,33 +100,34 @@ QString rowTrigger(const char *table) {
     action = QStringLiteral("CASE TG_OP WHEN 'DELETE' THEN 'deletion of competence' ELSE 'competence' END");
   const QString append = appendStatement(action, QStringLiteral("c"), QStringLiteral("f"));
   const QString id = q(schema::field::ID), code = q(schema::field::Code);
-  return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
-                        "SET search_path = @S@, pg_temp AS $f$ "
-                        "DECLARE f text; c text; r record; "
-                        "BEGIN "
-                        "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_bulk_now() THEN RETURN NULL; END IF; END IF; "
-                        "IF TG_OP = 'UPDATE' THEN "
-                        // Old and new rows are paired by their ID: a row whose ID changed would
-                        // pair with none, and its change would pass unrecorded. No one moves one.
-                        "FOR r IN SELECT n.%6 AS c, %2 AS f, n.%7 IS NULL OR o.%7 IS NULL AS moved FROM vorp_new n "
-                        "FULL JOIN vorp_old o ON n.%7 = o.%7 ORDER BY n.%7 "
-                        "LOOP IF r.moved THEN RAISE EXCEPTION 'permission denied: the ID of a row of % is never changed', TG_TABLE_NAME "
-                        "USING ERRCODE = '42501'; END IF; "
-                        "f := r.f; c := r.c; IF f <> '' THEN %5 END IF; END LOOP; "
-                        "ELSIF TG_OP = 'INSERT' THEN "
-                        // Outside a restore only the roles that register children and enter
-                        // answers add rows (the administrator may insert only to restore).
-                        "IF NOT vorp_may_write() THEN RAISE EXCEPTION 'permission denied: only a clinician or the front "
-                        "desk adds rows to %', TG_TABLE_NAME USING ERRCODE = '42501'; END IF; "
-                        "FOR r IN SELECT n.%6 AS c, %3 AS f FROM vorp_new n ORDER BY n.%7 "
-                        // An empty row made ready for a child's answers is no answer yet.
-                        "LOOP f := r.f; c := r.c; IF %4 THEN %5 END IF; END LOOP; "
-                        "ELSE "
-                        "FOR r IN SELECT o.%6 AS c FROM vorp_old o ORDER BY o.%7 "
-                        "LOOP f := ''; c := r.c; %5 END LOOP; "
-                        "END IF; "
-                        "RETURN NULL; "
-                        "END $f$")
+  return QStringLiteral(
+             "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+             "SET search_path = @S@, pg_temp AS $f$ "
+             "DECLARE f text; c text; r record; "
+             "BEGIN "
+             "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_bulk_now() THEN RETURN NULL; END IF; END IF; "
+             "IF TG_OP = 'UPDATE' THEN "
+             // Old and new rows are paired by their ID: a row whose ID changed would
+             // pair with none, and its change would pass unrecorded. No one moves one.
+             "FOR r IN SELECT n.%6 AS c, %2 AS f, n.%7 IS NULL OR o.%7 IS NULL AS moved FROM vorp_new n "
+             "FULL JOIN vorp_old o ON n.%7 = o.%7 ORDER BY n.%7 "
+             "LOOP IF r.moved THEN RAISE EXCEPTION 'permission denied: the ID of a row of % is never changed', TG_TABLE_NAME "
+             "USING ERRCODE = '42501'; END IF; "
+             "f := r.f; c := r.c; IF f <> '' THEN %5 END IF; END LOOP; "
+             "ELSIF TG_OP = 'INSERT' THEN "
+             // Outside a restore only the roles that register children and enter
+             // answers add rows (the administrator may insert only to restore).
+             "IF NOT vorp_may_write() THEN RAISE EXCEPTION 'permission denied: only a clinician or the front "
+             "desk adds rows to %', TG_TABLE_NAME USING ERRCODE = '42501'; END IF; "
+             "FOR r IN SELECT n.%6 AS c, %3 AS f FROM vorp_new n ORDER BY n.%7 "
+             // An empty row made ready for a child's answers is no answer yet.
+             "LOOP f := r.f; c := r.c; IF %4 THEN %5 END IF; END LOOP; "
+             "ELSE "
+             "FOR r IN SELECT o.%6 AS c FROM vorp_old o ORDER BY o.%7 "
+             "LOOP f := ''; c := r.c; %5 END LOOP; "
+             "END IF; "
+             "RETURN NULL; "
+             "END $f$")
       .arg(rowTriggerName(table), changedFields(QLatin1String(table), false), changedFields(QLatin1String(table), true),
            subjects ? QStringLiteral("true") : QStringLiteral("f <> ''"), append, code, id);
 }
@@ -145,7 +149,8 @@ QStringList trailStatements() {
                      "$f$ SELECT octet_length(v)::text || ':' || v || ';' $f$"),
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_audit_append(p_action text, p_code text, p_fields text) "
                      "RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
-                     "BEGIN ") + appendStatement(QStringLiteral("p_action"), QStringLiteral("p_code"), QStringLiteral("p_fields")) +
+                     "BEGIN ") +
+          appendStatement(QStringLiteral("p_action"), QStringLiteral("p_code"), QStringLiteral("p_fields")) +
           QStringLiteral(" END $f$"),
       // Whether the session may make a change the trail records as one entry (a restore, a norms
       // import): the owner and the administrator.
@@ -154,14 +159,15 @@ QStringList trailStatements() {
                      "SELECT pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = "
                      "'vorp_audit'::regclass), 'USAGE') OR EXISTS (SELECT 1 FROM pg_roles WHERE rolname = @ADL@ AND "
                      "pg_has_role(session_user, oid, 'USAGE')) $f$"),
-      QStringLiteral("CREATE OR REPLACE FUNCTION vorp_audit_statement() RETURNS trigger LANGUAGE plpgsql SECURITY "
-                     "DEFINER SET search_path = @S@, pg_temp AS $f$ "
-                     "BEGIN "
-                     "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_bulk_now() THEN RETURN NULL; END IF; END IF; "
-                     "PERFORM vorp_audit_append(CASE WHEN TG_TABLE_NAME IN ('TTT', 'TTT2', 'NormsInfo') THEN "
-                     "'norms change' ELSE 'deletion of every row' END, '', TG_TABLE_NAME || ' ' || lower(TG_OP)); "
-                     "RETURN NULL; "
-                     "END $f$"),
+      QStringLiteral(
+          "CREATE OR REPLACE FUNCTION vorp_audit_statement() RETURNS trigger LANGUAGE plpgsql SECURITY "
+          "DEFINER SET search_path = @S@, pg_temp AS $f$ "
+          "BEGIN "
+          "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_bulk_now() THEN RETURN NULL; END IF; END IF; "
+          "PERFORM vorp_audit_append(CASE WHEN TG_TABLE_NAME IN ('TTT', 'TTT2', 'NormsInfo') THEN "
+          "'norms change' ELSE 'deletion of every row' END, '', TG_TABLE_NAME || ' ' || lower(TG_OP)); "
+          "RETURN NULL; "
+          "END $f$"),
       // What the program records itself: views and exports by anyone of the register; a norms
       // import only by whom may make one, and then the rows it writes are not one entry each (until
       // the end of the transaction); a backup by the administrator lets the session read the whole
@@ -214,7 +220,8 @@ QStringList trailStatements() {
 
 QStringList triggerStatements() {
   QStringList s;
-  for (const char *t : {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::Administration}) {
+  for (const char *t :
+       {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::Administration}) {
     // A trigger with transition tables takes one kind of change.
     s << rowTrigger(t) << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit ON ") + q(t);
     for (const auto &[name, event, tables] :
@@ -224,8 +231,7 @@ QStringList triggerStatements() {
       s << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(QLatin1String(name), q(t))
         << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE FUNCTION %5()")
                .arg(QLatin1String(name), QLatin1String(event), q(t), QLatin1String(tables), rowTriggerName(t));
-    s
-      << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit_all ON ") + q(t)
+    s << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit_all ON ") + q(t)
       << QStringLiteral("CREATE TRIGGER vorp_audit_all AFTER TRUNCATE ON ") + q(t) +
              QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION vorp_audit_statement()");
   }
@@ -319,24 +325,26 @@ QStringList staffStatements() {
                      "PERFORM vorp_audit_append('staff role', '', p_login || ': ' || vorp_staff_kinds(p_login)); "
                      "END $f$"),
       // A disabled login's roles kept aside for the list, and its groups taken.
-      QStringLiteral("CREATE OR REPLACE FUNCTION vorp_staff_take_groups(p_login text) RETURNS void LANGUAGE plpgsql "
-                     "SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
-                     "DECLARE k text; "
-                     "BEGIN "
-                     "INSERT INTO vorp_staff_disabled VALUES (p_login, vorp_staff_kinds(p_login)) ON CONFLICT (login) DO "
-                     "NOTHING; "
-                     "FOREACH k IN ARRAY ARRAY['clinician', 'frontdesk', 'researcher', 'administrator'] LOOP "
-                     "  IF EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles l "
-                     "    ON l.oid = m.member WHERE g.rolname = vorp_staff_group(k) AND l.rolname = p_login) THEN "
-                     "    EXECUTE format('REVOKE %I FROM %I', vorp_staff_group(k), p_login); END IF; "
-                     "END LOOP; "
-                     "END $f$"),
+      QStringLiteral(
+          "CREATE OR REPLACE FUNCTION vorp_staff_take_groups(p_login text) RETURNS void LANGUAGE plpgsql "
+          "SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
+          "DECLARE k text; "
+          "BEGIN "
+          "INSERT INTO vorp_staff_disabled VALUES (p_login, vorp_staff_kinds(p_login)) ON CONFLICT (login) DO "
+          "NOTHING; "
+          "FOREACH k IN ARRAY ARRAY['clinician', 'frontdesk', 'researcher', 'administrator'] LOOP "
+          "  IF EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles l "
+          "    ON l.oid = m.member WHERE g.rolname = vorp_staff_group(k) AND l.rolname = p_login) THEN "
+          "    EXECUTE format('REVOKE %I FROM %I', vorp_staff_group(k), p_login); END IF; "
+          "END LOOP; "
+          "END $f$"),
       // Logins disabled before disabling took their groups lose them now.
-      QStringLiteral("DO $f$ DECLARE l text; BEGIN "
-                     "FOR l IN SELECT DISTINCT r.rolname FROM pg_roles r JOIN pg_auth_members m ON m.member = r.oid "
-                     "JOIN pg_roles g ON g.oid = m.roleid WHERE NOT r.rolcanlogin AND g.rolname IN (@CLL@, @FDL@, @RSL@, "
-                     "@ADL@) LOOP PERFORM vorp_staff_take_groups(l); END LOOP; "
-                     "END $f$"),
+      QStringLiteral(
+          "DO $f$ DECLARE l text; BEGIN "
+          "FOR l IN SELECT DISTINCT r.rolname FROM pg_roles r JOIN pg_auth_members m ON m.member = r.oid "
+          "JOIN pg_roles g ON g.oid = m.roleid WHERE NOT r.rolcanlogin AND g.rolname IN (@CLL@, @FDL@, @RSL@, "
+          "@ADL@) LOOP PERFORM vorp_staff_take_groups(l); END LOOP; "
+          "END $f$"),
       // Disabling ends the person's sessions too: one opened before would otherwise read and write on.
       // (Ending another login's session takes membership in it, which the owner takes for the moment.)
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_staff_disable(p_login text) RETURNS void LANGUAGE plpgsql "
@@ -425,19 +433,26 @@ QString grantsStatement(const QStringList &searchTables) {
     << QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA @S@ TO @CL@, @FD@")
     << QStringLiteral("GRANT USAGE, UPDATE ON ALL SEQUENCES IN SCHEMA @S@ TO @AD@")
     << QStringLiteral("GRANT INSERT ON vorp_staff_verifier TO @AD@");
-  QStringList internal{
-      QStringLiteral("vorp_audit_append(text, text, text)"), QStringLiteral("vorp_may_bulk()"),
-      QStringLiteral("vorp_audit_row_ide()"), QStringLiteral("vorp_audit_row_answer()"),
-      QStringLiteral("vorp_audit_row_activity()"), QStringLiteral("vorp_audit_row_administration()"),
-      QStringLiteral("vorp_audit_statement()"),
-      QStringLiteral("vorp_audit_refuse()"), QStringLiteral("vorp_staff_set(text, text[])"),
-      QStringLiteral("vorp_staff_check(text)"), QStringLiteral("vorp_staff_ready()"),
-      QStringLiteral("vorp_staff_take_groups(text)"),
-      QStringLiteral("vorp_audit_record(text, text)"),
-      QStringLiteral("vorp_staff_group(text)"), QStringLiteral("vorp_staff_kinds(text)"),
-      QStringLiteral("vorp_staff_add(text, text[])"), QStringLiteral("vorp_staff_role(text, text[])"),
-      QStringLiteral("vorp_staff_disable(text)"), QStringLiteral("vorp_staff_list()"),
-      QStringLiteral("vorp_deidentified()")};
+  QStringList internal{QStringLiteral("vorp_audit_append(text, text, text)"),
+                       QStringLiteral("vorp_may_bulk()"),
+                       QStringLiteral("vorp_audit_row_ide()"),
+                       QStringLiteral("vorp_audit_row_answer()"),
+                       QStringLiteral("vorp_audit_row_activity()"),
+                       QStringLiteral("vorp_audit_row_administration()"),
+                       QStringLiteral("vorp_audit_statement()"),
+                       QStringLiteral("vorp_audit_refuse()"),
+                       QStringLiteral("vorp_staff_set(text, text[])"),
+                       QStringLiteral("vorp_staff_check(text)"),
+                       QStringLiteral("vorp_staff_ready()"),
+                       QStringLiteral("vorp_staff_take_groups(text)"),
+                       QStringLiteral("vorp_audit_record(text, text)"),
+                       QStringLiteral("vorp_staff_group(text)"),
+                       QStringLiteral("vorp_staff_kinds(text)"),
+                       QStringLiteral("vorp_staff_add(text, text[])"),
+                       QStringLiteral("vorp_staff_role(text, text[])"),
+                       QStringLiteral("vorp_staff_disable(text)"),
+                       QStringLiteral("vorp_staff_list()"),
+                       QStringLiteral("vorp_deidentified()")};
   internal << bulkServerFunctions();
   g << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_audit_record(text, text) TO ") + groups
     << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_staff_add(text, text[]), vorp_staff_role(text, text[]), "
@@ -534,12 +549,13 @@ Status ensureServerAccess(Connection &c) {
     return Status::success();
   // Made once more where the owner may now make the groups it could not make before.
   if (marker == QLatin1String(AccessVersion)) {
-    auto groups = queryRows(c,
-                            QStringLiteral("SELECT (SELECT rolcreaterole OR rolsuper FROM pg_roles WHERE rolname = "
-                                           "current_user) AND (SELECT count(*) FROM pg_roles WHERE rolname IN (?, ?, ?, "
-                                           "?)) < 4"),
-                            {staffGroup(database, StaffRole::Clinician), staffGroup(database, StaffRole::FrontDesk),
-                             staffGroup(database, StaffRole::Researcher), staffGroup(database, StaffRole::Administrator)});
+    auto groups =
+        queryRows(c,
+                  QStringLiteral("SELECT (SELECT rolcreaterole OR rolsuper FROM pg_roles WHERE rolname = "
+                                 "current_user) AND (SELECT count(*) FROM pg_roles WHERE rolname IN (?, ?, ?, "
+                                 "?)) < 4"),
+                  {staffGroup(database, StaffRole::Clinician), staffGroup(database, StaffRole::FrontDesk),
+                   staffGroup(database, StaffRole::Researcher), staffGroup(database, StaffRole::Administrator)});
     if (!groups)
       return groups.status();
     if (groups->value(0).value(0) != QLatin1String("t"))
@@ -561,8 +577,8 @@ Status ensureServerAccess(Connection &c) {
   for (const QString &f : particulars())
     if (f != QLatin1String(schema::field::ID))
       parts << literal(f);
-  fill.with.insert(QStringLiteral("@PARTICULARS@"), QStringLiteral("ARRAY[") + parts.join(QLatin1Char(',')) +
-                                                        QLatin1Char(']'));
+  fill.with.insert(QStringLiteral("@PARTICULARS@"),
+                   QStringLiteral("ARRAY[") + parts.join(QLatin1Char(',')) + QLatin1Char(']'));
   QStringList statements{groupsStatement()};
   statements << trailStatements() << triggerStatements() << staffStatements() << deidentifiedServerStatements(c);
   statements << bulkServerStatements() << auditAnchorServerStatements()

@@ -123,7 +123,8 @@ Result<ServerAddress> parseServerUrl(const QString &url) {
       static const QStringList modes{QStringLiteral("disable"), QStringLiteral("require"), QStringLiteral("verify-ca"),
                                      QStringLiteral("verify-full")};
       if (!modes.contains(value))
-        return R::failure(QStringLiteral("sslmode is one of %1, not \"%2\"").arg(modes.join(QStringLiteral(", ")), value));
+        return R::failure(
+            QStringLiteral("sslmode is one of %1, not \"%2\"").arg(modes.join(QStringLiteral(", ")), value));
       a.sslmode = value;
     } else if (key == QLatin1String("sslrootcert"))
       a.sslrootcert = value;
@@ -131,7 +132,8 @@ Result<ServerAddress> parseServerUrl(const QString &url) {
       return R::failure(QStringLiteral("the server's URL holds a password; give it in PGPASSWORD or a .pgpass file "
                                        "instead, where it is not shown to others"));
     else
-      return R::failure(QStringLiteral("the server's URL has the setting \"%1\", which this program does not use").arg(key));
+      return R::failure(
+          QStringLiteral("the server's URL has the setting \"%1\", which this program does not use").arg(key));
   }
   if (!portText.isEmpty()) {
     bool ok = false;

@@ -26,8 +26,9 @@ QStringList registerTables() {
 QStringList bulkServerStatements() {
   const QStringList tables = registerTables();
   QStringList literals, empty, analysed;
-  const QString narrow = QStringLiteral(" (%1, %2)").arg(quotedIdentifier(QLatin1String(schema::field::ID)),
-                                                        quotedIdentifier(QLatin1String(schema::field::Code)));
+  const QString narrow = QStringLiteral(" (%1, %2)")
+                             .arg(quotedIdentifier(QLatin1String(schema::field::ID)),
+                                  quotedIdentifier(QLatin1String(schema::field::Code)));
   for (const QString &t : tables) {
     literals << quotedLiteral(t);
     empty << QStringLiteral("DELETE FROM ") + t;
@@ -54,8 +55,7 @@ QStringList bulkServerStatements() {
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_marked(p_kind text) RETURNS boolean LANGUAGE sql STABLE SECURITY "
                      "DEFINER SET search_path = @S@, pg_temp AS $f$ "
                      "SELECT EXISTS (SELECT 1 FROM vorp_bulk_mark WHERE kind = p_kind AND ") +
-          session +
-          QStringLiteral(" AND (tx IS NULL OR tx = pg_current_xact_id_if_assigned())) $f$"),
+          session + QStringLiteral(" AND (tx IS NULL OR tx = pg_current_xact_id_if_assigned())) $f$"),
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_bulk_now() RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER "
                      "SET search_path = @S@, pg_temp AS $f$ "
                      "SELECT vorp_marked('norms import') OR vorp_marked('restore') $f$"),
@@ -109,9 +109,13 @@ QStringList bulkServerStatements() {
 }
 
 QStringList bulkServerFunctions() {
-  return {QStringLiteral("vorp_mark(text)"), QStringLiteral("vorp_marked(text)"), QStringLiteral("vorp_bulk_now()"),
-          QStringLiteral("vorp_may_write()"), QStringLiteral("vorp_restore_begin()"),
-          QStringLiteral("vorp_restore_analyse()"), QStringLiteral("vorp_register_rows(anyelement)")};
+  return {QStringLiteral("vorp_mark(text)"),
+          QStringLiteral("vorp_marked(text)"),
+          QStringLiteral("vorp_bulk_now()"),
+          QStringLiteral("vorp_may_write()"),
+          QStringLiteral("vorp_restore_begin()"),
+          QStringLiteral("vorp_restore_analyse()"),
+          QStringLiteral("vorp_register_rows(anyelement)")};
 }
 
 } // namespace vorp::store

@@ -166,8 +166,8 @@ Status keepInCredentialStore(const ServerAddress &address, const QString &passwo
   const auto outcome = runJob(job);
   if (outcome->done && outcome->error == QKeychain::NoError)
     return Status::success();
-  return Status::failure(QStringLiteral("the system's credential store did not keep the password: %1")
-                             .arg(outcome->errorText));
+  return Status::failure(
+      QStringLiteral("the system's credential store did not keep the password: %1").arg(outcome->errorText));
 #else
   Q_UNUSED(address);
   Q_UNUSED(password);
@@ -182,8 +182,8 @@ Status removeFromCredentialStore(const ServerAddress &address) {
   const auto outcome = runJob(job);
   if (outcome->done && (outcome->error == QKeychain::NoError || outcome->error == QKeychain::EntryNotFound))
     return Status::success();
-  return Status::failure(QStringLiteral("the system's credential store did not remove the password: %1")
-                             .arg(outcome->errorText));
+  return Status::failure(
+      QStringLiteral("the system's credential store did not remove the password: %1").arg(outcome->errorText));
 #else
   Q_UNUSED(address);
   return Status::success();
@@ -257,9 +257,8 @@ Result<ServerCheck> checkServer(const QString &url) {
   ServerCheck check;
   check.server = address->display();
   check.localSocket = address->host.startsWith(QLatin1Char('/'));
-  auto ssl = serverQuery(detail_state(c),
-                         QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"), {},
-                         [&](const ServerRow &q) { check.encrypted = q.text(0) == QLatin1String("t"); });
+  auto ssl = serverQuery(detail_state(c), QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"),
+                         {}, [&](const ServerRow &q) { check.encrypted = q.text(0) == QLatin1String("t"); });
   if (!ssl)
     return ssl.failure();
   auto present = tableExists(c, schema::table::IDE);

@@ -69,7 +69,7 @@ Status removeFromCredentialStore(const ServerAddress &address);
 
 // What a successful test of a connection found.
 struct ServerCheck {
-  QString server;        // as display() names it
+  QString server;         // as display() names it
   bool encrypted = false; // TLS protects the connection (a local socket needs none)
   bool localSocket = false;
   bool hasRegister = false; // the database holds the register's tables

@@ -1,19 +1,19 @@
 #include "store/ServerMigration.h"
 #include "store/Audit.h"
 #include "store/AuditAnchor.h"
+#include "store/Backup.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
+#include "store/Engine.h"
 #include "store/RegisterAddress.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
-#include "store/Engine.h"
 #include "store/SqlAccess.h"
-#include "store/Backup.h"
 
 #include <QFile>
-#include <optional>
 #include <QUuid>
 #include <filesystem>
+#include <optional>
 
 namespace vorp::store {
 
@@ -27,9 +27,10 @@ QString quoted(const QString &identifier) { return quotedIdentifier(identifier);
 // time, are left to the server's own analysis later.
 Status analyse(Connection &server, const QString &table) {
   const bool narrow = table == QLatin1String(schema::table::Answer) || table == QLatin1String(schema::table::Activity);
-  return execute(server, QStringLiteral("ANALYZE ") + quoted(table) +
-                             (narrow ? QStringLiteral(" (%1, %2)").arg(quoted(schema::field::ID), quoted(schema::field::Code))
-                                     : QString()));
+  return execute(server,
+                 QStringLiteral("ANALYZE ") + quoted(table) +
+                     (narrow ? QStringLiteral(" (%1, %2)").arg(quoted(schema::field::ID), quoted(schema::field::Code))
+                             : QString()));
 }
 
 // The field that names a row of the table to a person (a subject's code, a question's or a norm
@@ -95,14 +96,15 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
   for (const QString &f : fields)
     cols << quoted(f);
   const QString key = quoted(idAt >= 0 ? QString::fromLatin1(schema::field::ID) : QString::fromLatin1(ServerRowOrder));
-  const QString readBack = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
-                           (idAt >= 0 ? QString() : QLatin1Char(',') + key) + QStringLiteral(" FROM ") +
-                           (throughOwner ? QStringLiteral("vorp_register_rows(NULL::%1) t").arg(quoted(table)) : quoted(table));
+  const QString readBack =
+      QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + (idAt >= 0 ? QString() : QLatin1Char(',') + key) +
+      QStringLiteral(" FROM ") +
+      (throughOwner ? QStringLiteral("vorp_register_rows(NULL::%1) t").arg(quoted(table)) : quoted(table));
   qint64 top = 0, rows = 0;
   std::optional<qint64> lastKey; // of the rows read back so far
   QByteArray batch;
   batch.reserve(BatchBytes + 64 * 1024);
-  QList<qsizetype> ends; // where each line of the batch ends (at its newline)
+  QList<qsizetype> ends;          // where each line of the batch ends (at its newline)
   std::optional<ServerCopy> copy; // the batch's, while it is being written
   qsizetype sent = 0;             // how much of the batch has gone to the server
 
@@ -129,8 +131,8 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
         bool ok = false;
         const qint64 id = v.toLongLong(&ok);
         if (!ok || read.isNull(i))
-          return Status::failure(QStringLiteral("a row of %1 has the ID \"%2\", which is not a number")
-                                     .arg(table, QString::fromUtf8(v)));
+          return Status::failure(
+              QStringLiteral("a row of %1 has the ID \"%2\", which is not a number").arg(table, QString::fromUtf8(v)));
         top = std::max(top, id);
         batch += QByteArray::number(id);
         continue;
@@ -261,7 +263,8 @@ Status writeRowsWithIds(Connection &c, const QString &table, const QList<Row> &r
         bool ok = false;
         const qint64 id = r.value(f).toLongLong(&ok);
         if (!ok)
-          return Status::failure(QStringLiteral("a row of %1 has the ID \"%2\", which is not a number").arg(table, r.value(f)));
+          return Status::failure(
+              QStringLiteral("a row of %1 has the ID \"%2\", which is not a number").arg(table, r.value(f)));
         top = std::max(top, id);
         binds << id;
       } else {
@@ -391,8 +394,10 @@ Status backupServerRegister(const ProgramDir &dir, const QString &target) {
     // administrator, who reads no child's record, backs it up.
     if (auto s = recordAudit(**server, AuditedAction::Backup); !s)
       return s;
-    auto throughOwner = queryRows(**server, QStringLiteral("SELECT to_regprocedure('vorp_register_rows(anyelement)') "
-                                                           "IS NOT NULL"), {});
+    auto throughOwner = queryRows(**server,
+                                  QStringLiteral("SELECT to_regprocedure('vorp_register_rows(anyelement)') "
+                                                 "IS NOT NULL"),
+                                  {});
     if (!throughOwner)
       return throughOwner.status();
     const bool readThroughOwner = throughOwner->value(0).value(0) == QLatin1String("t");
@@ -410,7 +415,8 @@ Status backupServerRegister(const ProgramDir &dir, const QString &target) {
         return onServer.status();
       if (!*onServer)
         continue;
-      auto rows = readThroughOwner ? selectAllFrom(**server, table, QStringLiteral("vorp_register_rows(NULL::%1)").arg(quoted(table)))
+      auto rows = readThroughOwner ? selectAllFrom(**server, table,
+                                                   QStringLiteral("vorp_register_rows(NULL::%1)").arg(quoted(table)))
                                    : selectAll(**server, table);
       if (!rows)
         return rows.failure();
@@ -433,8 +439,8 @@ Status backupServerRegister(const ProgramDir &dir, const QString &target) {
   if (auto s = checkRegister(staged); !s)
     return s;
   std::error_code failed;
-  std::filesystem::rename(std::filesystem::path(staged.toStdU16String()), std::filesystem::path(target.toStdU16String()),
-                          failed);
+  std::filesystem::rename(std::filesystem::path(staged.toStdU16String()),
+                          std::filesystem::path(target.toStdU16String()), failed);
   if (failed)
     return Status::failure(QStringLiteral("cannot move the backup into place as %1: %2")
                                .arg(target, QString::fromStdString(failed.message())));
@@ -463,7 +469,8 @@ Status restoreServerRegister(const ProgramDir &dir, const QString &source) {
   // rather than landing in a half-replaced table. Where the register keeps a trail, the owner's
   // function does both and empties the tables (the administrator restores without the right to
   // read or delete a child's record).
-  auto throughOwner = queryRows(**server, QStringLiteral("SELECT to_regprocedure('vorp_restore_begin()') IS NOT NULL"), {});
+  auto throughOwner =
+      queryRows(**server, QStringLiteral("SELECT to_regprocedure('vorp_restore_begin()') IS NOT NULL"), {});
   if (!throughOwner)
     return throughOwner.status();
   const bool byOwnerFunction = throughOwner->value(0).value(0) == QLatin1String("t");

@@ -10,7 +10,7 @@
 namespace vorp::store {
 
 struct MigratedTable {
-  QString file;  // the data file it came from
+  QString file; // the data file it came from
   QString table;
   qint64 rows = 0;
 };

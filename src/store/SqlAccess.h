@@ -244,7 +244,8 @@ QStringList subjectParticulars();
 // much faster than any loop over the row. `fields` are those of the table's to name; `differs` is
 // the engine's operator for "not the same value, NULL included"; the rows are named as given.
 QString auditChangedFields(const QStringList &fields, bool insert, const QString &differs,
-                           const QString &newRow = QStringLiteral("NEW"), const QString &oldRow = QStringLiteral("OLD"));
+                           const QString &newRow = QStringLiteral("NEW"),
+                           const QString &oldRow = QStringLiteral("OLD"));
 // The folder register's audit trail (Audit.cpp): its table, head and triggers made in the subjects'
 // file where it has none (under the write lock, in a change of its own or the caller's), and the
 // connection armed to seal its entries.

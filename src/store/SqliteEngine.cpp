@@ -13,10 +13,10 @@
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QLocale>
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
@@ -36,9 +36,9 @@ Failure failureOf(const QString &path, sqlite3 *handle, int rc) {
     const QString file = QFileInfo(path).fileName();
     const QString holder = wait.holder.isEmpty() ? QStringLiteral("another program") : wait.holder;
     if (wait.cancelled)
-      return Failure(QStringLiteral("the wait for %1, which holds %2, was cancelled; nothing was changed here")
-                         .arg(holder, file),
-                     Failure::Kind::Busy, wait.holder);
+      return Failure(
+          QStringLiteral("the wait for %1, which holds %2, was cancelled; nothing was changed here").arg(holder, file),
+          Failure::Kind::Busy, wait.holder);
     if (wait.stuck)
       return Failure(QStringLiteral("%1 holds %2 and has shown no sign of work for %3 seconds; nothing was changed "
                                     "here, try again when it has finished")
@@ -126,7 +126,6 @@ int bindValue(sqlite3_stmt *s, int i, const QVariant &v) {
   }
   }
 }
-
 
 // A prepared statement kept for the life of its connection: the statements of a long table's
 // fields take longer to prepare than to run.
@@ -276,7 +275,6 @@ private:
   std::optional<Failure> m_failure;
 };
 
-
 // A row of a statement as it stands.
 class SqliteRow final : public EngineRow {
 public:
@@ -297,9 +295,7 @@ private:
 class StatementRow final : public StreamRow {
 public:
   StatementRow(sqlite3_stmt *s, int columns) : m_s(s), m_count(columns), m_columns(m_count), m_from(m_count + 1) {}
-  QStringView value(int i) const override {
-    return QStringView(m_text).mid(m_from[i], m_from[i + 1] - m_from[i]);
-  }
+  QStringView value(int i) const override { return QStringView(m_text).mid(m_from[i], m_from[i + 1] - m_from[i]); }
 
   void read() {
     // First where each value is and how long, then one text long enough for all of them.
@@ -502,7 +498,7 @@ Result<std::unique_ptr<ConnectionState>> openFileState(const QString &path) {
 struct FileTableReader::State {
   explicit State(detail::SqliteEngine &st, const QString &sql) : statement(st, sql) {}
   detail::Statement statement;
-  QList<int> column;       // the statement's column of each schema field, or -1 where the file has none
+  QList<int> column;        // the statement's column of each schema field, or -1 where the file has none
   QList<const char *> data; // the current row's values
   QList<qsizetype> size;
   QList<QByteArray> converted; // a value that is not UTF-8 text as stored, as every read gives it
@@ -518,11 +514,10 @@ FileTableReader::FileTableReader(Connection &c, const QString &table) {
     m_begun = Status::failure(QStringLiteral("%1 is not a file").arg(c.path()));
     return;
   }
-  m_state = std::make_unique<State>(*file,
-                                    QStringLiteral("SELECT * FROM ") + quotedIdentifier(table) + QStringLiteral(" ORDER BY ") +
-                                        (schema::hasField(table, QLatin1String(schema::field::ID))
-                                             ? quotedIdentifier(schema::field::ID)
-                                             : QStringLiteral("rowid")));
+  m_state = std::make_unique<State>(
+      *file, QStringLiteral("SELECT * FROM ") + quotedIdentifier(table) + QStringLiteral(" ORDER BY ") +
+                 (schema::hasField(table, QLatin1String(schema::field::ID)) ? quotedIdentifier(schema::field::ID)
+                                                                            : QStringLiteral("rowid")));
   if (m_begun = m_state->statement.status(); !m_begun)
     return;
   const QStringList fields = schema::fieldsOf(table);

@@ -21,7 +21,6 @@ constexpr std::pair<StaffRole, const char *> RoleWords[] = {{StaffRole::Clinicia
                                                             {StaffRole::Researcher, "researcher"},
                                                             {StaffRole::Administrator, "administrator"}};
 
-
 Failure noStaffInFolder() {
   return Failure(QStringLiteral("a register in a folder has no staff logins: the computer's own accounts decide who "
                                 "may open it; staff are kept by a register on a server"));
@@ -60,7 +59,8 @@ Status runStaffFunction(Connection &c, const QString &sql, const QVariantList &b
 // The new login's verifier as a row of COPY: a statement log holds a statement's parameters, never
 // the rows a COPY sends.
 Status sendVerifier(Connection &c, const QString &login, const QByteArray &verifier) {
-  ServerCopy copy(detail_state(c), QStringLiteral("vorp_staff_verifier"), {QStringLiteral("login"), QStringLiteral("verifier")});
+  ServerCopy copy(detail_state(c), QStringLiteral("vorp_staff_verifier"),
+                  {QStringLiteral("login"), QStringLiteral("verifier")});
   if (!copy.begun())
     return copy.begun();
   QByteArray line;
@@ -199,14 +199,18 @@ Status disableStaff(Connection &c, const QString &login) {
 StaffRoles rolesFor(Task task) {
   switch (task) {
   case Task::Particulars:
-  case Task::Answers: return StaffRole::Clinician | StaffRole::FrontDesk;
+  case Task::Answers:
+    return StaffRole::Clinician | StaffRole::FrontDesk;
   case Task::Scores:
-  case Task::Reports: return StaffRole::Clinician;
-  case Task::DeidentifiedExport: return StaffRole::Clinician | StaffRole::Researcher;
+  case Task::Reports:
+    return StaffRole::Clinician;
+  case Task::DeidentifiedExport:
+    return StaffRole::Clinician | StaffRole::Researcher;
   case Task::Staff:
   case Task::ClinicSettings:
   case Task::Backup:
-  case Task::AuditTrail: return StaffRole::Administrator;
+  case Task::AuditTrail:
+    return StaffRole::Administrator;
   }
   return {};
 }
@@ -269,8 +273,8 @@ Result<bool> checkStaffPassword(const ProgramDir &dir, const QString &login, con
         why = db.lastError().text().trimmed();
       const ServerProblem problem = serverProblemOf(why);
       if (problem != ServerProblem::LoginRefused && problem != ServerProblem::NoPassword)
-        outcome = Result<bool>::failure(
-            QStringLiteral("cannot reach the register on %1: %2").arg(address->display(), why));
+        outcome =
+            Result<bool>::failure(QStringLiteral("cannot reach the register on %1: %2").arg(address->display(), why));
     }
   }
   QSqlDatabase::removeDatabase(name);

@@ -1,7 +1,7 @@
 #include "store/SubjectSearch.h"
 #include "base/PersianFold.h"
-#include "store/Schema.h"
 #include "store/Engine.h"
+#include "store/Schema.h"
 #include "store/SqlAccess.h"
 
 #include <QSet>
@@ -92,8 +92,8 @@ Status createTable(Connection &c) {
   for (const char *name : {FoldedFirst, FoldedLast, FoldedGroup})
     if (auto s = execute(c, QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
                                 quotedIdentifier(QLatin1String(Table) + QLatin1Char('_') + QLatin1String(name)) +
-                                QStringLiteral(" ON ") + q(Table) + QStringLiteral(" (") +
-                                q(name) + QLatin1Char(',') + q(f::ID) + QLatin1Char(')'));
+                                QStringLiteral(" ON ") + q(Table) + QStringLiteral(" (") + q(name) + QLatin1Char(',') +
+                                q(f::ID) + QLatin1Char(')'));
         !s)
       return s;
   return Status::success();
@@ -152,11 +152,12 @@ Result<Differences> differences(Connection &c) {
                            {});
   if (!changed)
     return changed.failure();
-  auto orphans = queryRows(c,
-                           QStringLiteral("SELECT 1 FROM ") + q(Table) + QStringLiteral(" s WHERE NOT EXISTS (SELECT 1 FROM ") +
-                               q(schema::table::IDE) + QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" = s.") +
-                               q(f::ID) + QStringLiteral(") LIMIT 1"),
-                           {});
+  auto orphans =
+      queryRows(c,
+                QStringLiteral("SELECT 1 FROM ") + q(Table) + QStringLiteral(" s WHERE NOT EXISTS (SELECT 1 FROM ") +
+                    q(schema::table::IDE) + QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" = s.") +
+                    q(f::ID) + QStringLiteral(") LIMIT 1"),
+                {});
   if (!orphans)
     return orphans.failure();
   return Differences{std::move(changed.value()), !orphans->isEmpty()};
@@ -172,9 +173,10 @@ Status repair(Connection &c) {
   if (auto s = writeRows(c, diff->changed); !s)
     return s;
   if (diff->orphans)
-    if (auto s = execute(c, QStringLiteral("DELETE FROM ") + q(Table) + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") +
-                                q(schema::table::IDE) + QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" = ") +
-                                q(Table) + QLatin1Char('.') + q(f::ID) + QLatin1Char(')'));
+    if (auto s =
+            execute(c, QStringLiteral("DELETE FROM ") + q(Table) + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") +
+                           q(schema::table::IDE) + QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" = ") +
+                           q(Table) + QLatin1Char('.') + q(f::ID) + QLatin1Char(')'));
         !s)
       return s;
   return change.commit();
@@ -225,8 +227,8 @@ Status checkTable(Connection &c) {
 Status catchUp(Connection &c) {
   auto top = queryRows(c,
                        QStringLiteral("SELECT (SELECT max(") + q(f::ID) + QStringLiteral(") FROM ") +
-                           q(schema::table::IDE) + QStringLiteral("), (SELECT max(") + q(f::ID) + QStringLiteral(") FROM ") +
-                           q(Table) + QLatin1Char(')'),
+                           q(schema::table::IDE) + QStringLiteral("), (SELECT max(") + q(f::ID) +
+                           QStringLiteral(") FROM ") + q(Table) + QLatin1Char(')'),
                        {});
   if (!top)
     return top.status();
@@ -260,7 +262,8 @@ Result<FoundSubjects> indexedSearch(Connection &c, const QString &folded, Search
     }
     sql = QStringLiteral("SELECT ") + subjectColumns() + QStringLiteral(",'' FROM ") + q(schema::table::IDE) +
           QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" IN (") + parts.join(QStringLiteral(" UNION ")) +
-          QStringLiteral(") AND i.") + q(f::ID) + QStringLiteral(" > ? ORDER BY i.") + q(f::ID) + QStringLiteral(" LIMIT ?");
+          QStringLiteral(") AND i.") + q(f::ID) + QStringLiteral(" > ? ORDER BY i.") + q(f::ID) +
+          QStringLiteral(" LIMIT ?");
     binds << after.id << limit;
   } else {
     // From the cursor on (the matches past the folded value it holds, and those of its value with a
@@ -270,8 +273,8 @@ Result<FoundSubjects> indexedSearch(Connection &c, const QString &folded, Search
     sql = QStringLiteral("SELECT ") + subjectColumns() + QLatin1Char(',') + col + QStringLiteral(" FROM ") + q(Table) +
           QStringLiteral(" s JOIN ") + q(schema::table::IDE) + QStringLiteral(" i ON i.") + q(f::ID) +
           QStringLiteral(" = s.") + q(f::ID) + QStringLiteral(" WHERE ") + col + QStringLiteral(" >= ? AND ") + col +
-          QStringLiteral(" < ? AND (") + col + QStringLiteral(" > ? OR s.") + q(f::ID) + QStringLiteral(" > ?) ORDER BY ") +
-          col + QStringLiteral(", s.") + q(f::ID) + QStringLiteral(" LIMIT ?");
+          QStringLiteral(" < ? AND (") + col + QStringLiteral(" > ? OR s.") + q(f::ID) +
+          QStringLiteral(" > ?) ORDER BY ") + col + QStringLiteral(", s.") + q(f::ID) + QStringLiteral(" LIMIT ?");
     binds << from << past << from << (from == after.key ? after.id : qint64(0)) << limit;
   }
   auto rows = queryRows(c, sql, binds);
@@ -293,10 +296,11 @@ Result<FoundSubjects> indexedSearch(Connection &c, const QString &folded, Search
 // compared here. Slower on a long register, and the same answer.
 Result<FoundSubjects> scanningSearch(Connection &c, const QString &folded, SearchField which, int limit,
                                      const SearchCursor &after) {
-  auto rows = queryRows(c,
-                        QStringLiteral("SELECT ") + subjectColumns() + QStringLiteral(" FROM ") + q(schema::table::IDE) +
-                            QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" > ? ORDER BY i.") + q(f::ID),
-                        {which == SearchField::Any ? after.id : qint64(0)});
+  auto rows =
+      queryRows(c,
+                QStringLiteral("SELECT ") + subjectColumns() + QStringLiteral(" FROM ") + q(schema::table::IDE) +
+                    QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" > ? ORDER BY i.") + q(f::ID),
+                {which == SearchField::Any ? after.id : qint64(0)});
   if (!rows)
     return rows.failure();
   struct Keyed {
@@ -394,7 +398,9 @@ Result<FoundSubjects> findSubjects(Connection &c, const QString &text, SearchFie
     ids << id;
   }
   ChangeScope change(c);
-  if (!change.begun() || !resyncSubjectSearch(c, q(f::ID) + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), ids) ||
+  if (!change.begun() ||
+      !resyncSubjectSearch(c, q(f::ID) + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                           ids) ||
       !change.commit())
     return scanningSearch(c, folded, which, limit, after);
   stale.clear();

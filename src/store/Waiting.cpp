@@ -1,6 +1,6 @@
 #include "store/Waiting.h"
-#include "store/FileWait.h"
 #include "base/Result.h"
+#include "store/FileWait.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -142,8 +142,7 @@ int sqliteBusyHandler(void *arg, int count) {
       w.lastSign = now;
     }
   }
-  w.outcome = BusyOutcome{w.holder, now, false, false,
-                          QDateTime::currentMSecsSinceEpoch()};
+  w.outcome = BusyOutcome{w.holder, now, false, false, QDateTime::currentMSecsSinceEpoch()};
   if (now - w.lastSign > StuckAfterMs) {
     w.outcome.stuck = true;
     return 0;

@@ -9,8 +9,8 @@ namespace f = schema::field;
 namespace t = schema::table;
 
 QStringList detailFields() {
-  return {f::Code,         f::FName,  f::LName,  f::Sen,      f::Jens,     f::DateTakmil,     f::Time,  f::TavaloodDate,
-          f::Schule,       f::Tahsil, f::Janein, f::VaterJob, f::Muterjob, f::Takmilkonandeh, f::Nesbat};
+  return {f::Code,   f::FName,  f::LName,  f::Sen,      f::Jens,     f::DateTakmil,     f::Time,  f::TavaloodDate,
+          f::Schule, f::Tahsil, f::Janein, f::VaterJob, f::Muterjob, f::Takmilkonandeh, f::Nesbat};
 }
 
 QStringList editableFields() {

@@ -2,8 +2,8 @@
 // Selecting a subject by code: the one lookup every window that asks for a code uses.
 // The code is compared as exact text (no trimming, no numeric conversion) through a bound value.
 
-#include "store/Database.h"
 #include "base/ProgramDir.h"
+#include "store/Database.h"
 
 #include <optional>
 

@@ -44,7 +44,8 @@ inline constexpr auto HeadNumber = "شماره";
 inline constexpr auto HeadQuestion = "سوال";
 inline constexpr auto HeadAnswer = "پاسخ";
 inline constexpr std::array<const char *, 3> Choices = {"درست نیست", "تا حدی درست", "کاملا درست"};
-inline constexpr auto Item56Stem = "از مشکلات و ناراحتی‌های جسمی زیر در خود شکایت دارد، مشکلاتی که به نظر پزشکان جسمی نبوده و علت عصبی دارد";
+inline constexpr auto Item56Stem =
+    "از مشکلات و ناراحتی‌های جسمی زیر در خود شکایت دارد، مشکلاتی که به نظر پزشکان جسمی نبوده و علت عصبی دارد";
 inline constexpr std::array<const char *, 7> Item56Letters = {"الف", "ب", "ج", "د", "ه", "و", "ز"};
 inline constexpr std::array<const char *, 7> Item56Texts = {
     "درد در نقاط مختلف بدن ",

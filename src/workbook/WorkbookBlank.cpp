@@ -1,9 +1,9 @@
 #include "workbook/WorkbookBlank.h"
-#include "workbook/Texts.h"
-#include "workbook/WorkbookLayout.h"
 #include "base/SafeFile.h"
 #include "store/ProgramFiles.h"
 #include "store/Schema.h"
+#include "workbook/Texts.h"
+#include "workbook/WorkbookLayout.h"
 
 #include <QFile>
 #include <QHash>
@@ -25,8 +25,7 @@ int itemOfSlot(int slot) {
 
 constexpr auto FontName = "Tahoma";
 constexpr lxw_row_t HeadRow = 0;
-constexpr lxw_col_t ColNumber = 0, ColQuestion = 1, ColAnswer = AnswerColumn - 1, ColLegendValue = 4,
-                    ColLegendText = 5;
+constexpr lxw_col_t ColNumber = 0, ColQuestion = 1, ColAnswer = AnswerColumn - 1, ColLegendValue = 4, ColLegendText = 5;
 
 // Lines a question needs in column B (about 70 characters fit on a line of its width).
 constexpr double LineHeight = 15;

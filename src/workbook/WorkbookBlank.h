@@ -3,9 +3,9 @@
 // answer-slot order, column C with a drop-down of 0, 1 and 2, the marker in Z3; right to left and
 // ready to print on A4.
 
-#include "store/Database.h"
 #include "base/ProgramDir.h"
 #include "base/Result.h"
+#include "store/Database.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "workbook/WorkbookImport.h"
-#include "workbook/Texts.h"
 #include "base/Addresses.h"
+#include "store/Administrations.h"
+#include "store/Schema.h"
+#include "workbook/Texts.h"
 #include "workbook/WorkbookLayout.h"
 #include "workbook/XlsReader.h"
 #include "workbook/XlsxReader.h"
-#include "store/Administrations.h"
-#include "store/Schema.h"
 
 #include <QFile>
 
@@ -42,7 +42,8 @@ AnswerWorkbook readAnswerWorkbook(const QString &path) {
 
   const QString marker = cells->text(MarkerRow, MarkerColumn);
   if (marker != QLatin1String(Marker))
-    return {ReadOutcome::WrongMarker, {},
+    return {ReadOutcome::WrongMarker,
+            {},
             QStringLiteral("cell %1 holds \"%2\", not the marker").arg(cellName(MarkerRow, MarkerColumn), marker)};
 
   AnswerWorkbook read{ReadOutcome::Read, {}, {}};
@@ -63,7 +64,8 @@ Notice readNotice(const AnswerWorkbook &read) {
   }
   const QStringList lines{QString::fromUtf8(texts::UnreadableLine1), QString::fromUtf8(texts::UnreadableLine2),
                           QString(), QString::fromUtf8(texts::UnreadableLine4),
-                          QLatin1Char(' ') + vorp::texts::ltr(QString::fromLatin1(addresses::SiteHome)) + QLatin1Char(' ')};
+                          QLatin1Char(' ') + vorp::texts::ltr(QString::fromLatin1(addresses::SiteHome)) +
+                              QLatin1Char(' ')};
   return {QString::fromUtf8(texts::UnreadableTitle), lines.join(QLatin1Char('\n'))};
 }
 

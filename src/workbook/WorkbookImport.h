@@ -2,8 +2,8 @@
 // Reading a parent's answer workbook (.xlsx or .xls) into the 119 answer slots, and storing the
 // answers in the subject's Answer row.
 
-#include "store/Database.h"
 #include "base/Result.h"
+#include "store/Database.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +20,7 @@ enum class ReadOutcome {
 struct AnswerWorkbook {
   ReadOutcome outcome = ReadOutcome::Unreadable;
   QStringList answers; // SlotCount texts when Read, otherwise empty
-  QString detail;    // why, when not Read (for logs and vorp-cli; the window shows the fixed text)
+  QString detail;      // why, when not Read (for logs and vorp-cli; the window shows the fixed text)
   bool ok() const { return outcome == ReadOutcome::Read; }
 };
 

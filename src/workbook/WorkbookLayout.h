@@ -10,7 +10,7 @@ namespace vorp::workbook {
 // The one worksheet that is read, and the marker that makes a workbook ours.
 inline constexpr auto SheetName = "VORP";
 inline constexpr auto Marker = "VORP-ANSWERS-1";
-inline constexpr int MarkerRow = 3;    // Z3
+inline constexpr int MarkerRow = 3; // Z3
 inline constexpr int MarkerColumn = 26;
 
 // Answer slot n (1..119) stands in column C, row n + 1.

@@ -1,8 +1,8 @@
 #pragma once
 // Reads the cells of one worksheet of a legacy .xls workbook (BIFF in a compound file) with FreeXL.
 
-#include "workbook/WorkbookCells.h"
 #include "base/Result.h"
+#include "workbook/WorkbookCells.h"
 
 #include <QByteArray>
 #include <QString>

@@ -230,9 +230,8 @@ Result<QString> cellText(const QString &type, const QString &value, const QStrin
     const QString v = value.trimmed();
     if (v.isEmpty())
       return QString();
-    return QString::fromLatin1(v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                                   ? "TRUE"
-                                   : "FALSE");
+    return QString::fromLatin1(
+        v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? "TRUE" : "FALSE");
   }
   if (type.isEmpty() || type == QLatin1String("n")) {
     if (value.isEmpty())
@@ -372,7 +371,8 @@ Result<SheetCells> readSheet(const QByteArray &data, const QString &sheetName, c
     if (rel.id == sheetRelId)
       sheetPart = resolveTarget(folderOf(workbookPart), rel.target);
   if (sheetPart.isEmpty())
-    return R::failure(QStringLiteral("%1: relationship %2 of worksheet \"%3\" is missing").arg(relsName, sheetRelId, sheetName));
+    return R::failure(
+        QStringLiteral("%1: relationship %2 of worksheet \"%3\" is missing").arg(relsName, sheetRelId, sheetName));
 
   QStringList shared;
   if (const Relationship *ss = findByType(*rels, QLatin1String("/sharedStrings"))) {

@@ -4,8 +4,8 @@
 // cells. Workbooks come from outside (phones, other spreadsheet programs), so every part is size-
 // limited and every malformed part is a failure with a reason, never a crash.
 
-#include "workbook/WorkbookCells.h"
 #include "base/Result.h"
+#include "workbook/WorkbookCells.h"
 
 #include <QByteArray>
 #include <QString>

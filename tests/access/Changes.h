@@ -20,8 +20,9 @@ inline bool makeRecordedChanges(store::Connection &c, const QString &code) {
          store::insertRow(c, t::Answer, {{f::Code, code}}) &&
          store::updateFirstByCode(c, t::IDE, code, {{f::LName, QStringLiteral("x")}, {f::Sen, QStringLiteral("9")}})
              .valueOr(false) &&
-         store::updateFirstByCode(c, t::Answer, code,
-                                  {{QStringLiteral("12"), QStringLiteral("1")}, {QStringLiteral("3"), QStringLiteral("2")}})
+         store::updateFirstByCode(
+             c, t::Answer, code,
+             {{QStringLiteral("12"), QStringLiteral("1")}, {QStringLiteral("3"), QStringLiteral("2")}})
              .valueOr(false) &&
          store::updateFirstByCode(c, t::IDE, code, {{f::Mahroom, QStringLiteral("4")}}).valueOr(false) &&
          store::updateFirstByCode(c, t::IDE, code, {{f::Taf, QStringLiteral("...")}}).valueOr(false) &&

@@ -1,3 +1,4 @@
+#include "Changes.h"
 #include "store/Administrations.h"
 #include "store/Audit.h"
 #include "store/DataFiles.h"
@@ -5,7 +6,6 @@
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/Staff.h"
-#include "Changes.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -17,9 +17,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QUrlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace vorp;
 using namespace vorp::store;
@@ -177,53 +177,90 @@ private slots:
   void serverEnforcesRoles_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("may");
-    QTest::newRow("read particulars") << R"(SELECT "FName", "LName", "TavaloodDate" FROM "IDE")" << "cf";
-    QTest::newRow("read interpretation") << R"(SELECT "Taf" FROM "IDE")" << "c";
-    QTest::newRow("read stored scores") << R"(SELECT "mahroom" FROM "IDE")" << "c";
-    QTest::newRow("read whole subject row") << R"(SELECT * FROM "IDE")" << "c";
-    QTest::newRow("read earlier administrations") << R"(SELECT * FROM "Administration")" << "c";
-    QTest::newRow("register a child") << R"(INSERT INTO "IDE" ("Code", "FName") VALUES ('new', 'x'))" << "cf";
-    QTest::newRow("add answers") << R"(INSERT INTO "Answer" ("Code", "1") VALUES ('100', '2'))" << "cf";
-    QTest::newRow("edit particulars") << R"(UPDATE "IDE" SET "FName" = 'y' WHERE "Code" = '100')" << "cf";
-    QTest::newRow("write interpretation") << R"(UPDATE "IDE" SET "Taf" = 'y' WHERE "Code" = '100')" << "c";
-    QTest::newRow("delete a child") << R"(DELETE FROM "IDE" WHERE "Code" = '100')" << "c";
-    QTest::newRow("read answers") << R"(SELECT "1", "56b" FROM "Answer")" << "cf";
-    QTest::newRow("enter answers") << R"(UPDATE "Answer" SET "1" = '2' WHERE "Code" = '100')" << "cf";
-    QTest::newRow("competence record") << R"(UPDATE "Activity" SET "Alleine" = '1' WHERE "Code" = '100')" << "cf";
+    QTest::newRow("read particulars") << R"(SELECT "FName", "LName", "TavaloodDate" FROM "IDE")"
+                                      << "cf";
+    QTest::newRow("read interpretation") << R"(SELECT "Taf" FROM "IDE")"
+                                         << "c";
+    QTest::newRow("read stored scores") << R"(SELECT "mahroom" FROM "IDE")"
+                                        << "c";
+    QTest::newRow("read whole subject row") << R"(SELECT * FROM "IDE")"
+                                            << "c";
+    QTest::newRow("read earlier administrations") << R"(SELECT * FROM "Administration")"
+                                                  << "c";
+    QTest::newRow("register a child") << R"(INSERT INTO "IDE" ("Code", "FName") VALUES ('new', 'x'))"
+                                      << "cf";
+    QTest::newRow("add answers") << R"(INSERT INTO "Answer" ("Code", "1") VALUES ('100', '2'))"
+                                 << "cf";
+    QTest::newRow("edit particulars") << R"(UPDATE "IDE" SET "FName" = 'y' WHERE "Code" = '100')"
+                                      << "cf";
+    QTest::newRow("write interpretation") << R"(UPDATE "IDE" SET "Taf" = 'y' WHERE "Code" = '100')"
+                                          << "c";
+    QTest::newRow("delete a child") << R"(DELETE FROM "IDE" WHERE "Code" = '100')"
+                                    << "c";
+    QTest::newRow("read answers") << R"(SELECT "1", "56b" FROM "Answer")"
+                                  << "cf";
+    QTest::newRow("enter answers") << R"(UPDATE "Answer" SET "1" = '2' WHERE "Code" = '100')"
+                                   << "cf";
+    QTest::newRow("competence record") << R"(UPDATE "Activity" SET "Alleine" = '1' WHERE "Code" = '100')"
+                                       << "cf";
     // An ID moved and moved back would hide the change made in between: no one moves one.
     QTest::newRow("move a child's ID") << R"(UPDATE "IDE" SET "ID" = "ID" + 100000, "FName" = 'x' WHERE "Code" = '100')"
                                        << "";
-    QTest::newRow("move answers' ID") << R"(UPDATE "Answer" SET "ID" = "ID" + 100000 WHERE "Code" = '100')" << "";
+    QTest::newRow("move answers' ID") << R"(UPDATE "Answer" SET "ID" = "ID" + 100000 WHERE "Code" = '100')"
+                                      << "";
     QTest::newRow("move competence's ID") << R"(UPDATE "Activity" SET "ID" = "ID" + 100000 WHERE "Code" = '100')"
                                           << "";
-    QTest::newRow("move an administration's ID") << R"(UPDATE "Administration" SET "ID" = "ID" + 100000)" << "";
+    QTest::newRow("move an administration's ID") << R"(UPDATE "Administration" SET "ID" = "ID" + 100000)"
+                                                 << "";
     // Only the owner plants a trigger, a rule or a reference, or empties a table at once.
     QTest::newRow("plant a trigger")
         << R"(CREATE TRIGGER planted BEFORE UPDATE ON "Answer" FOR EACH ROW EXECUTE FUNCTION suppress_redundant_updates_trigger())"
         << "";
-    QTest::newRow("plant a rule") << R"(CREATE RULE planted AS ON INSERT TO "Theme" DO ALSO NOTIFY x)" << "";
-    QTest::newRow("empty the answers") << R"(TRUNCATE "Answer")" << "";
-    QTest::newRow("empty the norms") << R"(TRUNCATE "TTT")" << "";
+    QTest::newRow("plant a rule") << R"(CREATE RULE planted AS ON INSERT TO "Theme" DO ALSO NOTIFY x)"
+                                  << "";
+    QTest::newRow("empty the answers") << R"(TRUNCATE "Answer")"
+                                       << "";
+    QTest::newRow("empty the norms") << R"(TRUNCATE "TTT")"
+                                     << "";
     // How many children and administrations the register ever had.
-    QTest::newRow("read a counter") << R"(SELECT last_value FROM "IDE_ID_seq")" << "";
-    QTest::newRow("read the register whole") << R"(SELECT count(*) FROM vorp_register_rows(NULL::"IDE"))" << "";
-    QTest::newRow("begin a restore") << "SELECT vorp_restore_begin()" << "a";
-    QTest::newRow("a staff member's roles") << "SELECT vorp_staff_kinds(session_user)" << "";
-    QTest::newRow("read norms") << R"(SELECT * FROM "TTT")" << "cra";
-    QTest::newRow("change norms") << R"(UPDATE "TTT" SET "AD" = '50')" << "a";
-    QTest::newRow("read clinic details") << R"(SELECT * FROM "Theme")" << "cfra";
-    QTest::newRow("change clinic details") << R"(UPDATE "Theme" SET "Name" = 'x')" << "a";
-    QTest::newRow("read the audit trail") << "SELECT * FROM vorp_audit" << "a";
-    QTest::newRow("list staff") << "SELECT * FROM vorp_staff_list()" << "a";
-    QTest::newRow("record a view") << "SELECT vorp_audit_record('view of profile', '100')" << "cfra";
-    QTest::newRow("write an entry") << "INSERT INTO vorp_audit VALUES (99, now(), 'x', 'x', 'x', '', '', '')" << "";
-    QTest::newRow("change an entry") << "UPDATE vorp_audit SET action = 'x'" << "";
-    QTest::newRow("delete entries") << "DELETE FROM vorp_audit" << "";
-    QTest::newRow("empty the trail") << "TRUNCATE vorp_audit" << "";
-    QTest::newRow("move the chain's end") << "UPDATE vorp_audit_head SET seq = 0" << "";
-    QTest::newRow("norms import's bulk mark") << "SELECT vorp_audit_record('norms import', '')" << "a";
-    QTest::newRow("de-identified rows") << "SELECT * FROM vorp_deidentified()" << "cr";
-    QTest::newRow("read the pseudonyms' key") << "SELECT * FROM vorp_pseudonym_key" << "";
+    QTest::newRow("read a counter") << R"(SELECT last_value FROM "IDE_ID_seq")"
+                                    << "";
+    QTest::newRow("read the register whole") << R"(SELECT count(*) FROM vorp_register_rows(NULL::"IDE"))"
+                                             << "";
+    QTest::newRow("begin a restore") << "SELECT vorp_restore_begin()"
+                                     << "a";
+    QTest::newRow("a staff member's roles") << "SELECT vorp_staff_kinds(session_user)"
+                                            << "";
+    QTest::newRow("read norms") << R"(SELECT * FROM "TTT")"
+                                << "cra";
+    QTest::newRow("change norms") << R"(UPDATE "TTT" SET "AD" = '50')"
+                                  << "a";
+    QTest::newRow("read clinic details") << R"(SELECT * FROM "Theme")"
+                                         << "cfra";
+    QTest::newRow("change clinic details") << R"(UPDATE "Theme" SET "Name" = 'x')"
+                                           << "a";
+    QTest::newRow("read the audit trail") << "SELECT * FROM vorp_audit"
+                                          << "a";
+    QTest::newRow("list staff") << "SELECT * FROM vorp_staff_list()"
+                                << "a";
+    QTest::newRow("record a view") << "SELECT vorp_audit_record('view of profile', '100')"
+                                   << "cfra";
+    QTest::newRow("write an entry") << "INSERT INTO vorp_audit VALUES (99, now(), 'x', 'x', 'x', '', '', '')"
+                                    << "";
+    QTest::newRow("change an entry") << "UPDATE vorp_audit SET action = 'x'"
+                                     << "";
+    QTest::newRow("delete entries") << "DELETE FROM vorp_audit"
+                                    << "";
+    QTest::newRow("empty the trail") << "TRUNCATE vorp_audit"
+                                     << "";
+    QTest::newRow("move the chain's end") << "UPDATE vorp_audit_head SET seq = 0"
+                                          << "";
+    QTest::newRow("norms import's bulk mark") << "SELECT vorp_audit_record('norms import', '')"
+                                              << "a";
+    QTest::newRow("de-identified rows") << "SELECT * FROM vorp_deidentified()"
+                                        << "cr";
+    QTest::newRow("read the pseudonyms' key") << "SELECT * FROM vorp_pseudonym_key"
+                                              << "";
   }
   void serverEnforcesRoles() {
     QFETCH(QString, sql);
@@ -242,19 +279,20 @@ private slots:
 
   // An entry stays as written even for a login someone granted the right to change it.
   void trailRefusesChangesWhateverIsGranted() {
-    QVERIFY(m_fx->server()->sql(QStringLiteral("GRANT UPDATE, DELETE ON vorp_audit TO \"%1\"")
-                                    .arg(login(Logins[3]))));
+    QVERIFY(m_fx->server()->sql(QStringLiteral("GRANT UPDATE, DELETE ON vorp_audit TO \"%1\"").arg(login(Logins[3]))));
     Psql admin(*m_fx, login(Logins[3]));
     for (const char *sql : {"UPDATE vorp_audit SET action = 'x'", "DELETE FROM vorp_audit"})
       QVERIFY(admin.tryStatement(QLatin1String(sql)).contains(QLatin1String("permission denied")));
-    QVERIFY(m_fx->server()->sql(QStringLiteral("REVOKE UPDATE, DELETE ON vorp_audit FROM \"%1\"")
-                                    .arg(login(Logins[3]))));
+    QVERIFY(
+        m_fx->server()->sql(QStringLiteral("REVOKE UPDATE, DELETE ON vorp_audit FROM \"%1\"").arg(login(Logins[3]))));
   }
 
   // No setting a login can make switches the trail off (the bulk changes' mark is the owner's
   // functions' alone), and no one, the owner included, hides a change by moving a row's ID.
   void trailCannotBeSwitchedOff() {
-    const auto entries = [&] { return m_fx->server()->query(QStringLiteral("SELECT count(*) FROM vorp_audit")).value(0).value(0).toInt(); };
+    const auto entries = [&] {
+      return m_fx->server()->query(QStringLiteral("SELECT count(*) FROM vorp_audit")).value(0).value(0).toInt();
+    };
     Psql admin(*m_fx, login(Logins[3]));
     QVERIFY(admin.open());
     const int before = entries();
@@ -298,7 +336,8 @@ private slots:
   void deidentifiedRowsHoldNothingElse() {
     for (const char *code : {"D-1", "D-2", "D-3", "D-4"})
       m_fx->addSubject(QLatin1String(code), QStringLiteral("x"), QStringLiteral("y"),
-                       QLatin1String(code) == QLatin1String("D-2") ? QStringLiteral("lives at 5 Elm St") : QStringLiteral("دختر"));
+                       QLatin1String(code) == QLatin1String("D-2") ? QStringLiteral("lives at 5 Elm St")
+                                                                   : QStringLiteral("دختر"));
     m_fx->setAnswers(QStringLiteral("D-1"), {{QStringLiteral("1"), QStringLiteral("called mother 0912")},
                                              {QStringLiteral("2"), QStringLiteral("۲")},
                                              {QStringLiteral("3"), QStringLiteral(" 1 ")}});
@@ -368,7 +407,8 @@ private slots:
     // Its session may read the register whole now that the trail says it made a backup; another
     // session of its may not.
     Psql later(*m_fx, admin);
-    QVERIFY(later.run(QStringLiteral(R"(SELECT count(*) FROM vorp_register_rows(NULL::"IDE"))")).contains(QLatin1String("permission denied")));
+    QVERIFY(later.run(QStringLiteral(R"(SELECT count(*) FROM vorp_register_rows(NULL::"IDE"))"))
+                .contains(QLatin1String("permission denied")));
   }
 
   // The README's way to the first administrator, exactly: a folder moved onto a database of a login
@@ -405,7 +445,8 @@ private slots:
     qputenv("PGPASSWORD", saved);
     QVERIFY2(open, qPrintable(open.error()));
     QVERIFY(column(**open, t::IDE, f::Code).ok());
-    r = cliAs(maryam, {QStringLiteral("--server"), maryamUrl, QStringLiteral("staff"), QStringLiteral("disable"), reza});
+    r = cliAs(maryam,
+              {QStringLiteral("--server"), maryamUrl, QStringLiteral("staff"), QStringLiteral("disable"), reza});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(!column(**open, t::IDE, f::Code).ok());
   }
@@ -439,7 +480,8 @@ private slots:
       const QByteArray saved = qgetenv("PGPASSWORD");
       if (!login.isEmpty())
         qputenv("PGPASSWORD", passwordOf(login).toUtf8());
-      auto r = store::ensureDataFiles(login.isEmpty() ? m_fx->dir() : ProgramDir(m_fx->path()).withServer(urlAs(*m_fx, login)));
+      auto r = store::ensureDataFiles(login.isEmpty() ? m_fx->dir()
+                                                      : ProgramDir(m_fx->path()).withServer(urlAs(*m_fx, login)));
       qputenv("PGPASSWORD", saved);
       return r;
     };
@@ -461,9 +503,10 @@ private slots:
         "SELECT c.relname FROM pg_class c, aclexplode(c.relacl) a WHERE a.grantee = 0 AND c.relnamespace = "
         "current_schema()::regnamespace");
     QCOMPARE(m_fx->server()->query(publicGrants), QList<QStringList>());
-    QCOMPARE(m_fx->server()->query(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'vorp_audit_changed' AND "
-                                                  "tgrelid = '\"Answer\"'::regclass")),
-             QList<QStringList>({{QStringLiteral("1")}}));
+    QCOMPARE(
+        m_fx->server()->query(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'vorp_audit_changed' AND "
+                                             "tgrelid = '\"Answer\"'::regclass")),
+        QList<QStringList>({{QStringLiteral("1")}}));
     QCOMPARE(m_fx->server()->query(QStringLiteral("SELECT count(*) FROM pg_auth_members m JOIN pg_roles l ON l.oid = "
                                                   "m.member WHERE l.rolname = '%1'")
                                        .arg(old)),
@@ -598,11 +641,12 @@ private slots:
     }
     QVERIFY(!Psql(*m_fx, nurse).open());
     // Refused: an unknown role, a login that is no staff of this register, the owner itself.
-    for (const QStringList &args : {QStringList{"staff", "role", nurse, "nurse"},
-                                    QStringList{"staff", "disable", "postgres"}, QStringList{"staff", "disable", "vorp"}})
+    for (const QStringList &args :
+         {QStringList{"staff", "role", nurse, "nurse"}, QStringList{"staff", "disable", "postgres"},
+          QStringList{"staff", "disable", "vorp"}})
       QVERIFY2(test::runCli(*m_fx, args).code != 0, qPrintable(args.join(' ')));
-    auto audit = test::runCli(*m_fx, {QStringLiteral("audit"), QStringLiteral("--json"), QStringLiteral("--login"),
-                                      QStringLiteral("vorp")});
+    auto audit = test::runCli(
+        *m_fx, {QStringLiteral("audit"), QStringLiteral("--json"), QStringLiteral("--login"), QStringLiteral("vorp")});
     QCOMPARE(audit.code, 0);
     QVERIFY2(audit.out.contains(QLatin1String("\"action\":\"staff disabled\"")), qPrintable(audit.out));
     QVERIFY(!audit.out.contains(passwordOf(nurse)));
@@ -625,7 +669,8 @@ private slots:
     QVERIFY2(named.code != 0 && named.err.contains(QLatin1String("permission denied")), qPrintable(named.err));
     auto entries = auditEntries(*m_fx->subjects(), {QString(), researcher, QDate()});
     QVERIFY(entries);
-    QVERIFY2(actionsOf(*entries).contains(QStringLiteral("de-identified export||")), qPrintable(actionsOf(*entries).join(' ')));
+    QVERIFY2(actionsOf(*entries).contains(QStringLiteral("de-identified export||")),
+             qPrintable(actionsOf(*entries).join(' ')));
   }
 };
 

@@ -1,8 +1,8 @@
 #include "base/ui/Texts.h"
+#include "calendar/PersianDate.h"
 #include "maintenance/Texts.h"
 #include "maintenance/ui/AuditWindow.h"
 #include "maintenance/ui/StaffWindow.h"
-#include "calendar/PersianDate.h"
 #include "shell/ui/IdleLock.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Texts.h"
@@ -43,7 +43,8 @@ QString passwordOf(const QString &login) { return QStringLiteral("pw-%1-Wx3").ar
 QString u(const char *s) { return QString::fromUtf8(s); }
 
 // The menu's commands whose use a role decides, by the names the main window gives them.
-const QStringList RoleCommands{"menu_1", "menu_2", "menu_3", "menu_4", "menu_5", "menu_6",
+const QStringList RoleCommands{"menu_1",    "menu_2",         "menu_3",
+                               "menu_4",    "menu_5",         "menu_6",
                                "menuStaff", "menuAuditTrail", "menuDeidentifiedExport"};
 
 } // namespace
@@ -91,8 +92,8 @@ private slots:
   void menuFollowsRoles_data() {
     QTest::addColumn<QString>("who");
     QTest::addColumn<QStringList>("usable");
-    QTest::newRow("clinician") << "cl" << QStringList{"menu_1", "menu_2", "menu_3", "menu_4", "menu_5", "menu_6",
-                                                      "menuDeidentifiedExport"};
+    QTest::newRow("clinician")
+        << "cl" << QStringList{"menu_1", "menu_2", "menu_3", "menu_4", "menu_5", "menu_6", "menuDeidentifiedExport"};
     QTest::newRow("front desk") << "fd" << QStringList{"menu_1", "menu_2", "menu_4", "menu_5"};
     QTest::newRow("researcher") << "rs" << QStringList{"menuDeidentifiedExport"};
     QTest::newRow("administrator") << "ad" << QStringList{"menuStaff", "menuAuditTrail"};

@@ -33,7 +33,8 @@ private slots:
     VORP_REQUIRE_SERVER();
     test::ProgramDirFixture fx(false, test::Engine::Server);
     if (fx.server()->query(QStringLiteral("SELECT 1 FROM pg_settings WHERE name = 'pgaudit.role'")).isEmpty())
-      QSKIP("the test server does not load pgaudit (scripts/pg-cluster loads it when postgresql-15-pgaudit is installed)");
+      QSKIP(
+          "the test server does not load pgaudit (scripts/pg-cluster loads it when postgresql-15-pgaudit is installed)");
     if (!QFile(serverLog()).open(QIODevice::ReadOnly))
       QSKIP("the test server's log cannot be read here");
     test::Owner owner(fx);

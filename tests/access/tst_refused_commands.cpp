@@ -56,8 +56,10 @@ private slots:
     const auto before = answerRows();
     for (const QStringList &extra : {QStringList(), QStringList{QStringLiteral("--new-administration")}})
       for (const char *code : {"105", "106"}) {
-        const auto r = runAs(frontDesk(), QStringList{QStringLiteral("import-workbook"), QLatin1String(code), workbook} + extra);
-        const QString what = QLatin1String(code) + QLatin1Char(' ') + extra.join(QLatin1Char(' ')) + QStringLiteral(": ");
+        const auto r =
+            runAs(frontDesk(), QStringList{QStringLiteral("import-workbook"), QLatin1String(code), workbook} + extra);
+        const QString what =
+            QLatin1String(code) + QLatin1Char(' ') + extra.join(QLatin1Char(' ')) + QStringLiteral(": ");
         QVERIFY2(r.code == 1, qPrintable(what + r.err));
         QVERIFY2(r.err.contains(QLatin1String("refused")) && r.err.contains(QLatin1String("Administration")),
                  qPrintable(what + r.err));

@@ -1,9 +1,9 @@
+#include "Changes.h"
 #include "store/Administrations.h"
 #include "store/Audit.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
-#include "Changes.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -47,8 +47,9 @@ private slots:
 
     auto entries = auditEntries(*c, {code, QString(), QDate::currentDate().addDays(-1)});
     QVERIFY2(entries, qPrintable(entries.error()));
-    QCOMPARE(actionsOf(*entries), test::recordedChanges(code) + QStringList({"view of profile|T-1|",
-                                                                             "deletion of answers|T-1|", "deletion|T-1|"}));
+    QCOMPARE(actionsOf(*entries),
+             test::recordedChanges(code) +
+                 QStringList({"view of profile|T-1|", "deletion of answers|T-1|", "deletion|T-1|"}));
     const QRegularExpression utc(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z$)"));
     for (const AuditEntry &e : std::as_const(*entries)) {
       QVERIFY2(utc.match(e.at).hasMatch(), qPrintable(e.at));
@@ -152,10 +153,11 @@ private slots:
     fx.addSubject(QStringLiteral("O-1"));
     fx.answerAll(QStringLiteral("O-1"), QStringLiteral("1"));
     const Row subject = fx.ideRow(QStringLiteral("O-1")), answers = fx.answerRow(QStringLiteral("O-1"));
-    for (const char *sql : {"DROP TRIGGER vorp_audit_kept_whole", "DROP TABLE vorp_audit", "DROP TABLE vorp_audit_head"})
+    for (const char *sql :
+         {"DROP TRIGGER vorp_audit_kept_whole", "DROP TABLE vorp_audit", "DROP TABLE vorp_audit_head"})
       QVERIFY(fx.sql(schema::file::Subjects, QLatin1String(sql)));
-    for (const QStringList &trigger : fx.query(schema::file::Subjects,
-                                               QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+    for (const QStringList &trigger :
+         fx.query(schema::file::Subjects, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
       QVERIFY(fx.sql(schema::file::Subjects, QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger.value(0))));
     auto started = ensureDataFiles(fx.dir());
     QVERIFY2(started && started->isEmpty(), qPrintable(started.error()));

@@ -1,5 +1,6 @@
-#include "maintenance/ui/AuditWindow.h"
+#include "Owner.h"
 #include "maintenance/Texts.h"
+#include "maintenance/ui/AuditWindow.h"
 #include "store/Audit.h"
 #include "store/AuditAnchor.h"
 #include "store/DataFiles.h"
@@ -7,7 +8,6 @@
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/ServerLogin.h"
-#include "Owner.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -25,7 +25,6 @@ using namespace vorp;
 using namespace vorp::store;
 namespace f = vorp::schema::field;
 namespace t = vorp::schema::table;
-
 
 // The chain anchored outside the register: the owner's cut of its end, or a chain written anew
 // with every hash recomputed, passes the chain's own check but disagrees with the head the
@@ -106,10 +105,17 @@ private slots:
                                                                   "fields FROM vorp_audit ORDER BY seq"));
       QString previous;
       for (const QStringList &r : std::as_const(rows)) {
-        AuditEntry e{r[0].toLongLong(), r[1], r[0] == QLatin1String("2") ? QStringLiteral("someone else") : r[2],
-                     r[3], r[4], r[5], r[6], QString()};
+        AuditEntry e{r[0].toLongLong(),
+                     r[1],
+                     r[0] == QLatin1String("2") ? QStringLiteral("someone else") : r[2],
+                     r[3],
+                     r[4],
+                     r[5],
+                     r[6],
+                     QString()};
         previous = auditHash(e, previous);
-        QVERIFY(fx.sql(schema::file::Subjects, QStringLiteral("UPDATE vorp_audit SET login = ?, hash = ? WHERE seq = ?"),
+        QVERIFY(fx.sql(schema::file::Subjects,
+                       QStringLiteral("UPDATE vorp_audit SET login = ?, hash = ? WHERE seq = ?"),
                        {e.login, previous, e.number}));
       }
       QVERIFY(fx.sql(schema::file::Subjects, QStringLiteral("UPDATE vorp_audit_head SET hash = ?"), {previous}));
@@ -161,8 +167,8 @@ private slots:
     auto a = anchorInFile(backup);
     QVERIFY2(a, qPrintable(a.error()));
     QCOMPARE(a->registerIdentity, *auditChainIdentity(*fx.subjects()));
-    QCOMPARE(a->head.hash, fx.query(schema::file::Subjects, QStringLiteral("SELECT hash FROM vorp_audit WHERE seq = %1")
-                                                                .arg(a->head.entry))
+    QCOMPARE(a->head.hash, fx.query(schema::file::Subjects,
+                                    QStringLiteral("SELECT hash FROM vorp_audit WHERE seq = %1").arg(a->head.entry))
                                .value(0)
                                .value(0));
     fx.addSubject(QStringLiteral("R-2"));

@@ -26,8 +26,9 @@ private slots:
   void controlCharactersEscaped() {
     VORP_ENGINE_FIXTURE(fx);
     // A code made to look like further entries of the listing, and to turn a line around.
-    const QString forged = QStringLiteral("105\n99\t2026-01-01T00:00:00.000000Z\tadmin\tlocal\tdeletion\t106\r\x1b[2K\\n") +
-                           QChar(0x202E) + QChar(0x2028);
+    const QString forged =
+        QStringLiteral("105\n99\t2026-01-01T00:00:00.000000Z\tadmin\tlocal\tdeletion\t106\r\x1b[2K\\n") +
+        QChar(0x202E) + QChar(0x2028);
     auto c = fx.subjects();
     QVERIFY(insertRow(*c, t::IDE, {{f::Code, forged}, {f::FName, QStringLiteral("x")}}));
     auto entries = auditEntries(*c, {forged, QString(), QDate()});

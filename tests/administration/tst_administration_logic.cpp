@@ -110,18 +110,30 @@ private slots:
     QTest::addColumn<int>("next"); // 0: none
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
-    QTest::newRow("1") << 1 << "1" << "1" << 2 << 0 << 0;
-    QTest::newRow("10 ends a block") << 10 << "10" << "10" << 11 << 0 << 9;
-    QTest::newRow("20") << 20 << "20" << "20" << 21 << 0 << 19;
-    QTest::newRow("21 starts column two") << 21 << "21" << "21" << 22 << 1 << 0;
-    QTest::newRow("55 skips 56") << 55 << "55" << "55" << 57 << 2 << 14;
-    QTest::newRow("56 unbound") << 56 << "" << "" << 57 << 2 << 15;
-    QTest::newRow("57") << 57 << "57" << "57" << 58 << 2 << 16;
-    QTest::newRow("112 skips 113") << 112 << "112" << "112" << 114 << 5 << 11;
-    QTest::newRow("113 unbound") << 113 << "" << "" << 114 << 5 << 12;
-    QTest::newRow("56a") << 114 << "56" << "56 الف" << 115 << 5 << 12;
-    QTest::newRow("56d") << 117 << "56d" << "56 د" << 118 << 5 << 15;
-    QTest::newRow("56g is last") << 120 << "56g" << "56 ز" << 0 << 5 << 18;
+    QTest::newRow("1") << 1 << "1"
+                       << "1" << 2 << 0 << 0;
+    QTest::newRow("10 ends a block") << 10 << "10"
+                                     << "10" << 11 << 0 << 9;
+    QTest::newRow("20") << 20 << "20"
+                        << "20" << 21 << 0 << 19;
+    QTest::newRow("21 starts column two") << 21 << "21"
+                                          << "21" << 22 << 1 << 0;
+    QTest::newRow("55 skips 56") << 55 << "55"
+                                 << "55" << 57 << 2 << 14;
+    QTest::newRow("56 unbound") << 56 << ""
+                                << "" << 57 << 2 << 15;
+    QTest::newRow("57") << 57 << "57"
+                        << "57" << 58 << 2 << 16;
+    QTest::newRow("112 skips 113") << 112 << "112"
+                                   << "112" << 114 << 5 << 11;
+    QTest::newRow("113 unbound") << 113 << ""
+                                 << "" << 114 << 5 << 12;
+    QTest::newRow("56a") << 114 << "56"
+                         << "56 الف" << 115 << 5 << 12;
+    QTest::newRow("56d") << 117 << "56d"
+                         << "56 د" << 118 << 5 << 15;
+    QTest::newRow("56g is last") << 120 << "56g"
+                                 << "56 ز" << 0 << 5 << 18;
   }
   void sheetBoxes() {
     QFETCH(int, box);

@@ -393,7 +393,7 @@ private slots:
     s.box()->setText("56");
     QVERIFY(s.sub("56e", 2)->isChecked());
     QCOMPARE(child<QPlainTextEdit>(s.window, "description")->toPlainText(), QStringLiteral("قبلي"));
-    const std::pair<const char *, int> picks[] = {{"56", 0}, {"56b", 1}, {"56c", 2}, {"56d", 1},
+    const std::pair<const char *, int> picks[] = {{"56", 0},  {"56b", 1}, {"56c", 2}, {"56d", 1},
                                                   {"56e", 0}, {"56f", 2}, {"56g", 1}};
     for (const auto &[field, c] : picks)
       s.sub(field, c)->click();

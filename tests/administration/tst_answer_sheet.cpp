@@ -60,8 +60,9 @@ private slots:
     QCOMPARE(s.window->windowTitle(), QStringLiteral("پاسخنامه"));
     QVERIFY(!child<QWidget>(s.window, "sheetGrid")->isVisible());
     QVERIFY(child<QLineEdit>(s.window, "code")->text().isEmpty());
-    QCOMPARE(child<QLabel>(s.window, "sheetHeading")->text(),
-             QStringLiteral("جهت گزینه درست نیست عدد صفر ، گزینه تا حدی درست عدد  1 ، گزینه کاملا درست عدد 2  وارد نمایید"));
+    QCOMPARE(
+        child<QLabel>(s.window, "sheetHeading")->text(),
+        QStringLiteral("جهت گزینه درست نیست عدد صفر ، گزینه تا حدی درست عدد  1 ، گزینه کاملا درست عدد 2  وارد نمایید"));
     QCOMPARE(child<QPushButton>(s.window, "selectSubject")->text(), QStringLiteral("انتخاب آزمودنی"));
     // No panel reset: the menu command leaves the main window as it was.
     QVERIFY(s.main->isVisible());
@@ -120,8 +121,10 @@ private slots:
   void selectionFailuresKeepTheSheet_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "شما باید شماره آزمودنی مورد نظر را وارد کنید";
-    QTest::newRow("unknown") << "7" << "فردی با این مشخصات وجود ندارد";
+    QTest::newRow("empty") << ""
+                           << "شما باید شماره آزمودنی مورد نظر را وارد کنید";
+    QTest::newRow("unknown") << "7"
+                             << "فردی با این مشخصات وجود ندارد";
   }
   void selectionFailuresKeepTheSheet() {
     QFETCH(QString, code);

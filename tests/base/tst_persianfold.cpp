@@ -34,7 +34,8 @@ private slots:
     QTest::newRow("Persian digits") << QString::fromUtf8("۱۲۳۴۵۶۷۸۹۰") << "1234567890";
     QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٠١٢٣٤٥٦٧٨٩") << "0123456789";
     QTest::newRow("presentation forms") << QString::fromUtf8("\ufedb\ufeae\ufef3\ufee2") << QString::fromUtf8("کریم");
-    QTest::newRow("everything at once") << QString::fromUtf8("عَلي\u200cرضا كاظمي ۱۲") << QString::fromUtf8("علیرضاکاظمی12");
+    QTest::newRow("everything at once") << QString::fromUtf8("عَلي\u200cرضا كاظمي ۱۲")
+                                        << QString::fromUtf8("علیرضاکاظمی12");
   }
   void sameText() {
     QFETCH(QString, a);
@@ -49,8 +50,10 @@ private slots:
     QTest::newRow("alef with madda") << QString::fromUtf8("آرش") << QString::fromUtf8("ارش");
     QTest::newRow("heh and teh") << QString::fromUtf8("فاطمه") << QString::fromUtf8("فاطمت");
     QTest::newRow("kaf and gaf") << QString::fromUtf8("کل") << QString::fromUtf8("گل");
-    QTest::newRow("Latin case is kept") << "B" << "b";
-    QTest::newRow("punctuation is kept") << "O'Neil" << "ONeil";
+    QTest::newRow("Latin case is kept") << "B"
+                                        << "b";
+    QTest::newRow("punctuation is kept") << "O'Neil"
+                                         << "ONeil";
   }
   void differentText() {
     QFETCH(QString, a);

@@ -80,9 +80,10 @@ private slots:
     QVERIFY(onFiles.join('\n').contains(QStringLiteral("سارا")));
     QVERIFY2(onFiles.contains("[0]") && onFiles.contains("pdf written: 1"), qPrintable(onFiles.join('\n')));
     for (qsizetype i = 0; i < std::min(onFiles.size(), onServer.size()); ++i)
-      QVERIFY2(onFiles[i] == onServer[i], qPrintable(QStringLiteral("line %1 differs:\n  files:  %2\n  server: %3")
-                                                          .arg(i + 1)
-                                                          .arg(onFiles[i], onServer[i])));
+      QVERIFY2(
+          onFiles[i] == onServer[i],
+          qPrintable(
+              QStringLiteral("line %1 differs:\n  files:  %2\n  server: %3").arg(i + 1).arg(onFiles[i], onServer[i])));
     QCOMPARE(onServer.size(), onFiles.size());
   }
 };

@@ -8,36 +8,36 @@
 #include "administration/ui/AdministrationWindow.h"
 #include "administration/ui/AnswerSheetWindow.h"
 #include "administration/ui/StartScreen.h"
+#include "base/Skins.h"
+#include "base/ui/Desktop.h"
+#include "journey/Driving.h"
 #include "maintenance/Texts.h"
 #include "maintenance/ui/BackupWindow.h"
 #include "maintenance/ui/ExitWindow.h"
 #include "maintenance/ui/PictureButton.h"
 #include "profiles/ui/ProfileWindow.h"
 #include "reports/Docx.h"
-#include "workbook/Texts.h"
 #include "reports/ui/SubjectFileWindow.h"
 #include "scoring/Scales.h"
 #include "scoring/ui/ScoringWindow.h"
 #include "scoring/ui/Texts.h"
-#include "store/Clinic.h"
-#include "base/Skins.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/ClinicDetailsPanel.h"
-#include "base/ui/Desktop.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SettingsPanel.h"
 #include "shell/ui/SettingsTexts.h"
 #include "shell/ui/Texts.h"
+#include "store/Clinic.h"
 #include "store/Schema.h"
 #include "subjects/Texts.h"
 #include "subjects/ui/RegistrationPanel.h"
 #include "subjects/ui/SubjectForm.h"
 #include "subjects/ui/SubjectLookupWindow.h"
-#include "journey/Driving.h"
 #include "support/Documents.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "support/Typing.h"
+#include "workbook/Texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,8 +81,8 @@ const Subject kBoy15{"3", "نيما", "صالحي", u(subjects::texts::SexBoy), 
 
 // The answer the first subject's informant gives to item n (56 is answered part by part).
 QString firstAnswer(int item) { return QString::number(item % 3); }
-const QList<QPair<QString, int>> kItem56Parts{{"56", 1}, {"56b", 2}, {"56c", 0}, {"56d", 1},
-                                             {"56e", 0}, {"56f", 2}, {"56g", 1}};
+const QList<QPair<QString, int>> kItem56Parts{{"56", 1},  {"56b", 2}, {"56c", 0}, {"56d", 1},
+                                              {"56e", 0}, {"56f", 2}, {"56g", 1}};
 
 // What the psychologist adds to each generated interpretation; the Latin tag is what the PDF text
 // is searched for, as Persian comes out of a PDF in presentation forms and visual order.
@@ -129,8 +129,9 @@ bool fillWorkbook(const QString &path, const std::function<int(int slot)> &answe
   const char *sheet = "xl/worksheets/sheet1.xml";
   const zip_int64_t index = zip_name_locate(z, sheet, 0);
   zip_stat_t st;
-  zip_file_t *in = index < 0 || zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0 ? nullptr
-                                                                                     : zip_fopen_index(z, zip_uint64_t(index), 0);
+  zip_file_t *in = index < 0 || zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0
+                       ? nullptr
+                       : zip_fopen_index(z, zip_uint64_t(index), 0);
   if (!in) {
     zip_discard(z);
     return false;
@@ -276,9 +277,9 @@ private slots:
     click(child(m_main, "clinicDetails"));
     ui::ClinicDetailsPanel *details = settings->clinicDetailsPanel();
     const QList<QPair<const char *, QString>> typed{{f::Name, "کلينيک کودک شاد"},
-                                                   {f::Adress, "تهران، خيابان آزادي، پلاک 12"},
-                                                   {f::T2, "@shad_clinic"},
-                                                   {f::T6, "021-66001122"}};
+                                                    {f::Adress, "تهران، خيابان آزادي، پلاک 12"},
+                                                    {f::T2, "@shad_clinic"},
+                                                    {f::T6, "021-66001122"}};
     for (const auto &[field, text] : typed)
       test::retype(details->input(QLatin1String(field)), text);
     click(child(m_main, "clinicSave"));

@@ -11,10 +11,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QStorageInfo>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 #ifdef Q_OS_LINUX
 #include <unistd.h>
 #endif
@@ -79,9 +79,9 @@ public:
     }
     QProcess mount;
     mount.setProcessChannelMode(QProcess::MergedChannels);
-    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=%1").arg(bytes), QStringLiteral("vorp-test"),
-                                          m_point.path()});
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=%1").arg(bytes), QStringLiteral("vorp-test"), m_point.path()});
     m_mounted = mount.waitForFinished(20000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
     if (!m_mounted)
       m_why = QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(mount.readAll()).trimmed());

@@ -295,11 +295,16 @@ private slots:
     QString halfTheItems = "ID INTEGER PRIMARY KEY AUTOINCREMENT, Code TEXT";
     for (int i = 1; i <= 56; ++i)
       halfTheItems += QStringLiteral(", \"%1\" TEXT").arg(i);
-    QTest::newRow("IDE without a code") << "IDE" << "ID INTEGER PRIMARY KEY, Kod TEXT, FName TEXT" << "Code";
+    QTest::newRow("IDE without a code") << "IDE"
+                                        << "ID INTEGER PRIMARY KEY, Kod TEXT, FName TEXT"
+                                        << "Code";
     QTest::newRow("Answer with half the items") << "Answer" << halfTheItems << "57";
-    QTest::newRow("Activity of another program") << "Activity" << "ID INTEGER PRIMARY KEY, Code TEXT, Sport TEXT"
+    QTest::newRow("Activity of another program") << "Activity"
+                                                 << "ID INTEGER PRIMARY KEY, Code TEXT, Sport TEXT"
                                                  << "Varzesh111";
-    QTest::newRow("QUS without its texts") << "QUS" << "ID INTEGER PRIMARY KEY, code TEXT" << "QU";
+    QTest::newRow("QUS without its texts") << "QUS"
+                                           << "ID INTEGER PRIMARY KEY, code TEXT"
+                                           << "QU";
   }
   void restoreRefusesTablesOfOtherColumns() {
     QFETCH(QString, table);
@@ -411,7 +416,6 @@ private slots:
     QCOMPARE(was->size(), 2);
     QCOMPARE(was->first().answers.value("7"), QStringLiteral("2"));
   }
-
 };
 
 VORP_TEST_CLASS(TestBackup)

@@ -1,7 +1,7 @@
 #include "MaintenanceTestSupport.h"
+#include "base/Clock.h"
 #include "maintenance/Backup.h"
 #include "maintenance/ui/BackupWindow.h"
-#include "base/Clock.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -120,9 +120,8 @@ private slots:
     click(&w, "browseRestore");
     QCOMPARE(w.restorePath()->text(), QStringLiteral("/somewhere/old.VORP_121"));
     const QString folder = fx.dir().file("Back");
-    QCOMPARE(prompts.proposals,
-             QStringList({folder + "/VORP_121در تاریخ1402.5.9 ساعت)9.05).VORP_121",
-                          folder + "/VORP_121در تاریخ1402.5.9 ساعت)9.05).VORP_121", folder}));
+    QCOMPARE(prompts.proposals, QStringList({folder + "/VORP_121در تاریخ1402.5.9 ساعت)9.05).VORP_121",
+                                             folder + "/VORP_121در تاریخ1402.5.9 ساعت)9.05).VORP_121", folder}));
     QCOMPARE(prompts.asked.size(), 3);
     for (const auto &a : prompts.asked)
       QCOMPARE(a.filter, QStringLiteral("نسخه پشتیبان اطلاعات |*.VORP_121"));
@@ -133,8 +132,10 @@ private slots:
   void emptyPaths_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
-    QTest::newRow("backup") << "backupButton" << "لطفا مسیر تهیه نسخه پشتیبان را وارد کنید";
-    QTest::newRow("restore") << "restoreButton" << "لطفا مسیر فایل مربوطه را وارد کنید";
+    QTest::newRow("backup") << "backupButton"
+                            << "لطفا مسیر تهیه نسخه پشتیبان را وارد کنید";
+    QTest::newRow("restore") << "restoreButton"
+                             << "لطفا مسیر فایل مربوطه را وارد کنید";
   }
   void emptyPaths() {
     QFETCH(QString, command);
@@ -174,7 +175,8 @@ private slots:
     click(&w, "backupButton");
     QStringList expected;
     if (exists)
-      expected << "فایل پشتیبانی با این نام قبلا ایجاد شده آیا می‌خواهید این فایل را جایگزین کنید؟";
+      expected
+          << "فایل پشتیبانی با این نام قبلا ایجاد شده آیا می‌خواهید این فایل را جایگزین کنید؟";
     expected << (answer ? "نسخه پشتیبان تهیه گردید" : "عدم موفقیت در تهیه نسخه پشتیبان");
     QCOMPARE(rec.texts(), expected);
     if (exists)
@@ -236,9 +238,12 @@ private slots:
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("replaced");
     QTest::newRow("yes") << "backup" << true
-                         << QStringList{"آیا می‌خواهید اطلاعات را بازیابی کنید؟", "بازیابی اطلاعات انجام شد"} << true;
+                         << QStringList{"آیا می‌خواهید اطلاعات را بازیابی کنید؟",
+                                        "بازیابی اطلاعات انجام شد"}
+                         << true;
     QTest::newRow("no") << "backup" << false
-                        << QStringList{"آیا می‌خواهید اطلاعات را بازیابی کنید؟", "عدم موفقیت در بازیابی اطلاعات "}
+                        << QStringList{"آیا می‌خواهید اطلاعات را بازیابی کنید؟",
+                                       "عدم موفقیت در بازیابی اطلاعات "}
                         << false;
     QTest::newRow("not a database") << "text" << true << QStringList{} << false;
   }
@@ -325,7 +330,8 @@ private slots:
 
     // Nothing chosen: the user is told, nothing goes.
     click(w.safetyPanel(), "deleteSafetyCopies");
-    QCOMPARE(rec.last().text, QStringLiteral("ابتدا نسخه‌هایی را که باید حذف شوند انتخاب کنید"));
+    QCOMPARE(rec.last().text,
+             QStringLiteral("ابتدا نسخه‌هایی را که باید حذف شوند انتخاب کنید"));
     // The two older ones chosen with the keyboard; "no" keeps them, "yes" deletes them.
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     list->setFocus();

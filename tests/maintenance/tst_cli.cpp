@@ -11,8 +11,7 @@ using namespace vorp;
 using test::CliRun;
 using test::runCli;
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 class TestMaintenanceCli : public QObject {
   Q_OBJECT
@@ -85,10 +84,9 @@ private slots:
     QTest::addColumn<QStringList>("signArgs"); // VERSION PLATFORM for sign-update; empty: no signature
     QTest::addColumn<QStringList>("verifyArgs");
     QTest::addColumn<int>("code");
-    QTest::newRow("signed for this platform") << QStringList{"9.0", "windows-x64"}
-                                              << QStringList{"--target", "windows-x64"} << 0;
-    QTest::newRow("another platform") << QStringList{"9.0", "linux-x64"} << QStringList{"--target", "windows-x64"}
-                                      << 1;
+    QTest::newRow("signed for this platform")
+        << QStringList{"9.0", "windows-x64"} << QStringList{"--target", "windows-x64"} << 0;
+    QTest::newRow("another platform") << QStringList{"9.0", "linux-x64"} << QStringList{"--target", "windows-x64"} << 1;
     QTest::newRow("not newer") << QStringList{"2.4", "windows-x64"} << QStringList{"--target", "windows-x64"} << 1;
     QTest::newRow("no signature") << QStringList{} << QStringList{"--target", "windows-x64"} << 1;
     QTest::newRow("the built-in key, not the throwaway one")

@@ -65,16 +65,26 @@ private slots:
   void fileNameFromAddress_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("name");
-    QTest::newRow("installer") << "http://www.vorp-soft.ir/Soft/vorp/setup-vorp.exe" << "setup-vorp.exe";
-    QTest::newRow("https") << "https://www.vorp-soft.ir/Soft/vorp/setup-vorp.exe" << "setup-vorp.exe";
-    QTest::newRow("scheme only") << "http://" << "";
-    QTest::newRow("https scheme only") << "https://" << "";
-    QTest::newRow("other scheme") << "ftp://host/setup.exe" << "";
-    QTest::newRow("scheme in capitals") << "HTTP://host/setup.exe" << "";
-    QTest::newRow("no extension") << "http://host/Soft/setup" << "";
-    QTest::newRow("dot at the end") << "http://host/Soft/setup." << "";
-    QTest::newRow("dot in a folder only") << "http://host/v1.2/setup" << "";
-    QTest::newRow("trailing slash not counted") << "http://host/a.b/" << "a.b/";
+    QTest::newRow("installer") << "http://www.vorp-soft.ir/Soft/vorp/setup-vorp.exe"
+                               << "setup-vorp.exe";
+    QTest::newRow("https") << "https://www.vorp-soft.ir/Soft/vorp/setup-vorp.exe"
+                           << "setup-vorp.exe";
+    QTest::newRow("scheme only") << "http://"
+                                 << "";
+    QTest::newRow("https scheme only") << "https://"
+                                       << "";
+    QTest::newRow("other scheme") << "ftp://host/setup.exe"
+                                  << "";
+    QTest::newRow("scheme in capitals") << "HTTP://host/setup.exe"
+                                        << "";
+    QTest::newRow("no extension") << "http://host/Soft/setup"
+                                  << "";
+    QTest::newRow("dot at the end") << "http://host/Soft/setup."
+                                    << "";
+    QTest::newRow("dot in a folder only") << "http://host/v1.2/setup"
+                                          << "";
+    QTest::newRow("trailing slash not counted") << "http://host/a.b/"
+                                                << "a.b/";
   }
   void fileNameFromAddress() {
     QFETCH(QString, address);
@@ -110,8 +120,8 @@ private slots:
     QTest::newRow("200") << 200 << QByteArray("OK") << 5000 << true << false << "";
     QTest::newRow("206") << 206 << QByteArray("Partial Content") << 5000 << true << false << "";
     QTest::newRow("final chunk of one byte") << 200 << QByteArray("OK") << 3 * 1024 + 1 << true << false << "";
-    QTest::newRow("200 without a length") << 200 << QByteArray("OK") << 5000 << false << false
-                                          << "سرور اندازه فایل را نگفت.";
+    QTest::newRow("200 without a length")
+        << 200 << QByteArray("OK") << 5000 << false << false << "سرور اندازه فایل را نگفت.";
     QTest::newRow("200 with length 0") << 200 << QByteArray("OK") << 0 << true << false << "چیزی برای دریافت نیست!";
     QTest::newRow("204") << 204 << QByteArray("No Content") << 0 << false << false << "چیزی برای دریافت نیست!";
     QTest::newRow("401") << 401 << QByteArray("Unauthorized") << 20 << true << false << "سرور اجازه دریافت نداد!";
@@ -119,8 +129,7 @@ private slots:
                          << "فایل \u2066\u200e%1\u200e\u2069 پیدا نشد!";
     QTest::newRow("500") << 500 << QByteArray("Internal Server Error") << 20 << true << false
                          << "پاسخ سرور چنین بود:\r\r\u2066\u200eHTTP/1.1 500 Internal Server Error\u200e\u2069\r";
-    QTest::newRow("dropped mid-body") << 200 << QByteArray("OK") << 20000 << true << true
-                                      << "ارتباط با سرور قطع شد.";
+    QTest::newRow("dropped mid-body") << 200 << QByteArray("OK") << 20000 << true << true << "ارتباط با سرور قطع شد.";
   }
   void responses() {
     QFETCH(int, status);
@@ -167,9 +176,12 @@ private slots:
   void localFailures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error"); // how the one error message starts
-    QTest::newRow("no server") << "no server" << "ارتباط برقرار نشد.";
-    QTest::newRow("not enough space") << "space" << "فضای خالی دیسک برای این فایل کافی نیست.";
-    QTest::newRow("folder cannot be made") << "blocked" << "فایل روی دیسک نوشته نشد.\r\rخطای ";
+    QTest::newRow("no server") << "no server"
+                               << "ارتباط برقرار نشد.";
+    QTest::newRow("not enough space") << "space"
+                                      << "فضای خالی دیسک برای این فایل کافی نیست.";
+    QTest::newRow("folder cannot be made") << "blocked"
+                                           << "فایل روی دیسک نوشته نشد.\r\rخطای ";
   }
   void localFailures() {
     QFETCH(QString, kind);
@@ -207,8 +219,8 @@ private slots:
     QTemporaryDir tmp;
     const QString target = tmp.filePath("setup-vorp.exe");
     FileDownloader d;
-    const Outcome o = runDownload(d, server.baseUrl().toString() + InstallerPath, target,
-                                  [](FileDownloader &dl) { dl.Cancel(); });
+    const Outcome o =
+        runDownload(d, server.baseUrl().toString() + InstallerPath, target, [](FileDownloader &dl) { dl.Cancel(); });
     QVERIFY(o.finished);
     QVERIFY(!o.complete);
     QCOMPARE(o.errors, QStringList()); // cancelling is not an error
@@ -238,20 +250,21 @@ private slots:
   // file and over a comment naming a newer version for this platform. Signed by the real minisign
   // tool with a throwaway key.
   void updateSignature_data() {
-    QTest::addColumn<QString>("comment");     // the trusted comment signed
-    QTest::addColumn<QString>("tamper");      // "", "file", "comment", "key", "garbage"
+    QTest::addColumn<QString>("comment"); // the trusted comment signed
+    QTest::addColumn<QString>("tamper");  // "", "file", "comment", "key", "garbage"
     QTest::addColumn<int>("verdict");
     using V = maintenance::UpdateSignatureCheck::Verdict;
     const QString here = maintenance::currentPlatform();
     QTest::newRow("newer version for this platform") << "version=2.5 platform=" + here << "" << int(V::Valid);
-    QTest::newRow("with minisign's own timestamp too") << "timestamp:1 version=10.0 platform=" + here << ""
-                                                       << int(V::Valid);
+    QTest::newRow("with minisign's own timestamp too")
+        << "timestamp:1 version=10.0 platform=" + here << "" << int(V::Valid);
     QTest::newRow("file changed after signing") << "version=2.5 platform=" + here << "file" << int(V::BadSignature);
-    QTest::newRow("comment changed after signing") << "version=2.5 platform=" + here << "comment"
-                                                   << int(V::BadSignature);
+    QTest::newRow("comment changed after signing")
+        << "version=2.5 platform=" + here << "comment" << int(V::BadSignature);
     QTest::newRow("signed with another key") << "version=2.5 platform=" + here << "key" << int(V::OtherKey);
     QTest::newRow("not a signature") << "version=2.5 platform=" + here << "garbage" << int(V::Malformed);
-    QTest::newRow("another platform") << "version=2.5 platform=other-arm64" << "" << int(V::OtherPlatform);
+    QTest::newRow("another platform") << "version=2.5 platform=other-arm64"
+                                      << "" << int(V::OtherPlatform);
     QTest::newRow("the same version") << "version=2.4 platform=" + here << "" << int(V::NotNewer);
     QTest::newRow("an older genuine installer") << "version=1.9 platform=" + here << "" << int(V::NotNewer);
     QTest::newRow("no version named") << "platform=" + here << "" << int(V::Malformed);
@@ -273,7 +286,8 @@ private slots:
       signature.replace("version=2.5", "version=9.5");
     if (tamper == "garbage")
       signature = "<html>404</html>";
-    const auto c = maintenance::checkUpdateSignature(file, signature, key.publicLine(), maintenance::currentPlatform(), 2, 4);
+    const auto c =
+        maintenance::checkUpdateSignature(file, signature, key.publicLine(), maintenance::currentPlatform(), 2, 4);
     QCOMPARE(int(c.verdict), verdict);
     QVERIFY(c.valid() || !c.detail.isEmpty());
   }

@@ -152,9 +152,9 @@ std::unique_ptr<QProcess> startSelf(const QStringList &args, const QString &scri
   if (script.isEmpty())
     p->start(self, args);
   else
-    p->start(QStringLiteral("unshare"),
-             QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), self} +
-                 args);
+    p->start(QStringLiteral("unshare"), QStringList{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                    script, QStringLiteral("sh"), self} +
+                                            args);
   return p;
 }
 const QHash<QString, QString> AsCli{{QString::fromLatin1(test::CliProcessVariable), QStringLiteral("1")}};
@@ -334,18 +334,27 @@ private slots:
     QVERIFY(restore->waitForFinished(10000));
     const QDir d(fx.path());
     const QStringList staged = d.entryList({"TELMAR.mdb.restoring*", ".vorp-*.tmp"}, QDir::Files | QDir::Hidden);
-    const QStringList leftovers{"TELMAR.mdb.restoring", "TELMAR.mdb.restoring-journal", "Theme.skn.converting-1a2b3c4d",
-                                "Tgreen.adz.new-5e6f7a8b", "Tgreen.adz.new-5e6f7a8b-journal",
+    const QStringList leftovers{"TELMAR.mdb.restoring",
+                                "TELMAR.mdb.restoring-journal",
+                                "Theme.skn.converting-1a2b3c4d",
+                                "Tgreen.adz.new-5e6f7a8b",
+                                "Tgreen.adz.new-5e6f7a8b-journal",
                                 "TELMAR-before-restore-20261213-101500.VORP_121.unfinished",
                                 "TELMAR-before-restore-20261213-101500-2.VORP_121.unfinished"};
     for (const QString &f : leftovers)
       if (!QFileInfo::exists(d.filePath(f)))
         QVERIFY(test::writeBytes(d.filePath(f), "half a file"));
     // What the clinic keeps in the folder stays, also what begins as the program's leftovers do.
-    const QStringList kept{"TELMAR.mdb.jet-original", "TELMAR.mdb.before-import", "b.VORP_121", "notes.txt",
-                           "TELMAR-before-restore-20261213-101400.VORP_121", "Tgreen.adz.new-norms-2024.csv",
-                           "TELMAR.mdb.restoring-copy-I-kept.mdb", "Theme.skn.converting-notes.txt",
-                           "TELMAR-before-restore-my-notes.unfinished", ".vorp-notes.tmp"};
+    const QStringList kept{"TELMAR.mdb.jet-original",
+                           "TELMAR.mdb.before-import",
+                           "b.VORP_121",
+                           "notes.txt",
+                           "TELMAR-before-restore-20261213-101400.VORP_121",
+                           "Tgreen.adz.new-norms-2024.csv",
+                           "TELMAR.mdb.restoring-copy-I-kept.mdb",
+                           "Theme.skn.converting-notes.txt",
+                           "TELMAR-before-restore-my-notes.unfinished",
+                           ".vorp-notes.tmp"};
     for (const QString &f : kept)
       QVERIFY(test::writeBytes(d.filePath(f), "kept"));
     const QStringList registerBefore = test::codesIn(subjectsFile(fx));

@@ -45,14 +45,18 @@ QImage picture(int round) {
 const QList<Writer> &writers() {
   static const QList<Writer> w{
       {"scores export", "out/scores.csv",
-       [](const ProgramDir &d, int) { return cli(d, {"export-scores", "OUT/scores.csv"}); }},
+       [](const ProgramDir &d, int) {
+         return cli(d, {"export-scores", "OUT/scores.csv"});
+       }},
       {"competence export", "out/competence.csv",
        [](const ProgramDir &d, int) -> Status {
          const auto r = profiles::exportCompetence(d, d.file("out/competence.csv"));
          return r ? Status::success() : Status(r.failure());
        }},
       {"blank workbook", "out/blank.xlsx",
-       [](const ProgramDir &d, int) { return cli(d, {"blank-workbook", "OUT/blank.xlsx"}); }},
+       [](const ProgramDir &d, int) {
+         return cli(d, {"blank-workbook", "OUT/blank.xlsx"});
+       }},
       {"word report", "out/r.docx",
        [](const ProgramDir &d, int) {
          return cli(d, {"report", "101", "--profile", "syndrome", "--docx", "OUT/r.docx"});
@@ -66,9 +70,13 @@ const QList<Writer> &writers() {
          return cli(d, {"report", "101", "--profile", "dsm", "--pdf", "OUT/t.pdf", "--template"});
        }},
       {"backup", "out/b.VORP_121",
-       [](const ProgramDir &d, int) { return cli(d, {"backup", "OUT/b.VORP_121", "--overwrite"}); }},
+       [](const ProgramDir &d, int) {
+         return cli(d, {"backup", "OUT/b.VORP_121", "--overwrite"});
+       }},
       {"restore (the register)", schema::file::Subjects,
-       [](const ProgramDir &d, int) { return cli(d, {"restore", "OUT/../../source.VORP_121"}); }},
+       [](const ProgramDir &d, int) {
+         return cli(d, {"restore", "OUT/../../source.VORP_121"});
+       }},
       {"skin list", "skin/skin.txt", [](const ProgramDir &d, int round) { return skins::writeCurrent(d, 3 + round); }},
       {"clinic logo", "VORPpic.jpg", [](const ProgramDir &d, int round) { return logo::save(d, picture(round)); }},
   };

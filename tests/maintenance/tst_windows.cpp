@@ -1,4 +1,6 @@
 #include "MaintenanceTestSupport.h"
+#include "base/Hooks.h"
+#include "base/ui/Desktop.h"
 #include "maintenance/Credits.h"
 #include "maintenance/FileDownloader.h"
 #include "maintenance/ui/AboutWindow.h"
@@ -7,8 +9,6 @@
 #include "maintenance/ui/ExitWindow.h"
 #include "maintenance/ui/PictureButton.h"
 #include "maintenance/ui/UpdateWindow.h"
-#include "base/Hooks.h"
-#include "base/ui/Desktop.h"
 #include "shell/ui/MainWindow.h"
 #include "support/Fixtures.h"
 #include "support/HttpServer.h"
@@ -17,15 +17,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QEnterEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QDir>
-#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -83,7 +83,9 @@ struct OpenedUrls {
 class TestMaintenanceWindows : public QObject {
   Q_OBJECT
 private slots:
-  void init() { hooks<UpdateWindow::Hooks>().machineOnline = [] { return true; }; }
+  void init() {
+    hooks<UpdateWindow::Hooks>().machineOnline = [] { return true; };
+  }
   void cleanup() {
     hooks<UpdateWindow::Hooks>() = {};
     deleteTopLevels();
@@ -114,7 +116,8 @@ private slots:
     QCOMPARE(w.backupBox()->text(), QStringLiteral("تهیه نسخه پشتیبان"));
     QCOMPARE(w.captionTimer()->interval(), 500);
     QVERIFY(w.captionTimer()->isActive());
-    const QStringList expected{" تهیه نسخه پشتیبان", "پشتیبان‌گیری", " تهیه نسخه پشتیبان", "پشتیبان‌گیری"};
+    const QStringList expected{" تهیه نسخه پشتیبان", "پشتیبان‌گیری", " تهیه نسخه پشتیبان",
+                               "پشتیبان‌گیری"};
     for (const QString &caption : expected) {
       w.switchCaption();
       QCOMPARE(w.windowTitle(), caption);
@@ -193,12 +196,15 @@ private slots:
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(w.windowTitle(), QStringLiteral("VORP-V: 2.4"));
     QCOMPARE(w.versionLabel()->text(), QStringLiteral("VORP-V: 2.4"));
-    QCOMPARE(w.findChild<QLabel *>("updateHint")->text(),
-             QStringLiteral("جهت به‌روزرسانی نرم‌افزار ابتدا اتصال به اینترنت را چک کنید سپس روی دکمه آپدیت کلیک کنید"));
+    QCOMPARE(
+        w.findChild<QLabel *>("updateHint")->text(),
+        QStringLiteral(
+            "جهت به‌روزرسانی نرم‌افزار ابتدا اتصال به اینترنت را چک کنید سپس روی دکمه آپدیت کلیک کنید"));
     QTest::mouseClick(w.checkButton(), Qt::LeftButton);
     QCOMPARE(rec.messages.size(), 1);
     QCOMPARE(rec.last().title, QStringLiteral("پیام"));
-    QCOMPARE(rec.last().text, QStringLiteral("ارتباط شما با اینترنت برقرار نمی‌باشد "));
+    QCOMPARE(rec.last().text,
+             QStringLiteral("ارتباط شما با اینترنت برقرار نمی‌باشد "));
     QCOMPARE(rec.last().icon, ui::Icon::Information);
     QCOMPARE(w.windowTitle(), QStringLiteral("VORP-V: 2.4"));
     QVERIFY(server.requestedPaths.isEmpty());
@@ -210,7 +216,8 @@ private slots:
     QTest::addColumn<bool>("serverUp");
     QTest::addColumn<QString>("outcome"); // a message, or "download"
     const QString latest = QStringLiteral("شما آخرین ورژن نرم‌افزار را دارید  ");
-    const QString unreachable = QStringLiteral("ارتباط با سرور به‌روزرسانی برقرار نشد. لطفا بعدا دوباره امتحان کنید");
+    const QString unreachable = QStringLiteral(
+        "ارتباط با سرور به‌روزرسانی برقرار نشد. لطفا بعدا دوباره امتحان کنید");
     QTest::newRow("same version") << 200 << QByteArray("24") << true << latest;
     QTest::newRow("newer") << 200 << QByteArray("25\r\n") << true << "download";
     QTest::newRow("2.5 is not above 24") << 200 << QByteArray("2.5") << true << latest;
@@ -350,8 +357,9 @@ private slots:
     QCOMPARE(rec.messages.size(), 1);
     QCOMPARE(rec.last().title, QStringLiteral("خطا"));
     QCOMPARE(rec.last().icon, ui::Icon::Error);
-    QCOMPARE(rec.last().text,
-             QStringLiteral("فایل \u2066\u200e%1\u200e\u2069 پیدا نشد!").arg(server.baseUrl().toString() + InstallerPath));
+    QCOMPARE(
+        rec.last().text,
+        QStringLiteral("فایل \u2066\u200e%1\u200e\u2069 پیدا نشد!").arg(server.baseUrl().toString() + InstallerPath));
     QCOMPARE(w->downloadButton()->text(), QStringLiteral("دانلود"));
     QCOMPARE(w->bar()->value(), 0);
 
@@ -410,8 +418,8 @@ private slots:
       QVERIFY(moved <= 1); // one label per tick
     }
     // After entry 8 comes the empty entry 9, then entry 1 again.
-    QCOMPARE(placed.mid(0, 8), (QStringList{entries[4], entries[5], entries[6], entries[7], "", entries[0], entries[1],
-                                            entries[2]}));
+    QCOMPARE(placed.mid(0, 8),
+             (QStringList{entries[4], entries[5], entries[6], entries[7], "", entries[0], entries[1], entries[2]}));
     QCOMPARE(counters.mid(0, 6), (QList<int>{5, 6, 7, 8, 0, 1}));
   }
 
@@ -428,9 +436,9 @@ private slots:
         QCOMPARE(c.third(), QColor(255, 0, 128));
     }
     // Palette indices 0, 2, 4, ... 14, then 0 again.
-    const QList<QColor> expected{QColor(0, 0, 0),       QColor(0, 128, 0),   QColor(128, 0, 0),
-                                 QColor(128, 128, 0),   QColor(128, 128, 128), QColor(0, 255, 0),
-                                 QColor(255, 0, 0),     QColor(255, 255, 0), QColor(0, 0, 0)};
+    const QList<QColor> expected{QColor(0, 0, 0),     QColor(0, 128, 0),     QColor(128, 0, 0),
+                                 QColor(128, 128, 0), QColor(128, 128, 128), QColor(0, 255, 0),
+                                 QColor(255, 0, 0),   QColor(255, 255, 0),   QColor(0, 0, 0)};
     QCOMPARE(firsts, expected);
 
     test::ProgramDirFixture fx;

@@ -1,10 +1,10 @@
 // Every command that writes where the user says refuses a target that is one of the program's own
 // files (or another output of the same command), however the path reaches it; and what it writes
 // about the register is readable by its owner only.
-#include "store/Audit.h"
 #include "MaintenanceTestSupport.h"
-#include "maintenance/ui/BackupWindow.h"
 #include "base/ui/Texts.h"
+#include "maintenance/ui/BackupWindow.h"
+#include "store/Audit.h"
 #include "store/Backup.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
@@ -88,7 +88,8 @@ QMap<QString, Spelling> spellings() {
          return o + QStringLiteral("/../") + QFileInfo(d).fileName() + QLatin1Char('/') +
                 QLatin1String(schema::file::Subjects);
        }},
-      {"norms spelled otherwise", [](const QString &d, const QString &) { return d + QStringLiteral("//./Tgreen.adz"); }},
+      {"norms spelled otherwise",
+       [](const QString &d, const QString &) { return d + QStringLiteral("//./Tgreen.adz"); }},
       {"journal by a dangling link",
        [](const QString &d, const QString &o) {
          const QString link = file(o, "journal.csv");
@@ -147,8 +148,8 @@ private slots:
       for (const QString &spelling : spellings().keys())
         QTest::newRow(qPrintable(writer + QStringLiteral(", ") + spelling)) << args << spelling;
     // One command's two outputs in one file: the competence export would replace the scores.
-    QTest::newRow("competence export onto the scores") << QStringList{"export-scores", "%O/a.csv", "--competence", "%T"}
-                                                     << QStringLiteral("scores again");
+    QTest::newRow("competence export onto the scores")
+        << QStringList{"export-scores", "%O/a.csv", "--competence", "%T"} << QStringLiteral("scores again");
     QTest::newRow("competence export onto a link of the scores")
         << QStringList{"export-scores", "%O/a.csv", "--competence", "%T"} << QStringLiteral("scores by a hard link");
   }

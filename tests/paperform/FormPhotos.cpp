@@ -52,7 +52,8 @@ void drawShape(QPainter &p, const QRectF &box, Shape shape, std::mt19937 &r) {
   QPointF c = box.center() + jitter(0.05);
   switch (shape) {
   case Shape::OffCentre:
-    c += QPointF((chance(r, 0.5) ? 1 : -1) * uniform(r, 0.18, 0.28) * s, (chance(r, 0.5) ? 1 : -1) * uniform(r, 0.1, 0.22) * s);
+    c += QPointF((chance(r, 0.5) ? 1 : -1) * uniform(r, 0.18, 0.28) * s,
+                 (chance(r, 0.5) ? 1 : -1) * uniform(r, 0.1, 0.22) * s);
     [[fallthrough]];
   case Shape::Cross:
   case Shape::Overflow: {
@@ -71,7 +72,8 @@ void drawShape(QPainter &p, const QRectF &box, Shape shape, std::mt19937 &r) {
   }
   case Shape::Slash: {
     const double sign = chance(r, 0.5) ? 1 : -1;
-    stroke(p, c + QPointF(-0.36, 0.36 * sign) * s + jitter(0.04), c + QPointF(0.36, -0.36 * sign) * s + jitter(0.04), r);
+    stroke(p, c + QPointF(-0.36, 0.36 * sign) * s + jitter(0.04), c + QPointF(0.36, -0.36 * sign) * s + jitter(0.04),
+           r);
     break;
   }
   case Shape::Circle: {
@@ -111,7 +113,8 @@ Shape markShape(std::mt19937 &r) {
 }
 
 cv::Mat view(const QImage &grey) {
-  return cv::Mat(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()), size_t(grey.bytesPerLine()));
+  return cv::Mat(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
+                 size_t(grey.bytesPerLine()));
 }
 
 QByteArray encode(const cv::Mat &grey, const char *format, int quality) {
@@ -136,7 +139,10 @@ FormContent sampleContent() {
   c.code = QStringLiteral("1402-117");
   c.formId = QStringLiteral("3F9A0C17B25E64D8");
   for (int i = 1; i <= 113; ++i)
-    c.questions << QStringLiteral("متن سؤال %1 چنان که دفتر آن را نگه می‌دارد، گاهی در دو سطر").arg(i);
+    c.questions
+        << QStringLiteral(
+               "متن سؤال %1 چنان که دفتر آن را نگه می‌دارد، گاهی در دو سطر")
+               .arg(i);
   return c;
 }
 
@@ -407,8 +413,10 @@ void tally(const QList<ItemTruth> &truth, const PageReading &reading, Tally &t, 
         ++t.sentToPerson;
         static const char *shapes[] = {"cross", "tick", "slash", "filled", "circle", "off-centre", "overflow"};
         static const char *pens[] = {"black", "blue", "felt", "pencil"};
-        ++t.whySent[(got ? (got->state == ItemState::Blank ? QStringLiteral("blank") : got->why) : QStringLiteral("missing")) +
-                    QStringLiteral(" / %1 %2").arg(QLatin1String(pens[int(i.pen)]), QLatin1String(shapes[int(i.shape)]))];
+        ++t.whySent[(got ? (got->state == ItemState::Blank ? QStringLiteral("blank") : got->why)
+                         : QStringLiteral("missing")) +
+                    QStringLiteral(" / %1 %2")
+                        .arg(QLatin1String(pens[int(i.pen)]), QLatin1String(shapes[int(i.shape)]))];
       }
     } else {
       ++t.otherItems;

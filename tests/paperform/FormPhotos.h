@@ -57,8 +57,8 @@ struct PhotoSetting {
   bool unevenLight = false;
   bool shadow = false;
   bool fold = false;
-  double blur = 0.6;          // sigma, pixels of the frame
-  double noise = 3;           // grey levels
+  double blur = 0.6; // sigma, pixels of the frame
+  double noise = 3;  // grey levels
   int jpegQuality = 85;
 };
 PhotoSetting randomPhotoSetting(std::mt19937 &random);

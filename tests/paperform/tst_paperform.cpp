@@ -33,8 +33,8 @@ private slots:
   void readsAWholeForm();
 
 private:
-  void readAll(const QList<QByteArray> &pictures, const QList<FilledPage> &truth, const QStringList &what,
-               Tally &t, int *found);
+  void readAll(const QList<QByteArray> &pictures, const QList<FilledPage> &truth, const QStringList &what, Tally &t,
+               int *found);
 };
 
 void TestPaperForm::layoutIsTheDrawings() {
@@ -191,7 +191,10 @@ void TestPaperForm::readsScans() {
     pictures << scan(page.image, s, random);
     QVERIFY(!pictures.last().isEmpty());
     truth << page;
-    what << QStringLiteral("scan %1 (%2 dpi%3 %4)").arg(i).arg(s.dpi).arg(s.oneBit ? QStringLiteral(" 1-bit") : QString(), QLatin1String(s.format));
+    what << QStringLiteral("scan %1 (%2 dpi%3 %4)")
+                .arg(i)
+                .arg(s.dpi)
+                .arg(s.oneBit ? QStringLiteral(" 1-bit") : QString(), QLatin1String(s.format));
   }
   Tally t;
   int found = 0;

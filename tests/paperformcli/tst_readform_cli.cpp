@@ -62,9 +62,9 @@ private slots:
     QCOMPARE(json.value(QStringLiteral("pagesMissing")).toArray(), QJsonArray{3});
     const QJsonArray answers = json.value(QStringLiteral("answers")).toArray();
     QCOMPARE(answers.size(), 119);
-    QCOMPARE(answers.at(6).toObject(),
-             (QJsonObject{{QStringLiteral("item"), QStringLiteral("7")}, {QStringLiteral("state"), QStringLiteral("read")},
-                          {QStringLiteral("value"), 1}}));
+    QCOMPARE(answers.at(6).toObject(), (QJsonObject{{QStringLiteral("item"), QStringLiteral("7")},
+                                                    {QStringLiteral("state"), QStringLiteral("read")},
+                                                    {QStringLiteral("value"), 1}}));
     QCOMPARE(answers.at(0).toObject().value(QStringLiteral("state")).toString(), QStringLiteral("blank"));
     QCOMPARE(answers.last().toObject().value(QStringLiteral("state")).toString(), QStringLiteral("uncertain"));
     bool sub = false;
@@ -80,7 +80,8 @@ private slots:
                                savePage(dir, 2, QStringLiteral("41"), 0)};
     CliRun r = runCli(QStringList{QStringLiteral("read-form")} + pages);
     QCOMPARE(r.code, 0);
-    QVERIFY2(r.out.startsWith(QStringLiteral("form 00112233445566FF: pages found 1, 2, 3; missing none\n")), qPrintable(r.out));
+    QVERIFY2(r.out.startsWith(QStringLiteral("form 00112233445566FF: pages found 1, 2, 3; missing none\n")),
+             qPrintable(r.out));
     QVERIFY(r.out.contains(QStringLiteral("\n113 read 0\n")));
     QVERIFY(r.out.contains(QStringLiteral("\n56dT empty\n")));
 

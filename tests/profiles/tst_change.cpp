@@ -41,8 +41,8 @@ private slots:
     // -9 / (10 * sqrt(0.4)) = -9 / 6.3246: normal all along
     QTest::newRow("normal, not reliable") << O(64) << O(55) << O(0.80) << O(-1.4230) << Change::None << false;
     QTest::newRow("no change") << O(50) << O(50) << O(0.85) << O(0.0) << Change::None << false;
-    QTest::newRow("reliably better within normal") << O(62) << O(50) << O(0.90) << O(-2.6833) << Change::Better
-                                                   << false;
+    QTest::newRow("reliably better within normal")
+        << O(62) << O(50) << O(0.90) << O(-2.6833) << Change::Better << false;
     QTest::newRow("no reliability") << O(72) << O(50) << O() << O() << Change::None << false;
     QTest::newRow("no norm for the second") << O(72) << O() << O(0.9) << O() << Change::None << false;
   }

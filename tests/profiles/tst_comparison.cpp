@@ -1,5 +1,5 @@
-#include "profiles/Comparison.h"
 #include "base/Texts.h"
+#include "profiles/Comparison.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -79,8 +79,8 @@ private slots:
     QCOMPARE(table.rows[0], (QStringList{"AD", "72-C", "60", "-12", "0.85 (نمایشی)", "-2.19", "بهتر", "بله"}));
     // 6 / 5.4772 = 1.10: within the measurement error.
     QCOMPARE(table.rows[1], (QStringList{"WD", "60", "66-B", "+6", "0.85 (نمایشی)", "1.10", "بدون تغییر پایا", ""}));
-    QCOMPARE(table.rows[2],
-             (QStringList{"SC", "70-C", "60", "-10", "پایایی ندارد", "محاسبه نمی‌شود", "بدون تغییر پایا", ""}));
+    QCOMPARE(table.rows[2], (QStringList{"SC", "70-C", "60", "-10", "پایایی ندارد", "محاسبه نمی‌شود",
+                                         "بدون تغییر پایا", ""}));
     // -6 / (10 sqrt 0.2) = -6 / 4.4721 = -1.34: to normal, but not reliably, so not significant.
     QCOMPARE(table.rows[3], (QStringList{"SP", "67-B", "61", "-6", "0.90 (نمایشی)", "-1.34", "بدون تغییر پایا", ""}));
     // 20 / (10 sqrt 0.4) = 20 / 6.3246 = 3.16
@@ -115,8 +115,8 @@ private slots:
       QCOMPARE(by.value(scale).agreed, agreed);
       QCOMPARE(by.value(scale).percent().value(), 100.0 * agreed / compared);
     };
-    check("AD", 12, 10);  // 13 items, 31 unanswered; 14 and 29 differ
-    check("WD", 8, 7);    // item 5
+    check("AD", 12, 10); // 13 items, 31 unanswered; 14 and 29 differ
+    check("WD", 8, 7);   // item 5
     check("SC", 11, 11);
     check("Int", 31, 28); // AD + WD + SC
     check("AFP", 13, 11); // items 5 and 14
@@ -133,17 +133,17 @@ private slots:
     const auto a = [](const QString &date, const QString &relation, const QString &name = {}) {
       return administration(date, relation, name);
     };
-    QTest::newRow("mother then father")
-        << QList<store::AdministrationRecord>{a("1402/01/10", "مادر"), a("1402/06/01", "مادر"),
-                                             a("1402/06/20", "پدر"), a("1403/01/01", "پدر")}
-        << 1 << 2;
+    QTest::newRow("mother then father") << QList<store::AdministrationRecord>{a("1402/01/10", "مادر"),
+                                                                              a("1402/06/01", "مادر"),
+                                                                              a("1402/06/20", "پدر"),
+                                                                              a("1403/01/01", "پدر")}
+                                        << 1 << 2;
     QTest::newRow("across the year's end")
-        << QList<store::AdministrationRecord>{a("1402/12/25", "مادر"), a("1403/01/05", "پدر"),
-                                             a("1403/03/01", "مادر")}
+        << QList<store::AdministrationRecord>{a("1402/12/25", "مادر"), a("1403/01/05", "پدر"), a("1403/03/01", "مادر")}
         << 0 << 1;
     QTest::newRow("Persian digits, names told apart")
         << QList<store::AdministrationRecord>{a("۱۴۰۲/۰۱/۱۰", "مادر", "زهرا"), a("۱۴۰۲/۰۲/۱۰", "مادر", "مريم"),
-                                             a("1402/09/10", "مادر", "زهرا")}
+                                              a("1402/09/10", "مادر", "زهرا")}
         << 0 << 1;
     QTest::newRow("one informant, letters typed two ways")
         << QList<store::AdministrationRecord>{a("1402/01/10", "مادر", "مریم"), a("1402/05/10", "مادر", "مريم")} << -1

@@ -14,20 +14,30 @@ private slots:
   void spreadsheetText_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
-    QTest::newRow("formula") << "=HYPERLINK(\"http://x\",\"y\")" << "'=HYPERLINK(\"http://x\",\"y\")";
-    QTest::newRow("plus") << "+1+1" << "'+1+1";
-    QTest::newRow("minus") << "-2+3" << "'-2+3";
-    QTest::newRow("at") << "@SUM(1,1)" << "'@SUM(1,1)";
-    QTest::newRow("tab first") << "\t=1" << "'\t=1";
-    QTest::newRow("carriage return first") << "\r=1" << "'\r=1";
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x\",\"y\")"
+                             << "'=HYPERLINK(\"http://x\",\"y\")";
+    QTest::newRow("plus") << "+1+1"
+                          << "'+1+1";
+    QTest::newRow("minus") << "-2+3"
+                           << "'-2+3";
+    QTest::newRow("at") << "@SUM(1,1)"
+                        << "'@SUM(1,1)";
+    QTest::newRow("tab first") << "\t=1"
+                               << "'\t=1";
+    QTest::newRow("carriage return first") << "\r=1"
+                                           << "'\r=1";
     QTest::newRow("NUL dropped") << QStringLiteral("ع") + QChar(0) + QStringLiteral("لي") << QStringLiteral("علي");
     QTest::newRow("control hiding a formula") << QStringLiteral("\x01=1+1") << "'=1+1";
     QTest::newRow("C1 control dropped") << QStringLiteral("a\u0085b") << "ab";
     QTest::newRow("Persian name") << QStringLiteral("آرش") << QStringLiteral("آرش");
-    QTest::newRow("inner signs") << "1-2=3" << "1-2=3";
-    QTest::newRow("T-score with marker") << "72-C" << "72-C";
-    QTest::newRow("percentile below") << "<=50" << "<=50";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("inner signs") << "1-2=3"
+                                 << "1-2=3";
+    QTest::newRow("T-score with marker") << "72-C"
+                                         << "72-C";
+    QTest::newRow("percentile below") << "<=50"
+                                      << "<=50";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void spreadsheetText() {
     QFETCH(QString, typed);

@@ -191,9 +191,8 @@ private slots:
     QCOMPARE(wd.value("change").toString(), QStringLiteral("none"));
     QVERIFY(!wd.value("clinicallySignificant").toBool());
     // A later import without reliabilities leaves none behind.
-    QCOMPARE(runCli(fx, {"norms-import", "--boys", tmp.filePath("boys.csv"), "--girls", tmp.filePath("girls.csv")})
-                 .code,
-             0);
+    QCOMPARE(
+        runCli(fx, {"norms-import", "--boys", tmp.filePath("boys.csv"), "--girls", tmp.filePath("girls.csv")}).code, 0);
     QVERIFY(scaleOf(json(runCli(fx, {"progress", "1"})), "AD").value("rci").isNull());
 
     fx.answerAll("1", "1");
@@ -210,9 +209,9 @@ private slots:
     QCOMPARE(progress.value("to").toInt(), 3);
     QVERIFY(scaleOf(progress, "AD").value("difference").toDouble() < 0); // every item 1, then none
 
-    for (const QStringList &wrong : {QStringList{"progress", "1", "--from", "9"},
-                                     QStringList{"profile", "1", "--administration", "5"},
-                                     QStringList{"history", "7"}}) {
+    for (const QStringList &wrong :
+         {QStringList{"progress", "1", "--from", "9"}, QStringList{"profile", "1", "--administration", "5"},
+          QStringList{"history", "7"}}) {
       const auto failed = runCli(fx, wrong);
       QCOMPARE(failed.code, 1);
       QVERIFY(failed.out.isEmpty());

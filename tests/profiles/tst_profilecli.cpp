@@ -1,8 +1,8 @@
+#include "cli/Commands.h"
 #include "profiles/CompetenceExport.h"
 #include "profiles/Csv.h"
 #include "profiles/ScoreExport.h"
 #include "profiles/Texts.h"
-#include "cli/Commands.h"
 #include "store/Audit.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
@@ -315,14 +315,25 @@ private slots:
     const QString refused;
     for (const char *t : {"7e1", "1e308", "nan", "inf", "-5", "121", "65.5", "", "6 5", "٦٥"})
       QTest::addRow("T-score %s", t) << "SC2" << QString::fromUtf8(t) << refused;
-    QTest::newRow("T-score with blanks") << "SC2" << " 66 " << "66";
-    QTest::newRow("T-score with a leading zero") << "AD" << "066" << "66";
-    QTest::newRow("T-score at the top") << "Int2" << "120" << "120";
+    QTest::newRow("T-score with blanks") << "SC2"
+                                         << " 66 "
+                                         << "66";
+    QTest::newRow("T-score with a leading zero") << "AD"
+                                                 << "066"
+                                                 << "66";
+    QTest::newRow("T-score at the top") << "Int2"
+                                        << "120"
+                                        << "120";
     for (const char *c : {"-1", "7.0", "1e1", "1000", " 20"})
       QTest::addRow("code %s", c) << "code" << QString::fromLatin1(c) << refused;
-    for (const char *p : {"97.5", "<=50", ">97", "\u2265" "98", "100", "0"})
+    for (const char *p : {"97.5", "<=50", ">97",
+                          "\u2265"
+                          "98",
+                          "100", "0"})
       QTest::addRow("percentile %s", p) << "SC2D" << QString::fromUtf8(p) << QString::fromUtf8(p);
-    QTest::newRow("percentile empty") << "ADD" << "" << "";
+    QTest::newRow("percentile empty") << "ADD"
+                                      << ""
+                                      << "";
     for (const char *p : {"nan", "1e2", "101", "-3", "50%", "100.5", "high"})
       QTest::addRow("percentile %s", p) << "SC2D" << QString::fromLatin1(p) << refused;
   }
@@ -433,15 +444,16 @@ private slots:
     fx.answerAll("C-1001", "1");
     fx.addSubject("C-1002", QStringLiteral("رضا"), surname, QStringLiteral("پسر"), "12");
     fx.answerAll("C-1002", "2");
-    fx.addSubject("C-1003", QStringLiteral("سینا"), surname, QStringLiteral("نمی‌دانم"), QStringLiteral("نه سال"));
+    fx.addSubject("C-1003", QStringLiteral("سینا"), surname, QStringLiteral("نمی‌دانم"),
+                  QStringLiteral("نه سال"));
     {
       auto c = fx.subjects();
       QVERIFY(store::updateFirstByCode(*c, schema::table::IDE, "C-1001",
-                                       {{schema::field::TavaloodDate, birth}, {schema::field::Taf, note},
+                                       {{schema::field::TavaloodDate, birth},
+                                        {schema::field::Taf, note},
                                         {schema::field::Takmilkonandeh, QStringLiteral("فاطمه")}})
                   .valueOr(false));
-      QVERIFY(store::updateFirstByCode(*c, schema::table::Answer, "C-1001",
-                                       {{schema::field::Item56Description, note}})
+      QVERIFY(store::updateFirstByCode(*c, schema::table::Answer, "C-1001", {{schema::field::Item56Description, note}})
                   .valueOr(false));
     }
     QTemporaryDir tmp;
@@ -456,17 +468,19 @@ private slots:
     QCOMPARE(runCli(fx, {"export-scores", named}).code, 0);
 
     const QByteArray bytes = readAll(first);
-    for (const QString &absent : {name, surname, birth, note, QStringLiteral("فاطمه"), QStringLiteral("C-100"),
-                                  QStringLiteral("نمی‌دانم"), QStringLiteral("نه سال"), QStringLiteral("1395")})
+    for (const QString &absent :
+         {name, surname, birth, note, QStringLiteral("فاطمه"), QStringLiteral("C-100"),
+          QStringLiteral("نمی‌دانم"), QStringLiteral("نه سال"), QStringLiteral("1395")})
       QVERIFY2(!bytes.contains(absent.toUtf8()), qPrintable(absent));
     const QString keyQuery = QStringLiteral("SELECT %1 FROM vorp_pseudonym_key")
                                  .arg(fx.engine() == test::Engine::Server ? "encode(key, 'hex')" : "key");
-    const auto keyRows = fx.engine() == test::Engine::Server ? fx.server()->query(keyQuery)
-                                                             : fx.query(schema::file::Subjects, keyQuery);
+    const auto keyRows =
+        fx.engine() == test::Engine::Server ? fx.server()->query(keyQuery) : fx.query(schema::file::Subjects, keyQuery);
     QCOMPARE(keyRows.size(), 1);
     const QByteArray key = QByteArray::fromHex(keyRows[0][0].toLatin1());
     QCOMPARE(key.size(), 32);
-    QVERIFY(!bytes.contains(key) && !bytes.toLower().contains(key.toHex()) && !bytes.toUpper().contains(key.toHex().toUpper()));
+    QVERIFY(!bytes.contains(key) && !bytes.toLower().contains(key.toHex()) &&
+            !bytes.toUpper().contains(key.toHex().toUpper()));
 
     auto rows = csv::parse(bytes)->rows;
     QCOMPARE(rows.size(), 4);
@@ -479,16 +493,18 @@ private slots:
       const char *code, *sex, *age;
     };
     QStringList pseudonyms;
-    for (const Expected &e : {Expected{"C-1001", "دختر", "9"}, Expected{"C-1002", "پسر", "12"},
-                              Expected{"C-1003", "", ""}}) {
+    for (const Expected &e :
+         {Expected{"C-1001", "دختر", "9"}, Expected{"C-1002", "پسر", "12"}, Expected{"C-1003", "", ""}}) {
       const QString pseudonym = QString::fromLatin1(
           QMessageAuthenticationCode::hash(QByteArray(e.code), key, QCryptographicHash::Sha256).toHex());
       pseudonyms << pseudonym;
-      const auto line = std::find_if(rows.cbegin(), rows.cend(), [&](const QStringList &l) { return l[0] == pseudonym; });
+      const auto line =
+          std::find_if(rows.cbegin(), rows.cend(), [&](const QStringList &l) { return l[0] == pseudonym; });
       QVERIFY2(line != rows.cend(), e.code);
       QCOMPARE(line->value(header.indexOf("sex")), QString::fromUtf8(e.sex));
       QCOMPARE(line->value(header.indexOf("age")), QString::fromLatin1(e.age));
-      const auto same = std::find_if(namedRows.cbegin(), namedRows.cend(), [&](const QStringList &l) { return l[0] == e.code; });
+      const auto same =
+          std::find_if(namedRows.cbegin(), namedRows.cend(), [&](const QStringList &l) { return l[0] == e.code; });
       for (qsizetype k = header.indexOf("unanswered"); k < header.size(); ++k)
         QCOMPARE(line->value(k), same->value(namedHeader.indexOf(header[k])));
     }
@@ -501,8 +517,8 @@ private slots:
     QStringList sorted = order;
     sorted.sort();
     QCOMPARE(order, sorted);
-    auto entries = store::auditEntries(*fx.subjects(), {QString(), QString(), QDate(), QDate(),
-                                                        QStringLiteral("de-identified export")});
+    auto entries = store::auditEntries(
+        *fx.subjects(), {QString(), QString(), QDate(), QDate(), QStringLiteral("de-identified export")});
     QVERIFY2(entries, qPrintable(entries.error()));
     QCOMPARE(entries->size(), 2);
     // Nothing else goes with it: no competence record (free text), no earlier administration.

@@ -1,5 +1,5 @@
-#include "profiles/ProfileChart.h"
 #include "profiles/Profile.h"
+#include "profiles/ProfileChart.h"
 #include "profiles/Texts.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
@@ -62,15 +62,24 @@ private slots:
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("range");
-    QTest::newRow("64") << "64" << "64" << int(Range::Normal);
-    QTest::newRow("65") << "65" << "65-B" << int(Range::Borderline);
-    QTest::newRow("69") << "69" << "69-B" << int(Range::Borderline);
-    QTest::newRow("70") << "70" << "70-C" << int(Range::Clinical);
-    QTest::newRow("100") << "100" << "100-C" << int(Range::Clinical);
-    QTest::newRow("marked already") << "67-B" << "67-B" << int(Range::Borderline);
-    QTest::newRow("below 50") << "45" << "45" << int(Range::Normal);
-    QTest::newRow("leading zero") << "065" << "65-B" << int(Range::Borderline);
-    QTest::newRow("decimal") << "69.5" << "69.5-C" << int(Range::Clinical);
+    QTest::newRow("64") << "64"
+                        << "64" << int(Range::Normal);
+    QTest::newRow("65") << "65"
+                        << "65-B" << int(Range::Borderline);
+    QTest::newRow("69") << "69"
+                        << "69-B" << int(Range::Borderline);
+    QTest::newRow("70") << "70"
+                        << "70-C" << int(Range::Clinical);
+    QTest::newRow("100") << "100"
+                         << "100-C" << int(Range::Clinical);
+    QTest::newRow("marked already") << "67-B"
+                                    << "67-B" << int(Range::Borderline);
+    QTest::newRow("below 50") << "45"
+                              << "45" << int(Range::Normal);
+    QTest::newRow("leading zero") << "065"
+                                  << "65-B" << int(Range::Borderline);
+    QTest::newRow("decimal") << "69.5"
+                             << "69.5-C" << int(Range::Clinical);
   }
   void markersAndStatus() {
     QFETCH(QString, stored);
@@ -94,9 +103,15 @@ private slots:
     QTest::addColumn<QString>("age");
     QTest::addColumn<QString>("adT");
     QTest::addColumn<QString>("adhPercentile");
-    QTest::newRow("11") << "11" << "61" << "young ADHD";
-    QTest::newRow("12") << "12" << "71-C" << "old ADH2D";
-    QTest::newRow("12.5") << "12.5" << "71-C" << "old ADH2D";
+    QTest::newRow("11") << "11"
+                        << "61"
+                        << "young ADHD";
+    QTest::newRow("12") << "12"
+                        << "71-C"
+                        << "old ADH2D";
+    QTest::newRow("12.5") << "12.5"
+                          << "71-C"
+                          << "old ADH2D";
   }
   void ageSelectsColumns() {
     QFETCH(QString, age);
@@ -123,8 +138,10 @@ private slots:
     QTest::addColumn<int>("problem");
     QTest::newRow("boy") << QString::fromUtf8(profiles::texts::SexBoy) << "8" << int(ProfileProblem::None);
     QTest::newRow("girl") << QString::fromUtf8(profiles::texts::SexGirl) << "15" << int(ProfileProblem::None);
-    QTest::newRow("other sex") << "x" << "8" << int(ProfileProblem::Sex);
-    QTest::newRow("empty sex") << "" << "8" << int(ProfileProblem::Sex);
+    QTest::newRow("other sex") << "x"
+                               << "8" << int(ProfileProblem::Sex);
+    QTest::newRow("empty sex") << ""
+                               << "8" << int(ProfileProblem::Sex);
     QTest::newRow("age in words") << QString::fromUtf8(profiles::texts::SexBoy) << "ده" << int(ProfileProblem::Age);
     QTest::newRow("empty age") << QString::fromUtf8(profiles::texts::SexGirl) << "" << int(ProfileProblem::Age);
   }
@@ -132,8 +149,7 @@ private slots:
     QFETCH(QString, sex);
     QFETCH(QString, age);
     QFETCH(int, problem);
-    const scoring::ScoringResult r =
-        scoring::particulars({{schema::field::Jens, sex}, {schema::field::Sen, age}});
+    const scoring::ScoringResult r = scoring::particulars({{schema::field::Jens, sex}, {schema::field::Sen, age}});
     QCOMPARE(int(problemOf(r)), problem);
   }
 

@@ -117,7 +117,8 @@ private slots:
       QAccessibleInterface *c = window->child(i);
       if (c->role() == QAccessible::Table)
         table = c;
-      if (c->role() == QAccessible::StaticText && c->text(QAccessible::Name) == QString::fromUtf8(profiles::texts::DemoNormsBanner))
+      if (c->role() == QAccessible::StaticText &&
+          c->text(QAccessible::Name) == QString::fromUtf8(profiles::texts::DemoNormsBanner))
         notice = c;
     }
     QVERIFY(table && table->tableInterface());
@@ -160,7 +161,8 @@ private slots:
     QCOMPARE(designer->text(), QStringLiteral("پرینت"));
     QCOMPARE(designer->accessibleName(), QString::fromUtf8(profiles::texts::PrintTemplateReportName));
     QCOMPARE(designer->toolTip(), QString::fromUtf8(profiles::texts::PrintTemplateReportName));
-    QVERIFY(QString::fromUtf8(profiles::texts::PrintTemplateReportName) != QString::fromUtf8(profiles::texts::PrintDataReportName));
+    QVERIFY(QString::fromUtf8(profiles::texts::PrintTemplateReportName) !=
+            QString::fromUtf8(profiles::texts::PrintDataReportName));
   }
 
   // More than eight items unanswered: a red line under the table says the profile is unreliable.
@@ -205,8 +207,11 @@ private slots:
     QTest::addColumn<QString>("sex");
     QTest::addColumn<QString>("age");
     QTest::addColumn<QString>("named");
-    QTest::newRow("sex") << "نامعلوم" << "8" << "نامعلوم";
-    QTest::newRow("age") << QString::fromUtf8(profiles::texts::SexGirl) << "ده" << "ده";
+    QTest::newRow("sex") << "نامعلوم"
+                         << "8"
+                         << "نامعلوم";
+    QTest::newRow("age") << QString::fromUtf8(profiles::texts::SexGirl) << "ده"
+                         << "ده";
   }
   void badSexOrAgeIsSaid() {
     QFETCH(QString, sex);
@@ -318,8 +323,8 @@ private slots:
     // Logins to the database so far; each reading is one of its own, so readings are compared with
     // what two readings in a row give.
     auto logins = [&] {
-      const auto rows =
-          fx.server()->query(QStringLiteral("SELECT sessions FROM pg_stat_database WHERE datname = current_database()"));
+      const auto rows = fx.server()->query(
+          QStringLiteral("SELECT sessions FROM pg_stat_database WHERE datname = current_database()"));
       return rows.value(0).value(0).toLongLong();
     };
     const qint64 first = logins();
@@ -353,7 +358,8 @@ private slots:
     QCOMPARE(syndrome->storedInterpretation(), QStringLiteral("از جای دیگر"));
     QCOMPARE(figures(syndrome->profile()), shown);
     QVERIFY(messages.messages.isEmpty());
-    test::keepForLooking(QStringLiteral("profile-server%1.png"), [&](const QString &path) { syndrome->grab().save(path); });
+    test::keepForLooking(QStringLiteral("profile-server%1.png"),
+                         [&](const QString &path) { syndrome->grab().save(path); });
     delete syndrome.data();
     delete dsm.data();
   }

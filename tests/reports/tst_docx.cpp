@@ -1,12 +1,12 @@
 // The Word report: the .docx package read back part by part, the paragraphs and their order, the
 // picture relationship, the fixed file names, the closing message and failed writes.
 
+#include "base/ui/Desktop.h"
 #include "reports/Docx.h"
 #include "reports/Texts.h"
-#include "scoring/Texts.h"
 #include "reports/WordReport.h"
 #include "reports/ui/ReportActions.h"
-#include "base/ui/Desktop.h"
+#include "scoring/Texts.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "tst_report_support.h"
@@ -85,7 +85,8 @@ QHash<QString, QPair<QString, QString>> relsOf(const QByteArray &xml) {
   while (r.readNextStartElement() || !r.atEnd()) {
     if (r.isStartElement() && r.name() == QLatin1String("Relationship"))
       out.insert(r.attributes().value(QLatin1String("Id")).toString(),
-                 {r.attributes().value(QLatin1String("Type")).toString(), r.attributes().value(QLatin1String("Target")).toString()});
+                 {r.attributes().value(QLatin1String("Type")).toString(),
+                  r.attributes().value(QLatin1String("Target")).toString()});
     if (r.atEnd())
       break;
   }
@@ -110,7 +111,8 @@ QByteArray readFile(const QString &path) {
 }
 
 QString closingMessage() {
-  return QString::fromUtf8(reports::texts::FileCreatedHead) + QStringLiteral("\r\n\r\n\r\n\r\n") + QString::fromUtf8(reports::texts::FileCreatedTail);
+  return QString::fromUtf8(reports::texts::FileCreatedHead) + QStringLiteral("\r\n\r\n\r\n\r\n") +
+         QString::fromUtf8(reports::texts::FileCreatedTail);
 }
 
 } // namespace
@@ -135,9 +137,11 @@ private slots:
     const auto packageRels = relsOf(docx::readPart(package, docx::part::PackageRels).value());
     bool mainFound = false;
     for (const auto &rel : packageRels)
-      mainFound = mainFound || (rel.first.endsWith(QLatin1String("/officeDocument")) && rel.second == QLatin1String("word/document.xml"));
+      mainFound = mainFound || (rel.first.endsWith(QLatin1String("/officeDocument")) &&
+                                rel.second == QLatin1String("word/document.xml"));
     QVERIFY(mainFound);
-    QVERIFY(QString::fromUtf8(docx::readPart(package, docx::part::Core).value()).contains(QLatin1String("<dc:title>Profile-Title</dc:title>")));
+    QVERIFY(QString::fromUtf8(docx::readPart(package, docx::part::Core).value())
+                .contains(QLatin1String("<dc:title>Profile-Title</dc:title>")));
 
     // The picture paragraph points at an image relationship whose target is in the package and is a PNG
     // scaled from the window picture with its proportions.
@@ -163,7 +167,7 @@ private slots:
   void paragraphsInOrderAllRightToLeft_data() {
     QTest::addColumn<QString>("interpretation");
     QTest::addColumn<bool>("demo");
-    QTest::addColumn<int>("missing"); // items unanswered or invalid
+    QTest::addColumn<int>("missing");       // items unanswered or invalid
     QTest::addColumn<QStringList>("texts"); // "<picture>" marks the picture paragraph
     const QString pic = QStringLiteral("<picture>");
     const QString tooMany = QString::fromUtf8(scoring::texts::TooManyUnanswered);
@@ -173,7 +177,9 @@ private slots:
     QTest::newRow("no stored interpretation: two empty lines")
         << QString() << false << 0 << QStringList{"", pic, "", "Subject-Line 1", "", ""};
     QTest::newRow("bare line feeds and a control character")
-        << QStringLiteral("A\nB\x01" "C") << false << 0 << QStringList{"", pic, "", "Subject-Line 1", "", "A", "BC"};
+        << QStringLiteral("A\nB\x01"
+                          "C")
+        << false << 0 << QStringList{"", pic, "", "Subject-Line 1", "", "A", "BC"};
     QTest::newRow("demonstration norms say so first")
         << QStringLiteral("X") << true << 0
         << QStringList{QString::fromUtf8(reports::texts::DemoNormsNotice), "", pic, "", "Subject-Line 1", "", "X"};
@@ -183,7 +189,8 @@ private slots:
         << QStringLiteral("X") << false << 9 << QStringList{tooMany, "", pic, "", "Subject-Line 1", "", "X"};
     QTest::newRow("both notices")
         << QStringLiteral("X") << true << 9
-        << QStringList{QString::fromUtf8(reports::texts::DemoNormsNotice), tooMany, "", pic, "", "Subject-Line 1", "", "X"};
+        << QStringList{
+               QString::fromUtf8(reports::texts::DemoNormsNotice), tooMany, "", pic, "", "Subject-Line 1", "", "X"};
   }
   void paragraphsInOrderAllRightToLeft() {
     QFETCH(QString, interpretation);
@@ -209,8 +216,10 @@ private slots:
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("syndrome") << int(ProfileKind::Syndrome) << "VORPIR.docx" << ".bmp";
-    QTest::newRow("dsm") << int(ProfileKind::Dsm) << "VORP2IR.docx" << "VORP2IRpic.bmp";
+    QTest::newRow("syndrome") << int(ProfileKind::Syndrome) << "VORPIR.docx"
+                              << ".bmp";
+    QTest::newRow("dsm") << int(ProfileKind::Dsm) << "VORP2IR.docx"
+                         << "VORP2IRpic.bmp";
   }
   void exportWritesFixedNamesAndOpensTheDocument() {
     QFETCH(int, kind);
@@ -219,7 +228,10 @@ private slots:
     test::ProgramDirFixture fx;
     test::MessageRecorder messages;
     QList<QUrl> opened;
-    vorp::ui::setUrlOpener([&](const QUrl &u) { opened << u; return true; });
+    vorp::ui::setUrlOpener([&](const QUrl &u) {
+      opened << u;
+      return true;
+    });
     ProfileOutput p = test::sampleProfile();
     p.kind = ProfileKind(kind);
     vorp::ui::AppContext ctx{fx.dir(), {}, 0};

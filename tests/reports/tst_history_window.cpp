@@ -7,22 +7,22 @@
 #include "reports/Docx.h"
 #include "reports/ui/HistoryWindow.h"
 #include "reports/ui/ProgressReportWindow.h"
-#include "support/Documents.h"
 #include "store/Administrations.h"
-#include "store/Staff.h"
 #include "store/Schema.h"
+#include "store/Staff.h"
+#include "support/Documents.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorp;
@@ -133,7 +133,8 @@ private slots:
     QCOMPARE(windows.size(), 2);
     for (profiles::ui::ProfileWindow *w : windows) {
       QVERIFY(w->windowTitle().contains(QStringLiteral("اجرای 1")));
-      QCOMPARE(w->storedInterpretation(), w->kind() == profiles::ProfileKind::Syndrome ? QStringLiteral("نخست") : QString());
+      QCOMPARE(w->storedInterpretation(),
+               w->kind() == profiles::ProfileKind::Syndrome ? QStringLiteral("نخست") : QString());
       QVERIFY(!w->findChild<QPushButton *>("saveInterpretationButton")->isEnabled());
       delete w;
     }
@@ -302,7 +303,8 @@ private slots:
     qputenv("PGPASSWORD", saved);
     QVERIFY(!w);
     QCOMPARE(messages.messages.size(), 1);
-    QVERIFY2(messages.last().text.startsWith(QStringLiteral("سرور این کار را برای کاربر شما مجاز نمی‌داند")),
+    QVERIFY2(messages.last().text.startsWith(
+                 QStringLiteral("سرور این کار را برای کاربر شما مجاز نمی‌داند")),
              qPrintable(messages.last().text));
   }
 };

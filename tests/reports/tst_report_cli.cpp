@@ -1,9 +1,9 @@
 // vorp-cli report: the same documents from the same code, the stored interpretation, a non-zero exit
 // with a message on every failure and nothing half-written.
 
+#include "cli/Commands.h"
 #include "reports/Docx.h"
 #include "reports/TemplateReport.h"
-#include "cli/Commands.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
@@ -40,7 +40,8 @@ void prepare(const test::ProgramDirFixture &fx) {
   auto settings = fx.settings();
   auto rows = store::selectAll(*settings, schema::table::Theme);
   QVERIFY(store::updateById(*settings, schema::table::Theme, store::rowId(rows->first()),
-                            {{schema::field::Name, QStringLiteral("Clinic-Name")}, {schema::field::Adress, QStringLiteral("Address-Line")}})
+                            {{schema::field::Name, QStringLiteral("Clinic-Name")},
+                             {schema::field::Adress, QStringLiteral("Address-Line")}})
               .ok());
 }
 
@@ -52,8 +53,10 @@ private slots:
   void wordDocumentWithTheStoredInterpretation_data() {
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("syndrome") << "syndrome" << "Stored-Syndrome";
-    QTest::newRow("dsm") << "dsm" << "Stored-Dsm";
+    QTest::newRow("syndrome") << "syndrome"
+                              << "Stored-Syndrome";
+    QTest::newRow("dsm") << "dsm"
+                         << "Stored-Dsm";
   }
   void wordDocumentWithTheStoredInterpretation() {
     QFETCH(QString, profile);
@@ -64,7 +67,8 @@ private slots:
     const test::CliRun r = runReport(fx, {"5", "--profile", profile, "--docx", path});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(r.out.contains(path));
-    const QString body = QString::fromUtf8(reports::docx::readPart(readFile(path), reports::docx::part::Body).valueOr(QByteArray()));
+    const QString body =
+        QString::fromUtf8(reports::docx::readPart(readFile(path), reports::docx::part::Body).valueOr(QByteArray()));
     QVERIFY(body.contains(stored));
     QVERIFY(body.contains(QLatin1String("a:blip")));
   }
@@ -80,18 +84,20 @@ private slots:
       const test::CliRun r = runReport(fx, {"5", "--profile", "syndrome", "--docx", docx});
       if (r.code != 0)
         qWarning("%s", qPrintable(r.err));
-      return QString::fromUtf8(reports::docx::readPart(readFile(docx), reports::docx::part::Body).valueOr(QByteArray()));
+      return QString::fromUtf8(
+          reports::docx::readPart(readFile(docx), reports::docx::part::Body).valueOr(QByteArray()));
     };
     // A record with only unticked boxes and derived flags is as good as empty.
-    QVERIFY(store::updateByCode(*fx.subjects(), schema::table::Activity, "5", {{"Varzesh14", "0"}, {"Kanoon111", "0"}}).ok());
+    QVERIFY(store::updateByCode(*fx.subjects(), schema::table::Activity, "5", {{"Varzesh14", "0"}, {"Kanoon111", "0"}})
+                .ok());
     QVERIFY(!body().contains(heading));
 
     QVERIFY(store::updateByCode(*fx.subjects(), schema::table::Activity, "5",
                                 {{"Varzesh111", "Swimming"}, {"Varzesh112", "3"}, {"End7T", "Kind-Child"}})
                 .ok());
     const QString filled = body();
-    for (const QString &s : {heading, QStringLiteral("ورزش‌ها"), QStringLiteral("Swimming"), QStringLiteral("بیش از متوسط"),
-                             QStringLiteral("Kind-Child")})
+    for (const QString &s : {heading, QStringLiteral("ورزش‌ها"), QStringLiteral("Swimming"),
+                             QStringLiteral("بیش از متوسط"), QStringLiteral("Kind-Child")})
       QVERIFY2(filled.contains(s), qPrintable(s));
     QVERIFY(filled.indexOf("Stored-Syndrome") < filled.indexOf(heading));
 
@@ -135,12 +141,18 @@ private slots:
     QTest::newRow("code with a quote") << QStringList{"5'", "--profile", "syndrome", "--docx", "@"} << 1 << "5'";
     QTest::newRow("no profile") << QStringList{"5", "--docx", "@"} << 2 << "--profile";
     QTest::newRow("unknown profile") << QStringList{"5", "--profile", "both", "--docx", "@"} << 2 << "both";
-    QTest::newRow("two outputs") << QStringList{"5", "--profile", "dsm", "--docx", "@", "--pdf", "@"} << 2 << "exactly one";
-    QTest::newRow("template without pdf") << QStringList{"5", "--profile", "dsm", "--docx", "@", "--template"} << 2 << "--template";
-    QTest::newRow("printed profile of the dsm profile") << QStringList{"5", "--profile", "dsm", "--pdf", "@"} << 2 << "syndrome";
-    QTest::newRow("a folder in the way") << QStringList{"5", "--profile", "syndrome", "--docx", "@folder"} << 1 << "cannot write";
-    QTest::newRow("read-only folder") << QStringList{"5", "--profile", "syndrome", "--pdf", "@", "read-only"} << 1 << "cannot be written";
-    QTest::newRow("broken template") << QStringList{"5", "--profile", "syndrome", "--pdf", "@", "--template", "broken"} << 1 << "VORP.fr3";
+    QTest::newRow("two outputs") << QStringList{"5", "--profile", "dsm", "--docx", "@", "--pdf", "@"} << 2
+                                 << "exactly one";
+    QTest::newRow("template without pdf")
+        << QStringList{"5", "--profile", "dsm", "--docx", "@", "--template"} << 2 << "--template";
+    QTest::newRow("printed profile of the dsm profile")
+        << QStringList{"5", "--profile", "dsm", "--pdf", "@"} << 2 << "syndrome";
+    QTest::newRow("a folder in the way") << QStringList{"5", "--profile", "syndrome", "--docx", "@folder"} << 1
+                                         << "cannot write";
+    QTest::newRow("read-only folder") << QStringList{"5", "--profile", "syndrome", "--pdf", "@", "read-only"} << 1
+                                      << "cannot be written";
+    QTest::newRow("broken template") << QStringList{"5", "--profile", "syndrome", "--pdf", "@", "--template", "broken"}
+                                     << 1 << "VORP.fr3";
   }
   void failuresExitNonZeroAndWriteNothing() {
     QFETCH(QStringList, args);

@@ -3,8 +3,8 @@
 
 #include "reports/DataReport.h"
 #include "reports/Texts.h"
-#include "scoring/Texts.h"
 #include "reports/ui/ReportActions.h"
+#include "scoring/Texts.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -42,9 +42,8 @@ QHash<QString, ReportElement> byName(const QList<ReportElement> &elements) {
 }
 
 QImage renderDataReport(const ProfileOutput &p, const clinic::Header &h) {
-  return test::renderPage(dataReportLayout(), 60, [&](QPainter &painter, const QSizeF &page) {
-    paintDataReport(painter, page, p, h);
-  });
+  return test::renderPage(dataReportLayout(), 60,
+                          [&](QPainter &painter, const QSizeF &page) { paintDataReport(painter, page, p, h); });
 }
 
 // The body's top-left corner on the A4 page: the design sits in the middle of the paper.
@@ -60,20 +59,34 @@ private slots:
   void everyElementFilled_data() {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("text");
-    QTest::newRow("code") << "code" << "1";
-    QTest::newRow("first name") << "firstName" << "Ali";
-    QTest::newRow("surname") << "surname" << "Ahmadi";
-    QTest::newRow("sex") << "sex" << "پسر";
-    QTest::newRow("age") << "age" << "8";
-    QTest::newRow("completed by") << "completedBy" << "Mother";
-    QTest::newRow("education") << "education" << "Second";
-    QTest::newRow("test date") << "testDate" << "1402/05/01";
-    QTest::newRow("unanswered count") << "unanswered" << "3";
-    QTest::newRow("stored interpretation") << "interpretation" << "Line-One\r\nLine-Two\r\n";
-    QTest::newRow("clinic name") << "clinicName" << "Clinic-Name";
-    QTest::newRow("title") << "title" << "Profile-Title";
-    QTest::newRow("address") << "address" << "Address-Line";
-    QTest::newRow("contact lines") << "contacts" << "Phone-1\r\nMail-2\r\n";
+    QTest::newRow("code") << "code"
+                          << "1";
+    QTest::newRow("first name") << "firstName"
+                                << "Ali";
+    QTest::newRow("surname") << "surname"
+                             << "Ahmadi";
+    QTest::newRow("sex") << "sex"
+                         << "پسر";
+    QTest::newRow("age") << "age"
+                         << "8";
+    QTest::newRow("completed by") << "completedBy"
+                                  << "Mother";
+    QTest::newRow("education") << "education"
+                               << "Second";
+    QTest::newRow("test date") << "testDate"
+                               << "1402/05/01";
+    QTest::newRow("unanswered count") << "unanswered"
+                                      << "3";
+    QTest::newRow("stored interpretation") << "interpretation"
+                                           << "Line-One\r\nLine-Two\r\n";
+    QTest::newRow("clinic name") << "clinicName"
+                                 << "Clinic-Name";
+    QTest::newRow("title") << "title"
+                           << "Profile-Title";
+    QTest::newRow("address") << "address"
+                             << "Address-Line";
+    QTest::newRow("contact lines") << "contacts"
+                                   << "Phone-1\r\nMail-2\r\n";
     QTest::newRow("caption code") << "captionCode" << QString::fromUtf8(reports::texts::CaptionCode);
     QTest::newRow("caption unanswered") << "captionUnanswered" << QString::fromUtf8(reports::texts::CaptionUnanswered);
   }
@@ -94,10 +107,15 @@ private slots:
     QCOMPARE(e.value("address").box, QRectF(5448, DataReportBodyHeight + 103, 5146, 1343));
     QCOMPARE(e.value("footerRule2").box.top(), DataReportBodyHeight + 67);
     // Right to left: every caption stands to the right of its value.
-    for (const auto &[caption, value] : {std::pair{"captionCode", "code"}, {"captionFirstName", "firstName"},
-                                         {"captionSurname", "surname"}, {"captionSex", "sex"}, {"captionAge", "age"},
-                                         {"captionEducation", "education"}, {"captionCompletedBy", "completedBy"},
-                                         {"captionUnanswered", "unanswered"}, {"captionTestDate", "testDate"}})
+    for (const auto &[caption, value] : {std::pair{"captionCode", "code"},
+                                         {"captionFirstName", "firstName"},
+                                         {"captionSurname", "surname"},
+                                         {"captionSex", "sex"},
+                                         {"captionAge", "age"},
+                                         {"captionEducation", "education"},
+                                         {"captionCompletedBy", "completedBy"},
+                                         {"captionUnanswered", "unanswered"},
+                                         {"captionTestDate", "testDate"}})
       QVERIFY2(e.value(caption).box.left() > e.value(value).box.left(), caption);
   }
 
@@ -120,8 +138,11 @@ private slots:
     // rest of the page is printed either way.
     const QImage page = renderDataReport(p, h);
     const QPointF o = bodyOrigin();
-    QCOMPARE(test::near(test::colourAt(page, dataReportLayout(), o.x() + 114 + 757, o.y() + 149 + 697), test::LogoColour), shown);
-    QVERIFY(test::near(test::colourAt(page, dataReportLayout(), o.x() + 1013 + 4477, o.y() + 3029 + 3307), test::ChartColour));
+    QCOMPARE(
+        test::near(test::colourAt(page, dataReportLayout(), o.x() + 114 + 757, o.y() + 149 + 697), test::LogoColour),
+        shown);
+    QVERIFY(test::near(test::colourAt(page, dataReportLayout(), o.x() + 1013 + 4477, o.y() + 3029 + 3307),
+                       test::ChartColour));
   }
 
   void demonstrationNormsSaySo() {
@@ -173,8 +194,8 @@ private slots:
     const QString text = test::pdfText(*pdf);
     if (text.isNull())
       QSKIP("pdftotext is not installed");
-    for (const char *word : {"Clinic-Name", "Profile-Title", "Line-One", "Line-Two", "Address-Line", "Phone-1", "Mail-2",
-                             "Ahmadi", "1402/05/01"})
+    for (const char *word : {"Clinic-Name", "Profile-Title", "Line-One", "Line-Two", "Address-Line", "Phone-1",
+                             "Mail-2", "Ahmadi", "1402/05/01"})
       QVERIFY2(text.contains(QLatin1String(word)), word);
   }
 
@@ -183,8 +204,9 @@ private slots:
     {
       auto settings = fx.settings();
       auto rows = store::selectAll(*settings, schema::table::Theme);
-      QVERIFY(store::updateById(*settings, schema::table::Theme, store::rowId(rows->first()),
-                                {{schema::field::Name, "Clinic-Name"}, {schema::field::T2, "Phone-2"}, {schema::field::Check1, "1"}})
+      QVERIFY(store::updateById(
+                  *settings, schema::table::Theme, store::rowId(rows->first()),
+                  {{schema::field::Name, "Clinic-Name"}, {schema::field::T2, "Phone-2"}, {schema::field::Check1, "1"}})
                   .ok());
     }
     QImage logo(100, 100, QImage::Format_RGB32);
@@ -201,7 +223,8 @@ private slots:
     QCOMPARE(shown.first().title, QStringLiteral("Profile-Title"));
     const QImage page = test::renderPage(shown.first().layout, 60, shown.first().paint);
     const QPointF o = bodyOrigin();
-    QVERIFY(test::near(test::colourAt(page, shown.first().layout, o.x() + 114 + 757, o.y() + 149 + 697), test::LogoColour, 60));
+    QVERIFY(test::near(test::colourAt(page, shown.first().layout, o.x() + 114 + 757, o.y() + 149 + 697),
+                       test::LogoColour, 60));
     auto pdf = shown.first().pdf();
     QVERIFY(pdf.ok());
     const QString text = test::pdfText(*pdf);
@@ -223,7 +246,8 @@ private slots:
     QFETCH(int, columns);
     QStringList lines{QStringLiteral("This is a system interpretation and must be confirmed by a psychologist.")};
     for (int i = 0; i < pairs; ++i)
-      lines << QStringLiteral("Scale heading %1:").arg(i) << QStringLiteral(" status: the subject is in the normal range ");
+      lines << QStringLiteral("Scale heading %1:").arg(i)
+            << QStringLiteral(" status: the subject is in the normal range ");
     const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     const auto e = byName(dataReportElements(test::sampleProfile(nullptr, text), sampleClinic(false, false)));
     page::TextStyle style;

@@ -2,8 +2,8 @@
 // What the report tests share: a profile hand-over with a recognisable picture and a painter that
 // records the resolution it was asked to paint at, and pages rendered to images.
 
-#include "reports/Page.h"
 #include "profiles/ProfileOutput.h"
+#include "reports/Page.h"
 #include "support/Documents.h"
 
 #include <QDir>
@@ -31,8 +31,9 @@ struct PaintLog {
 
 // A syndrome hand-over as the profile window gives it: a green window picture, the subject line and
 // a stored interpretation; the painter fills the target green and records the device's resolution.
-inline profiles::ProfileOutput sampleProfile(const std::shared_ptr<PaintLog> &log = nullptr,
-                                            const QString &interpretation = QStringLiteral("Line-One\r\nLine-Two\r\n")) {
+inline profiles::ProfileOutput
+sampleProfile(const std::shared_ptr<PaintLog> &log = nullptr,
+              const QString &interpretation = QStringLiteral("Line-One\r\nLine-Two\r\n")) {
   profiles::ProfileOutput p;
   p.kind = profiles::ProfileKind::Syndrome;
   p.picture = QImage(930, 648, QImage::Format_RGB32);

@@ -3,13 +3,13 @@
 // the window still prepared for its picture; the template report after the window has come back.
 // Neither preview is shown with the busy pointer.
 
+#include "base/ui/Desktop.h"
 #include "profiles/ui/ProfileWindow.h"
 #include "profiles/ui/ProfileWindows.h"
 #include "reports/DataReport.h"
 #include "reports/Docx.h"
 #include "reports/TemplateReport.h"
 #include "reports/ui/ReportActions.h"
-#include "base/ui/Desktop.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -47,9 +47,12 @@ private slots:
     QTest::addColumn<QString>("button");
     QTest::newRow("syndrome, Word") << int(profiles::ProfileKind::Syndrome) << int(Command::Word) << "wordExportButton";
     QTest::newRow("dsm, Word") << int(profiles::ProfileKind::Dsm) << int(Command::Word) << "wordExportButton";
-    QTest::newRow("syndrome, printed profile") << int(profiles::ProfileKind::Syndrome) << int(Command::DataReport) << "dataReportPrintButton";
-    QTest::newRow("syndrome, template report") << int(profiles::ProfileKind::Syndrome) << int(Command::TemplateReport) << "designerPrintButton";
-    QTest::newRow("dsm, template report") << int(profiles::ProfileKind::Dsm) << int(Command::TemplateReport) << "designerPrintButton";
+    QTest::newRow("syndrome, printed profile")
+        << int(profiles::ProfileKind::Syndrome) << int(Command::DataReport) << "dataReportPrintButton";
+    QTest::newRow("syndrome, template report")
+        << int(profiles::ProfileKind::Syndrome) << int(Command::TemplateReport) << "designerPrintButton";
+    QTest::newRow("dsm, template report")
+        << int(profiles::ProfileKind::Dsm) << int(Command::TemplateReport) << "designerPrintButton";
   }
   void unsavedInterpretationNeverReachesTheReport() {
     QFETCH(int, kind);
@@ -61,7 +64,9 @@ private slots:
     const char *field = kind == int(profiles::ProfileKind::Dsm) ? schema::field::Taf2 : schema::field::Taf;
     {
       auto subjects = fx.subjects();
-      QVERIFY(store::updateByCode(*subjects, schema::table::IDE, QStringLiteral("7"), {{field, QStringLiteral("Stored-Text")}}).ok());
+      QVERIFY(store::updateByCode(*subjects, schema::table::IDE, QStringLiteral("7"),
+                                  {{field, QStringLiteral("Stored-Text")}})
+                  .ok());
     }
     test::MessageRecorder messages;
     vorp::ui::setUrlOpener([](const QUrl &) { return true; });
@@ -77,8 +82,9 @@ private slots:
     vorp::ui::AppContext ctx;
     ctx.dir = fx.dir();
     const auto subject = scoring::score(fx.ideRow(QStringLiteral("7")), fx.answerRow(QStringLiteral("7")));
-    QPointer<QWidget> window = kind == int(profiles::ProfileKind::Syndrome) ? profiles::ui::openSyndromeProfile(ctx, subject, nullptr)
-                                                                          : profiles::ui::openDsmProfile(ctx, subject, nullptr);
+    QPointer<QWidget> window = kind == int(profiles::ProfileKind::Syndrome)
+                                   ? profiles::ui::openSyndromeProfile(ctx, subject, nullptr)
+                                   : profiles::ui::openDsmProfile(ctx, subject, nullptr);
     QVERIFY(window);
     auto *profileWindow = qobject_cast<profiles::ui::ProfileWindow *>(window.data());
     QVERIFY(profileWindow);
@@ -90,11 +96,13 @@ private slots:
     window->findChild<QPushButton *>(button)->click();
 
     if (command == int(Command::Word)) {
-      const QString doc = fx.dir().file(kind == int(profiles::ProfileKind::Dsm) ? QStringLiteral("VORP2IR.docx") : QStringLiteral("VORPIR.docx"));
+      const QString doc = fx.dir().file(kind == int(profiles::ProfileKind::Dsm) ? QStringLiteral("VORP2IR.docx")
+                                                                                : QStringLiteral("VORPIR.docx"));
       QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(doc), 5000);
       QFile f(doc);
       QVERIFY(f.open(QIODevice::ReadOnly));
-      captured.text = QString::fromUtf8(reports::docx::readPart(f.readAll(), reports::docx::part::Body).valueOr(QByteArray()));
+      captured.text =
+          QString::fromUtf8(reports::docx::readPart(f.readAll(), reports::docx::part::Body).valueOr(QByteArray()));
       QTRY_VERIFY_WITH_TIMEOUT(!messages.messages.isEmpty(), 5000);
     } else {
       QTRY_VERIFY_WITH_TIMEOUT(captured.previewed, 5000);

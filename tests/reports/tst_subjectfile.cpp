@@ -1,8 +1,5 @@
-#include "workbook/Texts.h"
-#include "workbook/WorkbookImport.h"
-#include "workbook/WorkbookLayout.h"
-#include "reports/ui/SubjectFileWindow.h"
 #include "base/ui/Desktop.h"
+#include "reports/ui/SubjectFileWindow.h"
 #include "shell/ui/Features.h"
 #include "shell/ui/MainWindow.h"
 #include "store/Schema.h"
@@ -10,6 +7,9 @@
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "tst_workbookfixtures.h"
+#include "workbook/Texts.h"
+#include "workbook/WorkbookImport.h"
+#include "workbook/WorkbookLayout.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -65,9 +65,7 @@ struct Fixture {
     prompts.nextFile(path);
     click("chooseWorkbookButton");
   }
-  QString unreadableText() const {
-    return workbook::readNotice(workbook::AnswerWorkbook{}).text;
-  }
+  QString unreadableText() const { return workbook::readNotice(workbook::AnswerWorkbook{}).text; }
 };
 } // namespace
 
@@ -172,11 +170,16 @@ private slots:
   void failedReadsLeaveTheSlots_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("title");
-    QTest::newRow("no file chosen") << "none" << "خطای A3";
-    QTest::newRow("wrong marker") << "marker" << "خطای A1";
-    QTest::newRow("missing sheet") << "sheet" << "خطای A4";
-    QTest::newRow("truncated workbook") << "truncated" << "خطای A4";
-    QTest::newRow("not a workbook") << "text" << "خطای A4";
+    QTest::newRow("no file chosen") << "none"
+                                    << "خطای A3";
+    QTest::newRow("wrong marker") << "marker"
+                                  << "خطای A1";
+    QTest::newRow("missing sheet") << "sheet"
+                                   << "خطای A4";
+    QTest::newRow("truncated workbook") << "truncated"
+                                        << "خطای A4";
+    QTest::newRow("not a workbook") << "text"
+                                    << "خطای A4";
   }
   void failedReadsLeaveTheSlots() {
     QFETCH(QString, kind);

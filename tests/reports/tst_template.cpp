@@ -3,8 +3,8 @@
 
 #include "reports/TemplateReport.h"
 #include "reports/Texts.h"
-#include "scoring/Texts.h"
 #include "reports/ui/ReportActions.h"
+#include "scoring/Texts.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -139,8 +139,9 @@ private slots:
     QFETCH(int, marginLines);
     QString xml = QString::fromUtf8(demoMemo ? defaultTemplate() : withoutObject(QStringLiteral("DemoNotice")));
     if (validityMemo)
-      xml.replace(QStringLiteral("</vorp-report>"), QStringLiteral("<memo name=\"ValidityNotice\" left=\"0\" top=\"10070\" "
-                                                                   "width=\"10772\" height=\"90\"></memo></vorp-report>"));
+      xml.replace(QStringLiteral("</vorp-report>"),
+                  QStringLiteral("<memo name=\"ValidityNotice\" left=\"0\" top=\"10070\" "
+                                 "width=\"10772\" height=\"90\"></memo></vorp-report>"));
     auto parsed = parseTemplate(xml.toUtf8());
     QVERIFY2(parsed.ok(), qPrintable(parsed.error()));
     ProfileOutput p = test::sampleProfile();
@@ -181,7 +182,8 @@ private slots:
 
   void missingObjectIsNamed_data() {
     QTest::addColumn<QString>("name");
-    for (const char *n : {"Picture1", "Picture2", "Picture4", "Memo25", "Memo3", "Memo1", "Memo4", "Memo5", "Memo6", "Memo11"})
+    for (const char *n :
+         {"Picture1", "Picture2", "Picture4", "Memo25", "Memo3", "Memo1", "Memo4", "Memo5", "Memo6", "Memo11"})
       QTest::newRow(n) << QString::fromLatin1(n);
   }
   void missingObjectIsNamed() {
@@ -192,7 +194,8 @@ private slots:
     const ProfileOutput p = test::sampleProfile();
     auto filled = fillTemplate(*parsed, sampleData(p));
     QVERIFY(!filled.ok());
-    QCOMPARE(filled.error(), QString::fromUtf8(reports::texts::TemplateObjectMissing).arg(name, QStringLiteral("VORP.fr3")));
+    QCOMPARE(filled.error(),
+             QString::fromUtf8(reports::texts::TemplateObjectMissing).arg(name, QStringLiteral("VORP.fr3")));
   }
 
   void brokenTemplateIsRefusedWithItsPlace_data() {
@@ -203,19 +206,21 @@ private slots:
     QTest::newRow("another format") << QByteArray("<TfrxReport/>") << "TfrxReport";
     QTest::newRow("no page") << QByteArray("<vorp-report version=\"1\"></vorp-report>") << "<page> is missing";
     QTest::newRow("misspelt attribute")
-        << QByteArray("<vorp-report version=\"1\">" + page + "<memo name=\"A\" left=\"0\" top=\"0\" width=\"1\" heigth=\"1\"/></vorp-report>")
+        << QByteArray("<vorp-report version=\"1\">" + page +
+                      "<memo name=\"A\" left=\"0\" top=\"0\" width=\"1\" heigth=\"1\"/></vorp-report>")
         << "heigth";
     QTest::newRow("not a number")
-        << QByteArray("<vorp-report version=\"1\">" + page + "<memo name=\"A\" left=\"x\" top=\"0\" width=\"1\" height=\"1\"/></vorp-report>")
+        << QByteArray("<vorp-report version=\"1\">" + page +
+                      "<memo name=\"A\" left=\"x\" top=\"0\" width=\"1\" height=\"1\"/></vorp-report>")
         << "\"left\"";
     QTest::newRow("two objects with one name")
         << QByteArray("<vorp-report version=\"1\">" + page +
                       "<memo name=\"A\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"/>"
                       "<picture name=\"A\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"/></vorp-report>")
         << "\"A\"";
-    QTest::newRow("unclosed element")
-        << QByteArray("<vorp-report version=\"1\">" + page + "<memo name=\"A\" left=\"0\" top=\"0\" width=\"1\" height=\"1\">")
-        << "line 1";
+    QTest::newRow("unclosed element") << QByteArray("<vorp-report version=\"1\">" + page +
+                                                    "<memo name=\"A\" left=\"0\" top=\"0\" width=\"1\" height=\"1\">")
+                                      << "line 1";
   }
   void brokenTemplateIsRefusedWithItsPlace() {
     QFETCH(QByteArray, xml);
@@ -228,7 +233,8 @@ private slots:
     writeFile(templatePath(fx.dir()), xml);
     auto loaded = loadTemplate(templatePath(fx.dir()));
     QVERIFY(!loaded.ok());
-    QVERIFY(loaded.error().startsWith(QString::fromUtf8(reports::texts::TemplateBroken).section(QLatin1Char('\n'), 0, 0)));
+    QVERIFY(
+        loaded.error().startsWith(QString::fromUtf8(reports::texts::TemplateBroken).section(QLatin1Char('\n'), 0, 0)));
     QVERIFY(loaded.error().contains(QDir::toNativeSeparators(templatePath(fx.dir()))));
   }
 
@@ -236,13 +242,15 @@ private slots:
     test::ProgramDirFixture fx;
     auto loaded = loadTemplate(templatePath(fx.dir()));
     QVERIFY(!loaded.ok());
-    QCOMPARE(loaded.error(), QString::fromUtf8(reports::texts::TemplateMissing).arg(vorp::texts::ltr(QDir::toNativeSeparators(templatePath(fx.dir())))));
+    QCOMPARE(loaded.error(), QString::fromUtf8(reports::texts::TemplateMissing)
+                                 .arg(vorp::texts::ltr(QDir::toNativeSeparators(templatePath(fx.dir())))));
   }
 
   void reportFromTheProgramDirectory() {
     test::ProgramDirFixture fx;
     // Empty clinic fields give no line among the contact lines.
-    setClinic(fx, {{schema::field::Adress, "Address-Line"}, {schema::field::T1, "Phone-1"}, {schema::field::T3, "Mail-3"}});
+    setClinic(fx,
+              {{schema::field::Adress, "Address-Line"}, {schema::field::T1, "Phone-1"}, {schema::field::T3, "Mail-3"}});
     QImage logo(60, 60, QImage::Format_RGB32);
     logo.fill(test::LogoColour);
     QVERIFY(logo.save(fx.dir().logoFile(), "JPG"));
@@ -281,7 +289,8 @@ private slots:
     QVERIFY(!previewed);
     QCOMPARE(messages.messages.size(), 1);
     QCOMPARE(messages.last().icon, vorp::ui::Icon::Error);
-    QVERIFY2(messages.last().text.contains(QDir::toNativeSeparators(templatePath(fx.dir()))), qPrintable(messages.last().text));
+    QVERIFY2(messages.last().text.contains(QDir::toNativeSeparators(templatePath(fx.dir()))),
+             qPrintable(messages.last().text));
   }
 };
 

@@ -1,14 +1,14 @@
-#include "workbook/Texts.h"
-#include "workbook/WorkbookLayout.h"
 #include "cli/Commands.h"
+#include "store/Administrations.h"
+#include "store/Database.h"
+#include "store/Schema.h"
 #include "subjects/Texts.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
-#include "store/Administrations.h"
-#include "store/Database.h"
-#include "store/Schema.h"
 #include "tst_workbookfixtures.h"
+#include "workbook/Texts.h"
+#include "workbook/WorkbookLayout.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -145,8 +145,8 @@ private slots:
     }
     std::vector<std::unique_ptr<QProcess>> running;
     for (int s = 1; s <= Programs; ++s)
-      running.push_back(
-          test::startCliProcess(fx, {"import-workbook", QString::number(s), tmp.filePath(QStringLiteral("%1.xlsx").arg(s))}));
+      running.push_back(test::startCliProcess(
+          fx, {"import-workbook", QString::number(s), tmp.filePath(QStringLiteral("%1.xlsx").arg(s))}));
     for (int s = 1; s <= Programs; ++s) {
       const CliRun r = test::finishCliProcess(*running[s - 1]);
       QVERIFY2(r.code == 0, qPrintable(QStringLiteral("subject %1: %2").arg(s).arg(r.err)));
@@ -172,8 +172,11 @@ private slots:
       store::Transaction tx(*c);
       for (int i = 1; i <= 3000; ++i) {
         const QString code = QString::number(i);
-        QVERIFY(store::insertRow(*c, schema::table::IDE, {{schema::field::Code, code}, {schema::field::FName, "نام"},
-                                                          {schema::field::Jens, "پسر"}, {schema::field::Sen, "9"}}));
+        QVERIFY(store::insertRow(*c, schema::table::IDE,
+                                 {{schema::field::Code, code},
+                                  {schema::field::FName, "نام"},
+                                  {schema::field::Jens, "پسر"},
+                                  {schema::field::Sen, "9"}}));
         store::Row answers{{schema::field::Code, code}};
         for (int item = 1; item <= schema::ItemCount; ++item)
           answers.insert(QString::number(item), QString::number((item + i) % 3));

@@ -6,9 +6,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
-#include <QMetaType>
 #include <QStringList>
 #include <QVariant>
 
@@ -18,9 +18,9 @@ namespace vorp::test::workbook {
 // An empty marker leaves Z3 empty.
 struct AnswerSheet {
   QMap<int, QVariant> answers;
-  QString marker;     // default: the program's marker
-  QString sheetName;  // default: the program's sheet name
-  bool inlineStrings = false; // libxlsxwriter's constant-memory mode writes inline strings
+  QString marker;               // default: the program's marker
+  QString sheetName;            // default: the program's sheet name
+  bool inlineStrings = false;   // libxlsxwriter's constant-memory mode writes inline strings
   bool extraSheetFirst = false; // a sheet of another name before ours
 };
 AnswerSheet defaultSheet();

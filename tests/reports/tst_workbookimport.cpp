@@ -1,11 +1,11 @@
-#include "workbook/WorkbookBlank.h"
-#include "workbook/WorkbookImport.h"
-#include "workbook/WorkbookLayout.h"
-#include "workbook/XlsxReader.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "tst_workbookfixtures.h"
+#include "workbook/WorkbookBlank.h"
+#include "workbook/WorkbookImport.h"
+#include "workbook/WorkbookLayout.h"
+#include "workbook/XlsxReader.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,11 +78,18 @@ private slots:
     QTest::newRow("answer sheet is the second sheet") << behindOther << wt::slotsWith(goodTexts);
 
     wt::AnswerSheet odd = wt::defaultSheet();
-    odd.answers = {{1, 3}, {2, QStringLiteral(" بله ")}, {3, QStringLiteral("3")}, {4, 1.5}, {5, true}, {56, 2},
-                   {57, QStringLiteral(" 1 ")}, {119, 0}};
+    odd.answers = {{1, 3},
+                   {2, QStringLiteral(" بله ")},
+                   {3, QStringLiteral("3")},
+                   {4, 1.5},
+                   {5, true},
+                   {56, 2},
+                   {57, QStringLiteral(" 1 ")},
+                   {119, 0}};
     QTest::newRow("digit three, words, blanks, empty cells")
         << odd
-        << wt::slotsWith({{1, "3"}, {2, " بله "}, {3, "3"}, {4, "1.5"}, {5, "TRUE"}, {56, "2"}, {57, " 1 "}, {119, "0"}});
+        << wt::slotsWith(
+               {{1, "3"}, {2, " بله "}, {3, "3"}, {4, "1.5"}, {5, "TRUE"}, {56, "2"}, {57, " 1 "}, {119, "0"}});
   }
   void readsWorkbooks() {
     QFETCH(wt::AnswerSheet, sheet);
@@ -116,8 +123,8 @@ private slots:
     QTest::newRow("corrupt zip") << QByteArray("PK\x03\x04 this is not really a zip") << wt::AnswerSheet()
                                  << int(ReadOutcome::Unreadable);
     static const char compound[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not really an xls";
-    QTest::newRow("corrupt compound file") << QByteArray(compound, sizeof compound - 1)
-                                           << wt::AnswerSheet() << int(ReadOutcome::Unreadable);
+    QTest::newRow("corrupt compound file")
+        << QByteArray(compound, sizeof compound - 1) << wt::AnswerSheet() << int(ReadOutcome::Unreadable);
   }
   void refusesWorkbooks() {
     QFETCH(QByteArray, content);
@@ -200,7 +207,8 @@ private slots:
     // An empty cell stores the empty text, which reads as unanswered.
     values[2] = QString(); // slot 3
     QVERIFY(saveAnswerSlots(*c, "7", values).ok());
-    const auto typed = fx.query(schema::file::Subjects, "SELECT typeof(\"3\"), \"3\" FROM \"Answer\" WHERE \"Code\" = '7'");
+    const auto typed =
+        fx.query(schema::file::Subjects, "SELECT typeof(\"3\"), \"3\" FROM \"Answer\" WHERE \"Code\" = '7'");
     QCOMPARE(typed.size(), 1);
     QCOMPARE(typed[0][0], QStringLiteral("text"));
     QCOMPARE(typed[0][1], QString());
@@ -259,7 +267,8 @@ private slots:
     QVERIFY2(read.ok(), qPrintable(read.detail));
     QCOMPARE(read.answers, QStringList(SlotCount, QString()));
 
-    auto cells = workbook::xlsx::readSheet(path, QString::fromLatin1(SheetName), [](int, int column) { return column <= 2; });
+    auto cells =
+        workbook::xlsx::readSheet(path, QString::fromLatin1(SheetName), [](int, int column) { return column <= 2; });
     QVERIFY(cells.ok());
     QCOMPARE(cells->text(slotRow(1), 1), QStringLiteral("1"));
     QCOMPARE(cells->text(slotRow(56), 1), QStringLiteral("56 الف"));

@@ -1,7 +1,7 @@
-#include "workbook/WorkbookLayout.h"
-#include "workbook/XlsxReader.h"
 #include "support/TestMain.h"
 #include "tst_workbookfixtures.h"
+#include "workbook/WorkbookLayout.h"
+#include "workbook/XlsxReader.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,8 +23,9 @@ private slots:
     QTest::addColumn<QByteArray>("cell");
     QTest::addColumn<QByteArray>("shared");
     QTest::addColumn<QString>("expected");
-    const QByteArray ss = "<si><t>words</t></si><si><t xml:space=\"preserve\"> 2 </t></si>"
-                          "<si><r><t>ri</t></r><r><rPr><b/></rPr><t>ch</t></r><rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></si>";
+    const QByteArray ss =
+        "<si><t>words</t></si><si><t xml:space=\"preserve\"> 2 </t></si>"
+        "<si><r><t>ri</t></r><r><rPr><b/></rPr><t>ch</t></r><rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></si>";
     QTest::newRow("shared string") << QByteArray("<c r=\"C2\" t=\"s\"><v>0</v></c>") << ss << "words";
     QTest::newRow("shared string keeps blanks") << QByteArray("<c r=\"C2\" t=\"s\"><v>1</v></c>") << ss << " 2 ";
     QTest::newRow("rich shared string, no phonetic") << QByteArray("<c r=\"C2\" t=\"s\"><v>2</v></c>") << ss << "rich";
@@ -32,19 +33,20 @@ private slots:
     QTest::newRow("number written 1.0") << QByteArray("<c r=\"C2\" t=\"n\"><v>1.0</v></c>") << QByteArray() << "1";
     QTest::newRow("number with exponent") << QByteArray("<c r=\"C2\"><v>2E0</v></c>") << QByteArray() << "2";
     QTest::newRow("fraction") << QByteArray("<c r=\"C2\"><v>0.5</v></c>") << QByteArray() << "0.5";
-    QTest::newRow("binary noise of a sum") << QByteArray("<c r=\"C2\"><v>0.30000000000000004</v></c>") << QByteArray()
-                                           << "0.3";
+    QTest::newRow("binary noise of a sum")
+        << QByteArray("<c r=\"C2\"><v>0.30000000000000004</v></c>") << QByteArray() << "0.3";
     QTest::newRow("inline string") << QByteArray("<c r=\"C2\" t=\"inlineStr\"><is><t>دو</t></is></c>") << QByteArray()
                                    << "دو";
     QTest::newRow("rich inline string")
-        << QByteArray("<c r=\"C2\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c>") << QByteArray() << "ab";
+        << QByteArray("<c r=\"C2\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c>") << QByteArray()
+        << "ab";
     QTest::newRow("boolean true") << QByteArray("<c r=\"C2\" t=\"b\"><v>1</v></c>") << QByteArray() << "TRUE";
     QTest::newRow("boolean false") << QByteArray("<c r=\"C2\" t=\"b\"><v>0</v></c>") << QByteArray() << "FALSE";
     QTest::newRow("formula, cached number") << QByteArray("<c r=\"C2\"><f>1+1</f><v>2</v></c>") << QByteArray() << "2";
     QTest::newRow("formula, cached text")
         << QByteArray("<c r=\"C2\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c>") << QByteArray() << "ab";
-    QTest::newRow("formula, cached error") << QByteArray("<c r=\"C2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>")
-                                           << QByteArray() << "#DIV/0!";
+    QTest::newRow("formula, cached error")
+        << QByteArray("<c r=\"C2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>") << QByteArray() << "#DIV/0!";
     QTest::newRow("styled empty cell") << QByteArray("<c r=\"C2\" s=\"3\"/>") << QByteArray() << "";
     QTest::newRow("lower-case reference") << QByteArray("<c r=\"c2\"><v>2</v></c>") << QByteArray() << "2";
     QTest::newRow("no references: third cell of the row")
@@ -100,11 +102,11 @@ private slots:
     QTest::newRow("plain text") << QByteArray("code,answer\n1,2\n") << "zip";
     QTest::newRow("truncated") << good.left(good.size() / 2) << "zip";
     QTest::newRow("missing sheet") << wt::zip(wt::minimalPackage("", {}, "Sheet1")) << "no worksheet named";
-    QTest::newRow("shared string out of range") << wt::packageWithRow2("<c r=\"C2\" t=\"s\"><v>7</v></c>", "<si><t>a</t></si>")
-                                                << "shared string";
+    QTest::newRow("shared string out of range")
+        << wt::packageWithRow2("<c r=\"C2\" t=\"s\"><v>7</v></c>", "<si><t>a</t></si>") << "shared string";
     QTest::newRow("broken sheet xml") << wt::packageWithRow2("<c r=\"C2\"><v>1</c>") << "line";
-    QTest::newRow("cell reference out of range") << wt::packageWithRow2("<c r=\"C99999999\"><v>1</v></c>")
-                                                 << "not valid";
+    QTest::newRow("cell reference out of range")
+        << wt::packageWithRow2("<c r=\"C99999999\"><v>1</v></c>") << "not valid";
     wt::Parts noSheetPart = wt::minimalPackage("");
     noSheetPart.removeIf([](const auto &p) { return p.first == "xl/worksheets/sheet1.xml"; });
     QTest::newRow("sheet part missing") << wt::zip(noSheetPart) << "no part";

@@ -18,7 +18,8 @@ inline QStringList storedScores(const store::Row &ide) {
 
 // Makes every later write to IDE fail with this reason, as a locked or damaged file would.
 inline void refuseIdeWrites(const ProgramDirFixture &fx, const QString &reason) {
-  QVERIFY(fx.sql(schema::file::Subjects, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END")
+  QVERIFY(fx.sql(schema::file::Subjects,
+                 QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END")
                      .arg(QLatin1String(schema::table::IDE), reason)));
 }
 

@@ -26,9 +26,9 @@ class TestScales : public QObject {
 private slots:
   void allTwos() {
     const Scores s = compute(all("2"));
-    const QList<QPair<QString, int>> expected{{"AD", 26},  {"WD", 16},  {"SC", 22},  {"SP", 22},  {"TP", 28},  {"AP", 20},
-                                              {"RB", 34},  {"AG", 36},  {"AFP", 26}, {"ANP", 12}, {"SOP", 14}, {"ADH", 14},
-                                              {"OPP", 10}, {"COP", 34}, {"Int", 64}, {"Ext", 70}};
+    const QList<QPair<QString, int>> expected{
+        {"AD", 26},  {"WD", 16},  {"SC", 22},  {"SP", 22},  {"TP", 28},  {"AP", 20},  {"RB", 34},  {"AG", 36},
+        {"AFP", 26}, {"ANP", 12}, {"SOP", 14}, {"ADH", 14}, {"OPP", 10}, {"COP", 34}, {"Int", 64}, {"Ext", 70}};
     for (const auto &[code, value] : expected)
       QVERIFY2(s.byCode(code) == value, qPrintable(code));
   }
@@ -38,15 +38,33 @@ private slots:
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("scale");
     QTest::addColumn<int>("expected");
-    QTest::newRow("59 is in no scale") << "59" << "2" << "" << 0;
-    QTest::newRow("93 counts for ADH only") << "93" << "2" << "ADH" << 2;
-    QTest::newRow("56d counts in SC") << "56d" << "1" << "SC" << 1;
-    QTest::newRow("56d counts in SOP") << "56d" << "1" << "SOP" << 1;
-    QTest::newRow("Persian digit") << "5" << "۲" << "WD" << 2;
-    QTest::newRow("a number with more after it is 0") << "5" << "2x" << "WD" << 0;
-    QTest::newRow("non-numeric is 0") << "5" << "x" << "WD" << 0;
-    QTest::newRow("3 is no answer and counts 0") << "5" << "3" << "WD" << 0;
-    QTest::newRow("a damaged huge value counts 0") << "5" << "99999999999999" << "WD" << 0;
+    QTest::newRow("59 is in no scale") << "59"
+                                       << "2"
+                                       << "" << 0;
+    QTest::newRow("93 counts for ADH only") << "93"
+                                            << "2"
+                                            << "ADH" << 2;
+    QTest::newRow("56d counts in SC") << "56d"
+                                      << "1"
+                                      << "SC" << 1;
+    QTest::newRow("56d counts in SOP") << "56d"
+                                       << "1"
+                                       << "SOP" << 1;
+    QTest::newRow("Persian digit") << "5"
+                                   << "۲"
+                                   << "WD" << 2;
+    QTest::newRow("a number with more after it is 0") << "5"
+                                                      << "2x"
+                                                      << "WD" << 0;
+    QTest::newRow("non-numeric is 0") << "5"
+                                      << "x"
+                                      << "WD" << 0;
+    QTest::newRow("3 is no answer and counts 0") << "5"
+                                                 << "3"
+                                                 << "WD" << 0;
+    QTest::newRow("a damaged huge value counts 0") << "5"
+                                                   << "99999999999999"
+                                                   << "WD" << 0;
   }
   void singleItems() {
     QFETCH(QString, field);
@@ -115,8 +133,8 @@ private slots:
     QTest::addColumn<int>("unanswered");
     QTest::addColumn<int>("missing");
     QTest::newRow("all answered") << store::Row() << QStringList() << 0 << 0;
-    QTest::newRow("invalid, kept in item order") << store::Row{{"57", "3"}, {"56c", "2x"}, {"12", "12"}}
-                                                 << QStringList{"12", "56c", "57"} << 0 << 3;
+    QTest::newRow("invalid, kept in item order")
+        << store::Row{{"57", "3"}, {"56c", "2x"}, {"12", "12"}} << QStringList{"12", "56c", "57"} << 0 << 3;
     QTest::newRow("item 113 is named but not counted") << store::Row{{"113", "5"}} << QStringList{"113"} << 0 << 0;
     QTest::newRow("empty sub-items do not count") << store::Row{{"56b", ""}, {"56g", ""}} << QStringList() << 0 << 0;
     QTest::newRow("item 56 counts once") << store::Row{{"56", ""}, {"56b", "x"}, {"56d", "9"}}

@@ -1,6 +1,6 @@
+#include "cli/Commands.h"
 #include "scoring/ScoringRun.h"
 #include "scoring/ScoringTestHelpers.h"
-#include "cli/Commands.h"
 #include "store/Schema.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
@@ -172,9 +172,9 @@ private slots:
     QCOMPARE(o["invalidItems"].toArray(), QJsonArray());
     const QJsonObject raw = o["raw"].toObject();
     QCOMPARE(raw.keys().size(), 16);
-    const QList<QPair<QString, int>> expected{{"AD", 26},  {"WD", 14},  {"SC", 22},  {"SP", 22},  {"TP", 28},  {"AP", 18},
-                                              {"RB", 34},  {"AG", 36},  {"AFP", 24}, {"ANP", 12}, {"SOP", 14}, {"ADH", 12},
-                                              {"OPP", 10}, {"COP", 34}, {"Int", 62}, {"Ext", 70}};
+    const QList<QPair<QString, int>> expected{
+        {"AD", 26},  {"WD", 14},  {"SC", 22},  {"SP", 22},  {"TP", 28},  {"AP", 18},  {"RB", 34},  {"AG", 36},
+        {"AFP", 24}, {"ANP", 12}, {"SOP", 14}, {"ADH", 12}, {"OPP", 10}, {"COP", 34}, {"Int", 62}, {"Ext", 70}};
     for (const auto &[code, value] : expected) {
       QVERIFY2(raw[code].isDouble(), qPrintable(code));
       QCOMPARE(raw[code].toInt(), value);

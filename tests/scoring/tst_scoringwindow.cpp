@@ -159,8 +159,9 @@ private slots:
     QTest::addColumn<Expected>("expected");
     QTest::addColumn<QString>("warning"); // the list after the heading; empty: no warning
     QTest::addColumn<int>("unanswered");
-    const Expected zeros{{"AD", 0}, {"WD", 0},  {"SC", 0},  {"SP", 0},  {"TP", 0},  {"AP", 0},  {"RB", 0},  {"AG", 0},
-                         {"AFP", 0}, {"ANP", 0}, {"SOP", 0}, {"ADH", 0}, {"OPP", 0}, {"COP", 0}, {"Int", 0}, {"Ext", 0}};
+    const Expected zeros{{"AD", 0},  {"WD", 0},  {"SC", 0},  {"SP", 0},  {"TP", 0},  {"AP", 0},
+                         {"RB", 0},  {"AG", 0},  {"AFP", 0}, {"ANP", 0}, {"SOP", 0}, {"ADH", 0},
+                         {"OPP", 0}, {"COP", 0}, {"Int", 0}, {"Ext", 0}};
     QTest::newRow("all 2") << "2" << store::Row()
                            << Expected{{"AD", 26},  {"WD", 16},  {"SC", 22},  {"SP", 22},  {"TP", 28},  {"AP", 20},
                                        {"RB", 34},  {"AG", 36},  {"AFP", 26}, {"ANP", 12}, {"SOP", 14}, {"ADH", 14},
@@ -168,26 +169,23 @@ private slots:
                            << "" << 0;
     QTest::newRow("all 0") << "0" << store::Row() << zeros << "" << 0;
     QTest::newRow("113 and 56b-56g empty")
-        << "1"
-        << store::Row{{"113", ""}, {"56b", ""}, {"56c", ""}, {"56d", ""}, {"56e", ""}, {"56f", ""}, {"56g", ""}}
+        << "1" << store::Row{{"113", ""}, {"56b", ""}, {"56c", ""}, {"56d", ""}, {"56e", ""}, {"56f", ""}, {"56g", ""}}
         << Expected{{"SC", 5}, {"SOP", 1}, {"Int", 13 + 8 + 5}} << "" << 0;
     QTest::newRow("59 alone") << "0" << store::Row{{"59", "2"}} << zeros << "" << 0;
     QTest::newRow("93 alone") << "0" << store::Row{{"93", "2"}}
-                              << Expected{{"ADH", 2}, {"AD", 0}, {"WD", 0}, {"SC", 0}, {"SP", 0}, {"TP", 0},
+                              << Expected{{"ADH", 2}, {"AD", 0}, {"WD", 0}, {"SC", 0},  {"SP", 0}, {"TP", 0},
                                           {"AP", 0},  {"RB", 0}, {"AG", 0}, {"Int", 0}, {"Ext", 0}}
                               << "" << 0;
     QTest::newRow("5 and 17 empty") << "2" << store::Row{{"17", ""}, {"5", ""}}
                                     << Expected{{"WD", 14}, {"AP", 18}, {"AFP", 24}, {"Int", 62}} << " 5   17  " << 2;
-    QTest::newRow("56 empty is item 56")
-        << "0" << store::Row{{"56", ""}} << Expected{{"SC", 0}, {"SOP", 0}} << " 56  " << 1;
-    QTest::newRow("nothing answered") << "" << store::Row() << zeros
-                                      << [] {
-                                           QString s;
-                                           for (int i = 1; i <= 112; ++i)
-                                             s += QStringLiteral(" %1  ").arg(i);
-                                           return s;
-                                         }()
-                                      << 112;
+    QTest::newRow("56 empty is item 56") << "0" << store::Row{{"56", ""}} << Expected{{"SC", 0}, {"SOP", 0}} << " 56  "
+                                         << 1;
+    QTest::newRow("nothing answered") << "" << store::Row() << zeros << [] {
+      QString s;
+      for (int i = 1; i <= 112; ++i)
+        s += QStringLiteral(" %1  ").arg(i);
+      return s;
+    }() << 112;
   }
   void scoresTheAnswers() {
     QFETCH(QString, base);
@@ -261,7 +259,8 @@ private slots:
     QCOMPARE(h.child<QLabel>("invalidItemsLine")->isVisible(), !invalidLine.isEmpty());
     if (!invalidLine.isEmpty())
       QCOMPARE(h.child<QLabel>("invalidItemsLine")->text(), invalidLine);
-    test::keepForLooking(QStringLiteral("scoring-notices%1.png"), [&](const QString &path) { h.window->grab().save(path); });
+    test::keepForLooking(QStringLiteral("scoring-notices%1.png"),
+                         [&](const QString &path) { h.window->grab().save(path); });
     h.select("51");
     QVERIFY(!h.child<QLabel>("tooManyUnansweredLine")->isVisible());
     QVERIFY(!h.child<QLabel>("invalidItemsLine")->isVisible());

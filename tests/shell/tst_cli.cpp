@@ -13,7 +13,6 @@ using namespace vorp;
 using test::CliRun;
 using test::runCli;
 
-
 class TestCli : public QObject {
   Q_OBJECT
 private slots:
@@ -77,8 +76,8 @@ private slots:
     r = run({QString::fromUtf8("کاظ"), "--field", "first", "--json"});
     QCOMPARE(r.code, 0);
     QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 0);
-    for (const QStringList &bad : {QStringList{}, QStringList{"a", "b"}, QStringList{"a", "--field", "age"},
-                                   QStringList{"a", "--field"}}) {
+    for (const QStringList &bad :
+         {QStringList{}, QStringList{"a", "b"}, QStringList{"a", "--field", "age"}, QStringList{"a", "--field"}}) {
       r = run(bad);
       QCOMPARE(r.code, 2);
       QVERIFY(r.err.contains("vorp-cli find: "));

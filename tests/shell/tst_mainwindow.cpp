@@ -1,8 +1,8 @@
 #include "base/Skins.h"
-#include "maintenance/UpdateCheck.h"
 #include "base/Version.h"
-#include "shell/ui/MainWindow.h"
 #include "base/ui/NumericKeyFilter.h"
+#include "maintenance/UpdateCheck.h"
+#include "shell/ui/MainWindow.h"
 #include "support/Fixtures.h"
 #include "support/HttpServer.h"
 #include "support/TestMain.h"
@@ -42,9 +42,19 @@ private slots:
     QCOMPARE(w.windowTitle(), QStringLiteral("VORP"));
     QCOMPARE(w.versionLabel()->text(), QStringLiteral("VORP-V: 2.4"));
     QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
-    const QStringList captions{"مشخصات آزمودنی", "اجرای تست", "کلیدگذاری", "نمایش کد آزمودنی", "پاسخنامه",
-                               "فایل آزمودنی", "تنظیمات", "کارکنان و نقش‌ها", "سوابق ممیزی", "خروجی بی‌نام",
-                               "درباره ما", "به‌روزرسانی", "خروج"};
+    const QStringList captions{"مشخصات آزمودنی",
+                               "اجرای تست",
+                               "کلیدگذاری",
+                               "نمایش کد آزمودنی",
+                               "پاسخنامه",
+                               "فایل آزمودنی",
+                               "تنظیمات",
+                               "کارکنان و نقش‌ها",
+                               "سوابق ممیزی",
+                               "خروجی بی‌نام",
+                               "درباره ما",
+                               "به‌روزرسانی",
+                               "خروج"};
     QList<QPushButton *> menu = w.findChild<QWidget *>("menuColumn")->findChildren<QPushButton *>();
     QCOMPARE(menu.size(), captions.size());
     std::sort(menu.begin(), menu.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
@@ -60,7 +70,8 @@ private slots:
     {
       auto c = fx.settings();
       auto rows = store::selectAll(*c, "Theme");
-      QVERIFY(store::updateById(*c, "Theme", store::rowId(rows->first()), {{"Name", "کلينيک آرامش"}, {"T2", "@tg"}}).ok());
+      QVERIFY(
+          store::updateById(*c, "Theme", store::rowId(rows->first()), {{"Name", "کلينيک آرامش"}, {"T2", "@tg"}}).ok());
     }
     ui::MainWindow w(contextFor(fx));
     w.setAttribute(Qt::WA_DeleteOnClose, false);

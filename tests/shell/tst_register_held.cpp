@@ -61,8 +61,9 @@ public:
       m_named = QStringLiteral("a restore");
       break;
     case Cause::ConnectionLost:
-      QVERIFY(fx.server()->sql(QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                                              "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$")));
+      QVERIFY(
+          fx.server()->sql(QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                          "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$")));
       QVERIFY(fx.server()->sql(QStringLiteral("CREATE TRIGGER end_session BEFORE INSERT OR UPDATE ON \"IDE\" "
                                               "FOR EACH ROW EXECUTE FUNCTION end_session()")));
       m_named = QStringLiteral("ارتباط با سرور اطلاعات قطع شد");
@@ -116,14 +117,16 @@ Writing writing(Writer writer, const test::ProgramDirFixture &fx, test::PromptRe
     QTest::mouseClick(main->subjectDetailsButton(), Qt::LeftButton);
     QTest::mouseClick(main->findChild<QPushButton *>("registerNew"), Qt::LeftButton);
     auto *panel = subjects::ui::RegistrationPanel::of(*main);
-    for (const auto &[field, text] : {std::pair{f::Code, QStringLiteral("5")}, std::pair{f::FName, NewName},
-                                      std::pair{f::LName, QStringLiteral("محمدي")}, std::pair{f::Sen, QStringLiteral("9")},
-                                      std::pair{f::Tahsil, QStringLiteral("سوم")}})
+    for (const auto &[field, text] :
+         {std::pair{f::Code, QStringLiteral("5")}, std::pair{f::FName, NewName},
+          std::pair{f::LName, QStringLiteral("محمدي")}, std::pair{f::Sen, QStringLiteral("9")},
+          std::pair{f::Tahsil, QStringLiteral("سوم")}})
       test::retype(panel->form()->lineEdit(QLatin1String(field)), text);
     test::pick(panel->form()->sexList(), QStringLiteral("دختر"));
-    return {main, [panel] { QTest::mouseClick(panel->saveButton(), Qt::LeftButton); },
-            [&fx] { return fx.ideRow("5").value(f::FName) == NewName; },
-            [panel] { return panel->isVisible() && panel->form()->lineEdit(QLatin1String(f::FName))->text() == NewName; }};
+    return {
+        main, [panel] { QTest::mouseClick(panel->saveButton(), Qt::LeftButton); },
+        [&fx] { return fx.ideRow("5").value(f::FName) == NewName; },
+        [panel] { return panel->isVisible() && panel->form()->lineEdit(QLatin1String(f::FName))->text() == NewName; }};
   }
   case Writer::Edit: {
     auto edit = std::make_shared<subjects::ui::SubjectEditWindow>(fx.dir());
@@ -132,7 +135,9 @@ Writing writing(Writer writer, const test::ProgramDirFixture &fx, test::PromptRe
     auto *raw = edit.get();
     return {edit, [raw] { QTest::mouseClick(raw->findChild<QPushButton *>("editSave"), Qt::LeftButton); },
             [&fx] { return fx.ideRow("1").value(f::FName) == NewName; },
-            [raw] { return raw->hasUnsavedChanges() && raw->form()->lineEdit(QLatin1String(f::FName))->text() == NewName; }};
+            [raw] {
+              return raw->hasUnsavedChanges() && raw->form()->lineEdit(QLatin1String(f::FName))->text() == NewName;
+            }};
   }
   case Writer::Scoring: {
     auto scoring = std::make_shared<scoring::ui::ScoringWindow>(ctx);
@@ -140,7 +145,8 @@ Writing writing(Writer writer, const test::ProgramDirFixture &fx, test::PromptRe
     scoring->show();
     auto *raw = scoring.get();
     // Only the code is typed, into the prompt of each selection.
-    return {scoring, [raw, &prompts] {
+    return {scoring,
+            [raw, &prompts] {
               prompts.nextText(QStringLiteral("1"));
               QTest::mouseClick(raw->findChild<QPushButton *>("selectButton"), Qt::LeftButton);
             },
@@ -175,7 +181,8 @@ private slots:
       for (const auto &[writer, writerName] : writers)
         for (bool retry : {true, false}) {
           const QByteArray name = QByteArray(writerName) + ", " + causeName + (retry ? ", retried" : ", declined");
-          test::newEngineRow(cause == Cause::HeldInFolder ? test::Engine::Files : test::Engine::Server, name.constData())
+          test::newEngineRow(cause == Cause::HeldInFolder ? test::Engine::Files : test::Engine::Server,
+                             name.constData())
               << cause << writer << retry;
         }
   }

@@ -6,8 +6,8 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
-#include "store/Texts.h"
 #include "store/ServerLogin.h"
+#include "store/Texts.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "support/TestServer.h"
@@ -111,10 +111,18 @@ private slots:
     QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("verify");
     QTest::addColumn<QString>("said");
-    QTest::newRow("host") << "" << "vorp" << "clinic" << false << u(txt::ServerNeedsHost);
-    QTest::newRow("database") << "db" << "" << "clinic" << false << u(txt::ServerNeedsDatabase);
-    QTest::newRow("user") << "db" << "vorp" << "" << false << u(txt::ServerNeedsUser);
-    QTest::newRow("CA for verify-full") << "db" << "vorp" << "clinic" << true << u(txt::ServerNeedsCa);
+    QTest::newRow("host") << ""
+                          << "vorp"
+                          << "clinic" << false << u(txt::ServerNeedsHost);
+    QTest::newRow("database") << "db"
+                              << ""
+                              << "clinic" << false << u(txt::ServerNeedsDatabase);
+    QTest::newRow("user") << "db"
+                          << "vorp"
+                          << "" << false << u(txt::ServerNeedsUser);
+    QTest::newRow("CA for verify-full") << "db"
+                                        << "vorp"
+                                        << "clinic" << true << u(txt::ServerNeedsCa);
   }
   void saysWhatIsMissing() {
     QFETCH(QString, host);
@@ -217,9 +225,9 @@ private slots:
     QVERIFY(store::serverOfFolder(f.fx.path()).isEmpty());
     auto c = store::Connection::open(ProgramDir(f.fx.path()).withServer(good.url()), schema::file::Subjects);
     QVERIFY(c.ok());
-    QCOMPARE(store::firstByCode(*c.value(), schema::table::IDE, QStringLiteral("31")).value()->value(
-                 schema::field::FName),
-             QStringLiteral("رضا"));
+    QCOMPARE(
+        store::firstByCode(*c.value(), schema::table::IDE, QStringLiteral("31")).value()->value(schema::field::FName),
+        QStringLiteral("رضا"));
 
     // Again: refused before anything is asked or copied.
     f.messages.clear();

@@ -2,8 +2,8 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Texts.h"
 #include "store/ServerAddress.h"
-#include "store/Texts.h"
 #include "store/ServerLogin.h"
+#include "store/Texts.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "support/TestServer.h"
@@ -110,14 +110,18 @@ private slots:
     QTest::addColumn<QString>("ca"); // "right", "other", "missing" or empty
     QTest::addColumn<int>("problem");
     QTest::addColumn<bool>("encrypted");
-    QTest::newRow("require, TLS offered") << true << "require" << "" << int(ServerProblem::None) << true;
-    QTest::newRow("verify-full, right CA") << true << "verify-full" << "right" << int(ServerProblem::None) << true;
-    QTest::newRow("verify-full, other CA")
-        << true << "verify-full" << "other" << int(ServerProblem::TlsCertificate) << false;
-    QTest::newRow("verify-full, CA file missing")
-        << true << "verify-full" << "missing" << int(ServerProblem::TlsCertificate) << false;
-    QTest::newRow("require, no TLS offered") << false << "require" << "" << int(ServerProblem::TlsRefused) << false;
-    QTest::newRow("disable asked for") << false << "disable" << "" << int(ServerProblem::None) << false;
+    QTest::newRow("require, TLS offered") << true << "require"
+                                          << "" << int(ServerProblem::None) << true;
+    QTest::newRow("verify-full, right CA") << true << "verify-full"
+                                           << "right" << int(ServerProblem::None) << true;
+    QTest::newRow("verify-full, other CA") << true << "verify-full"
+                                           << "other" << int(ServerProblem::TlsCertificate) << false;
+    QTest::newRow("verify-full, CA file missing") << true << "verify-full"
+                                                  << "missing" << int(ServerProblem::TlsCertificate) << false;
+    QTest::newRow("require, no TLS offered") << false << "require"
+                                             << "" << int(ServerProblem::TlsRefused) << false;
+    QTest::newRow("disable asked for") << false << "disable"
+                                       << "" << int(ServerProblem::None) << false;
   }
   void connectsOrSaysWhy() {
     QFETCH(bool, tlsServer);
@@ -125,8 +129,8 @@ private slots:
     QFETCH(QString, ca);
     QFETCH(int, problem);
     QFETCH(bool, encrypted);
-    const QString caFile = ca == QLatin1String("right")   ? m_tls->ca()
-                           : ca == QLatin1String("other") ? m_otherCa
+    const QString caFile = ca == QLatin1String("right")     ? m_tls->ca()
+                           : ca == QLatin1String("other")   ? m_otherCa
                            : ca == QLatin1String("missing") ? m_tls->folder() + QStringLiteral("/nosuch.crt")
                                                             : QString();
     const QString url = (tlsServer ? m_tls : m_plain)->url(sslmode, caFile);

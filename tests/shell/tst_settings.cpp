@@ -1,11 +1,11 @@
-#include "store/Clinic.h"
-#include "shell/QuestionEditor.h"
 #include "base/Skins.h"
+#include "shell/QuestionEditor.h"
 #include "shell/ui/ClinicDetailsPanel.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/QuestionEditorPanel.h"
 #include "shell/ui/SettingsPanel.h"
 #include "shell/ui/ThemePanel.h"
+#include "store/Clinic.h"
 #include "store/Schema.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -50,15 +50,13 @@ struct Fixture {
     QFAIL("no such menu button");
   }
   ui::SettingsPanel *settings() const { return qobject_cast<ui::SettingsPanel *>(main->settingsPanel()); }
-  template <class T = QPushButton> T *find(const char *name) const {
-    return main->findChild<T *>(QLatin1String(name));
-  }
+  template <class T = QPushButton> T *find(const char *name) const { return main->findChild<T *>(QLatin1String(name)); }
   void click(const char *name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
   // Types any text, Persian included, key by key (keyClicks only knows Latin-1).
   static void type(QWidget *w, const QString &text) {
     for (QChar ch : text)
-      QTest::sendKeyEvent(QTest::Click, w, ch.isDigit() && ch.unicode() < 128 ? Qt::Key(Qt::Key_0 + ch.digitValue())
-                                                                              : Qt::Key_unknown,
+      QTest::sendKeyEvent(QTest::Click, w,
+                          ch.isDigit() && ch.unicode() < 128 ? Qt::Key(Qt::Key_0 + ch.digitValue()) : Qt::Key_unknown,
                           QString(ch), Qt::NoModifier);
   }
   // Replaces the text of a box as a user does: select all, then type.
@@ -79,8 +77,8 @@ struct Fixture {
   void refuseWrites(const char *file, const char *table) const {
     for (const char *event : {"UPDATE", "INSERT"})
       QVERIFY(fx.sql(file, QStringLiteral("CREATE TRIGGER \"refuse_%1\" BEFORE %1 ON \"%2\" BEGIN SELECT RAISE(ABORT, "
-                                    "'refused for the test'); END")
-                         .arg(QLatin1String(event), QLatin1String(table))));
+                                          "'refused for the test'); END")
+                               .arg(QLatin1String(event), QLatin1String(table))));
   }
   void allowWrites(const char *file) const {
     QVERIFY(fx.sql(file, QStringLiteral("DROP TRIGGER \"refuse_UPDATE\"")));
@@ -103,9 +101,12 @@ private slots:
   void subPanelsOpenOverSettings_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("panel");
-    QTest::newRow("theme") << "changeTheme" << "themePanel";
-    QTest::newRow("clinic details") << "clinicDetails" << "clinicDetailsPanel";
-    QTest::newRow("question editor") << "editQuestions" << "questionEditorPanel";
+    QTest::newRow("theme") << "changeTheme"
+                           << "themePanel";
+    QTest::newRow("clinic details") << "clinicDetails"
+                                    << "clinicDetailsPanel";
+    QTest::newRow("question editor") << "editQuestions"
+                                     << "questionEditorPanel";
   }
   void subPanelsOpenOverSettings() {
     QFETCH(QString, button);
@@ -178,14 +179,22 @@ private slots:
     QTest::addColumn<QString>("typed"); // "-" types nothing
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("expected");
-    QTest::newRow("48 and next stays 48") << 48 << "-" << "themeNext" << 48;
-    QTest::newRow("1 and previous stays 1") << 1 << "-" << "themePrevious" << 1;
-    QTest::newRow("next") << 5 << "-" << "themeNext" << 6;
-    QTest::newRow("previous") << 5 << "-" << "themePrevious" << 4;
-    QTest::newRow("0 gives 1") << 5 << "0" << "" << 1;
-    QTest::newRow("49 gives 48") << 5 << "49" << "" << 48;
-    QTest::newRow("emptied gives 1") << 5 << "" << "" << 1;
-    QTest::newRow("typed") << 5 << "33" << "" << 33;
+    QTest::newRow("48 and next stays 48") << 48 << "-"
+                                          << "themeNext" << 48;
+    QTest::newRow("1 and previous stays 1") << 1 << "-"
+                                            << "themePrevious" << 1;
+    QTest::newRow("next") << 5 << "-"
+                          << "themeNext" << 6;
+    QTest::newRow("previous") << 5 << "-"
+                              << "themePrevious" << 4;
+    QTest::newRow("0 gives 1") << 5 << "0"
+                               << "" << 1;
+    QTest::newRow("49 gives 48") << 5 << "49"
+                                 << "" << 48;
+    QTest::newRow("emptied gives 1") << 5 << ""
+                                     << "" << 1;
+    QTest::newRow("typed") << 5 << "33"
+                           << "" << 33;
   }
   void themeNumber() {
     QFETCH(int, start);
@@ -300,8 +309,10 @@ private slots:
   void logoFlag_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("unticked") << "0" << "آرم را نمایش ندهد";
-    QTest::newRow("ticked") << "1" << "آرم را نمایش می‌دهد";
+    QTest::newRow("unticked") << "0"
+                              << "آرم را نمایش ندهد";
+    QTest::newRow("ticked") << "1"
+                            << "آرم را نمایش می‌دهد";
   }
   void logoFlag() {
     QFETCH(QString, stored);
@@ -319,7 +330,8 @@ private slots:
       flag->click();
       const bool on = flag->isChecked();
       QCOMPARE(f.themeRow().value(field::Check1), on ? QStringLiteral("1") : QStringLiteral("0"));
-      QCOMPARE(flag->text(), on ? QStringLiteral("آرم را نمایش می‌دهد") : QStringLiteral("آرم را نمایش نمی‌دهد"));
+      QCOMPARE(flag->text(), on ? QStringLiteral("آرم را نمایش می‌دهد")
+                                : QStringLiteral("آرم را نمایش نمی‌دهد"));
       QCOMPARE(f.main->clinicHeader().printLogo, on);
     }
     QVERIFY(f.messages.messages.isEmpty());
@@ -343,8 +355,10 @@ private slots:
     QTest::newRow("bmp") << "bmp" << saved << true;
     QTest::newRow("png") << "png" << saved << true;
     QTest::newRow("not a picture") << "text" << format << false;
-    QTest::newRow("cancelled") << "cancel" << "" << false;
-    QTest::newRow("logo cannot be written") << "blocked" << "" << false;
+    QTest::newRow("cancelled") << "cancel"
+                               << "" << false;
+    QTest::newRow("logo cannot be written") << "blocked"
+                                            << "" << false;
   }
   void chooseLogo() {
     QFETCH(QString, kind);
@@ -364,7 +378,8 @@ private slots:
       QVERIFY(t.open(QIODevice::WriteOnly));
       t.write("not a picture");
     } else if (kind != QLatin1String("cancel")) {
-      chosen = pics.filePath(QStringLiteral("logo.") + (kind == QLatin1String("blocked") ? QStringLiteral("png") : kind));
+      chosen =
+          pics.filePath(QStringLiteral("logo.") + (kind == QLatin1String("blocked") ? QStringLiteral("png") : kind));
       QVERIFY(solid(Qt::blue).save(chosen));
     }
     if (kind == QLatin1String("blocked")) {

@@ -1,7 +1,7 @@
-#include "store/Clinic.h"
-#include "shell/SingleInstance.h"
 #include "base/Skins.h"
 #include "base/Version.h"
+#include "shell/SingleInstance.h"
+#include "store/Clinic.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 

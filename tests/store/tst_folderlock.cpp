@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -58,8 +58,9 @@ VORP_TEST_CHILD("take-folder", takeFolder)
 QString takenBy(uid_t uid, const QString &folder) {
   QProcess p;
   const QString id = QString::number(uid);
-  p.start(QStringLiteral("setpriv"), {"--reuid=" + id, "--regid=" + id, "--clear-groups", "--",
-                                      QCoreApplication::applicationFilePath(), "--vorp-test-child", "take-folder", folder});
+  p.start(QStringLiteral("setpriv"),
+          {"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", QCoreApplication::applicationFilePath(),
+           "--vorp-test-child", "take-folder", folder});
   if (!p.waitForFinished(20000))
     return QStringLiteral("did not end: ") + p.errorString();
   return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
@@ -118,10 +119,14 @@ private slots:
   void whatAnotherAccountLeft_data() {
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("expected"); // "taken", or what the refusal says
-    QTest::newRow("the lock file of a holder killed under umask 077") << "killed" << "taken";
-    QTest::newRow("a holder of another account at work") << "holding" << "in use by the program VORP";
-    QTest::newRow("another account's lock file 0600") << "private" << "belongs to the account root";
-    QTest::newRow("a folder of the lock's name") << "folder" << "is a folder";
+    QTest::newRow("the lock file of a holder killed under umask 077") << "killed"
+                                                                      << "taken";
+    QTest::newRow("a holder of another account at work") << "holding"
+                                                         << "in use by the program VORP";
+    QTest::newRow("another account's lock file 0600") << "private"
+                                                      << "belongs to the account root";
+    QTest::newRow("a folder of the lock's name") << "folder"
+                                                 << "is a folder";
   }
   void whatAnotherAccountLeft() {
 #ifndef Q_OS_UNIX

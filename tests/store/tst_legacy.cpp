@@ -55,9 +55,16 @@ private slots:
     QString latin1;
     for (int c = 0x01; c <= 0xff; ++c)
       latin1 += QChar(c);
-    const QStringList expected{QStringLiteral("only ascii chars"), QStringLiteral("ääkkösiä"), QStringLiteral("Мир"),
-                               QString::fromUtf16(u"\u03F0\u03B1\u1F76 \u03C4\u1F79\u03C4' \u1F10\u03B3\u1F7C \u039A\u1F7B\u03F0\u03BB\u03C9\u03C0\u03B1"), QStringLiteral("漢字仮名交じり文"),
-                               QString::fromUtf16(u"3L9\u001D52\u0002_AB(\u00A5\u0005!!V"), QStringLiteral("ümlaut"), latin1};
+    const QStringList expected{
+        QStringLiteral("only ascii chars"),
+        QStringLiteral("ääkkösiä"),
+        QStringLiteral("Мир"),
+        QString::fromUtf16(
+            u"\u03F0\u03B1\u1F76 \u03C4\u1F79\u03C4' \u1F10\u03B3\u1F7C \u039A\u1F7B\u03F0\u03BB\u03C9\u03C0\u03B1"),
+        QStringLiteral("漢字仮名交じり文"),
+        QString::fromUtf16(u"3L9\u001D52\u0002_AB(\u00A5\u0005!!V"),
+        QStringLiteral("ümlaut"),
+        latin1};
     for (int i = 0; i < 8; ++i) {
       QCOMPARE(t->rows[i][0], QString::number(i + 1));
       QCOMPARE(t->rows[i][1], expected[i]);
@@ -195,8 +202,10 @@ private slots:
     QTest::addColumn<QString>("oldName"); // the sample's name in the old folder; empty: no Jet file
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("said");
-    QTest::newRow("sample under the register's name") << "TELMAR.mdb" << 1 << "TELMAR.mdb holds none of the program's tables";
-    QTest::newRow("sample under the norms' name") << "Tgreen.adz" << 1 << "Tgreen.adz holds none of the program's tables";
+    QTest::newRow("sample under the register's name")
+        << "TELMAR.mdb" << 1 << "TELMAR.mdb holds none of the program's tables";
+    QTest::newRow("sample under the norms' name")
+        << "Tgreen.adz" << 1 << "Tgreen.adz holds none of the program's tables";
     QTest::newRow("no Jet file") << "" << 1 << "holds no Jet file named TELMAR.mdb";
   }
   void commandLineRefusesAndSaysWhy() {

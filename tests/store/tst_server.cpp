@@ -1,6 +1,6 @@
 #include "store/DataFiles.h"
-#include "store/NormsInfo.h"
 #include "store/Database.h"
+#include "store/NormsInfo.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/ServerMigration.h"
@@ -29,32 +29,78 @@ private slots:
     QTest::addColumn<QString>("display"); // empty: refused
     QTest::addColumn<QString>("sslmode");
     QTest::addColumn<QString>("error");
-    QTest::newRow("plain") << "postgresql://clinic@db.example:5433/register" << "clinic@db.example:5433/register"
-                           << "require" << "";
-    QTest::newRow("default port, short scheme") << "postgres://clinic@db/register" << "clinic@db:5432/register"
-                                                << "require" << "";
+    QTest::newRow("plain") << "postgresql://clinic@db.example:5433/register"
+                           << "clinic@db.example:5433/register"
+                           << "require"
+                           << "";
+    QTest::newRow("default port, short scheme") << "postgres://clinic@db/register"
+                                                << "clinic@db:5432/register"
+                                                << "require"
+                                                << "";
     QTest::newRow("verify-full") << "postgresql://clinic@db/register?sslmode=verify-full"
-                                 << "clinic@db:5432/register" << "verify-full" << "";
+                                 << "clinic@db:5432/register"
+                                 << "verify-full"
+                                 << "";
     QTest::newRow("socket in a query") << "postgresql://vorp@/postgres?host=/tmp/pg&port=5999"
-                                       << "vorp@/tmp/pg:5999/postgres" << "require" << "";
-    QTest::newRow("socket percent-encoded") << "postgresql://vorp@%2Ftmp%2Fpg/x" << "vorp@/tmp/pg:5432/x" << "require"
+                                       << "vorp@/tmp/pg:5999/postgres"
+                                       << "require"
+                                       << "";
+    QTest::newRow("socket percent-encoded") << "postgresql://vorp@%2Ftmp%2Fpg/x"
+                                            << "vorp@/tmp/pg:5432/x"
+                                            << "require"
                                             << "";
-    QTest::newRow("ipv6") << "postgresql://u@[::1]:6000/d" << "u@[::1]:6000/d" << "require" << "";
-    QTest::newRow("password in user info") << "postgresql://u:secret@db/d" << "" << "" << "password";
-    QTest::newRow("password as a setting") << "postgresql://u@db/d?password=secret" << "" << "" << "password";
-    QTest::newRow("unknown sslmode") << "postgresql://u@db/d?sslmode=prefer" << "" << "" << "sslmode";
-    QTest::newRow("unknown setting") << "postgresql://u@db/d?options=-c%20x" << "" << "" << "options";
-    QTest::newRow("no database") << "postgresql://u@db" << "" << "" << "no database";
-    QTest::newRow("no user") << "postgresql://db/d" << "" << "" << "no user";
-    QTest::newRow("bad port") << "postgresql://u@db:99999/d" << "" << "" << "port";
-    QTest::newRow("not a URL") << "db.example" << "" << "" << "postgresql://";
-    QTest::newRow("no TLS to another computer") << "postgresql://u@db.example/d?sslmode=disable" << "" << ""
+    QTest::newRow("ipv6") << "postgresql://u@[::1]:6000/d"
+                          << "u@[::1]:6000/d"
+                          << "require"
+                          << "";
+    QTest::newRow("password in user info") << "postgresql://u:secret@db/d"
+                                           << ""
+                                           << ""
+                                           << "password";
+    QTest::newRow("password as a setting") << "postgresql://u@db/d?password=secret"
+                                           << ""
+                                           << ""
+                                           << "password";
+    QTest::newRow("unknown sslmode") << "postgresql://u@db/d?sslmode=prefer"
+                                     << ""
+                                     << ""
+                                     << "sslmode";
+    QTest::newRow("unknown setting") << "postgresql://u@db/d?options=-c%20x"
+                                     << ""
+                                     << ""
+                                     << "options";
+    QTest::newRow("no database") << "postgresql://u@db"
+                                 << ""
+                                 << ""
+                                 << "no database";
+    QTest::newRow("no user") << "postgresql://db/d"
+                             << ""
+                             << ""
+                             << "no user";
+    QTest::newRow("bad port") << "postgresql://u@db:99999/d"
+                              << ""
+                              << ""
+                              << "port";
+    QTest::newRow("not a URL") << "db.example"
+                               << ""
+                               << ""
+                               << "postgresql://";
+    QTest::newRow("no TLS to another computer") << "postgresql://u@db.example/d?sslmode=disable"
+                                                << ""
+                                                << ""
                                                 << "unencrypted";
-    QTest::newRow("no TLS, by address") << "postgresql://u@10.0.0.5/d?sslmode=disable" << "" << "" << "unencrypted";
-    QTest::newRow("no TLS on this computer") << "postgresql://u@localhost/d?sslmode=disable" << "u@localhost:5432/d"
-                                             << "disable" << "";
+    QTest::newRow("no TLS, by address") << "postgresql://u@10.0.0.5/d?sslmode=disable"
+                                        << ""
+                                        << ""
+                                        << "unencrypted";
+    QTest::newRow("no TLS on this computer") << "postgresql://u@localhost/d?sslmode=disable"
+                                             << "u@localhost:5432/d"
+                                             << "disable"
+                                             << "";
     QTest::newRow("no TLS over a socket") << "postgresql://u@/d?host=/run/postgresql&sslmode=disable"
-                                          << "u@/run/postgresql:5432/d" << "disable" << "";
+                                          << "u@/run/postgresql:5432/d"
+                                          << "disable"
+                                          << "";
   }
   void readsServerUrls() {
     QFETCH(QString, url);
@@ -76,8 +122,8 @@ private slots:
   // A server that cannot be reached is named in the failure, with the reason; nothing falls back
   // to the folder's files.
   void unreachableServerIsNamed() {
-    const ProgramDir dir =
-        ProgramDir(QDir::tempPath()).withServer("postgresql://clinic@/register?host=/nonexistent-vorp-socket&port=5999");
+    const ProgramDir dir = ProgramDir(QDir::tempPath())
+                               .withServer("postgresql://clinic@/register?host=/nonexistent-vorp-socket&port=5999");
     auto c = Connection::open(dir, schema::file::Subjects);
     QVERIFY(!c.ok());
     QVERIFY2(c.error().contains("cannot reach the register on clinic@/nonexistent-vorp-socket:5999/register"),
@@ -94,7 +140,8 @@ private slots:
     const ProgramDir dir = ProgramDir(QDir::tempPath()).withServer(db.url());
     auto created = ensureDataFiles(dir);
     QVERIFY(!created.ok());
-    QVERIFY2(created.error().contains("holds the tables IDE but not Answer, Activity, QUS"), qPrintable(created.error()));
+    QVERIFY2(created.error().contains("holds the tables IDE but not Answer, Activity, QUS"),
+             qPrintable(created.error()));
     auto c = Connection::open(dir, schema::file::Subjects);
     QVERIFY2(c.ok(), qPrintable(c.error()));
     // Nothing was made, not even the other files' tables: it was one transaction.
@@ -146,8 +193,8 @@ private slots:
   void backslashesStayText() {
     VORP_REQUIRE_SERVER();
     test::ProgramDirFixture fx(true, test::Engine::Server);
-    QVERIFY(fx.server()->sql(QStringLiteral("ALTER DATABASE \"%1\" SET standard_conforming_strings = off")
-                                 .arg(fx.server()->name())));
+    QVERIFY(fx.server()->sql(
+        QStringLiteral("ALTER DATABASE \"%1\" SET standard_conforming_strings = off").arg(fx.server()->name())));
     const QString typed = QStringLiteral("x\\'); DELETE FROM \"QUS\"; --\\");
     auto c = fx.subjects();
     QVERIFY(insertRow(*c, t::IDE, {{f::Code, typed}, {f::FName, typed}}).ok());

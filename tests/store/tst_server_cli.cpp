@@ -68,9 +68,7 @@ void fill(const test::ProgramDirFixture &fx, int n) {
 
 // Whether the server holds planner statistics of a table.
 bool analysed(const test::ServerDatabase &db, const char *table) {
-  return !db.query(QStringLiteral("SELECT 1 FROM pg_stats WHERE tablename = '%1'")
-                       .arg(QLatin1String(table)))
-              .isEmpty();
+  return !db.query(QStringLiteral("SELECT 1 FROM pg_stats WHERE tablename = '%1'").arg(QLatin1String(table))).isEmpty();
 }
 
 } // namespace
@@ -180,8 +178,7 @@ private slots:
     command.replaceInStrings("OUT", folder.path() + "/scores.csv");
     const test::CliRun r = cli(folder, QStringList{"--server", db.url()} + command);
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains("holds no register yet") &&
-                 r.err.contains("vorp-cli --server \"" + db.url() + "\" init") &&
+    QVERIFY2(r.err.contains("holds no register yet") && r.err.contains("vorp-cli --server \"" + db.url() + "\" init") &&
                  r.err.contains("server-migrate \"" + db.url() + "\""),
              qPrintable(r.err));
     QVERIFY2(!r.err.contains("relation"), qPrintable(r.err));

@@ -66,13 +66,30 @@ private slots:
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("sslmode");
     QTest::addColumn<QString>("ca");
-    QTest::newRow("host and port") << "db.clinic" << 5433 << "clinic" << "vorp" << "require" << "";
-    QTest::newRow("socket folder") << "/run/postgresql" << 5432 << "vorp" << "register" << "require" << "";
-    QTest::newRow("ipv6") << "::1" << 6000 << "u" << "d" << "require" << "";
-    QTest::newRow("odd names") << "db" << 5432 << "dr.a@b c" << "reg/ister ?&=" << "require" << "";
-    QTest::newRow("verify-full, CA path with comma and space")
-        << "10.0.0.5" << 5432 << "clinic" << "vorp" << "verify-full" << "/home/x/CA files, 2024/root.crt";
-    QTest::newRow("disable kept") << "localhost" << 5432 << "u" << "d" << "disable" << "";
+    QTest::newRow("host and port") << "db.clinic" << 5433 << "clinic"
+                                   << "vorp"
+                                   << "require"
+                                   << "";
+    QTest::newRow("socket folder") << "/run/postgresql" << 5432 << "vorp"
+                                   << "register"
+                                   << "require"
+                                   << "";
+    QTest::newRow("ipv6") << "::1" << 6000 << "u"
+                          << "d"
+                          << "require"
+                          << "";
+    QTest::newRow("odd names") << "db" << 5432 << "dr.a@b c"
+                               << "reg/ister ?&="
+                               << "require"
+                               << "";
+    QTest::newRow("verify-full, CA path with comma and space") << "10.0.0.5" << 5432 << "clinic"
+                                                               << "vorp"
+                                                               << "verify-full"
+                                                               << "/home/x/CA files, 2024/root.crt";
+    QTest::newRow("disable kept") << "localhost" << 5432 << "u"
+                                  << "d"
+                                  << "disable"
+                                  << "";
   }
   void urlsReadBack() {
     QFETCH(QString, host);
@@ -117,8 +134,9 @@ private slots:
     auto row = [](const char *name, const char *reason, ServerProblem p) {
       QTest::newRow(name) << QString::fromLatin1(reason) << int(p);
     };
-    row("refused", "connection to server at \"127.0.0.1\", port 5999 failed: Connection refused\n\tIs the server "
-                   "running on that host and accepting TCP/IP connections?",
+    row("refused",
+        "connection to server at \"127.0.0.1\", port 5999 failed: Connection refused\n\tIs the server "
+        "running on that host and accepting TCP/IP connections?",
         ServerProblem::Unreachable);
     row("unknown name", "could not translate host name \"nosuch\" to address: Name or service not known",
         ServerProblem::Unreachable);
@@ -128,12 +146,14 @@ private slots:
     row("no password", "connection to server on socket \"/x/.s.PGSQL.5432\" failed: fe_sendauth: no password supplied",
         ServerProblem::NoPassword);
     row("wrong password", "FATAL:  password authentication failed for user \"clinic\"", ServerProblem::LoginRefused);
-    row("not allowed from here", "FATAL:  no pg_hba.conf entry for host \"10.0.0.9\", user \"clinic\", database "
-                                 "\"vorp\", SSL encryption",
+    row("not allowed from here",
+        "FATAL:  no pg_hba.conf entry for host \"10.0.0.9\", user \"clinic\", database "
+        "\"vorp\", SSL encryption",
         ServerProblem::LoginRefused);
     row("no TLS", "server does not support SSL, but SSL was required", ServerProblem::TlsRefused);
-    row("no CA file", "root certificate file \"/x/root.crt\" does not exist\nEither provide the file or change "
-                      "sslmode to disable server certificate verification.",
+    row("no CA file",
+        "root certificate file \"/x/root.crt\" does not exist\nEither provide the file or change "
+        "sslmode to disable server certificate verification.",
         ServerProblem::TlsCertificate);
     row("wrong CA", "SSL error: certificate verify failed", ServerProblem::TlsCertificate);
     row("wrong name", "server certificate for \"db.clinic\" does not match host name \"10.0.0.5\"",

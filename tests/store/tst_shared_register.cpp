@@ -33,8 +33,8 @@ private slots:
       auto row = [&](const char *what) -> QTestData & { return test::newEngineRow(e, what); };
       row("same field changed") << Row{{f::FName, "رضا"}} << Row{{f::FName, "حسن"}} << QStringList{f::FName}
                                 << QString("رضا") << QString("احمدي");
-      row("other field changed") << Row{{f::LName, "كريمي"}} << Row{{f::FName, "حسن"}} << QStringList{} << QString("حسن")
-                                 << QString("كريمي");
+      row("other field changed") << Row{{f::LName, "كريمي"}} << Row{{f::FName, "حسن"}} << QStringList{}
+                                 << QString("حسن") << QString("كريمي");
       row("same value written") << Row{{f::FName, "حسن"}} << Row{{f::FName, "حسن"}} << QStringList{} << QString("حسن")
                                 << QString("احمدي");
       row("one of two changed") << Row{{f::LName, "كريمي"}} << Row{{f::FName, "حسن"}, {f::LName, "نوري"}}
@@ -121,7 +121,8 @@ private slots:
     const QString drop = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
                                         "current_database() AND pid <> pg_backend_pid()");
     QVERIFY(fx.server()->sql(drop));
-    QVERIFY2(updateByCode(*c, t::Answer, "1", {{schema::answerField(1), "2"}}).ok(), "a statement after the drop reconnects");
+    QVERIFY2(updateByCode(*c, t::Answer, "1", {{schema::answerField(1), "2"}}).ok(),
+             "a statement after the drop reconnects");
     QCOMPARE(fx.answerRow("1").value(schema::answerField(1)), QString("2"));
     {
       Transaction tx(*c);

@@ -1,8 +1,8 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/NormsInfo.h"
-#include "store/RegisterPlace.h"
 #include "store/ProgramFiles.h"
+#include "store/RegisterPlace.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "support/Fixtures.h"
@@ -64,8 +64,8 @@ private slots:
     const QString server = fx.server() ? parseServerUrl(fx.server()->url())->display() : QString();
     const QStringList report = createdReport(fx.dir(), *created);
     QCOMPARE(report.size(), 3);
-    QCOMPARE(report.last(), fx.server() ? "created the tables of Tgreen.adz on " + server
-                                        : "created " + fx.dir().file("Tgreen.adz"));
+    QCOMPARE(report.last(),
+             fx.server() ? "created the tables of Tgreen.adz on " + server : "created " + fx.dir().file("Tgreen.adz"));
     const QString notice = createdNotice(fx.dir(), *created);
     QVERIFY2(notice.contains(fx.server() ? fx.server()->url() : QDir::toNativeSeparators(fx.dir().file("Tgreen.adz"))),
              qPrintable(notice));

@@ -1,7 +1,7 @@
 #include "store/Database.h"
-#include "store/Waiting.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
+#include "store/Waiting.h"
 #include "support/Fixtures.h"
 #include "support/OtherWriter.h"
 #include "support/TestMain.h"
@@ -43,7 +43,7 @@ private slots:
     fx.addSubject("1");
     fx.answerAll("1", "2");
     auto c = fx.subjects();
-    QVERIFY(insertRow(*c, t::Answer, {{f::Code, "1"}, {"7", "0"}}).ok()); // a second row: not read
+    QVERIFY(insertRow(*c, t::Answer, {{f::Code, "1"}, {"7", "0"}}).ok());   // a second row: not read
     QVERIFY(insertRow(*c, t::IDE, {{f::Code, "3"}, {f::FName, "x"}}).ok()); // no Answer row at all
     QVERIFY(deleteByCode(*c, t::Answer, "3").ok());
 

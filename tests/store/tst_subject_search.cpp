@@ -36,7 +36,7 @@ bool behindItsBack(const test::ProgramDirFixture &fx, const QString &statement) 
 }
 
 void registerNames(const test::ProgramDirFixture &fx) {
-  fx.addSubject("1", QString::fromUtf8("علي"), QString::fromUtf8("كاظمي"));   // Arabic yeh and kaf
+  fx.addSubject("1", QString::fromUtf8("علي"), QString::fromUtf8("كاظمي")); // Arabic yeh and kaf
   fx.addSubject("2", QString::fromUtf8("علیرضا"), QString::fromUtf8("کریمی"));
   fx.addSubject("3", QString::fromUtf8("علي رضا"), QString::fromUtf8("محمدی"));
   fx.addSubject("4", QString::fromUtf8("علی\u200cرضا"), QString::fromUtf8("نوری"));
@@ -88,7 +88,8 @@ private slots:
     };
     for (const auto &k : cases)
       QVERIFY2(codesFound(*c, QString::fromUtf8(k.typed), k.which) == k.codes,
-               qPrintable(QString::fromUtf8(k.typed) + ": " + codesFound(*c, QString::fromUtf8(k.typed), k.which).join(',')));
+               qPrintable(QString::fromUtf8(k.typed) + ": " +
+                          codesFound(*c, QString::fromUtf8(k.typed), k.which).join(',')));
     // What is stored stays as it was typed.
     QCOMPARE(fx.ideRow("1").value(f::FName), QString::fromUtf8("علي"));
     QCOMPARE(fx.ideRow("4").value(f::FName), QString::fromUtf8("علی\u200cرضا"));

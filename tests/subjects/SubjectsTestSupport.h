@@ -22,7 +22,8 @@ inline std::unique_ptr<ui::MainWindow> mainWindowOn(const ProgramDirFixture &fx)
 
 // Makes every write of `kind` (INSERT, UPDATE, DELETE) to `table` fail, as a full disk would.
 inline void breakWrites(const ProgramDirFixture &fx, const char *table, const char *kind) {
-  QVERIFY(fx.sql(schema::file::Subjects, QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON \"%1\" BEGIN SELECT RAISE(ABORT, "
+  QVERIFY(fx.sql(schema::file::Subjects,
+                 QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON \"%1\" BEGIN SELECT RAISE(ABORT, "
                                 "'simulated write failure'); END")
                      .arg(QLatin1String(table), QLatin1String(kind))));
 }

@@ -2,11 +2,11 @@
 // and close, with the messages it shows and the rows it leaves in the register.
 
 #include "SubjectsTestSupport.h"
-#include "store/Schema.h"
-#include "subjects/ui/RegistrationPanel.h"
 #include "shell/ui/Texts.h"
-#include "subjects/ui/SubjectForm.h"
+#include "store/Schema.h"
 #include "store/Waiting.h"
+#include "subjects/ui/RegistrationPanel.h"
+#include "subjects/ui/SubjectForm.h"
 #include "support/OtherWriter.h"
 #include "support/TestMain.h"
 
@@ -243,7 +243,8 @@ private slots:
     QVERIFY2(s.rec.messages.first().text.contains(QString::fromUtf8(vorp::texts::AnotherProgram)),
              qPrintable(s.rec.messages.first().text));
     QCOMPARE(s.rec.last().icon, ui::Icon::Error);
-    QVERIFY2(s.rec.last().text.contains(QString::fromUtf8(vorp::texts::OtherProgramWriting)), qPrintable(s.rec.last().text));
+    QVERIFY2(s.rec.last().text.contains(QString::fromUtf8(vorp::texts::OtherProgramWriting)),
+             qPrintable(s.rec.last().text));
     QVERIFY(p->isVisible());
     QCOMPARE(box(p, f::Code)->text(), QStringLiteral("3"));
     QCOMPARE(box(p, f::LName)->text(), QStringLiteral("محمدي"));

@@ -9,12 +9,11 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace vorp;
 namespace f = vorp::schema::field;
-
 
 class TestSelectionAndMenu : public QObject {
   Q_OBJECT

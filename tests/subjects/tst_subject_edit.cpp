@@ -193,9 +193,15 @@ private slots:
     QTest::addColumn<QString>("storedSurname");
     QTest::addColumn<QString>("shownName");
     for (test::Engine e : test::AllEngines) {
-      test::newEngineRow(e, "keep theirs") << 0 << "سيامك" << "نوري" << "سيامك";
-      test::newEngineRow(e, "overwrite") << 1 << "آرمان" << "نوري" << "آرمان";
-      test::newEngineRow(e, "cancel") << 2 << "سيامك" << "رحيمي" << "آرمان";
+      test::newEngineRow(e, "keep theirs") << 0 << "سيامك"
+                                           << "نوري"
+                                           << "سيامك";
+      test::newEngineRow(e, "overwrite") << 1 << "آرمان"
+                                         << "نوري"
+                                         << "آرمان";
+      test::newEngineRow(e, "cancel") << 2 << "سيامك"
+                                      << "رحيمي"
+                                      << "آرمان";
     }
   }
   void changedElsewhereIsAsked() {

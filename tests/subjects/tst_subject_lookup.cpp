@@ -177,10 +177,14 @@ private slots:
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
     QTest::newRow("empty") << QString() << "شما باید شماره آزمودنی مورد نظر را وارد کنید";
-    QTest::newRow("unknown") << "99" << "فردی با این کد وجود ندارد";
-    QTest::newRow("leading blank") << " 12" << "فردی با این کد وجود ندارد";
-    QTest::newRow("leading zero") << "012" << "فردی با این کد وجود ندارد";
-    QTest::newRow("apostrophe") << "1' OR '1'='1" << "فردی با این کد وجود ندارد";
+    QTest::newRow("unknown") << "99"
+                             << "فردی با این کد وجود ندارد";
+    QTest::newRow("leading blank") << " 12"
+                                   << "فردی با این کد وجود ندارد";
+    QTest::newRow("leading zero") << "012"
+                                  << "فردی با این کد وجود ندارد";
+    QTest::newRow("apostrophe") << "1' OR '1'='1"
+                                << "فردی با این کد وجود ندارد";
   }
   void deletionMessages() {
     QFETCH(QString, code);

@@ -1,10 +1,10 @@
 // The subject rules without windows: the code proposal, the registration checks and transaction,
 // the editable fields and the deletion of a subject's rows.
 
+#include "SubjectsTestSupport.h"
 #include "store/Administrations.h"
 #include "store/Schema.h"
 #include "subjects/SubjectRecord.h"
-#include "SubjectsTestSupport.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -30,9 +30,8 @@ void addCodes(const test::ProgramDirFixture &fx, const QStringList &codes) {
 }
 
 store::Row complete(const QString &code) {
-  return {{f::Code, code},   {f::FName, "سارا"}, {f::LName, "محمدي"}, {f::Jens, "دختر"},
-          {f::Sen, "9"},     {f::Tahsil, "سوم"}, {f::Janein, "0"},    {f::DateTakmil, "1402/05/09"},
-          {f::Time, "10:00:00"}};
+  return {{f::Code, code},    {f::FName, "سارا"}, {f::LName, "محمدي"},           {f::Jens, "دختر"},    {f::Sen, "9"},
+          {f::Tahsil, "سوم"}, {f::Janein, "0"},   {f::DateTakmil, "1402/05/09"}, {f::Time, "10:00:00"}};
 }
 
 int count(store::Connection &c, const char *table, const QString &code) {
@@ -57,8 +56,7 @@ private slots:
     QTest::newRow("leading zeros dropped") << QStringList{"007"} << "8";
     QTest::newRow("08 is not 8") << QStringList{"08", "7"} << "8";
     QTest::newRow("carry") << QStringList{"99"} << "100";
-    QTest::newRow("longer than any integer") << QStringList{"99999999999999999999999"}
-                                             << "100000000000000000000000";
+    QTest::newRow("longer than any integer") << QStringList{"99999999999999999999999"} << "100000000000000000000000";
     QStringList run{"0"};
     for (int i = 1; i <= 150; ++i)
       run.prepend(QString::number(i));

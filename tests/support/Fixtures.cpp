@@ -1,11 +1,10 @@
 #include "support/Fixtures.h"
-#include "profiles/Csv.h"
-#include "store/DataFiles.h"
-#include "maintenance/ui/ProgramEnd.h"
 #include "base/Clock.h"
 #include "base/Skins.h"
-#include "shell/ui/Application.h"
 #include "base/ui/Desktop.h"
+#include "maintenance/ui/ProgramEnd.h"
+#include "profiles/Csv.h"
+#include "shell/ui/Application.h"
 #include "shell/ui/Features.h"
 #include "store/DataFiles.h"
 #include "store/Schema.h"
@@ -91,7 +90,8 @@ bool ProgramDirFixture::sql(const char *file, const QString &statement, const QV
 
 bool dropTable(const ProgramDirFixture &fx, const char *table) {
   const QString statement = QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(table));
-  return fx.server() ? fx.server()->sql(statement) : fx.sql(schema::fileOf(QLatin1String(table)).toUtf8().constData(), statement);
+  return fx.server() ? fx.server()->sql(statement)
+                     : fx.sql(schema::fileOf(QLatin1String(table)).toUtf8().constData(), statement);
 }
 
 QList<QStringList> ProgramDirFixture::query(const char *file, const QString &statement) const {
@@ -110,16 +110,28 @@ QList<QStringList> ProgramDirFixture::query(const char *file, const QString &sta
   });
 }
 
-std::unique_ptr<store::Connection> ProgramDirFixture::subjects() const { return openOrDie(m_dir, schema::file::Subjects); }
-std::unique_ptr<store::Connection> ProgramDirFixture::settings() const { return openOrDie(m_dir, schema::file::Settings); }
+std::unique_ptr<store::Connection> ProgramDirFixture::subjects() const {
+  return openOrDie(m_dir, schema::file::Subjects);
+}
+std::unique_ptr<store::Connection> ProgramDirFixture::settings() const {
+  return openOrDie(m_dir, schema::file::Settings);
+}
 std::unique_ptr<store::Connection> ProgramDirFixture::norms() const { return openOrDie(m_dir, schema::file::Norms); }
 
 void ProgramDirFixture::addSubject(const QString &code, const QString &first, const QString &last, const QString &sex,
                                    const QString &age) const {
   auto c = subjects();
   using namespace schema::field;
-  store::Row ide{{Code, code},   {FName, first},          {LName, last},      {Jens, sex},         {Sen, age},
-                 {Tahsil, "2"}, {DateTakmil, "1402/05/09"}, {Time, "10:00"}, {Nesbat, "مادر"}, {Janein, "0"}};
+  store::Row ide{{Code, code},
+                 {FName, first},
+                 {LName, last},
+                 {Jens, sex},
+                 {Sen, age},
+                 {Tahsil, "2"},
+                 {DateTakmil, "1402/05/09"},
+                 {Time, "10:00"},
+                 {Nesbat, "مادر"},
+                 {Janein, "0"}};
   if (!store::insertRow(*c, schema::table::IDE, ide) || !store::insertRow(*c, schema::table::Answer, {{Code, code}}) ||
       !store::insertRow(*c, schema::table::Activity, {{Code, code}}))
     qFatal("cannot add subject %s", qPrintable(code));
@@ -219,7 +231,9 @@ ProgramEndRecorder::ProgramEndRecorder() {
 }
 ProgramEndRecorder::~ProgramEndRecorder() { maintenance::ui::setProgramEnder({}); }
 
-FixedClock::FixedClock(const QDateTime &when) { Clock::setSource([when] { return when; }); }
+FixedClock::FixedClock(const QDateTime &when) {
+  Clock::setSource([when] { return when; });
+}
 FixedClock::~FixedClock() { Clock::setSource({}); }
 
 QString writeDemonstrationNormFile(const QString &path, bool girls) {

@@ -2,17 +2,17 @@
 // Shared test helpers: a fresh program directory, the message and prompt recorders, a subject
 // factory, the program's end observed and a fixed clock.
 
+#include "base/ProgramDir.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
 #include "store/Database.h"
-#include "base/ProgramDir.h"
 #include "support/TestServer.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
-#include <QVariantList>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <deque>
 #include <memory>
 #include <optional>

@@ -30,9 +30,7 @@ HttpServer::HttpServer() {
   });
 }
 
-QUrl HttpServer::baseUrl() const {
-  return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
-}
+QUrl HttpServer::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
 
 void HttpServer::serve(QTcpSocket *s) {
   const QString path = s->property("path").toString();

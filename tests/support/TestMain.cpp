@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
+#include "shell/SingleInstance.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
-#include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>

@@ -41,8 +41,12 @@ QString ownCode(int workstation, int n) { return QStringLiteral("w%1-%2").arg(wo
 QString sharedCode(int k) { return QStringLiteral("s%1").arg(k); }
 
 store::Row ideFor(const QString &code) {
-  return {{f::Code, code}, {f::FName, QStringLiteral("علي")}, {f::LName, QStringLiteral("احمدي")},
-          {f::Jens, QStringLiteral("پسر")}, {f::Sen, QStringLiteral("9")}, {f::Tahsil, QStringLiteral("3")}};
+  return {{f::Code, code},
+          {f::FName, QStringLiteral("علي")},
+          {f::LName, QStringLiteral("احمدي")},
+          {f::Jens, QStringLiteral("پسر")},
+          {f::Sen, QStringLiteral("9")},
+          {f::Tahsil, QStringLiteral("3")}};
 }
 
 // Registers a subject as the registration panel does; a failure as a Status, busy where it was.
@@ -121,12 +125,14 @@ int workstation(const QStringList &args) {
         return fail("answering " + code, why);
       ++n.pages;
     }
-    if (!again([&] {
-          const scoring::ScoringRun run = scoring::scoreSubject(c, code);
-          if (run.outcome == scoring::RunOutcome::Scored)
-            return Status::success();
-          return Status(scoring::runFailure(run, code));
-        }, why))
+    if (!again(
+            [&] {
+              const scoring::ScoringRun run = scoring::scoreSubject(c, code);
+              if (run.outcome == scoring::RunOutcome::Scored)
+                return Status::success();
+              return Status(scoring::runFailure(run, code));
+            },
+            why))
       return fail("scoring " + code, why);
     ++n.scores;
     ++n.registered;
@@ -153,12 +159,13 @@ class TestLoad : public QObject {
 private slots:
   void eightWorkstationsAtOnce() {
     VORP_REQUIRE_SERVER();
-    const int seconds = qEnvironmentVariableIsSet("VORP_LOAD_SECONDS") ? qEnvironmentVariableIntValue("VORP_LOAD_SECONDS")
-                                                                       : 60;
+    const int seconds =
+        qEnvironmentVariableIsSet("VORP_LOAD_SECONDS") ? qEnvironmentVariableIntValue("VORP_LOAD_SECONDS") : 60;
     test::ProgramDirFixture fx(true, test::Engine::Server);
     std::vector<std::unique_ptr<QProcess>> running;
     for (int w = 0; w < Workstations; ++w)
-      running.push_back(test::startChild("workstation", {fx.server()->url(), QString::number(w), QString::number(seconds)}));
+      running.push_back(
+          test::startChild("workstation", {fx.server()->url(), QString::number(w), QString::number(seconds)}));
     QList<Counts> counts;
     Counts total;
     for (int w = 0; w < Workstations; ++w) {
@@ -222,8 +229,9 @@ private slots:
         QVERIFY2(!scored.value(code).isEmpty(), qPrintable(code + " was scored but holds no score"));
         const store::Row &a = answers[code];
         for (int item = 1; item <= schema::ItemCount; ++item)
-          QVERIFY2(a.value(schema::answerField(item)) == answerOf(w, n, item),
-                   qPrintable(QStringLiteral("%1 item %2: %3").arg(code).arg(item).arg(a.value(schema::answerField(item)))));
+          QVERIFY2(
+              a.value(schema::answerField(item)) == answerOf(w, n, item),
+              qPrintable(QStringLiteral("%1 item %2: %3").arg(code).arg(item).arg(a.value(schema::answerField(item)))));
       }
   }
 };

@@ -78,8 +78,9 @@ public:
   std::unique_ptr<QProcess> restartInBackground() {
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" stop \"$1\" && sleep 1 && \"$0\" resume \"$1\""),
-                                         scriptPath(), m_dir.path()});
+    p->start(QStringLiteral("/bin/sh"),
+             {QStringLiteral("-c"), QStringLiteral("\"$0\" stop \"$1\" && sleep 1 && \"$0\" resume \"$1\""),
+              scriptPath(), m_dir.path()});
     return p;
   }
 
@@ -140,8 +141,8 @@ private slots:
     auto opened = store::Connection::open(dir, schema::file::Subjects);
     QVERIFY2(opened.ok(), qPrintable(opened.error()));
     store::Connection &c = *opened.value();
-    const store::Row ide{{f::Code, "1"}, {f::FName, "علي"}, {f::LName, "احمدي"},
-                         {f::Jens, "پسر"}, {f::Sen, "9"},   {f::Tahsil, "3"}};
+    const store::Row ide{{f::Code, "1"},   {f::FName, "علي"}, {f::LName, "احمدي"},
+                         {f::Jens, "پسر"}, {f::Sen, "9"},     {f::Tahsil, "3"}};
     QCOMPARE(subjects::registerSubject(c, ide).outcome, subjects::RegistrationOutcome::Saved);
     auto record = administration::AnswerRecord::load(c, "1").value();
     QHash<QString, QString> seenSaved; // what the workstation was told is stored
@@ -204,7 +205,8 @@ private slots:
     seenSaved.insert(schema::answerField(4), changed);
     QCOMPARE(user.messages.size(), 1);
     QCOMPARE(user.messages.first().kind, QString("ask"));
-    QVERIFY2(user.messages.first().text.contains(QString::fromUtf8("ارتباط با سرور")), qPrintable(user.messages.first().text));
+    QVERIFY2(user.messages.first().text.contains(QString::fromUtf8("ارتباط با سرور")),
+             qPrintable(user.messages.first().text));
 
     qInfo("%d pages committed, %d commits refused while the server was away, %d fields checked", page + 2,
           failedCommits + 1, int(seenSaved.size()));

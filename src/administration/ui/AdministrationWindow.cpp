@@ -33,7 +33,7 @@ QFont scaled(QFont f, double factor, bool bold = false) {
 } // namespace
 
 Result<AdministrationWindow *> AdministrationWindow::create(QWidget *home, const ProgramDir &dir,
-                                                             const store::Row &subject) {
+                                                            const store::Row &subject) {
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
     return conn.failure();
@@ -118,9 +118,11 @@ QWidget *AdministrationWindow::buildHeader(const store::Row &subject) {
   auto *row = new QHBoxLayout(header);
   row->setContentsMargins(8, 4, 8, 4);
   using namespace schema::field;
-  const std::pair<const char *, const char *> items[] = {
-      {texts::HeaderCode, Code}, {texts::HeaderFirstName, FName}, {texts::HeaderLastName, LName},
-      {texts::HeaderSex, Jens},  {texts::HeaderAge, Sen}};
+  const std::pair<const char *, const char *> items[] = {{texts::HeaderCode, Code},
+                                                         {texts::HeaderFirstName, FName},
+                                                         {texts::HeaderLastName, LName},
+                                                         {texts::HeaderSex, Jens},
+                                                         {texts::HeaderAge, Sen}};
   for (const auto &[caption, field] : items) {
     auto *label = new QLabel(utf8(caption), header);
     auto *value = new QLabel(subject.value(QLatin1String(field)), header);
@@ -188,7 +190,8 @@ QWidget *AdministrationWindow::buildGroupedPage() {
   number->setObjectName(QStringLiteral("groupedNumber"));
   number->setFont(scaled(font(), 1.4, true));
   number->setAlignment(Qt::AlignTop);
-  auto *stem = new QLabel(utf8(texts::Item56StemFirstLine) + QLatin1Char('\n') + utf8(texts::Item56StemSecondLine), page);
+  auto *stem =
+      new QLabel(utf8(texts::Item56StemFirstLine) + QLatin1Char('\n') + utf8(texts::Item56StemSecondLine), page);
   stem->setObjectName(QStringLiteral("groupedStem"));
   stem->setWordWrap(true);
   stem->setFont(scaled(font(), 1.0, true));

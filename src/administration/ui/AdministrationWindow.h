@@ -68,8 +68,8 @@ private:
   AnswerRecord m_record;
   QHash<QString, QString> m_questions; // QUS: item number text -> question
   int m_shownItem = 0;
-  bool m_loading = false;       // choices are being set from the record, not by the user
-  bool m_leaving = false;       // saved and leaving: the close needs no second commit
+  bool m_loading = false; // choices are being set from the record, not by the user
+  bool m_leaving = false; // saved and leaving: the close needs no second commit
   bool m_restartOnActivate = false;
 
   QLineEdit *m_itemBox = nullptr;

@@ -66,10 +66,10 @@ void CompetenceWindow::buildUi(const store::Row &subject) {
   root->setContentsMargins(12, 10, 12, 10);
   root->setSpacing(8);
 
-  auto *header = new QLabel(utf8(texts::HeaderCode).trimmed() + QLatin1Char(' ') + m_code + QStringLiteral("    ") +
-                                subject.value(schema::field::FName) + QLatin1Char(' ') +
-                                subject.value(schema::field::LName),
-                            this);
+  auto *header =
+      new QLabel(utf8(texts::HeaderCode).trimmed() + QLatin1Char(' ') + m_code + QStringLiteral("    ") +
+                     subject.value(schema::field::FName) + QLatin1Char(' ') + subject.value(schema::field::LName),
+                 this);
   header->setObjectName(QStringLiteral("subjectLine"));
   QFont bold = header->font();
   bold.setBold(true);
@@ -204,7 +204,8 @@ bool CompetenceWindow::save() {
     if (m_stored.value(it.key()) != it.value())
       changes.insert(it.key(), it.value());
   // What was typed stays on screen whatever happens, so that it can be saved again.
-  if (const Status s = vorp::ui::retryWhileUnavailable(this, [&] { return competence::save(*m_conn, m_code, changes); });
+  if (const Status s =
+          vorp::ui::retryWhileUnavailable(this, [&] { return competence::save(*m_conn, m_code, changes); });
       !s) {
     vorp::ui::error(this, utf8(texts::ErrorTitle), utf8(t::NotSaved).arg(vorp::ui::failureText(s)));
     return false;

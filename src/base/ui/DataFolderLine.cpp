@@ -1,8 +1,8 @@
 #include "base/ui/DataFolderLine.h"
 #include "base/ui/Texts.h"
 
-#include <QDir>
 #include <QBoxLayout>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 

@@ -22,16 +22,17 @@ struct Features {
 
   std::function<void(Host &)> startRegistration; // "ثبت آزمودنی جدید"
   std::function<void(Host &)> editSubjects;      // "ویرایش مشخصات آزمودنی‌ها"
-  std::function<void(Host &)> competence;        // "فعالیت‌ها و توانمندی‌ها" (a subject's competence record)
-  std::function<void(Host &)> runTest;           // "اجرای تست" (register not empty)
-  std::function<void(Host &)> scoring;           // "کلیدگذاری" (register not empty)
-  std::function<void(Host &)> showCode;          // "نمایش کد آزمودنی" (answers not empty)
-  std::function<void(Host &)> answerSheet;       // "پاسخنامه"
-  std::function<void(Host &)> subjectFile;       // "فایل آزمودنی"
-  std::function<void(Host &)> about;             // "درباره ما"
-  std::function<void(Host &)> update;            // "به‌روزرسانی"
-  std::function<void(Host &)> staff;              // the administrator's staff window
-  std::function<void(Host &)> auditTrail;         // the administrator's audit window
+  std::function<void(Host &)>
+      competence; // "فعالیت‌ها و توانمندی‌ها" (a subject's competence record)
+  std::function<void(Host &)> runTest;     // "اجرای تست" (register not empty)
+  std::function<void(Host &)> scoring;     // "کلیدگذاری" (register not empty)
+  std::function<void(Host &)> showCode;    // "نمایش کد آزمودنی" (answers not empty)
+  std::function<void(Host &)> answerSheet; // "پاسخنامه"
+  std::function<void(Host &)> subjectFile; // "فایل آزمودنی"
+  std::function<void(Host &)> about;       // "درباره ما"
+  std::function<void(Host &)> update;      // "به‌روزرسانی"
+  std::function<void(Host &)> staff;       // the administrator's staff window
+  std::function<void(Host &)> auditTrail;  // the administrator's audit window
   // The researcher's export of numbers without names; empty until it is built, and the command says so.
   std::function<void(Host &)> deidentifiedExport;
   // The exit window. When empty, leaving ends the program.

@@ -2,10 +2,10 @@
 #include "base/ui/Texts.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
@@ -14,11 +14,16 @@ namespace {
 
 QMessageBox::Icon toQt(Icon i) {
   switch (i) {
-  case Icon::Information: return QMessageBox::Information;
-  case Icon::Warning: return QMessageBox::Warning;
-  case Icon::Error: return QMessageBox::Critical;
-  case Icon::Question: return QMessageBox::Question;
-  case Icon::None: break;
+  case Icon::Information:
+    return QMessageBox::Information;
+  case Icon::Warning:
+    return QMessageBox::Warning;
+  case Icon::Error:
+    return QMessageBox::Critical;
+  case Icon::Question:
+    return QMessageBox::Question;
+  case Icon::None:
+    break;
   }
   return QMessageBox::NoIcon;
 }
@@ -26,7 +31,8 @@ QMessageBox::Icon toQt(Icon i) {
 class RealMessages final : public MessageService {
 public:
   void timedNotice(QWidget *owner, const QString &text) override {
-    std::unique_ptr<QMessageBox> box(createMessageBox(owner, QString::fromUtf8(texts::MessageTitle), text, Icon::None, false));
+    std::unique_ptr<QMessageBox> box(
+        createMessageBox(owner, QString::fromUtf8(texts::MessageTitle), text, Icon::None, false));
     // The timer belongs to this box: it can only ever close this box, and dies with it.
     QMessageBox *b = box.get();
     QTimer::singleShot(TimedNoticeMs, b, [b] { b->accept(); });
@@ -45,7 +51,8 @@ public:
     QList<QAbstractButton *> made;
     made.reserve(buttons.size());
     for (qsizetype i = 0; i < buttons.size(); ++i)
-      made.append(box->addButton(buttons[i], i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+      made.append(
+          box->addButton(buttons[i], i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
     if (!made.isEmpty())
       box->setEscapeButton(made.last());
     box->exec();
@@ -60,7 +67,8 @@ MessageService *s_current = nullptr;
 } // namespace
 
 QMessageBox *createMessageBox(QWidget *owner, const QString &title, const QString &text, Icon icon, bool yesNo) {
-  auto *box = new QMessageBox(toQt(icon), title, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+  auto *box =
+      new QMessageBox(toQt(icon), title, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
   box->setLayoutDirection(Qt::RightToLeft);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
   if (yesNo) {
@@ -77,8 +85,12 @@ void timedNotice(QWidget *owner, const QString &text) { messages().timedNotice(o
 void information(QWidget *owner, const QString &title, const QString &text) {
   messages().show(owner, title, text, Icon::Information);
 }
-void warning(QWidget *owner, const QString &title, const QString &text) { messages().show(owner, title, text, Icon::Warning); }
-void error(QWidget *owner, const QString &title, const QString &text) { messages().show(owner, title, text, Icon::Error); }
+void warning(QWidget *owner, const QString &title, const QString &text) {
+  messages().show(owner, title, text, Icon::Warning);
+}
+void error(QWidget *owner, const QString &title, const QString &text) {
+  messages().show(owner, title, text, Icon::Error);
+}
 bool askYesNo(QWidget *owner, const QString &title, const QString &text, Icon icon) {
   return messages().ask(owner, title, text, icon);
 }
@@ -106,14 +118,14 @@ bool refusedTarget(QWidget *owner, const Status &check, const QString &path) {
 }
 
 ChangedElsewhere askChangedElsewhere(QWidget *owner, const QStringList &changed) {
-  const int chosen =
-      choose(owner, QString::fromUtf8(texts::ChangedElsewhereTitle),
-             QString::fromUtf8(texts::ChangedElsewhere).arg(changed.join(QLatin1Char('\n'))),
-             {QString::fromUtf8(texts::KeepTheirs), QString::fromUtf8(texts::OverwriteTheirs),
-              QString::fromUtf8(texts::CancelSave)},
-             Icon::Warning);
-  return chosen == 0 ? ChangedElsewhere::KeepTheirs
-                     : chosen == 1 ? ChangedElsewhere::Overwrite : ChangedElsewhere::Cancel;
+  const int chosen = choose(owner, QString::fromUtf8(texts::ChangedElsewhereTitle),
+                            QString::fromUtf8(texts::ChangedElsewhere).arg(changed.join(QLatin1Char('\n'))),
+                            {QString::fromUtf8(texts::KeepTheirs), QString::fromUtf8(texts::OverwriteTheirs),
+                             QString::fromUtf8(texts::CancelSave)},
+                            Icon::Warning);
+  return chosen == 0   ? ChangedElsewhere::KeepTheirs
+         : chosen == 1 ? ChangedElsewhere::Overwrite
+                       : ChangedElsewhere::Cancel;
 }
 
 std::optional<RetryQuestion> retryQuestion(const Status &failed) {

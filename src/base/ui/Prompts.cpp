@@ -15,7 +15,8 @@ QString dialogFilter(const QString &filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList out;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-    out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(),
+                                         QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
   return out.join(QStringLiteral(";;"));
 }
 

@@ -1,10 +1,10 @@
 #include "maintenance/ui/AboutWindow.h"
-#include "maintenance/ui/LicencesWindow.h"
-#include "maintenance/Texts.h"
-#include "maintenance/ui/Look.h"
 #include "base/Twips.h"
 #include "base/ui/DataFolderLine.h"
 #include "base/ui/Skinning.h"
+#include "maintenance/Texts.h"
+#include "maintenance/ui/LicencesWindow.h"
+#include "maintenance/ui/Look.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +19,8 @@ QString t(const char *s) { return QString::fromUtf8(s); }
 
 // The labels start evenly spaced between the top edge of the scroll rule and the place a recycled
 // label is put, so that they stay evenly spaced as they go round.
-constexpr int Spacing = (AboutWindow::HeightTwips - CreditScroll::BottomGap - CreditScroll::TopEdge) / CreditScroll::Labels;
+constexpr int Spacing =
+    (AboutWindow::HeightTwips - CreditScroll::BottomGap - CreditScroll::TopEdge) / CreditScroll::Labels;
 constexpr std::array<int, CreditScroll::Labels> FirstTops = {
     CreditScroll::TopEdge + Spacing, CreditScroll::TopEdge + 2 * Spacing, CreditScroll::TopEdge + 3 * Spacing,
     CreditScroll::TopEdge + 4 * Spacing};

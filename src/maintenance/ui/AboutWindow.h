@@ -3,8 +3,8 @@
 // colour, and a credit sentence that assembles itself. The animations are state machines
 // (maintenance/Credits.h); the window's timers only step them and show the result.
 
-#include "maintenance/Credits.h"
 #include "base/ProgramDir.h"
+#include "maintenance/Credits.h"
 
 #include <QDialog>
 #include <array>

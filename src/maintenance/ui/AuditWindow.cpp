@@ -116,7 +116,8 @@ QByteArray auditCsv(const QList<store::AuditEntry> &entries) {
 }
 
 AuditWindow::AuditWindow(vorp::ui::AppContext ctx, QWidget *parent) : QDialog(parent), m_ctx(std::move(ctx)) {
-  auto *root = beginAdministratorWindow(*this, m_ctx, QStringLiteral("auditWindow"), t(texts::AuditCaption), QSize(980, 620));
+  auto *root =
+      beginAdministratorWindow(*this, m_ctx, QStringLiteral("auditWindow"), t(texts::AuditCaption), QSize(980, 620));
 
   auto *filter = new QGridLayout();
   auto addBox = [&](const char *caption, const char *name, int row, int column) {
@@ -252,8 +253,8 @@ void AuditWindow::showEntries(const QList<store::AuditEntry> &entries) {
 }
 
 void AuditWindow::exportShown() {
-  const QString path = vorp::ui::prompts().saveFile(this, t(texts::AuditExport), QDir::homePath() + QStringLiteral("/audit.csv"),
-                                                    t(texts::AuditFileFilter));
+  const QString path = vorp::ui::prompts().saveFile(
+      this, t(texts::AuditExport), QDir::homePath() + QStringLiteral("/audit.csv"), t(texts::AuditFileFilter));
   if (path.isEmpty() || vorp::ui::refusedTarget(this, store::refuseProgramFile(m_ctx.dir, path), path))
     return;
   // Who saw which child's record is itself private: the file is readable by its owner only.
@@ -324,9 +325,10 @@ void AuditWindow::showChain(const store::AuditCheck &check, const QList<store::A
   }
   const bool disagrees = !disagreements.isEmpty();
   // A chain consistent in itself that an anchor contradicts is not called intact.
-  QStringList lines{!check.intact ? t(texts::AuditBroken).arg(check.broken).arg(vorp::texts::ltr(check.why.simplified()))
-                    : disagrees   ? t(texts::AuditConsistentOnly).arg(check.entries)
-                                  : t(texts::AuditIntact).arg(check.entries)};
+  QStringList lines{!check.intact
+                        ? t(texts::AuditBroken).arg(check.broken).arg(vorp::texts::ltr(check.why.simplified()))
+                    : disagrees ? t(texts::AuditConsistentOnly).arg(check.entries)
+                                : t(texts::AuditIntact).arg(check.entries)};
   lines << disagreements;
   if (check.intact && !disagrees && agreeing > 0)
     lines << t(texts::AuditAnchorsAgree).arg(agreeing);

@@ -1,15 +1,15 @@
 #include "maintenance/ui/BackupWindow.h"
+#include "base/Clock.h"
+#include "base/Twips.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
+#include "base/ui/Skinning.h"
 #include "calendar/PersianDate.h"
 #include "maintenance/Backup.h"
 #include "maintenance/Texts.h"
 #include "maintenance/ui/Look.h"
 #include "maintenance/ui/ProgramEnd.h"
-#include "base/Clock.h"
-#include "base/Twips.h"
-#include "base/ui/Messages.h"
-#include "base/ui/Prompts.h"
 #include "store/ProgramFiles.h"
-#include "base/ui/Skinning.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,14 +18,14 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QHeaderView>
-#include <QLocale>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -175,7 +175,8 @@ void BackupWindow::buildSafetyPanel() {
   m_safetyList->setRootIsDecorated(false);
   m_safetyList->setTextElideMode(Qt::ElideMiddle); // a long file name keeps its start and its end
   m_safetyList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  m_safetyList->setHeaderLabels({t(texts::ColumnDate), t(texts::ColumnTime), t(texts::ColumnSize), t(texts::ColumnFile)});
+  m_safetyList->setHeaderLabels(
+      {t(texts::ColumnDate), t(texts::ColumnTime), t(texts::ColumnSize), t(texts::ColumnFile)});
   m_safetyList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   m_safetyList->header()->setStretchLastSection(true);
   heading->setBuddy(m_safetyList);
@@ -208,11 +209,11 @@ void BackupWindow::refreshSafetyCopies() {
   m_safetyList->clear();
   const QList<SafetyCopy> copies = safetyCopies(m_dir);
   for (const SafetyCopy &c : copies) {
-    const QString size = QLocale::c().toString(double(c.size) / (1024.0 * 1024.0), 'f', 1) + QLatin1Char(' ') +
-                         t(texts::Megabytes);
-    auto *item = new QTreeWidgetItem(m_safetyList, {calendar::persianDate(c.when.date(), 4),
-                                                    QLocale::c().toString(c.when.time(), t(texts::SafetyTimeFormat)),
-                                                    size, c.name});
+    const QString size =
+        QLocale::c().toString(double(c.size) / (1024.0 * 1024.0), 'f', 1) + QLatin1Char(' ') + t(texts::Megabytes);
+    auto *item = new QTreeWidgetItem(m_safetyList,
+                                     {calendar::persianDate(c.when.date(), 4),
+                                      QLocale::c().toString(c.when.time(), t(texts::SafetyTimeFormat)), size, c.name});
     item->setData(0, Qt::UserRole, c.name);
   }
   if (copies.isEmpty()) {
@@ -238,7 +239,8 @@ void BackupWindow::deleteChosenSafetyCopies() {
   const Status deleted = deleteSafetyCopies(m_dir, names);
   refreshSafetyCopies();
   if (!deleted)
-    vorp::ui::error(this, t(texts::TitleError), t(texts::MsgSafetyCopiesNotDeleted) + QLatin1Char('\n') + deleted.error());
+    vorp::ui::error(this, t(texts::TitleError),
+                    t(texts::MsgSafetyCopiesNotDeleted) + QLatin1Char('\n') + deleted.error());
 }
 
 QString BackupWindow::helpTextCrLf() {
@@ -259,8 +261,7 @@ void BackupWindow::browseBackup() {
   if (auto s = ensureBackupFolder(m_dir); !s)
     vorp::ui::warning(this, t(texts::ErrorTitle), s.error());
   const QString proposal = QDir(defaultBackupFolder(m_dir)).filePath(defaultName());
-  const QString chosen =
-      vorp::ui::prompts().saveFile(this, t(texts::BtnBackup), proposal, t(texts::BackupFilter));
+  const QString chosen = vorp::ui::prompts().saveFile(this, t(texts::BtnBackup), proposal, t(texts::BackupFilter));
   if (!chosen.isEmpty())
     m_backupPath->setText(chosen);
 }

@@ -1,13 +1,13 @@
 #include "maintenance/ui/DownloadWindow.h"
-#include "maintenance/FileDownloader.h"
-#include "maintenance/Texts.h"
-#include "maintenance/ui/Look.h"
-#include "maintenance/ui/ProgramEnd.h"
 #include "base/Addresses.h"
 #include "base/Twips.h"
 #include "base/ui/Desktop.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Skinning.h"
+#include "maintenance/FileDownloader.h"
+#include "maintenance/Texts.h"
+#include "maintenance/ui/Look.h"
+#include "maintenance/ui/ProgramEnd.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +71,8 @@ DownloadWindow::DownloadWindow(vorp::ui::AppContext ctx, QWidget *parent)
 
   connect(m_download, &QPushButton::clicked, this, &DownloadWindow::toggle);
   connect(m_exit, &QPushButton::clicked, this, &DownloadWindow::reject);
-  connect(m_downloader, &FileDownloader::DownloadProgress, this, [this](const QString &p) { m_bar->setValue(p.toInt()); });
+  connect(m_downloader, &FileDownloader::DownloadProgress, this,
+          [this](const QString &p) { m_bar->setValue(p.toInt()); });
   connect(m_downloader, &FileDownloader::DownloadErrors, this, &DownloadWindow::onError);
   connect(m_downloader, &FileDownloader::DowloadComplete, this, &DownloadWindow::onComplete);
   connect(m_check, &InstallerCheck::finished, this, &DownloadWindow::onVerified);

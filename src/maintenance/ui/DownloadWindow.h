@@ -6,9 +6,9 @@
 // so nobody else on the computer can put another file in its place between the check and the
 // start; a file that is not started is removed with its folder.
 
+#include "base/ui/AppContext.h"
 #include "maintenance/HeldFile.h"
 #include "maintenance/InstallerCheck.h"
-#include "base/ui/AppContext.h"
 
 #include <QDialog>
 #include <QTemporaryDir>

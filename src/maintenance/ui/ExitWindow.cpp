@@ -1,12 +1,12 @@
 #include "maintenance/ui/ExitWindow.h"
 #include "base/Hooks.h"
-#include "maintenance/Texts.h"
-#include "maintenance/ui/Look.h"
-#include "maintenance/ui/BackupWindow.h"
-#include "maintenance/ui/PictureButton.h"
-#include "maintenance/ui/ProgramEnd.h"
 #include "base/Twips.h"
 #include "base/ui/Skinning.h"
+#include "maintenance/Texts.h"
+#include "maintenance/ui/BackupWindow.h"
+#include "maintenance/ui/Look.h"
+#include "maintenance/ui/PictureButton.h"
+#include "maintenance/ui/ProgramEnd.h"
 #include "store/Staff.h"
 
 #include <QCheckBox>

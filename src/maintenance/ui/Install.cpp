@@ -1,14 +1,14 @@
 #include "maintenance/ui/Install.h"
-#include "maintenance/ui/AboutWindow.h"
-#include "maintenance/ui/AuditWindow.h"
-#include "maintenance/ui/StaffWindow.h"
-#include "maintenance/ui/ExitWindow.h"
-#include "maintenance/ui/UpdateWindow.h"
 #include "base/ui/Features.h"
 #include "base/ui/Host.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
 #include "maintenance/Texts.h"
+#include "maintenance/ui/AboutWindow.h"
+#include "maintenance/ui/AuditWindow.h"
+#include "maintenance/ui/ExitWindow.h"
+#include "maintenance/ui/StaffWindow.h"
+#include "maintenance/ui/UpdateWindow.h"
 #include "profiles/ScoreExport.h"
 
 #include <QDir>
@@ -38,9 +38,10 @@ void exportWithoutNames(vorp::ui::Host &main) {
     vorp::ui::error(main.widget(), t(texts::ErrorTitle), vorp::ui::failureText(done));
     return;
   }
-  vorp::ui::information(main.widget(), t(texts::SuccessTitle),
-                        t(texts::DeidentifiedDone)
-                            .arg(QString::number(done.value().lines), vorp::texts::ltr(QDir::toNativeSeparators(path))));
+  vorp::ui::information(
+      main.widget(), t(texts::SuccessTitle),
+      t(texts::DeidentifiedDone)
+          .arg(QString::number(done.value().lines), vorp::texts::ltr(QDir::toNativeSeparators(path))));
 }
 } // namespace
 

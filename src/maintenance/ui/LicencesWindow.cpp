@@ -1,7 +1,7 @@
 #include "maintenance/ui/LicencesWindow.h"
+#include "base/Texts.h"
 #include "maintenance/Texts.h"
 #include "maintenance/ThirdParty.h"
-#include "base/Texts.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -5,9 +5,9 @@
 
 #include "base/ui/AppContext.h"
 #include "maintenance/ui/Look.h"
+#include "store/Schema.h"
 #include "store/SharedConnections.h"
 #include "store/Staff.h"
-#include "store/Schema.h"
 
 #include <QDialog>
 #include <QLabel>

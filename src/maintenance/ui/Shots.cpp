@@ -1,18 +1,18 @@
 #include "maintenance/ui/Shots.h"
 #include "base/ui/Host.h"
+#include "base/ui/Messages.h"
 #include "maintenance/Backup.h"
 #include "maintenance/FileDownloader.h"
+#include "maintenance/Texts.h"
 #include "maintenance/ui/AboutWindow.h"
-#include "maintenance/ui/LicencesWindow.h"
 #include "maintenance/ui/AuditWindow.h"
-#include "maintenance/ui/StaffWindow.h"
-#include "store/Staff.h"
 #include "maintenance/ui/BackupWindow.h"
 #include "maintenance/ui/DownloadWindow.h"
 #include "maintenance/ui/ExitWindow.h"
+#include "maintenance/ui/LicencesWindow.h"
+#include "maintenance/ui/StaffWindow.h"
 #include "maintenance/ui/UpdateWindow.h"
-#include "maintenance/Texts.h"
-#include "base/ui/Messages.h"
+#include "store/Staff.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -147,18 +147,17 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   w->table()->setCurrentCell(2, 0);
                   return w;
                 }});
-  shots.append({QStringLiteral("maintenance-staff-folder"), [](vorp::ui::Host &main) -> QWidget * {
-                  return new StaffWindow(main.context(), main.widget());
-                }});
+  shots.append({QStringLiteral("maintenance-staff-folder"),
+                [](vorp::ui::Host &main) -> QWidget * { return new StaffWindow(main.context(), main.widget()); }});
   shots.append({QStringLiteral("maintenance-audit"), [](vorp::ui::Host &main) -> QWidget * {
                   auto *w = new AuditWindow(onServer(main), main.widget());
-                  w->showEntries({entry(41, "2026-12-13T07:02:11.000000Z", "sara", "registration", "1", "FName,LName"),
-                                  entry(42, "2026-12-13T07:05:40.000000Z", "sara", "answers", "1", "3,12,56b"),
-                                  entry(43, "2026-12-13T08:30:02.000000Z", "reza", "view of profile", "1", ""),
-                                  entry(44, "2026-12-13T08:41:19.000000Z", "reza", "interpretation", "1", "Taf"),
-                                  entry(45, "2026-12-13T09:00:00.000000Z", "maryam", "staff role", "",
-                                        "ali.research: researcher"),
-                                  entry(46, "2026-12-13T09:12:57.000000Z", "maryam", "backup", "", "")});
+                  w->showEntries(
+                      {entry(41, "2026-12-13T07:02:11.000000Z", "sara", "registration", "1", "FName,LName"),
+                       entry(42, "2026-12-13T07:05:40.000000Z", "sara", "answers", "1", "3,12,56b"),
+                       entry(43, "2026-12-13T08:30:02.000000Z", "reza", "view of profile", "1", ""),
+                       entry(44, "2026-12-13T08:41:19.000000Z", "reza", "interpretation", "1", "Taf"),
+                       entry(45, "2026-12-13T09:00:00.000000Z", "maryam", "staff role", "", "ali.research: researcher"),
+                       entry(46, "2026-12-13T09:12:57.000000Z", "maryam", "backup", "", "")});
                   store::AuditCheck intact;
                   intact.entries = 46;
                   w->showChain(intact);
@@ -167,10 +166,9 @@ void addShots(QList<vorp::ui::Shot> &shots) {
   // The chain cut back behind this computer's anchor and a backup's, and a code holding a line end.
   shots.append({QStringLiteral("maintenance-audit-anchors"), [](vorp::ui::Host &main) -> QWidget * {
                   auto *w = new AuditWindow(onServer(main), main.widget());
-                  w->showEntries({entry(45, "2026-12-13T09:00:00.000000Z", "maryam", "staff role", "",
-                                        "ali.research: researcher"),
-                                  entry(46, "2026-12-13T09:12:57.000000Z", "sara", "registration", "7\n47\tdeletion",
-                                        "FName")});
+                  w->showEntries(
+                      {entry(45, "2026-12-13T09:00:00.000000Z", "maryam", "staff role", "", "ali.research: researcher"),
+                       entry(46, "2026-12-13T09:12:57.000000Z", "sara", "registration", "7\n47\tdeletion", "FName")});
                   store::AuditCheck intact;
                   intact.entries = 46;
                   store::AnchorCheck here, backup;
@@ -197,9 +195,8 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                     w->stepSentence();
                   return w;
                 }});
-  shots.append({QStringLiteral("maintenance-licences"), [](vorp::ui::Host &main) -> QWidget * {
-                  return new LicencesWindow(main.widget());
-                }});
+  shots.append({QStringLiteral("maintenance-licences"),
+                [](vorp::ui::Host &main) -> QWidget * { return new LicencesWindow(main.widget()); }});
 }
 
 } // namespace vorp::maintenance::ui

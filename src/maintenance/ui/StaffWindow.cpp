@@ -24,7 +24,8 @@ constexpr store::StaffRole RoleOrder[] = {store::StaffRole::Clinician, store::St
 } // namespace
 
 StaffWindow::StaffWindow(vorp::ui::AppContext ctx, QWidget *parent) : QDialog(parent), m_ctx(std::move(ctx)) {
-  auto *root = beginAdministratorWindow(*this, m_ctx, QStringLiteral("staffWindow"), t(texts::StaffCaption), QSize(720, 560));
+  auto *root =
+      beginAdministratorWindow(*this, m_ctx, QStringLiteral("staffWindow"), t(texts::StaffCaption), QSize(720, 560));
   m_note = new QLabel(t(hasStaffLogins(m_ctx) ? texts::StaffNote : texts::StaffFolder), this);
   m_note->setObjectName(QStringLiteral("staffNote"));
   m_note->setWordWrap(true);
@@ -46,7 +47,8 @@ StaffWindow::StaffWindow(vorp::ui::AppContext ctx, QWidget *parent) : QDialog(pa
   m_table = new QTableWidget(0, 3, this);
   m_table->setObjectName(QStringLiteral("staffList"));
   m_table->setAccessibleName(t(texts::StaffListName));
-  m_table->setHorizontalHeaderLabels({t(texts::StaffColumnLogin), t(texts::StaffColumnRoles), t(texts::StaffColumnMayLogIn)});
+  m_table->setHorizontalHeaderLabels(
+      {t(texts::StaffColumnLogin), t(texts::StaffColumnRoles), t(texts::StaffColumnMayLogIn)});
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_table->setSelectionMode(QAbstractItemView::SingleSelection);
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -113,8 +115,7 @@ bool StaffWindow::reload() {
   auto staff = m_ctx.connections->run(QLatin1String(schema::file::Subjects),
                                       [](store::Connection &c) { return store::listStaff(c); });
   if (!staff) {
-    vorp::ui::error(this, t(vorp::texts::ErrorTitle),
-                    t(texts::StaffNotRead).arg(vorp::ui::failureText(staff)));
+    vorp::ui::error(this, t(vorp::texts::ErrorTitle), t(texts::StaffNotRead).arg(vorp::ui::failureText(staff)));
     return false;
   }
   showStaff(*staff);

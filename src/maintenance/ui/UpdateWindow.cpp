@@ -1,13 +1,13 @@
 #include "maintenance/ui/UpdateWindow.h"
 #include "base/Hooks.h"
-#include "maintenance/Texts.h"
-#include "maintenance/ui/Look.h"
-#include "maintenance/ui/DownloadWindow.h"
 #include "base/Twips.h"
-#include "maintenance/UpdateCheck.h"
 #include "base/Version.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Skinning.h"
+#include "maintenance/Texts.h"
+#include "maintenance/UpdateCheck.h"
+#include "maintenance/ui/DownloadWindow.h"
+#include "maintenance/ui/Look.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "profiles/ui/ComparisonWindows.h"
-#include "profiles/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/Skinning.h"
+#include "profiles/Texts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,8 +67,8 @@ QPushButton *commandButton(QWidget *parent, const QString &caption, const char *
   return b;
 }
 
-QTableWidget *textTable(QWidget *parent, const QString &name, const QString &accessibleName, const QStringList &headings,
-                        const QList<QStringList> &rows) {
+QTableWidget *textTable(QWidget *parent, const QString &name, const QString &accessibleName,
+                        const QStringList &headings, const QList<QStringList> &rows) {
   auto *table = new QTableWidget(int(rows.size()), int(headings.size()), parent);
   table->setObjectName(name);
   table->setAccessibleName(accessibleName);
@@ -93,9 +93,8 @@ ChangeWindow::ChangeWindow(const vorp::ui::AppContext &ctx, const QString &subje
     : QWidget(parent, Qt::Window) {
   namespace c = texts::change;
   QVBoxLayout *layout = frame(this, ctx, "changeWindow", c::Title, subjectLine);
-  layout->addWidget(line(this,
-                         t(c::Between).arg(administrationLabel(before.record), administrationLabel(after.record)),
-                         "between"));
+  layout->addWidget(
+      line(this, t(c::Between).arg(administrationLabel(before.record), administrationLabel(after.record)), "between"));
   if (table.demonstrationReliabilities) {
     QLabel *notice = line(this, t(c::DemonstrationNotice), "demonstrationNotice");
     notice->setStyleSheet(QStringLiteral("color: #be0000; font-weight: bold;"));
@@ -115,22 +114,22 @@ InformantsWindow::InformantsWindow(const vorp::ui::AppContext &ctx, const QStrin
     : QWidget(parent, Qt::Window) {
   namespace i = texts::informants;
   QVBoxLayout *layout = frame(this, ctx, "informantsWindow", i::Title, subjectLine);
-  layout->addWidget(line(this,
-                         t(texts::change::Between)
-                             .arg(administrationLabel(first.record), administrationLabel(second.record)),
-                         "between"));
+  layout->addWidget(
+      line(this, t(texts::change::Between).arg(administrationLabel(first.record), administrationLabel(second.record)),
+           "between"));
   const InformantComparison compared = compareInformants(first.record.answers, second.record.answers);
   QList<QStringList> scaleRows;
   for (const ScaleAgreement &s : compared.scales) {
     const auto percent = s.percent();
     scaleRows << QStringList{s.scale, tOf(first.profiles, s.scale), tOf(second.profiles, s.scale),
-                             percent ? vorp::texts::ltr(QString::number(*percent, 'f', 0) + QStringLiteral("%")) : t(i::NoAgreement),
+                             percent ? vorp::texts::ltr(QString::number(*percent, 'f', 0) + QStringLiteral("%"))
+                                     : t(i::NoAgreement),
                              QString::number(s.compared)};
   }
-  m_scales = textTable(this, QStringLiteral("agreementTable"), t(i::ScalesName),
-                       {t(i::ColumnScale), t(i::ColumnFirstT), t(i::ColumnSecondT), t(i::ColumnAgreement),
-                        t(i::ColumnCompared)},
-                       scaleRows);
+  m_scales = textTable(
+      this, QStringLiteral("agreementTable"), t(i::ScalesName),
+      {t(i::ColumnScale), t(i::ColumnFirstT), t(i::ColumnSecondT), t(i::ColumnAgreement), t(i::ColumnCompared)},
+      scaleRows);
   layout->addWidget(line(this, t(i::ScalesName), "scalesHeading"));
   layout->addWidget(m_scales, 2);
   QList<QStringList> itemRows;

@@ -2,8 +2,8 @@
 // Two administrations of a child side by side: the change table, and two informants compared. Both
 // are tables the keyboard walks and a screen reader reads cell by cell.
 
-#include "profiles/Comparison.h"
 #include "base/ui/AppContext.h"
+#include "profiles/Comparison.h"
 
 #include <QWidget>
 
@@ -41,7 +41,7 @@ private:
 QPushButton *commandButton(QWidget *parent, const QString &caption, const char *name);
 
 // A read-only table of texts that Tab leaves and the arrows walk.
-QTableWidget *textTable(QWidget *parent, const QString &name, const QString &accessibleName, const QStringList &headings,
-                        const QList<QStringList> &rows);
+QTableWidget *textTable(QWidget *parent, const QString &name, const QString &accessibleName,
+                        const QStringList &headings, const QList<QStringList> &rows);
 
 } // namespace vorp::profiles::ui

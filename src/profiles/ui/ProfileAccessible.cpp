@@ -150,7 +150,9 @@ private:
   mutable QHash<int, QAccessible::Id> m_cells;
 };
 
-bool CellAccessible::isValid() const { return m_table->isValid() && m_row < m_table->rowCount() && m_column < m_table->columnCount(); }
+bool CellAccessible::isValid() const {
+  return m_table->isValid() && m_row < m_table->rowCount() && m_column < m_table->columnCount();
+}
 QAccessibleInterface *CellAccessible::parent() const { return m_table; }
 QAccessibleInterface *CellAccessible::table() const { return m_table; }
 QString CellAccessible::text(QAccessible::Text t) const {

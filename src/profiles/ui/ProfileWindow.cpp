@@ -1,13 +1,13 @@
 #include "profiles/ui/ProfileWindow.h"
 #include "base/Hooks.h"
-#include "profiles/ui/ProfileAccessible.h"
-#include "profiles/ProfileChart.h"
-#include "profiles/SubjectProfiles.h"
-#include "profiles/Texts.h"
-#include "profiles/ReportSource.h"
 #include "base/Twips.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Skinning.h"
+#include "profiles/ProfileChart.h"
+#include "profiles/ReportSource.h"
+#include "profiles/SubjectProfiles.h"
+#include "profiles/Texts.h"
+#include "profiles/ui/ProfileAccessible.h"
 #include "store/Audit.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
@@ -368,7 +368,8 @@ profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) {
   if (parts)
     o.competence = *parts;
   else
-    vorp::ui::error(this, QString::fromUtf8(texts::ErrorTitle), QString::fromUtf8(texts::ErrCompetenceRead).arg(parts.error()));
+    vorp::ui::error(this, QString::fromUtf8(texts::ErrorTitle),
+                    QString::fromUtf8(texts::ErrCompetenceRead).arg(parts.error()));
   return o;
 }
 
@@ -387,14 +388,15 @@ ProfileWindow *openProfile(ProfileKind kind, const vorp::ui::AppContext &ctx, co
   }
   const vorp::ui::AppContext shared = withConnections(ctx);
   // Nobody sees a child's profile without its entry in the audit trail.
-  if (auto s = shared.connections->run(schema::file::Subjects, [&](store::Connection &c) {
-        return recordViewNow(c, store::AuditedAction::ViewProfile, subject.code);
-      });
+  if (auto s = shared.connections->run(
+          schema::file::Subjects,
+          [&](store::Connection &c) { return recordViewNow(c, store::AuditedAction::ViewProfile, subject.code); });
       !s) {
     vorp::ui::error(parent, title, vorp::ui::failureText(s));
     return nullptr;
   }
-  auto norms = shared.connections->run(schema::file::Norms, [&](store::Connection &c) { return loadNormsFor(c, subject); });
+  auto norms =
+      shared.connections->run(schema::file::Norms, [&](store::Connection &c) { return loadNormsFor(c, subject); });
   if (!norms) {
     vorp::ui::error(parent, title, QString::fromUtf8(texts::ErrNorms).arg(norms.error()));
     return nullptr;

@@ -4,9 +4,9 @@
 // scored subject and looks the norms up again each time it becomes the active window. It reads and
 // writes through the register's connection the program's windows share (AppContext::connections).
 
+#include "base/ui/AppContext.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileOutput.h"
-#include "base/ui/AppContext.h"
 
 #include <QImage>
 #include <QWidget>

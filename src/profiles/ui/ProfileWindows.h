@@ -2,8 +2,8 @@
 // Opening the two profile windows from the scoring window. Each window keeps its own copy of the
 // scored subject, so a later selection in the scoring window can never mix two subjects.
 
-#include "scoring/Scales.h"
 #include "base/ui/AppContext.h"
+#include "scoring/Scales.h"
 
 class QWidget;
 

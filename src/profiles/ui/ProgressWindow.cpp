@@ -1,9 +1,9 @@
 #include "profiles/ui/ProgressWindow.h"
+#include "base/Twips.h"
+#include "base/ui/Skinning.h"
 #include "profiles/Texts.h"
 #include "profiles/ui/ComparisonWindows.h"
 #include "profiles/ui/ProfileAccessible.h"
-#include "base/Twips.h"
-#include "base/ui/Skinning.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,8 +73,9 @@ QImage ProgressChart::picture(const QSize &size) const {
   return image;
 }
 
-ProgressWindow::ProgressWindow(const vorp::ui::AppContext &ctx, const QString &subjectLine, QList<ProgressLine> syndrome,
-                               QList<ProgressLine> dsm, bool demonstration, QWidget *parent)
+ProgressWindow::ProgressWindow(const vorp::ui::AppContext &ctx, const QString &subjectLine,
+                               QList<ProgressLine> syndrome, QList<ProgressLine> dsm, bool demonstration,
+                               QWidget *parent)
     : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("progressWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -89,7 +90,8 @@ ProgressWindow::ProgressWindow(const vorp::ui::AppContext &ctx, const QString &s
   m_pages->setObjectName(QStringLiteral("progressPages"));
   m_pages->addTab(new ProgressChart(ProfileKind::Syndrome, std::move(syndrome), demonstration, m_pages),
                   t(texts::ProgressSyndromePage));
-  m_pages->addTab(new ProgressChart(ProfileKind::Dsm, std::move(dsm), demonstration, m_pages), t(texts::ProgressDsmPage));
+  m_pages->addTab(new ProgressChart(ProfileKind::Dsm, std::move(dsm), demonstration, m_pages),
+                  t(texts::ProgressDsmPage));
   layout->addWidget(m_pages, 1);
   QPushButton *exit = commandButton(this, t(texts::BtnExit), "exitButton");
   connect(exit, &QPushButton::clicked, this, &QWidget::close);

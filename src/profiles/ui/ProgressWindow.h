@@ -3,8 +3,8 @@
 // DSM-oriented chart (a page each; Ctrl+Tab changes the page), painted by the profile painter, with
 // each chart's table of T-scores given to a screen reader.
 
-#include "profiles/ProfileChart.h"
 #include "base/ui/AppContext.h"
+#include "profiles/ProfileChart.h"
 
 #include <QWidget>
 

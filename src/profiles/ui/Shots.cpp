@@ -13,8 +13,8 @@ namespace {
 // A boy of 8 whose answers put the scales in all three ranges of the demonstration norms:
 // normal (AD, SP, RB, Ext), borderline (WD, TP, AG) and clinical (SC, AP, Int).
 scoring::ScoringResult mixedSubject(int blanks = 0) {
-  const QList<std::pair<const char *, int>> targets{{"AD", 4}, {"WD", 5}, {"SC", 12}, {"SP", 2},
-                                                    {"TP", 8}, {"AP", 10}, {"RB", 3}, {"AG", 10}};
+  const QList<std::pair<const char *, int>> targets{{"AD", 4}, {"WD", 5},  {"SC", 12}, {"SP", 2},
+                                                    {"TP", 8}, {"AP", 10}, {"RB", 3},  {"AG", 10}};
   // Every item answered, so that the picture shows a profile that can be trusted.
   store::Row answers;
   for (const QString &f : scoring::problemItemFields())

@@ -1,16 +1,16 @@
 #include "reports/ui/HistoryWindow.h"
-#include "reports/ui/ProgressReportWindow.h"
-#include "reports/Texts.h"
+#include "base/Twips.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Skinning.h"
 #include "maintenance/Backup.h"
 #include "profiles/ReportSource.h"
+#include "profiles/SubjectProfiles.h"
 #include "profiles/Texts.h"
 #include "profiles/ui/ComparisonWindows.h"
 #include "profiles/ui/ProfileWindow.h"
 #include "profiles/ui/ProgressWindow.h"
-#include "base/Twips.h"
-#include "base/ui/Messages.h"
-#include "base/ui/Skinning.h"
-#include "profiles/SubjectProfiles.h"
+#include "reports/Texts.h"
+#include "reports/ui/ProgressReportWindow.h"
 #include "store/Audit.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
@@ -145,8 +145,9 @@ void HistoryWindow::fill() {
       m_table->setItem(row, column++, cell(text));
     const auto add = [&](const profiles::Profile *profile, const QStringList &codes) {
       for (int i = 0; i < codes.size(); ++i)
-        m_table->setItem(row, column++,
-                         cell(profile && i < profile->scales.size() ? vorp::texts::ltr(profile->scales[i].tText) : t(h::NoScores)));
+        m_table->setItem(
+            row, column++,
+            cell(profile && i < profile->scales.size() ? vorp::texts::ltr(profile->scales[i].tText) : t(h::NoScores)));
     };
     add(e.profiles ? &e.profiles->syndrome : nullptr, syndrome);
     add(e.profiles ? &e.profiles->dsm : nullptr, dsm);
@@ -190,10 +191,10 @@ void HistoryWindow::openProfiles() {
     std::optional<profiles::ui::ProfileWindow::Earlier> earlier;
     // The latest is the child's rows themselves: its windows read and save its interpretation there.
     if (!e->record.latest)
-      earlier = profiles::ui::ProfileWindow::Earlier{
-          profiles::administrationLabel(e->record),
-          kind == ProfileKind::Syndrome ? e->record.interpretation : e->record.dsmInterpretation,
-          profiles::competencePartsOf(e->record.competence)};
+      earlier = profiles::ui::ProfileWindow::Earlier{profiles::administrationLabel(e->record),
+                                                     kind == ProfileKind::Syndrome ? e->record.interpretation
+                                                                                   : e->record.dsmInterpretation,
+                                                     profiles::competencePartsOf(e->record.competence)};
     if (!profiles::ui::openProfile(kind, m_ctx, subject, this, std::move(earlier)))
       return;
   }
@@ -264,7 +265,8 @@ QList<HistoryEntry> HistoryWindow::forProgress() const {
 
 void HistoryWindow::openProgress() {
   const QList<HistoryEntry> entries = forProgress();
-  auto *w = new profiles::ui::ProgressWindow(m_ctx, m_subject->text(), profiles::progressLines(entries, ProfileKind::Syndrome),
+  auto *w = new profiles::ui::ProgressWindow(m_ctx, m_subject->text(),
+                                             profiles::progressLines(entries, ProfileKind::Syndrome),
                                              profiles::progressLines(entries, ProfileKind::Dsm), m_demonstration, this);
   w->show();
 }

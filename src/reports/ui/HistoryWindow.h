@@ -5,9 +5,9 @@
 // safety copy of the register as a restore keeps one), and compares several: the progress profile,
 // the change table and the two informants.
 
+#include "base/ui/AppContext.h"
 #include "profiles/Change.h"
 #include "profiles/History.h"
-#include "base/ui/AppContext.h"
 
 #include <QWidget>
 #include <functional>

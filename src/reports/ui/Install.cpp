@@ -1,10 +1,10 @@
 #include "reports/ui/Install.h"
+#include "base/ui/Features.h"
+#include "base/ui/Host.h"
 #include "reports/ui/HistoryWindow.h"
 #include "reports/ui/SubjectFileWindow.h"
 #include "store/Schema.h"
 #include "subjects/ui/SelectSubject.h"
-#include "base/ui/Features.h"
-#include "base/ui/Host.h"
 
 namespace vorp::reports::ui {
 void install(vorp::ui::Features &f) {

@@ -3,8 +3,8 @@
 // (Word or PDF). The text typed stays in the window until it is in a report or the clinician lets
 // it go; closing with text not yet written asks first.
 
-#include "reports/ProgressReport.h"
 #include "base/ui/AppContext.h"
+#include "reports/ProgressReport.h"
 
 #include <QWidget>
 

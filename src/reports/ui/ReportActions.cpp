@@ -1,13 +1,13 @@
 #include "reports/ui/ReportActions.h"
+#include "base/Clock.h"
+#include "base/ui/Desktop.h"
+#include "base/ui/Messages.h"
+#include "base/ui/Prompts.h"
 #include "reports/DataReport.h"
 #include "reports/Page.h"
 #include "reports/TemplateReport.h"
 #include "reports/Texts.h"
 #include "reports/WordReport.h"
-#include "base/Clock.h"
-#include "base/ui/Desktop.h"
-#include "base/ui/Messages.h"
-#include "base/ui/Prompts.h"
 #include "store/ProgramFiles.h"
 
 #include <QAction>
@@ -36,8 +36,10 @@ QString fileCreatedMessage() {
 }
 
 void reportWriteFailure(QWidget *owner, const Status &s) {
-  vorp::ui::error(owner, t(texts::ErrorTitle), t(texts::WriteFailed).arg(vorp::texts::ltr(s.error().section(QLatin1Char('\n'), 0, 0)),
-                                                                        s.error().section(QLatin1Char('\n'), 1)));
+  vorp::ui::error(
+      owner, t(texts::ErrorTitle),
+      t(texts::WriteFailed)
+          .arg(vorp::texts::ltr(s.error().section(QLatin1Char('\n'), 0, 0)), s.error().section(QLatin1Char('\n'), 1)));
 }
 
 void savePdf(QWidget *owner, const PagePreview &preview) {
@@ -131,7 +133,9 @@ Result<PagePreview> dataReportPreview(const ProgramDir &dir, const ProfileOutput
   preview.title = profile.title;
   preview.layout = dataReportLayout();
   const clinic::Header header = *clinic;
-  preview.paint = [profile, header](QPainter &p, const QSizeF &pageSize) { paintDataReport(p, pageSize, profile, header); };
+  preview.paint = [profile, header](QPainter &p, const QSizeF &pageSize) {
+    paintDataReport(p, pageSize, profile, header);
+  };
   preview.pdf = [profile, header] { return dataReportPdf(profile, header); };
   preview.pdfPath = pdfPathFor(dir, profile, "profile");
   preview.dir = dir;
@@ -146,7 +150,9 @@ Result<PagePreview> templateReportPreview(const ProgramDir &dir, const ProfileOu
   preview.title = t(texts::ShowReport);
   const ReportTemplate filled = *report;
   preview.layout = filled.layout();
-  preview.paint = [profile, filled](QPainter &p, const QSizeF &pageSize) { paintTemplate(p, pageSize, filled, &profile); };
+  preview.paint = [profile, filled](QPainter &p, const QSizeF &pageSize) {
+    paintTemplate(p, pageSize, filled, &profile);
+  };
   preview.pdf = [profile, filled] { return templateReportPdf(filled, profile); };
   preview.pdfPath = pdfPathFor(dir, profile, "report");
   preview.dir = dir;

@@ -1,9 +1,9 @@
 #pragma once
 // The three outputs a profile window runs after it has captured its picture.
 
-#include "reports/ProfileHandOver.h"
-#include "base/ui/AppContext.h"
 #include "base/Result.h"
+#include "base/ui/AppContext.h"
+#include "reports/ProfileHandOver.h"
 
 #include <QPageLayout>
 #include <QSizeF>

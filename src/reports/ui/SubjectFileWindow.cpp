@@ -1,7 +1,4 @@
 #include "reports/ui/SubjectFileWindow.h"
-#include "workbook/Texts.h"
-#include "workbook/WorkbookBlank.h"
-#include "workbook/WorkbookImport.h"
 #include "base/Addresses.h"
 #include "base/Twips.h"
 #include "base/ui/Desktop.h"
@@ -11,6 +8,9 @@
 #include "store/ProgramFiles.h"
 #include "store/Schema.h"
 #include "subjects/ui/SelectSubject.h"
+#include "workbook/Texts.h"
+#include "workbook/WorkbookBlank.h"
+#include "workbook/WorkbookImport.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -122,7 +122,8 @@ bool SubjectFileWindow::selectCode(const QString &code) {
   auto row = subjects::ui::selectWithMessages(this, m_dir, code);
   if (!row)
     return false;
-  adoptSubject(row->value(schema::field::Code), row->value(schema::field::FName) + QLatin1Char(' ') + row->value(schema::field::LName));
+  adoptSubject(row->value(schema::field::Code),
+               row->value(schema::field::FName) + QLatin1Char(' ') + row->value(schema::field::LName));
   return true;
 }
 
@@ -142,8 +143,8 @@ void SubjectFileWindow::adoptSubject(const QString &code, const QString &nameLin
 }
 
 void SubjectFileWindow::chooseWorkbook() {
-  const QString file =
-      vorp::ui::prompts().openFile(this, t(texts::BtnChooseWorkbook), QString(), dialogFilter(t(texts::WorkbookFilter)));
+  const QString file = vorp::ui::prompts().openFile(this, t(texts::BtnChooseWorkbook), QString(),
+                                                    dialogFilter(t(texts::WorkbookFilter)));
   if (file.isEmpty()) {
     vorp::ui::warning(this, t(texts::NoFileTitle), t(texts::NoFileText));
     return;
@@ -185,8 +186,9 @@ void SubjectFileWindow::downloadBlankWorkbook() {
 }
 
 void SubjectFileWindow::saveBlankWorkbook() {
-  QString path = vorp::ui::prompts().saveFile(this, t(texts::BtnSaveBlank), QString::fromLatin1(texts::BlankWorkbookFileName),
-                                              dialogFilter(QString::fromLatin1(texts::BlankWorkbookFilter)));
+  QString path =
+      vorp::ui::prompts().saveFile(this, t(texts::BtnSaveBlank), QString::fromLatin1(texts::BlankWorkbookFileName),
+                                   dialogFilter(QString::fromLatin1(texts::BlankWorkbookFilter)));
   if (path.isEmpty())
     return; // cancelled
   if (QFileInfo(path).suffix().isEmpty())

@@ -18,8 +18,8 @@ public:
   explicit SubjectFileWindow(const ProgramDir &dir, QWidget *parent = nullptr);
 
   // The commands, as the buttons run them.
-  void selectSubject();                       // asks for the code
-  bool selectCode(const QString &code);       // the same for a code already known
+  void selectSubject();                 // asks for the code
+  bool selectCode(const QString &code); // the same for a code already known
   void chooseWorkbook();
   void save();
   void downloadBlankWorkbook();

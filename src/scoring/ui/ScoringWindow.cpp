@@ -1,13 +1,13 @@
 #include "scoring/ui/ScoringWindow.h"
-#include "base/Hooks.h"
-#include "scoring/Texts.h"
-#include "scoring/ui/Texts.h"
 #include "base/Digits.h"
+#include "base/Hooks.h"
 #include "base/Twips.h"
 #include "base/ui/Host.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
 #include "base/ui/Skinning.h"
+#include "scoring/Texts.h"
+#include "scoring/ui/Texts.h"
 #include "subjects/Texts.h"
 
 #include <QCloseEvent>
@@ -53,8 +53,8 @@ QPushButton *button(const char *text, const char *name, QWidget *parent) {
 } // namespace
 
 ScoringWindow::ScoringWindow(vorp::ui::AppContext ctx, QWidget *returnTo)
-    : QWidget(nullptr), m_ctx(std::move(ctx)), m_returnTo(returnTo),
-      m_openSyndrome(hooks<Hooks>().openSyndrome), m_openDsm(hooks<Hooks>().openDsm) {
+    : QWidget(nullptr), m_ctx(std::move(ctx)), m_returnTo(returnTo), m_openSyndrome(hooks<Hooks>().openSyndrome),
+      m_openDsm(hooks<Hooks>().openDsm) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("FrmkLID"));
   setWindowTitle(t(texts::WindowTitle));

@@ -3,8 +3,8 @@
 // scores, show them, and open the two profiles for that subject. Modeless; it stands in for the
 // main window, which it hides while open and shows again when it closes.
 
-#include "scoring/ScoringRun.h"
 #include "base/ui/AppContext.h"
+#include "scoring/ScoringRun.h"
 
 #include <QHash>
 #include <QPointer>

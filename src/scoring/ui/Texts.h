@@ -7,7 +7,8 @@ namespace vorp::scoring::texts {
 inline constexpr auto WindowTitle = "کلیدگذاری";
 // The code prompt: its text and its title.
 inline constexpr auto CodePromptLabel = "شماره آزمودنی";
-inline constexpr auto CodePromptTitle = " کد آزمودنی " "را وارد کنید";
+inline constexpr auto CodePromptTitle = " کد آزمودنی "
+                                        "را وارد کنید";
 inline constexpr auto MessageTitle = vorp::texts::MessageTitle;
 // Followed by two line breaks and the list of unanswered item numbers.
 inline constexpr auto UnansweredHeading = "شما به سوالات زیر پاسخ نداده‌اید";

@@ -1,9 +1,9 @@
 #include "shell/ui/Application.h"
-#include "shell/SingleInstance.h"
 #include "base/Skins.h"
+#include "base/ui/Messages.h"
+#include "shell/SingleInstance.h"
 #include "shell/ui/Features.h"
 #include "shell/ui/MainWindow.h"
-#include "base/ui/Messages.h"
 #include "shell/ui/Texts.h"
 #include "store/AuditAnchor.h"
 #include "store/DataFiles.h"
@@ -71,7 +71,8 @@ bool convertLegacyFiles(const AppContext &ctx) {
   }
   auto report = store::convertLegacy(ctx.dir.path(), ctx.dir);
   if (!report) {
-    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), QString::fromUtf8(texts::LegacyFailed).arg(report.error()));
+    error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
+          QString::fromUtf8(texts::LegacyFailed).arg(report.error()));
     return false;
   }
   information(nullptr, title, QString::fromUtf8(texts::LegacyDone).arg(report->summary()));
@@ -126,7 +127,8 @@ int runProgram(QApplication &app, const AppContext &given) {
   }
   SingleInstance guard(ctx.dir.path());
   if (!guard.acquired() && !guard.heldByAnother()) {
-    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), QString::fromUtf8(store::texts::DataErrorText).arg(guard.error()));
+    error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
+          QString::fromUtf8(store::texts::DataErrorText).arg(guard.error()));
     return 1;
   }
   if (!guard.leftoverProblem().isEmpty())

@@ -1,10 +1,10 @@
 #include "shell/ui/ClinicDetailsPanel.h"
-#include "store/Clinic.h"
-#include "store/ClinicDetails.h"
-#include "shell/ui/MainWindow.h"
 #include "base/ui/Messages.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/SettingsPanel.h"
 #include "shell/ui/SettingsTexts.h"
+#include "store/Clinic.h"
+#include "store/ClinicDetails.h"
 #include "store/Schema.h"
 
 #include <QFormLayout>
@@ -28,7 +28,7 @@ ClinicDetailsPanel::ClinicDetailsPanel(MainWindow &main) : QFrame(&main), m_main
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
   const QStringList fields = clinic::detailFields();
-  const char *labels[] = {txt::LabelClinicName, txt::LabelAddress, txt::LabelEmail, txt::LabelTelegram,
+  const char *labels[] = {txt::LabelClinicName, txt::LabelAddress, txt::LabelEmail,   txt::LabelTelegram,
                           txt::LabelInstagram,  txt::LabelSite,    txt::LabelTwitter, txt::LabelPhone};
   for (int i = 0; i < fields.size(); ++i) {
     auto *edit = new QLineEdit(this);

@@ -2,15 +2,15 @@
 // The hub: clinic heading, version label, the ten-button menu with its hover hints, the panels
 // that open inside it, the links, the silent update check and the way out through the exit window.
 
-#include "store/Clinic.h"
-#include "store/Staff.h"
 #include "base/ui/AppContext.h"
 #include "base/ui/Host.h"
+#include "store/Clinic.h"
+#include "store/Staff.h"
 
 #include <QList>
-#include <functional>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QPushButton;

@@ -41,7 +41,7 @@ private:
   QPlainTextEdit *m_text = nullptr;
   QPushButton *m_save = nullptr;
   int m_item = 0;
-  QString m_stored;     // the text as read or last written
+  QString m_stored; // the text as read or last written
   bool m_readable = false;
   bool m_adjusting = false;
   bool m_open = false;

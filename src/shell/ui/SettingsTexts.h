@@ -43,7 +43,8 @@ inline constexpr auto ErrorTitle = vorp::texts::ErrorTitle;
 // Failures are said plainly; %1 is what went wrong.
 inline constexpr auto SkinNotStored = "شماره تم ذخیره نشد:\n%1";
 inline constexpr auto ClinicNotRead = "مشخصات کلینیک خوانده نشد:\n%1";
-inline constexpr auto ClinicNotSaved = "مشخصات کلینیک ذخیره نشد؛ ورودی‌ها دست‌نخورده باقی ماندند:\n%1";
+inline constexpr auto ClinicNotSaved =
+    "مشخصات کلینیک ذخیره نشد؛ ورودی‌ها دست‌نخورده باقی ماندند:\n%1";
 inline constexpr auto LogoFlagNotSaved = "وضعیت نمایش آرم ذخیره نشد:\n%1";
 inline constexpr auto LogoNotSaved = "آرم ذخیره نشد و آرم قبلی باقی ماند:\n%1";
 // %1 is the question number, %2 what went wrong.
@@ -58,7 +59,8 @@ inline constexpr auto QuestionTextName = "متن سوال";
 // the driver's reasons are left-to-right text, isolated (LRI ... PDI) so that they read whole.
 inline constexpr auto BtnServer = "اتصال به سرور داده‌ها";
 inline constexpr auto ServerTitle = "اتصال به سرور داده‌ها (PostgreSQL)";
-inline constexpr auto ServerNextStart = "هر تغییر اتصال از اجرای بعدی برنامه اعمال می‌شود.";
+inline constexpr auto ServerNextStart =
+    "هر تغییر اتصال از اجرای بعدی برنامه اعمال می‌شود.";
 inline constexpr auto LabelServerHost = ":سرور";
 inline constexpr auto LabelServerPort = ":درگاه";
 inline constexpr auto LabelServerDatabase = ":پایگاه داده";
@@ -88,8 +90,10 @@ inline constexpr auto ServerReached = "ارتباط با سرور برقرار �
 inline constexpr auto ServerEncrypted = "ارتباط رمزگذاری شده است (TLS).";
 inline constexpr auto ServerLocalSocket = "ارتباط از راه سوکت محلی همین رایانه است.";
 inline constexpr auto ServerNotEncrypted = "هشدار: ارتباط رمزگذاری نشده است.";
-inline constexpr auto ServerEmpty = "این پایگاه داده هنوز جدول‌های برنامه را ندارد؛ در اولین اجرا ساخته می‌شوند.";
-inline constexpr auto ServerNoSubjects = "جدول‌های برنامه در این پایگاه داده هست و هنوز آزمودنی ندارد.";
+inline constexpr auto ServerEmpty =
+    "این پایگاه داده هنوز جدول‌های برنامه را ندارد؛ در اولین اجرا ساخته می‌شوند.";
+inline constexpr auto ServerNoSubjects =
+    "جدول‌های برنامه در این پایگاه داده هست و هنوز آزمودنی ندارد.";
 inline constexpr auto ServerSubjects = "در این پایگاه داده %1 آزمودنی ثبت شده است.";
 inline constexpr auto PasswordKept = "گذرواژه در انبار رمزهای سیستم نگه داشته شد.";
 inline constexpr auto PasswordNotKept =
@@ -102,9 +106,12 @@ inline constexpr auto ServerNotSaved = "اتصال ذخیره نشد:\n\u2066%1\
 inline constexpr auto UseFolderAsk =
     "از اجرای بعدی، برنامه به جای سرور از فایل‌های همین پوشه استفاده کند؟\n"
     "اطلاعات روی سرور دست‌نخورده می‌ماند، ولی تغییراتی که روی سرور داده شده در فایل‌های این پوشه نیست.";
-inline constexpr auto UseFolderDone = "از اجرای بعدی، برنامه از فایل‌های همین پوشه استفاده می‌کند.";
-inline constexpr auto UseFolderAlready = "این پوشه فایل اتصال به سرور ندارد و برنامه از فایل‌های همین پوشه استفاده می‌کند.";
-inline constexpr auto MigrateNoFiles = "فایل‌های داده در این پوشه نیست و چیزی برای انتقال وجود ندارد.";
+inline constexpr auto UseFolderDone =
+    "از اجرای بعدی، برنامه از فایل‌های همین پوشه استفاده می‌کند.";
+inline constexpr auto UseFolderAlready =
+    "این پوشه فایل اتصال به سرور ندارد و برنامه از فایل‌های همین پوشه استفاده می‌کند.";
+inline constexpr auto MigrateNoFiles =
+    "فایل‌های داده در این پوشه نیست و چیزی برای انتقال وجود ندارد.";
 // %1 the server, %2 how many subjects its register holds.
 inline constexpr auto MigrateRefused =
     "اطلاعات منتقل نشد: در پایگاه داده سرور \u2066%1\u2069 همین حالا %2 آزمودنی ثبت شده است و "
@@ -114,7 +121,8 @@ inline constexpr auto MigrateAsk =
     "\u2066%1\u2069\nفایل‌های این پوشه دست‌نخورده می‌مانند.";
 inline constexpr auto Migrating = "در حال انتقال اطلاعات به سرور و مقایسه ردیف به ردیف... لطفا صبر کنید.";
 // %1 the server; then one line per table: %1 the file, %2 the table, %3 its rows.
-inline constexpr auto MigrateDone = "اطلاعات این پوشه به سرور منتقل و ردیف به ردیف با فایل‌ها مقایسه شد:\n\u2066%1\u2069";
+inline constexpr auto MigrateDone =
+    "اطلاعات این پوشه به سرور منتقل و ردیف به ردیف با فایل‌ها مقایسه شد:\n\u2066%1\u2069";
 inline constexpr auto MigrateTableLine = "\u2066%1 %2\u2069: %3 ردیف";
 inline constexpr auto MigrateFailed = "اطلاعات منتقل نشد و چیزی روی سرور تغییر نکرد:\n%1";
 inline constexpr auto MigrateSaveAsk = "اتصال به این سرور هم ذخیره شود تا از اجرای بعدی برنامه از آن استفاده کند؟";

@@ -123,10 +123,9 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                 }});
   // The start-up messages: the first start in an empty folder, and files of the earlier program found.
   shots.append({QStringLiteral("shell-first-start"), [](Host &main) -> QWidget * {
-                  return vorp::ui::createMessageBox(
-                      main.widget(), QString::fromUtf8(vorp::texts::FilesCreatedTitle),
-                      vorp::store::createdNotice(main.dir(), dataFileNames()),
-                      vorp::ui::Icon::Information, false);
+                  return vorp::ui::createMessageBox(main.widget(), QString::fromUtf8(vorp::texts::FilesCreatedTitle),
+                                                    vorp::store::createdNotice(main.dir(), dataFileNames()),
+                                                    vorp::ui::Icon::Information, false);
                 }});
   shots.append({QStringLiteral("shell-legacy-question"), [](Host &main) -> QWidget * {
                   return vorp::ui::createMessageBox(

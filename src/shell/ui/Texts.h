@@ -28,7 +28,8 @@ inline constexpr auto BtnCompetence = "فعالیت‌ها و توانمندی�
 
 inline constexpr auto HintSubjectDetails =
     " شما باید هر آزمودنی را ابتدا ثبت‌نام کرده و سپس روی دکمه اجرای تست کلیک کرده و کد آزمودنی را وارد کنید";
-inline constexpr auto HintRunTest = " جهت جواب دادن به سؤال‌ها روی این دکمه کلیک کنید و کد آزمودنی مورد نظر را وارد کنید ";
+inline constexpr auto HintRunTest =
+    " جهت جواب دادن به سؤال‌ها روی این دکمه کلیک کنید و کد آزمودنی مورد نظر را وارد کنید ";
 inline constexpr auto HintScoring = " جهت کلیدگذاری روی این دکمه کلیک می‌کنید";
 inline constexpr auto HintShowCode =
     " درصورتی‌که کد آزمودنی را فراموش کرده‌اید با کلیک بر روی  این قسمت می‌توانید آن را بدست بیاورید";
@@ -42,7 +43,8 @@ inline constexpr auto UpdateWarning = "قبل از به‌روزرسانی حت�
 inline constexpr auto UpdateClose = vorp::texts::BtnClose;
 
 inline constexpr auto BtnJoinChannel = "عضویت در کانال";
-inline constexpr auto JoinChannelInvite = "برای اطلاع از آپدیت‌های نرم‌افزار در کانال ما عضو شوید";
+inline constexpr auto JoinChannelInvite =
+    "برای اطلاع از آپدیت‌های نرم‌افزار در کانال ما عضو شوید";
 inline constexpr auto BtnSoftwareList = "دانلود لیست نرم‌افزار ";
 inline constexpr auto BtnHelp = "راهنما";
 inline constexpr auto HelpTooltip = "برای مشاهده این قسمت باید به اینترنت کانکت شوید";
@@ -84,7 +86,8 @@ inline constexpr auto RegisterNotWritable =
     "پوشه را به جایی ببرید که این کاربر بتواند در آن بنویسد، یا از مدیر رایانه بخواهید اجازه نوشتن در آن را بدهد.";
 // The wait for another program that holds the register: %1 the holder, %2 the seconds waited.
 inline constexpr auto WaitTitle = "در انتظار";
-inline constexpr auto WaitText = "اطلاعات در دست %1 است؛ کار شما پس از پایان کار آن انجام می‌شود (%2 ثانیه).";
+inline constexpr auto WaitText =
+    "اطلاعات در دست %1 است؛ کار شما پس از پایان کار آن انجام می‌شود (%2 ثانیه).";
 // The administrator's and the researcher's commands.
 inline constexpr auto BtnStaff = "کارکنان و نقش‌ها";
 inline constexpr auto BtnAuditTrail = "سوابق ممیزی";
@@ -98,7 +101,8 @@ inline constexpr auto AccessUnknown =
     "سرور همچنان فقط کارهایی را که نقش شما اجازه می‌دهد انجام می‌دهد.\n%1";
 // The lock screen, over every window after the workstation stood idle.
 inline constexpr auto LockTitle = "برنامه قفل است";
-inline constexpr auto LockCover = "این پنجره قفل است؛ کار ذخیره‌نشده در آن نگه داشته شده است.";
+inline constexpr auto LockCover =
+    "این پنجره قفل است؛ کار ذخیره‌نشده در آن نگه داشته شده است.";
 // %1 the minutes, %2 the login.
 inline constexpr auto LockText =
     "برنامه پس از %1 دقیقه بیکاری قفل شد تا اطلاعات کودکان از دید دیگران پنهان بماند. "

@@ -1,10 +1,10 @@
 #include "shell/ui/ThemePanel.h"
-#include "shell/Settings.h"
 #include "base/Skins.h"
 #include "base/Twips.h"
-#include "shell/ui/MainWindow.h"
 #include "base/ui/Messages.h"
 #include "base/ui/NumericKeyFilter.h"
+#include "shell/Settings.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/SettingsPanel.h"
 #include "shell/ui/SettingsTexts.h"
 

@@ -28,9 +28,8 @@ std::optional<store::Row> selectWithMessages(QWidget *owner, const ProgramDir &d
 
 std::optional<store::Row> promptAndSelect(QWidget *owner, const ProgramDir &dir, const QString &title,
                                           const QString &label) {
-  const QString code =
-      vorp::ui::promptText(owner, title.isNull() ? QString::fromUtf8(texts::CodePromptTitle) : title,
-                           label.isNull() ? QString::fromUtf8(texts::CodePromptLabel) : label);
+  const QString code = vorp::ui::promptText(owner, title.isNull() ? QString::fromUtf8(texts::CodePromptTitle) : title,
+                                            label.isNull() ? QString::fromUtf8(texts::CodePromptLabel) : label);
   return selectWithMessages(owner, dir, code);
 }
 

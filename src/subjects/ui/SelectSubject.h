@@ -1,6 +1,6 @@
 #pragma once
-#include "store/Database.h"
 #include "base/ProgramDir.h"
+#include "store/Database.h"
 
 #include <QString>
 #include <optional>

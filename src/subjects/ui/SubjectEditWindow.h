@@ -5,8 +5,8 @@
 // with unsaved changes asks whether to save them first ("انصراف" and Esc are the explicit way to
 // drop them).
 
-#include "store/Database.h"
 #include "base/ProgramDir.h"
+#include "store/Database.h"
 
 #include <QDialog>
 #include <memory>

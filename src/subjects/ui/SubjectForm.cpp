@@ -1,9 +1,9 @@
 #include "subjects/ui/SubjectForm.h"
-#include "subjects/ui/WindowSupport.h"
 #include "base/ui/NumericKeyFilter.h"
 #include "store/Schema.h"
 #include "subjects/SubjectRecord.h"
 #include "subjects/Texts.h"
+#include "subjects/ui/WindowSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,20 +19,13 @@ namespace {
 
 const char *captionOf(const QString &field) {
   static const QHash<QString, const char *> captions{
-      {f::Code, texts::LblCode},
-      {f::FName, texts::LblFirstName},
-      {f::LName, texts::LblLastName},
-      {f::Sen, texts::LblAge},
-      {f::Jens, texts::LblSex},
-      {f::DateTakmil, texts::LblDateCompleted},
-      {f::Time, texts::LblTime},
-      {f::TavaloodDate, texts::LblBirthDate},
-      {f::Schule, texts::LblSchool},
-      {f::Tahsil, texts::LblEducation},
-      {f::Janein, texts::ChkNoSchool},
-      {f::VaterJob, texts::LblFatherJob},
-      {f::Muterjob, texts::LblMotherJob},
-      {f::Takmilkonandeh, texts::LblInformant},
+      {f::Code, texts::LblCode},          {f::FName, texts::LblFirstName},
+      {f::LName, texts::LblLastName},     {f::Sen, texts::LblAge},
+      {f::Jens, texts::LblSex},           {f::DateTakmil, texts::LblDateCompleted},
+      {f::Time, texts::LblTime},          {f::TavaloodDate, texts::LblBirthDate},
+      {f::Schule, texts::LblSchool},      {f::Tahsil, texts::LblEducation},
+      {f::Janein, texts::ChkNoSchool},    {f::VaterJob, texts::LblFatherJob},
+      {f::Muterjob, texts::LblMotherJob}, {f::Takmilkonandeh, texts::LblInformant},
       {f::Nesbat, texts::LblRelation}};
   return captions.value(field, "");
 }

@@ -3,8 +3,8 @@
 // browsing or by first name, last name or group, and delete a subject with its answers and
 // competence record.
 
-#include "store/Database.h"
 #include "base/ProgramDir.h"
+#include "store/Database.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 // Small pieces the subject windows share.
 
-#include "store/Database.h"
 #include "base/ProgramDir.h"
+#include "store/Database.h"
 
 #include <QString>
 #include <memory>
