@@ -76,6 +76,8 @@ struct Register {
                          .constData());
     server->exec(on ? "ALTER FUNCTION vorp_audit_off(text, text) RENAME TO vorp_audit_record"
                     : "ALTER FUNCTION vorp_audit_record(text, text) RENAME TO vorp_audit_off");
+    server->exec(on ? "ALTER FUNCTION vorp_view_off(text, text) RENAME TO vorp_view"
+                    : "ALTER FUNCTION vorp_view(text, text) RENAME TO vorp_view_off");
     audited = on;
     subjects.reset();
     norms.reset();
@@ -161,7 +163,8 @@ void BM_BareCommit(benchmark::State &state) {
 BENCHMARK(BM_BareCommit)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The statements behind opening a profile as the program sends them (the norms' change counter
-// before and after, the child's particulars and answers, the view), one round trip each.
+// before and after, the child's particulars, then the child's record read by the function that
+// records the view, or the particulars and answers alone), one round trip each.
 void BM_BareProfile(benchmark::State &state) {
   Register &r = reg();
   const bool record = state.range(0) != 0;
@@ -170,9 +173,12 @@ void BM_BareProfile(benchmark::State &state) {
   for (auto _ : state) {
     r.server->rows(R"(SELECT n FROM "vorp_table_changes" WHERE table_name = ?)", {"TTT"});
     r.server->rows(R"(SELECT * FROM "IDE" WHERE "Code" = ?)", {code});
-    r.server->rows(R"(SELECT * FROM "Answer" WHERE "Code" = ?)", {code});
-    if (record)
-      r.server->rows("SELECT vorp_audit_record(?, ?)", {"view of profile", code});
+    if (record) {
+      r.server->rows("SELECT vorp_table, vorp_row::text FROM vorp_view(?, ?)", {"view of profile", code});
+    } else {
+      r.server->rows(R"(SELECT * FROM "IDE" WHERE "Code" = ?)", {code});
+      r.server->rows(R"(SELECT * FROM "Answer" WHERE "Code" = ?)", {code});
+    }
     r.server->rows(R"(SELECT n FROM "vorp_table_changes" WHERE table_name = ?)", {"TTT"});
   }
 }

@@ -46,7 +46,9 @@ struct ChildHistory {
 };
 // Reads the administrations of the one code in `args`: nothing, having said why, when there is no
 // such child or the register cannot be read; `exit` is then the command's exit code.
-std::optional<ChildHistory> readChild(cli::Context &ctx, const QStringList &args, const char *command, int &exit) {
+// The administrations are read for the view `view` (store/Views.h), which the command ends.
+std::optional<ChildHistory> readChild(cli::Context &ctx, const QStringList &args, const char *command,
+                                      store::AuditedAction view, int &exit) {
   exit = 2;
   if (args.size() != 1) {
     ctx.err << "vorp-cli " << command << ": needs exactly one subject code\n";
@@ -58,7 +60,7 @@ std::optional<ChildHistory> readChild(cli::Context &ctx, const QStringList &args
     ctx.err << "vorp-cli " << command << ": " << sources.error() << "\n";
     return std::nullopt;
   }
-  auto all = store::administrationsOf(*sources->subjects, args.first());
+  auto all = store::viewAdministrations(*sources->subjects, view, args.first());
   if (!all) {
     ctx.err << "vorp-cli " << command << ": " << all.error() << "\n";
     return std::nullopt;
@@ -73,7 +75,7 @@ std::optional<ChildHistory> readChild(cli::Context &ctx, const QStringList &args
 // The scores of every administration a command prints, recorded in the audit trail first: nothing
 // is printed, and the command fails saying so, when the view cannot be recorded.
 bool viewRecorded(cli::Context &ctx, const ProfileSources &reg, const char *command, const QString &code) {
-  if (auto s = recordViewNow(*reg.subjects, store::AuditedAction::ViewScores, code); !s) {
+  if (auto s = endViewNow(*reg.subjects, store::AuditedAction::ViewScores, code); !s) {
     ctx.err << "vorp-cli " << command << ": " << s.error() << "\n";
     return false;
   }
@@ -101,7 +103,7 @@ int profileCommand(cli::Context &ctx, const QStringList &argsIn) {
     p = profileSubject(ctx.dir, args.first());
   } else {
     int exit = 0;
-    const auto child = readChild(ctx, args, "profile", exit);
+    const auto child = readChild(ctx, args, "profile", store::AuditedAction::ViewProfile, exit);
     if (!child)
       return exit;
     const store::AdministrationRecord *a = administrationNumbered(child->all, *administration);
@@ -111,8 +113,8 @@ int profileCommand(cli::Context &ctx, const QStringList &argsIn) {
       return 1;
     }
     p = profilesOfAdministration(*a, *child->sources.norms, child->sources.demonstration);
-    if (auto s = recordViewNow(*child->sources.subjects, store::AuditedAction::ViewProfile, args.first(),
-                               p ? store::AuditOutcome::Done : store::AuditOutcome::Refused);
+    if (auto s = endViewNow(*child->sources.subjects, store::AuditedAction::ViewProfile, args.first(),
+                            p ? store::AuditOutcome::Done : store::AuditOutcome::Refused);
         !s && p)
       p = s.failure();
   }
@@ -131,7 +133,7 @@ int profileCommand(cli::Context &ctx, const QStringList &argsIn) {
 
 int historyCommand(cli::Context &ctx, const QStringList &args) {
   int exit = 0;
-  const auto child = readChild(ctx, args, "history", exit);
+  const auto child = readChild(ctx, args, "history", store::AuditedAction::ViewScores, exit);
   if (!child)
     return exit;
   const ProfileSources &reg = child->sources;
@@ -180,7 +182,7 @@ int progressCommand(cli::Context &ctx, const QStringList &argsIn) {
       !takeNumber(ctx, args, QStringLiteral("--to"), "progress", to))
     return 2;
   int exit = 0;
-  const auto child = readChild(ctx, args, "progress", exit);
+  const auto child = readChild(ctx, args, "progress", store::AuditedAction::ViewScores, exit);
   if (!child)
     return exit;
   const ProfileSources &reg = child->sources;
@@ -196,7 +198,7 @@ int progressCommand(cli::Context &ctx, const QStringList &argsIn) {
   auto before = profilesOfAdministration(*first, *reg.norms, reg.demonstration);
   auto after = before ? profilesOfAdministration(*second, *reg.norms, reg.demonstration) : before;
   if (!before || !after) {
-    (void)recordViewNow(*reg.subjects, store::AuditedAction::ViewScores, args.first(), store::AuditOutcome::Refused);
+    (void)endViewNow(*reg.subjects, store::AuditedAction::ViewScores, args.first(), store::AuditOutcome::Refused);
     ctx.err << "vorp-cli progress: " << (before ? after : before).error() << "\n";
     return 1;
   }

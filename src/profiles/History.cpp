@@ -21,7 +21,7 @@ std::optional<double> dayNumber(const QString &date) {
 Result<QList<HistoryEntry>> historyOf(store::Connection &subjects, store::Connection &norms, bool demonstration,
                                       const QString &code) {
   using R = Result<QList<HistoryEntry>>;
-  auto all = store::administrationsOf(subjects, code);
+  auto all = store::viewAdministrations(subjects, store::AuditedAction::ViewScores, code);
   if (!all)
     return all.failure();
   QList<HistoryEntry> out;

@@ -27,7 +27,8 @@ std::optional<double> dayNumber(const QString &date);
 
 // The child's administrations in date order (those of one date, or undated, in the order they were
 // given; undated after the dated), each profiled; empty when no subject has the code. A
-// register that cannot be read fails; an administration that cannot be profiled does not.
+// register that cannot be read fails; an administration that cannot be profiled does not. Read for
+// a view of the child's scores (store/Views.h), which the caller ends with store::endView().
 Result<QList<HistoryEntry>> historyOf(store::Connection &subjects, store::Connection &norms, bool demonstration,
                                       const QString &code);
 

@@ -5,6 +5,7 @@
 #include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/Views.h"
 
 #include <QPainter>
 
@@ -52,19 +53,20 @@ Result<ProfileOutput> profileOutputFor(const ProgramDir &dir, const QString &cod
   auto conn = store::Connection::open(dir, schema::file::Subjects);
   if (!conn)
     return conn.failure();
-  if (auto s = profiles::recordViewNow(*conn.value(), store::AuditedAction::ViewReport, code); !s)
+  // What the report shows of the record (the interpretation, the competence answers), read for its
+  // view: nobody takes a report away without its entry in the audit trail.
+  auto record =
+      store::readForView(*conn.value(), store::AuditedAction::ViewReport, code, store::ViewedRecord::Competence);
+  if (!record)
+    return viewNotRecorded(code, record.status());
+  if (auto s = profiles::endViewNow(*conn.value(), store::AuditedAction::ViewReport, code); !s)
     return s.failure();
-  auto ide = store::firstByCode(*conn.value(), schema::table::IDE, code);
-  if (!ide)
-    return ide.failure();
-  auto competence = competenceParts(*conn.value(), code);
-  if (!competence)
-    return competence.failure();
   const profiles::Profile &profile = kind == ProfileKind::Dsm ? subject->dsm : subject->syndrome;
-  ProfileOutput out = profileOutput(
-      profile, subject->run.result,
-      ide->value_or(store::Row()).value(kind == ProfileKind::Dsm ? schema::field::Taf2 : schema::field::Taf));
-  out.competence = *competence;
+  ProfileOutput out = profileOutput(profile, subject->run.result,
+                                    store::ViewedRecord::first(record->subjects)
+                                        .value_or(store::Row())
+                                        .value(kind == ProfileKind::Dsm ? schema::field::Taf2 : schema::field::Taf));
+  out.competence = competencePartsOf(store::ViewedRecord::first(record->competence).value_or(store::Row()));
   // The window picture at the window's size on a 96 dpi screen (15 twips to the pixel).
   const QSize window = profiles::chartGeometry(kind).window / 15;
   out.picture = QImage(window, QImage::Format_RGB32);

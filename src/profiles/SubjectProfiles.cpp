@@ -2,6 +2,7 @@
 #include "store/Audit.h"
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
+#include "store/Views.h"
 
 namespace vorp::profiles {
 
@@ -51,16 +52,29 @@ namespace {
 // someone who may then go; else gathered with the connection's other views.
 Result<SubjectProfiles> profileAndRecord(store::Connection &subjects, store::Connection &norms, const QString &code,
                                          bool demonstration, bool now) {
-  const scoring::ScoringRun run = scoring::computeSubject(subjects, code);
+  constexpr auto view = store::AuditedAction::ViewProfile;
+  // A profile the child's particulars choose no norms for (its sex, its age) is refused before
+  // anything clinical is read, and its entry says so.
+  if (!code.isEmpty()) {
+    auto ide = store::firstByCode(subjects, schema::table::IDE, code);
+    if (!ide)
+      return ide.failure();
+    if (ide->has_value()) {
+      const scoring::ScoringResult particulars = scoring::particulars(**ide);
+      if (const ProfileProblem problem = problemOf(particulars); problem != ProfileProblem::None) {
+        (void)store::endView(subjects, view, code, store::AuditOutcome::Refused, now);
+        return Failure(describeProblem(problem, particulars));
+      }
+    }
+  }
+  const scoring::ScoringRun run = scoring::viewSubject(subjects, code, view);
   if (!run.hasResult())
     return scoring::runFailure(run, code);
   // A profile nobody may see without its entry in the audit trail; one that could not be made
-  // (no norms for the child's sex or age) was refused, and its entry says so.
+  // (its norms unreadable) was refused, and its entry says so.
   auto p = profilesOf(run, norms, demonstration);
   const auto outcome = p ? store::AuditOutcome::Done : store::AuditOutcome::Refused;
-  if (auto s = now ? store::recordAuditNow(subjects, store::AuditedAction::ViewProfile, code, outcome)
-                   : store::recordAudit(subjects, store::AuditedAction::ViewProfile, code, outcome);
-      !s)
+  if (auto s = store::endView(subjects, view, code, outcome, now); !s)
     return p ? viewNotRecorded(code, s) : p.failure();
   return p;
 }
@@ -78,12 +92,20 @@ Failure viewNotRecorded(const QString &code, const Status &why) {
                  why.failure().kind(), why.failure().holder());
 }
 
-Status recordViewNow(store::Connection &subjects, store::AuditedAction action, const QString &code,
-                     store::AuditOutcome outcome) {
-  const Status s = store::recordAuditNow(subjects, action, code, outcome);
+Status endViewNow(store::Connection &subjects, store::AuditedAction action, const QString &code,
+                  store::AuditOutcome outcome) {
+  const Status s = store::endView(subjects, action, code, outcome, true);
   if (!s && outcome == store::AuditOutcome::Done)
     return viewNotRecorded(code, s);
   return s;
+}
+
+Status recordViewNow(store::Connection &subjects, store::AuditedAction action, const QString &code,
+                     store::AuditOutcome outcome) {
+  if (outcome == store::AuditOutcome::Done)
+    if (auto read = store::readForView(subjects, action, code, 0); !read)
+      return viewNotRecorded(code, read.status());
+  return endViewNow(subjects, action, code, outcome);
 }
 
 Result<SubjectProfiles> profilesOfAdministration(const store::AdministrationRecord &a, store::Connection &norms,

@@ -51,9 +51,13 @@ Result<SubjectProfiles> profilesOfAdministration(const store::AdministrationReco
 
 // Why a child's scores are not shown: their view could not be recorded in the audit trail.
 Failure viewNotRecorded(const QString &code, const Status &why);
-// Records a view (or a refused one) of the child's scores in the audit trail and writes it at once,
-// before they are shown to someone who may then go: a failure of a view that was to be shown says
+// Ends a view of the child's record read for it (store/Views.h) and writes its entry at once, before
+// what it read is shown to someone who may then go: a failure of a view that was to be shown says
 // it is not shown.
+Status endViewNow(store::Connection &subjects, store::AuditedAction action, const QString &code,
+                  store::AuditOutcome outcome = store::AuditOutcome::Done);
+// A view (or a refused one) of what a window already holds (a profile it opens, a report it
+// writes): the child's record read for it (on a server the read records it) and ended at once.
 Status recordViewNow(store::Connection &subjects, store::AuditedAction action, const QString &code,
                      store::AuditOutcome outcome = store::AuditOutcome::Done);
 

@@ -1,6 +1,7 @@
 #include "scoring/ScoringRun.h"
 #include "store/Audit.h"
 #include "store/Schema.h"
+#include "store/Views.h"
 
 #include <QJsonArray>
 
@@ -17,16 +18,29 @@ ScoringRun failed(RunOutcome outcome, Status why) {
 // Reads the subject's first IDE row and first Answer row with this code and scores them. `ideId`
 // receives the ID of the IDE row that was read, so that the scores go back to that very row even
 // when the register holds the code twice.
-ScoringRun readAndCompute(store::Connection &c, const QString &code, qint64 *ideId) {
+// Read for a view of the subject (store/Views.h) when `view` names one.
+ScoringRun readAndCompute(store::Connection &c, const QString &code, qint64 *ideId,
+                          std::optional<store::AuditedAction> view = std::nullopt) {
   if (code.isEmpty())
     return {};
-  auto ide = store::firstByCode(c, schema::table::IDE, code);
+  Result<std::optional<store::Row>> ide = std::optional<store::Row>();
+  Result<std::optional<store::Row>> answers = std::optional<store::Row>();
+  if (view) {
+    auto record = store::readForView(c, *view, code, store::ViewedRecord::Answers);
+    if (!record)
+      return failed(RunOutcome::Failed, record.status());
+    ide = store::ViewedRecord::first(record->subjects);
+    answers = store::ViewedRecord::first(record->answers);
+  } else {
+    ide = store::firstByCode(c, schema::table::IDE, code);
+    if (ide && ide->has_value())
+      answers = store::firstByCode(c, schema::table::Answer, code);
+  }
   if (!ide)
     return failed(RunOutcome::Failed, ide.status());
   if (!ide->has_value())
     return failed(RunOutcome::NotFound, Status::success());
   // A subject without an Answer row has answered nothing: every item counts as empty.
-  auto answers = store::firstByCode(c, schema::table::Answer, code);
   if (!answers)
     return failed(RunOutcome::Failed, answers.status());
   const store::Row answerRow = answers->value_or(store::Row());
@@ -60,6 +74,10 @@ store::Row syndromeScoreFields(const Scores &scores) {
 
 ScoringRun computeSubject(store::Connection &c, const QString &code) { return readAndCompute(c, code, nullptr); }
 
+ScoringRun viewSubject(store::Connection &c, const QString &code, store::AuditedAction view) {
+  return readAndCompute(c, code, nullptr, view);
+}
+
 ScoringRun scoreSubject(store::Connection &c, const QString &code) {
   if (code.isEmpty())
     return {};
@@ -68,13 +86,13 @@ ScoringRun scoreSubject(store::Connection &c, const QString &code) {
   if (!tx.begun())
     return failed(RunOutcome::Failed, tx.begun());
   qint64 id = 0;
-  ScoringRun run = readAndCompute(c, code, &id);
+  ScoringRun run = readAndCompute(c, code, &id, store::AuditedAction::ViewScores);
   if (run.outcome != RunOutcome::Scored)
     return run; // the transaction rolls back; nothing was written
   Status stored = store::updateById(c, schema::table::IDE, id, syndromeScoreFields(run.result.scores));
   // Shown once stored: the view goes into the audit trail with the scores, or neither does.
   if (stored)
-    stored = store::recordAudit(c, store::AuditedAction::ViewScores, code);
+    stored = store::endView(c, store::AuditedAction::ViewScores, code, store::AuditOutcome::Done, false);
   if (stored)
     stored = tx.commit();
   if (!stored) {

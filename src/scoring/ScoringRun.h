@@ -5,6 +5,7 @@
 
 #include "base/ProgramDir.h"
 #include "scoring/Scales.h"
+#include "store/Audit.h"
 #include "store/Database.h"
 
 #include <QJsonObject>
@@ -31,6 +32,9 @@ struct ScoringRun {
 
 // Reads and computes; writes nothing (for the profiles and for export).
 ScoringRun computeSubject(store::Connection &subjects, const QString &code);
+// Reads for a view of the subject (store/Views.h: on a server the read records it) and computes;
+// the caller ends the view with store::endView once it knows what became of it.
+ScoringRun viewSubject(store::Connection &subjects, const QString &code, store::AuditedAction view);
 // Reads, computes and writes the eight syndrome scores to the subject's IDE row, in one transaction.
 ScoringRun scoreSubject(store::Connection &subjects, const QString &code);
 // The same on the subject database of a program directory.

@@ -3,6 +3,7 @@
 #include "store/Engine.h"
 #include "store/Schema.h"
 #include "store/SqlAccess.h"
+#include "store/Views.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -148,55 +149,55 @@ std::optional<EntryRoute> entryFromName(QStringView name) {
   return std::nullopt;
 }
 
-Result<QList<AdministrationRecord>> administrationsOf(Connection &c, const QString &code) {
+namespace {
+// The child's administrations from its rows.
+Result<QList<AdministrationRecord>> administrationsFrom(const ViewedRecord &rows, const QString &code) {
   using R = Result<QList<AdministrationRecord>>;
   QList<AdministrationRecord> out;
-  auto ide = firstByCode(c, schema::table::IDE, code);
-  if (!ide)
-    return ide.failure();
-  if (!ide->has_value())
+  if (!rows.found())
     return out;
-  // A register no program of today has started yet has no earlier administrations.
-  auto present = tableExists(c, QLatin1String(Table));
-  if (!present)
-    return present.failure();
   EntryRoute latestEntry = EntryRoute::Converted;
   int top = 0;
-  if (*present) {
-    auto rows = selectByCode(c, Table, code);
-    if (!rows)
-      return rows.failure();
-    for (const Row &r : std::as_const(*rows)) {
-      const auto entry = entryFromName(r.value(f::Entry)).value_or(EntryRoute::Converted);
-      if (isLatestRow(r)) {
-        latestEntry = entry;
-        continue;
-      }
-      const int number = numberOf(r.value(f::Number));
-      auto subject = rowOf(r.value(f::SubjectRow), code, number, "particulars");
-      if (!subject)
-        return subject.failure();
-      auto answers = rowOf(r.value(f::AnswerRow), code, number, "answers");
-      if (!answers)
-        return answers.failure();
-      auto competence = rowOf(r.value(f::CompetenceRow), code, number, "competence record");
-      if (!competence)
-        return competence.failure();
-      out << recordOf(number, code, entry, false, std::move(*subject), std::move(*answers), std::move(*competence));
-      top = std::max(top, number);
+  for (const Row &r : std::as_const(rows.administrations)) {
+    const auto entry = entryFromName(r.value(f::Entry)).value_or(EntryRoute::Converted);
+    if (isLatestRow(r)) {
+      latestEntry = entry;
+      continue;
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const AdministrationRecord &a, const AdministrationRecord &b) { return a.id < b.id; });
+    const int number = numberOf(r.value(f::Number));
+    auto subject = rowOf(r.value(f::SubjectRow), code, number, "particulars");
+    if (!subject)
+      return subject.failure();
+    auto answers = rowOf(r.value(f::AnswerRow), code, number, "answers");
+    if (!answers)
+      return answers.failure();
+    auto competence = rowOf(r.value(f::CompetenceRow), code, number, "competence record");
+    if (!competence)
+      return competence.failure();
+    out << recordOf(number, code, entry, false, std::move(*subject), std::move(*answers), std::move(*competence));
+    top = std::max(top, number);
   }
-  auto answers = firstByCode(c, schema::table::Answer, code);
-  if (!answers)
-    return answers.failure();
-  auto competence = firstByCode(c, schema::table::Activity, code);
-  if (!competence)
-    return competence.failure();
-  out << recordOf(top + 1, code, latestEntry, true, std::move(**ide), answers->value_or(Row()),
-                  competence->value_or(Row()));
+  std::stable_sort(out.begin(), out.end(),
+                   [](const AdministrationRecord &a, const AdministrationRecord &b) { return a.id < b.id; });
+  out << recordOf(top + 1, code, latestEntry, true, rows.subjects.first(),
+                  ViewedRecord::first(rows.answers).value_or(Row()),
+                  ViewedRecord::first(rows.competence).value_or(Row()));
   return R(std::move(out));
+}
+} // namespace
+
+Result<QList<AdministrationRecord>> administrationsOf(Connection &c, const QString &code) {
+  auto rows = readChildRecord(c, code);
+  if (!rows)
+    return rows.failure();
+  return administrationsFrom(*rows, code);
+}
+
+Result<QList<AdministrationRecord>> viewAdministrations(Connection &c, AuditedAction view, const QString &code) {
+  auto rows = readForView(c, view, code);
+  if (!rows)
+    return rows.failure();
+  return administrationsFrom(*rows, code);
 }
 
 Result<std::optional<AdministrationRecord>> administrationOf(Connection &c, const QString &code, int id) {

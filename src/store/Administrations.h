@@ -12,6 +12,7 @@
 // Administrations are numbered per child, 1 for the first; the latest's number is one more than the
 // earlier ones'.
 
+#include "store/Audit.h"
 #include "store/Database.h"
 
 #include <QHash>
@@ -48,6 +49,9 @@ struct AdministrationRecord {
 
 // The child's administrations, oldest first, the latest last; empty when no subject has the code.
 Result<QList<AdministrationRecord>> administrationsOf(Connection &c, const QString &code);
+// The same read for a view of the child's scores or report (store/Views.h: on a server the read
+// records it); the caller ends the view with endView().
+Result<QList<AdministrationRecord>> viewAdministrations(Connection &c, AuditedAction view, const QString &code);
 // One of them by its number; nothing when the child has no such administration.
 Result<std::optional<AdministrationRecord>> administrationOf(Connection &c, const QString &code, int id);
 

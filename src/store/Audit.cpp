@@ -56,6 +56,14 @@ QString actionWord(AuditedAction a) {
   return QStringLiteral("norms import");
 }
 
+} // namespace
+
+QString auditActionText(AuditedAction action, AuditOutcome outcome) {
+  return outcomeWord(outcome) + actionWord(action);
+}
+
+namespace {
+
 // The entries' columns, the time as the server hashed it.
 const QString &entryColumns() {
   static const QString cols =
@@ -274,7 +282,7 @@ Status record(Connection &c, AuditedAction action, const QString &code, AuditOut
   }
   if (!*trail)
     return Status::success();
-  const QString word = outcomeWord(outcome) + actionWord(action);
+  const QString word = auditActionText(action, outcome);
   if (!onFolder(c))
     return execute(c, QStringLiteral("SELECT vorp_audit_record(?, ?)"), {word, code});
   detail::ConnectionState &st = detail_state(c);

@@ -18,7 +18,7 @@ namespace vorp::store {
 namespace {
 
 // Bumped whenever the statements below change: an owner's workstation then runs them again.
-constexpr auto AccessVersion = "vorp access 9";
+constexpr auto AccessVersion = "vorp access 10";
 
 constexpr StaffRole AllRoles[] = {StaffRole::Clinician, StaffRole::FrontDesk, StaffRole::Researcher,
                                   StaffRole::Administrator};
@@ -54,11 +54,13 @@ struct Filler {
   }
 };
 
+} // namespace
+
 // Appends one entry to the trail: one statement that moves the chain's end (its head row, taken
 // by the UPDATE until the transaction ends, which puts the entries of concurrent transactions in
 // one line) and writes the entry hashed with the end it replaced. `action`, `code` and `fields`
 // are expressions of the plpgsql body it goes into.
-QString appendStatement(const QString &action, const QString &code, const QString &fields) {
+QString auditAppendStatement(const QString &action, const QString &code, const QString &fields) {
   return QStringLiteral(
              "WITH v AS (SELECT clock_timestamp() AS t, coalesce(nullif(concat_ws(' @ ', "
              "nullif(current_setting('application_name', true), ''), host(inet_client_addr())), ''), "
@@ -71,6 +73,8 @@ QString appendStatement(const QString &action, const QString &code, const QStrin
              "INSERT INTO vorp_audit SELECT h.seq, v.t, session_user, v.w, v.a, v.c, v.f, h.hash FROM h, v;")
       .arg(action, code, fields);
 }
+
+namespace {
 
 // The fields a row of the statement's new rows `n` filled, or changed from its old row `o`.
 QString changedFields(const QString &table, bool insert) {
@@ -98,36 +102,37 @@ QString rowTrigger(const char *table) {
     action = QStringLiteral("CASE TG_OP WHEN 'DELETE' THEN 'deletion of administration' ELSE 'administration' END");
   else
     action = QStringLiteral("CASE TG_OP WHEN 'DELETE' THEN 'deletion of competence' ELSE 'competence' END");
-  const QString append = appendStatement(action, QStringLiteral("c"), QStringLiteral("f"));
+  const QString append = auditAppendStatement(action, QStringLiteral("c"), QStringLiteral("f"));
   const QString id = q(schema::field::ID), code = q(schema::field::Code);
-  return QStringLiteral(
-             "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
-             "SET search_path = @S@, pg_temp AS $f$ "
-             "DECLARE f text; c text; r record; "
-             "BEGIN "
-             "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_bulk_now() THEN RETURN NULL; END IF; END IF; "
-             "IF TG_OP = 'UPDATE' THEN "
-             // Old and new rows are paired by their ID: a row whose ID changed would
-             // pair with none, and its change would pass unrecorded. No one moves one.
-             "FOR r IN SELECT n.%6 AS c, %2 AS f, n.%7 IS NULL OR o.%7 IS NULL AS moved FROM vorp_new n "
-             "FULL JOIN vorp_old o ON n.%7 = o.%7 ORDER BY n.%7 "
-             "LOOP IF r.moved THEN RAISE EXCEPTION 'permission denied: the ID of a row of % is never changed', TG_TABLE_NAME "
-             "USING ERRCODE = '42501'; END IF; "
-             "f := r.f; c := r.c; IF f <> '' THEN %5 END IF; END LOOP; "
-             "ELSIF TG_OP = 'INSERT' THEN "
-             // Outside a restore only the roles that register children and enter
-             // answers add rows (the administrator may insert only to restore).
-             "IF NOT vorp_may_write() THEN RAISE EXCEPTION 'permission denied: only a clinician or the front "
-             "desk adds rows to %', TG_TABLE_NAME USING ERRCODE = '42501'; END IF; "
-             "FOR r IN SELECT n.%6 AS c, %3 AS f FROM vorp_new n ORDER BY n.%7 "
-             // An empty row made ready for a child's answers is no answer yet.
-             "LOOP f := r.f; c := r.c; IF %4 THEN %5 END IF; END LOOP; "
-             "ELSE "
-             "FOR r IN SELECT o.%6 AS c FROM vorp_old o ORDER BY o.%7 "
-             "LOOP f := ''; c := r.c; %5 END LOOP; "
-             "END IF; "
-             "RETURN NULL; "
-             "END $f$")
+  return (QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                         "SET search_path = @S@, pg_temp AS $f$ "
+                         "DECLARE f text; c text; r record; "
+                         "BEGIN ") +
+          viewCommitWaits() +
+          QStringLiteral(
+              "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_bulk_now() THEN RETURN NULL; END IF; END IF; "
+              "IF TG_OP = 'UPDATE' THEN "
+              // Old and new rows are paired by their ID: a row whose ID changed would
+              // pair with none, and its change would pass unrecorded. No one moves one.
+              "FOR r IN SELECT n.%6 AS c, %2 AS f, n.%7 IS NULL OR o.%7 IS NULL AS moved FROM vorp_new n "
+              "FULL JOIN vorp_old o ON n.%7 = o.%7 ORDER BY n.%7 "
+              "LOOP IF r.moved THEN RAISE EXCEPTION 'permission denied: the ID of a row of % is never changed', TG_TABLE_NAME "
+              "USING ERRCODE = '42501'; END IF; "
+              "f := r.f; c := r.c; IF f <> '' THEN %5 END IF; END LOOP; "
+              "ELSIF TG_OP = 'INSERT' THEN "
+              // Outside a restore only the roles that register children and enter
+              // answers add rows (the administrator may insert only to restore).
+              "IF NOT vorp_may_write() THEN RAISE EXCEPTION 'permission denied: only a clinician or the front "
+              "desk adds rows to %', TG_TABLE_NAME USING ERRCODE = '42501'; END IF; "
+              "FOR r IN SELECT n.%6 AS c, %3 AS f FROM vorp_new n ORDER BY n.%7 "
+              // An empty row made ready for a child's answers is no answer yet.
+              "LOOP f := r.f; c := r.c; IF %4 THEN %5 END IF; END LOOP; "
+              "ELSE "
+              "FOR r IN SELECT o.%6 AS c FROM vorp_old o ORDER BY o.%7 "
+              "LOOP f := ''; c := r.c; %5 END LOOP; "
+              "END IF; "
+              "RETURN NULL; "
+              "END $f$"))
       .arg(rowTriggerName(table), changedFields(QLatin1String(table), false), changedFields(QLatin1String(table), true),
            subjects ? QStringLiteral("true") : QStringLiteral("f <> ''"), append, code, id);
 }
@@ -150,7 +155,7 @@ QStringList trailStatements() {
       QStringLiteral("CREATE OR REPLACE FUNCTION vorp_audit_append(p_action text, p_code text, p_fields text) "
                      "RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = @S@, pg_temp AS $f$ "
                      "BEGIN ") +
-          appendStatement(QStringLiteral("p_action"), QStringLiteral("p_code"), QStringLiteral("p_fields")) +
+          auditAppendStatement(QStringLiteral("p_action"), QStringLiteral("p_code"), QStringLiteral("p_fields")) +
           QStringLiteral(" END $f$"),
       // Whether the session may make a change the trail records as one entry (a restore, a norms
       // import): the owner and the administrator.
@@ -159,15 +164,16 @@ QStringList trailStatements() {
                      "SELECT pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = "
                      "'vorp_audit'::regclass), 'USAGE') OR EXISTS (SELECT 1 FROM pg_roles WHERE rolname = @ADL@ AND "
                      "pg_has_role(session_user, oid, 'USAGE')) $f$"),
-      QStringLiteral(
-          "CREATE OR REPLACE FUNCTION vorp_audit_statement() RETURNS trigger LANGUAGE plpgsql SECURITY "
-          "DEFINER SET search_path = @S@, pg_temp AS $f$ "
-          "BEGIN "
-          "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_bulk_now() THEN RETURN NULL; END IF; END IF; "
-          "PERFORM vorp_audit_append(CASE WHEN TG_TABLE_NAME IN ('TTT', 'TTT2', 'NormsInfo') THEN "
-          "'norms change' ELSE 'deletion of every row' END, '', TG_TABLE_NAME || ' ' || lower(TG_OP)); "
-          "RETURN NULL; "
-          "END $f$"),
+      QStringLiteral("CREATE OR REPLACE FUNCTION vorp_audit_statement() RETURNS trigger LANGUAGE plpgsql SECURITY "
+                     "DEFINER SET search_path = @S@, pg_temp AS $f$ "
+                     "BEGIN ") +
+          viewCommitWaits() +
+          QStringLiteral(
+              "IF current_setting('vorp.bulk', true) = 'on' THEN IF vorp_bulk_now() THEN RETURN NULL; END IF; END IF; "
+              "PERFORM vorp_audit_append(CASE WHEN TG_TABLE_NAME IN ('TTT', 'TTT2', 'NormsInfo') THEN "
+              "'norms change' ELSE 'deletion of every row' END, '', TG_TABLE_NAME || ' ' || lower(TG_OP)); "
+              "RETURN NULL; "
+              "END $f$"),
       // What the program records itself: views and exports by anyone of the register; a norms
       // import only by whom may make one, and then the rows it writes are not one entry each (until
       // the end of the transaction); a backup by the administrator lets the session read the whole
@@ -185,19 +191,14 @@ QStringList trailStatements() {
                      "ELSIF regexp_replace(p_action, '^(refused|failed) ', '') NOT IN ('view of scores', 'view of "
                      "profile', 'view of report', 'export', 'de-identified export', 'backup') THEN "
                      "  RAISE EXCEPTION 'no audited action %', p_action USING ERRCODE = '22023'; "
-                     // A view that is the transaction's only write commits without waiting for
-                     // the disk: opening a profile would otherwise wait for a flush it never did
-                     // (several times its own time). The server still writes the entry out within
-                     // a fraction of a second; a crash of the server in that moment could lose
-                     // the last views' entries, never a change of a record (whose commits still
-                     // wait) and never the chain's order (an entry and the chain's end are one
-                     // transaction).
-                     "ELSIF p_action LIKE 'view of %' AND txid_current_if_assigned() IS NULL THEN "
-                     "  PERFORM set_config('synchronous_commit', 'off', true); "
+                     // A view is recorded only by the function that reads what was viewed
+                     // (vorp_view): here any login could claim one of any child. A view refused or
+                     // failed claims nothing was seen, and names only the login that says so.
+                     "ELSIF p_action LIKE 'view of %' THEN "
+                     "  RAISE EXCEPTION 'permission denied: a % is recorded by reading it (vorp_view)', p_action "
+                     "USING ERRCODE = '42501'; "
                      "END IF; ") +
-          // (The entry written here rather than through vorp_audit_append: a view is the
-          // commonest entry, and spares the call of a second function of the owner's.)
-          appendStatement(QStringLiteral("p_action"), QStringLiteral("p_code"), QStringLiteral("''")) +
+          auditAppendStatement(QStringLiteral("p_action"), QStringLiteral("p_code"), QStringLiteral("''")) +
           QStringLiteral(" END $f$"),
       // Append-only, whatever a login was granted: only the owner (outside the program) could
       // change an entry, and the chain then shows it.
@@ -446,6 +447,7 @@ QString grantsStatement(const QStringList &searchTables) {
                        QStringLiteral("vorp_staff_ready()"),
                        QStringLiteral("vorp_staff_take_groups(text)"),
                        QStringLiteral("vorp_audit_record(text, text)"),
+                       QStringLiteral("vorp_view(text, text)"),
                        QStringLiteral("vorp_staff_group(text)"),
                        QStringLiteral("vorp_staff_kinds(text)"),
                        QStringLiteral("vorp_staff_add(text, text[])"),
@@ -455,6 +457,7 @@ QString grantsStatement(const QStringList &searchTables) {
                        QStringLiteral("vorp_deidentified()")};
   internal << bulkServerFunctions();
   g << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_audit_record(text, text) TO ") + groups
+    << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_view(text, text) TO @CL@")
     << QStringLiteral("GRANT EXECUTE ON FUNCTION vorp_staff_add(text, text[]), vorp_staff_role(text, text[]), "
                       "vorp_staff_disable(text), vorp_staff_list(), vorp_restore_begin(), "
                       "vorp_restore_analyse(), vorp_register_rows(anyelement) TO @AD@")
@@ -580,7 +583,8 @@ Status ensureServerAccess(Connection &c) {
   fill.with.insert(QStringLiteral("@PARTICULARS@"),
                    QStringLiteral("ARRAY[") + parts.join(QLatin1Char(',')) + QLatin1Char(']'));
   QStringList statements{groupsStatement()};
-  statements << trailStatements() << triggerStatements() << staffStatements() << deidentifiedServerStatements(c);
+  statements << trailStatements() << viewServerStatements() << triggerStatements() << staffStatements()
+             << deidentifiedServerStatements(c);
   statements << bulkServerStatements() << auditAnchorServerStatements()
              << grantsStatement({QStringLiteral("vorp_subject_search")}) << ownerSearchPathStatement();
   statements << QStringLiteral("COMMENT ON TABLE vorp_audit IS ") + literal(QLatin1String(AccessVersion));

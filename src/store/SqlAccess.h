@@ -4,6 +4,7 @@
 // register onto a server. The rest of the program reads and writes through the operations of
 // store/Database.h and the other store headers, which are named for the program's data.
 
+#include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Engine.h"
 #include "store/Staff.h"
@@ -36,8 +37,10 @@ struct ConnectionState {
   // connection has compared it with the subjects since it opened; unknown until first asked.
   std::optional<bool> searchTable;
   bool searchTableChecked = false;
-  // Whether the register has its audit trail's functions (Audit.cpp), asked once per connection.
+  // Whether the register has its audit trail's functions (Audit.cpp), and its function that reads a
+  // view and records it (Views.cpp), each asked once per connection.
   std::optional<bool> auditTrail;
+  std::optional<bool> viewFunction;
   // Tables kept in memory while the engine's change counter stays the same: the norm tables, read
   // for every profile and changed only by a norms import or a restore.
   struct HeldTable {
@@ -253,6 +256,17 @@ Status ensureFolderTrail(Connection &c);
 // Arms a connection to a file that keeps the trail: each entry its triggers write gets this
 // computer's login and name and its hash in the chain, within the same statement.
 Status armFolderTrail(detail::ConnectionState &st);
+// The statement that appends one entry to a server's trail within an owner's function, over the
+// function body's expressions for the action, the child's code and the fields (ServerAccess.cpp).
+QString auditAppendStatement(const QString &action, const QString &code, const QString &fields);
+// An action as the trail names it ("view of profile", "refused export", ...).
+QString auditActionText(AuditedAction action, AuditOutcome outcome);
+// The owner's function through which a view reads a child's record and records itself (Views.cpp),
+// with the schema as @S@, for ensureServerAccess to run.
+QStringList viewServerStatements();
+// The first step of every trigger of the register's trail: a change of the record made in a
+// transaction whose view let its commit go without waiting for the disk waits again (plpgsql).
+QString viewCommitWaits();
 // The key table and the function of the de-identified export on a server (Deidentified.cpp), with
 // the schema as @S@, for ensureServerAccess to run.
 QStringList deidentifiedServerStatements(Connection &c);

@@ -5,6 +5,7 @@
 #include "store/Audit.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/Views.h"
 
 #include <QStringList>
 #include <QTest>
@@ -35,6 +36,14 @@ inline QStringList recordedChanges(const QString &code) {
                             "interpretation|%1|Taf"})
     out << QString::fromLatin1(entry).arg(code);
   return out;
+}
+
+// A view of the child as the program makes one: its record read for the view, then the view ended
+// (written at once with `now`, else gathered on a folder).
+inline Status viewChild(store::Connection &c, store::AuditedAction view, const QString &code, bool now = false) {
+  if (auto read = store::readForView(c, view, code, 0); !read)
+    return read.status();
+  return store::endView(c, view, code, store::AuditOutcome::Done, now);
 }
 
 inline QStringList actionsOf(const QList<store::AuditEntry> &entries) {

@@ -243,8 +243,14 @@ private slots:
                                           << "a";
     QTest::newRow("list staff") << "SELECT * FROM vorp_staff_list()"
                                 << "a";
-    QTest::newRow("record a view") << "SELECT vorp_audit_record('view of profile', '100')"
-                                   << "cfra";
+    // A view is recorded only by the function that reads what was viewed, and only for a login
+    // that may read it; a refused view claims nothing was seen, and names the login saying so.
+    QTest::newRow("record a view") << "SELECT vorp_audit_record('view of scores', '105')"
+                                   << "";
+    QTest::newRow("read a child for a view") << "SELECT * FROM vorp_view('view of profile', '100')"
+                                             << "c";
+    QTest::newRow("record a refused view") << "SELECT vorp_audit_record('refused view of profile', '100')"
+                                           << "cfra";
     QTest::newRow("write an entry") << "INSERT INTO vorp_audit VALUES (99, now(), 'x', 'x', 'x', '', '', '')"
                                     << "";
     QTest::newRow("change an entry") << "UPDATE vorp_audit SET action = 'x'"
@@ -533,6 +539,62 @@ private slots:
     QVERIFY(access->may(StaffRole::Administrator) && access->may(StaffRole::Clinician));
   }
 
+  // A clinician's own login claims no view it did not read: a view is one entry, written by the
+  // function that returns the child's record, in the login's name; a code no child has is no view.
+  void viewIsRecordedByItsRead() {
+    const QString code = QStringLiteral("V-1");
+    QVERIFY(insertRow(*m_fx->subjects(), t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("سارا")}}));
+    QVERIFY(insertRow(*m_fx->subjects(), t::Answer, {{f::Code, code}, {QStringLiteral("12"), QStringLiteral("2")}}));
+    const QString clinician = login(Logins[0]);
+    const auto entries = [&](const QString &action) {
+      return m_fx->server()
+          ->query(QStringLiteral("SELECT count(*) FROM vorp_audit WHERE action = '%1' AND code = '%2' AND login = '%3'")
+                      .arg(action, code, clinician))
+          .value(0)
+          .value(0)
+          .toInt();
+    };
+    Psql psql(*m_fx, clinician);
+    QVERIFY(psql.open());
+    QVERIFY(
+        psql.run(QStringLiteral("SELECT vorp_audit_record('view of scores', 'V-1')")).contains("permission denied"));
+    QCOMPARE(entries(QStringLiteral("view of scores")), 0);
+    const auto rows = psql.rows(QStringLiteral(
+        "SELECT vorp_table, vorp_row->>'Code', vorp_row->>'12' FROM vorp_view('view of scores', 'V-1')"));
+    QCOMPARE(rows, QList<QStringList>({{"IDE", code, QString()}, {"Answer", code, "2"}}));
+    QCOMPARE(entries(QStringLiteral("view of scores")), 1);
+    QVERIFY(psql.rows(QStringLiteral("SELECT * FROM vorp_view('view of scores', 'nobody')")).isEmpty());
+    QCOMPARE(m_fx->server()->query(QStringLiteral("SELECT count(*) FROM vorp_audit WHERE code = 'nobody'")).value(0),
+             QStringList({"0"}));
+    // Only the views: no other action is written through it.
+    QVERIFY(psql.run(QStringLiteral("SELECT * FROM vorp_view('export', 'V-1')")).contains("no view"));
+    // A view commits without waiting for the disk; a change of the record after it in its
+    // transaction (the scores stored with a view) waits again. (The test cluster's own setting
+    // waits for nothing.)
+    const auto commitWaits = [&] {
+      return psql.rows(QStringLiteral("SELECT current_setting('synchronous_commit')")).value(0).value(0);
+    };
+    QCOMPARE(psql.run(QStringLiteral("SET synchronous_commit = on")), QString());
+    QCOMPARE(psql.run(QStringLiteral("BEGIN")), QString());
+    QCOMPARE(psql.rows(QStringLiteral("SELECT count(*) FROM vorp_view('view of scores', 'V-1')")),
+             QList<QStringList>({{"2"}}));
+    QCOMPARE(commitWaits(), QStringLiteral("off"));
+    QCOMPARE(psql.run(QStringLiteral(R"(UPDATE "IDE" SET "Sen" = '9' WHERE "Code" = 'V-1')")), QString());
+    QCOMPARE(commitWaits(), QStringLiteral("on"));
+    QCOMPARE(psql.run(QStringLiteral("ROLLBACK")), QString());
+    QCOMPARE(commitWaits(), QStringLiteral("on"));
+    QCOMPARE(entries(QStringLiteral("view of scores")), 1);
+    // The program's views on the server go through it: one entry each; a refused one is its own.
+    auto c = openAs(*m_fx, clinician);
+    QVERIFY(c);
+    QVERIFY(test::viewChild(*c, AuditedAction::ViewScores, code));
+    QCOMPARE(entries(QStringLiteral("view of scores")), 2);
+    QVERIFY(!recordAudit(*c, AuditedAction::ViewScores, code));
+    QVERIFY(recordAudit(*c, AuditedAction::ViewScores, code, AuditOutcome::Refused));
+    QCOMPARE(entries(QStringLiteral("view of scores")), 2);
+    QCOMPARE(entries(QStringLiteral("refused view of scores")), 1);
+  }
+
   // Every action leaves its entry: who, which child, what, and for a change which fields.
   void everyActionLeavesItsEntry() {
     const QString code = QStringLiteral("A-7");
@@ -541,7 +603,7 @@ private slots:
     QVERIFY(c);
     QVERIFY(test::makeRecordedChanges(*c, code));
     for (auto a : {AuditedAction::ViewScores, AuditedAction::ViewProfile, AuditedAction::ViewReport})
-      QVERIFY(recordAudit(*c, a, code));
+      QVERIFY(test::viewChild(*c, a, code));
     QVERIFY(recordAudit(*c, AuditedAction::Export));
     QVERIFY(deleteByCode(*c, t::Answer, code));
     QVERIFY(deleteByCode(*c, t::IDE, code));

@@ -1,3 +1,4 @@
+#include "Changes.h"
 #include "base/ui/Texts.h"
 #include "calendar/PersianDate.h"
 #include "maintenance/Texts.h"
@@ -206,7 +207,7 @@ private slots:
       QVERIFY2(c, qPrintable(c.error()));
       QVERIFY(insertRow(*c.value(), t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("سارا")}}));
       QVERIFY(updateFirstByCode(*c.value(), t::IDE, code, {{f::LName, QStringLiteral("x")}}));
-      QVERIFY(recordAudit(*c.value(), AuditedAction::ViewProfile, code));
+      QVERIFY(test::viewChild(*c.value(), AuditedAction::ViewProfile, code));
     }
     test::MessageRecorder rec;
     test::PromptRecorder prompts;

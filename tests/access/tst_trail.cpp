@@ -39,7 +39,7 @@ private slots:
     const QString code = QStringLiteral("T-1");
     auto c = fx.subjects();
     QVERIFY(test::makeRecordedChanges(*c, code));
-    QVERIFY(recordAudit(*c, AuditedAction::ViewProfile, code));
+    QVERIFY(test::viewChild(*c, AuditedAction::ViewProfile, code));
     QVERIFY(deleteByCode(*c, t::Answer, code));
     QVERIFY(deleteByCode(*c, t::IDE, code));
     // A norms import names itself in the trail, from the norms' own connection.

@@ -1,3 +1,4 @@
+#include "Changes.h"
 #include "Owner.h"
 #include "maintenance/Texts.h"
 #include "maintenance/ui/AuditWindow.h"
@@ -53,7 +54,7 @@ private slots:
     QVERIFY(c);
     const auto activity = [&](const QString &code) {
       return insertRow(*c, t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("x")}}) &&
-             recordAuditNow(*c, AuditedAction::ViewProfile, code);
+             test::viewChild(*c, AuditedAction::ViewProfile, code, true);
     };
     for (const char *code : {"1", "2", "3"})
       QVERIFY(activity(QLatin1String(code)));

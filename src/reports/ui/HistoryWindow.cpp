@@ -15,6 +15,7 @@
 #include "store/NormsInfo.h"
 #include "store/Schema.h"
 #include "store/SharedConnections.h"
+#include "store/Views.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -107,14 +108,18 @@ bool HistoryWindow::reload() {
     return m_ctx.connections->run(schema::file::Norms, [&](store::Connection &norms) -> R {
       // When the norms cannot say what they are, the warning stays (as on every profile).
       m_demonstration = store::normsAreDemonstration(norms).valueOr(true);
-      // Nobody sees a child's scores without its entry in the audit trail.
-      if (auto s = profiles::recordViewNow(subjects, store::AuditedAction::ViewScores, m_code); !s)
-        return s.failure();
       auto reliabilities = profiles::loadReliabilities(norms, m_demonstration);
       if (!reliabilities)
         return reliabilities.failure();
       m_reliabilities = *reliabilities;
-      return profiles::historyOf(subjects, norms, m_demonstration, m_code);
+      auto history = profiles::historyOf(subjects, norms, m_demonstration, m_code);
+      // Nobody sees a child's scores without its entry in the audit trail.
+      if (history)
+        if (auto s =
+                store::endView(subjects, store::AuditedAction::ViewScores, m_code, store::AuditOutcome::Done, true);
+            !s)
+          return profiles::viewNotRecorded(m_code, s);
+      return history;
     });
   });
   if (!read) {
