@@ -120,14 +120,6 @@ Failure noTrail(Connection &c) {
                      .arg(c.path()));
 }
 
-// The login a folder's entries name: the computer's account, which is a folder's access boundary.
-QString computerLogin() {
-  for (const char *v : {"USER", "USERNAME", "LOGNAME"})
-    if (!qEnvironmentVariableIsEmpty(v))
-      return qEnvironmentVariable(v);
-  return QStringLiteral("unknown");
-}
-
 // The tables whose rows are a child's record, and what a change of each is called.
 struct RecordTable {
   const char *table;
@@ -539,7 +531,8 @@ Status ensureFolderTrail(Connection &c) {
 }
 
 Status armFolderTrail(detail::ConnectionState &st) {
-  static const QString login = quotedLiteral(computerLogin());
+  // The login a folder's entries name: the computer's account, which is a folder's access boundary.
+  const QString login = quotedLiteral(computerAccount());
   static const QString workstation = quotedLiteral(QSysInfo::machineHostName());
   // A trigger of this connection alone: the entries the file's own triggers write are sealed with
   // who made them and their place in the chain, within the statement that made them. Another

@@ -570,12 +570,7 @@ Failure heldFailure(const detail::ConnectionState &st, const QString &holder) {
 QString workstationName() {
   // What other workstations see when this one holds the register: the computer and its user, in
   // the characters a server keeps in a session's name (printable ASCII, at most 63).
-  QString user = qEnvironmentVariable("USER");
-  if (user.isEmpty())
-    user = qEnvironmentVariable("USERNAME");
-  QString name = QStringLiteral("vorp on %1").arg(QSysInfo::machineHostName());
-  if (!user.isEmpty())
-    name += QStringLiteral(" (%1)").arg(user);
+  const QString name = QStringLiteral("vorp on %1 (%2)").arg(QSysInfo::machineHostName(), computerAccount());
   QString out;
   for (const QChar ch : std::as_const(name))
     if (ch.unicode() >= 0x20 && ch.unicode() < 0x7f && ch != QLatin1Char('\\') && ch != QLatin1Char(';') &&

@@ -12,6 +12,11 @@
 #include <QSqlError>
 #include <functional>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace vorp::store {
 
 namespace {
@@ -104,6 +109,19 @@ Result<StaffRoles> parseStaffRoles(const QString &text) {
   return roles;
 }
 
+QString computerAccount() {
+  // Where the system says it: the Unix shells' variables, then Windows'; a process started with
+  // none of them (a service) asks the account database.
+  for (const char *v : {"USER", "USERNAME", "LOGNAME"})
+    if (!qEnvironmentVariableIsEmpty(v))
+      return qEnvironmentVariable(v);
+#ifdef Q_OS_UNIX
+  if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
+    return QString::fromLocal8Bit(pw->pw_name);
+#endif
+  return QStringLiteral("unknown");
+}
+
 bool validLogin(const QString &login) {
   static const QRegularExpression shape(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]{0,47}$"));
   return shape.match(login).hasMatch();
@@ -113,7 +131,7 @@ Result<SessionAccess> sessionAccess(Connection &c) {
   using R = Result<SessionAccess>;
   SessionAccess access;
   if (onFolder(c)) {
-    access.login = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    access.login = computerAccount();
     access.owner = true;
     return access;
   }

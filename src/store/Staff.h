@@ -49,6 +49,10 @@ struct SessionAccess {
   bool may(StaffRole role) const { return owner || roles.testFlag(role); }
 };
 Result<SessionAccess> sessionAccess(Connection &c);
+// This computer's account the program runs under, as the system names it: the login of a session
+// on a folder, the login its audit entries name, and the user a workstation's name on a server
+// carries. "unknown" when the system names none.
+QString computerAccount();
 
 struct StaffMember {
   QString login;

@@ -4,12 +4,14 @@
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/Staff.h"
 #include "support/Cli.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "support/TestServer.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vorp;
@@ -168,6 +170,48 @@ private slots:
     QVERIFY2(entries && !entries->isEmpty(), qPrintable(entries.error()));
     QCOMPARE(entries->first().action, QStringLiteral("registration"));
     QVERIFY(verifyAudit(*fx.subjects())->intact);
+  }
+
+  // On a folder the session's login and the login of its entries are one person, the computer's
+  // account, however the system names it (a Unix shell, Windows, a service started with none).
+  void folderEntriesNameTheSessionsLogin_data() {
+    QTest::addColumn<QStringList>("variables"); // USER, USERNAME, LOGNAME; empty: unset
+    QTest::addColumn<QString>("expected");      // empty: the account database's name
+    QTest::newRow("unix shell") << QStringList({"ayda", "", "ayda"}) << "ayda";
+    QTest::newRow("windows") << QStringList({"", "nima", ""}) << "nima";
+    QTest::newRow("login name only") << QStringList({"", "", "sara"}) << "sara";
+    QTest::newRow("none") << QStringList({"", "", ""}) << "";
+  }
+  void folderEntriesNameTheSessionsLogin() {
+    QFETCH(QStringList, variables);
+    QFETCH(QString, expected);
+    const char *names[] = {"USER", "USERNAME", "LOGNAME"};
+    QByteArray kept[3];
+    for (int i = 0; i < 3; ++i) {
+      kept[i] = qgetenv(names[i]);
+      if (variables[i].isEmpty())
+        qunsetenv(names[i]);
+      else
+        qputenv(names[i], variables[i].toUtf8());
+    }
+    const auto restore = qScopeGuard([&] {
+      for (int i = 0; i < 3; ++i)
+        kept[i].isNull() ? qunsetenv(names[i]) : qputenv(names[i], kept[i]);
+    });
+    test::ProgramDirFixture fx;
+    const QString code = QStringLiteral("U-1");
+    fx.addSubject(code);
+    auto c = fx.subjects();
+    auto session = sessionAccess(*c);
+    QVERIFY2(session, qPrintable(session.error()));
+    auto entries = auditEntries(*c, {code, QString(), QDate()});
+    QVERIFY2(entries && !entries->isEmpty(), qPrintable(entries.error()));
+    QCOMPARE(entries->first().login, session->login);
+    QCOMPARE(session->login, computerAccount());
+    if (!expected.isEmpty())
+      QCOMPARE(session->login, expected);
+    else
+      QVERIFY(!session->login.isEmpty() && session->login != QLatin1String("unknown"));
   }
 };
 
