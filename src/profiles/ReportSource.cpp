@@ -49,21 +49,23 @@ Result<ProfileOutput> profileOutputFor(const ProgramDir &dir, const QString &cod
   if (!subject)
     return subject.failure();
   // The stored interpretation, as the profile window last read it from the record.
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn)
     return conn.failure();
   if (auto s = profiles::recordViewNow(*conn.value(), store::AuditedAction::ViewReport, code); !s)
     return s.failure();
-  auto ide = store::firstByCode(*conn.value(), schema::table::IDE, code);
+  auto ide = store::firstByCode(*conn.value(), store::schema::table::Subject, code);
   if (!ide)
     return ide.failure();
   auto competence = competenceParts(*conn.value(), code);
   if (!competence)
     return competence.failure();
   const profiles::Profile &profile = kind == ProfileKind::Dsm ? subject->dsm : subject->syndrome;
-  ProfileOutput out = profileOutput(
-      profile, subject->run.result,
-      ide->value_or(store::Row()).value(kind == ProfileKind::Dsm ? schema::field::Taf2 : schema::field::Taf));
+  ProfileOutput out =
+      profileOutput(profile, subject->run.result,
+                    ide->value_or(store::Row())
+                        .value(kind == ProfileKind::Dsm ? store::schema::field::DsmInterpretation
+                                                        : store::schema::field::SyndromeInterpretation));
   out.competence = *competence;
   // The window picture at the window's size on a 96 dpi screen (15 twips to the pixel).
   const QSize window = profiles::chartGeometry(kind).window / 15;

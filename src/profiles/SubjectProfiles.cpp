@@ -96,10 +96,10 @@ Result<SubjectProfiles> profilesOfAdministration(const store::AdministrationReco
 }
 
 Result<ProfileSources> openProfileSources(const ProgramDir &dir) {
-  auto subjects = store::Connection::open(dir, schema::file::Subjects);
+  auto subjects = store::Connection::open(dir, store::schema::file::Subjects);
   if (!subjects)
     return subjects.failure();
-  auto norms = store::Connection::open(dir, schema::file::Norms);
+  auto norms = store::Connection::open(dir, store::schema::file::Norms);
   if (!norms)
     return norms.failure();
   auto demo = store::normsAreDemonstration(*norms.value());

@@ -20,13 +20,13 @@ ScoringRun failed(RunOutcome outcome, Status why) {
 ScoringRun readAndCompute(store::Connection &c, const QString &code, qint64 *ideId) {
   if (code.isEmpty())
     return {};
-  auto ide = store::firstByCode(c, schema::table::IDE, code);
+  auto ide = store::firstByCode(c, store::schema::table::Subject, code);
   if (!ide)
     return failed(RunOutcome::Failed, ide.status());
   if (!ide->has_value())
     return failed(RunOutcome::NotFound, Status::success());
   // A subject without an Answer row has answered nothing: every item counts as empty.
-  auto answers = store::firstByCode(c, schema::table::Answer, code);
+  auto answers = store::firstByCode(c, store::schema::table::Answer, code);
   if (!answers)
     return failed(RunOutcome::Failed, answers.status());
   const store::Row answerRow = answers->value_or(store::Row());
@@ -42,7 +42,7 @@ ScoringRun readAndCompute(store::Connection &c, const QString &code, qint64 *ide
 template <class F> ScoringRun onSubjects(const ProgramDir &dir, const QString &code, F f) {
   if (code.isEmpty())
     return {};
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn)
     return failed(RunOutcome::Failed, conn.status());
   return f(*conn.value(), code);
@@ -71,7 +71,7 @@ ScoringRun scoreSubject(store::Connection &c, const QString &code) {
   ScoringRun run = readAndCompute(c, code, &id);
   if (run.outcome != RunOutcome::Scored)
     return run; // the transaction rolls back; nothing was written
-  Status stored = store::updateById(c, schema::table::IDE, id, syndromeScoreFields(run.result.scores));
+  Status stored = store::updateById(c, store::schema::table::Subject, id, syndromeScoreFields(run.result.scores));
   // Shown once stored: the view goes into the audit trail with the scores, or neither does.
   if (stored)
     stored = store::recordAudit(c, store::AuditedAction::ViewScores, code);
