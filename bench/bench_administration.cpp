@@ -49,11 +49,11 @@ struct Register {
       dir = dir.withServer(server->url());
     if (!store::ensureDataFiles(dir))
       qFatal("cannot create the data files");
-    for (int i = 1; i <= schema::ItemCount; ++i)
-      fields << schema::answerField(i);
-    for (auto s : schema::Item56SubFields)
+    for (int i = 1; i <= store::schema::ItemCount; ++i)
+      fields << store::schema::answerField(i);
+    for (auto s : store::schema::Item56SubFields)
       fields << QLatin1String(s);
-    fields << QLatin1String(schema::field::Item56Description);
+    fields << QLatin1String(store::schema::field::Item56Description);
     if (server) {
       // The same rows as below, made by the server itself.
       server->exec(R"(INSERT INTO "IDE" ("Code","FName","LName","Jens","Sen","Tahsil")
@@ -63,11 +63,11 @@ struct Register {
                       SELECT i::text, (i % 3)::text, ((i + 1) % 3)::text, ((i + 2) % 3)::text
                       FROM generate_series(1, 100000) AS i ORDER BY i)");
       server->exec("ANALYZE");
-      conn = std::move(store::Connection::open(dir, schema::file::Subjects).value());
+      conn = std::move(store::Connection::open(dir, store::schema::file::Subjects).value());
       return;
     }
-    conn = std::move(store::Connection::open(dir, schema::file::Subjects).value());
-    if (sqlite3_open_v2(qPrintable(dir.file(schema::file::Subjects)), &raw, SQLITE_OPEN_READWRITE, nullptr) !=
+    conn = std::move(store::Connection::open(dir, store::schema::file::Subjects).value());
+    if (sqlite3_open_v2(qPrintable(dir.file(store::schema::file::Subjects)), &raw, SQLITE_OPEN_READWRITE, nullptr) !=
         SQLITE_OK)
       qFatal("cannot open the register with SQLite");
     sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
@@ -103,7 +103,7 @@ Register &reg() {
 
 void BM_BareUpdate(benchmark::State &state) {
   Register &r = reg();
-  const qint64 id = store::rowId(store::firstByCode(*r.conn, schema::table::Answer, Probe)->value());
+  const qint64 id = store::rowId(store::firstByCode(*r.conn, store::schema::table::Answer, Probe)->value());
   QStringList sets;
   for (const QString &f : r.fields)
     sets << QLatin1Char('"') + f + QStringLiteral("\" = ?");
@@ -155,7 +155,7 @@ BENCHMARK(BM_Commit)->Unit(benchmark::kMicrosecond);
 
 void BM_PageChange(benchmark::State &state) {
   Register &r = reg();
-  const store::Row subject = store::firstByCode(*r.conn, schema::table::IDE, Probe)->value();
+  const store::Row subject = store::firstByCode(*r.conn, store::schema::table::Subject, Probe)->value();
   auto made = administration::ui::AdministrationWindow::create(nullptr, r.dir, subject);
   if (!made) {
     state.SkipWithError("cannot open the administration window");
@@ -185,7 +185,7 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
-  ui::setupApplication(app);
+  shell::ui::setupApplication(app);
   benchmark::Initialize(&argc, argv);
   std::fprintf(stderr, "filling a register of %d subjects%s...\n", Subjects,
                bench::BenchServer::fromEnvironment() ? " on the server" : "");

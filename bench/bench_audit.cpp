@@ -81,8 +81,8 @@ struct Register {
     audited = on;
     subjects.reset();
     norms.reset();
-    subjects = std::move(store::Connection::open(dir, schema::file::Subjects).value());
-    norms = std::move(store::Connection::open(dir, schema::file::Norms).value());
+    subjects = std::move(store::Connection::open(dir, store::schema::file::Subjects).value());
+    norms = std::move(store::Connection::open(dir, store::schema::file::Norms).value());
   }
 };
 

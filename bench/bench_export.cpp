@@ -64,8 +64,8 @@ std::string quoted(const QString &name) { return "\"" + name.toStdString() + "\"
 
 // The particulars the export reads, and the answers it scores.
 const QStringList &subjectFields() {
-  using namespace schema::field;
-  static const QStringList fields{Code, FName, LName, Jens, Sen, Nesbat, Tahsil, DateTakmil};
+  using namespace store::schema::field;
+  static const QStringList fields{Code, FirstName, LastName, Sex, Age, InformantRelation, Education, CompletionDate};
   return fields;
 }
 
@@ -78,9 +78,10 @@ std::string joinedRows(bool server) {
     cols += (cols.empty() ? "s." : ",s.") + quoted(f);
   for (const QString &f : scoring::scoredFields())
     cols += ",a." + quoted(f);
-  const std::string ide = quoted(QLatin1String(schema::table::IDE)),
-                    answer = quoted(QLatin1String(schema::table::Answer));
-  const std::string id = quoted(QLatin1String(schema::field::ID)), code = quoted(QLatin1String(schema::field::Code));
+  const std::string ide = quoted(QLatin1String(store::schema::table::Subject)),
+                    answer = quoted(QLatin1String(store::schema::table::Answer));
+  const std::string id = quoted(QLatin1String(store::schema::field::ID)),
+                    code = quoted(QLatin1String(store::schema::field::Code));
   if (server)
     return "SELECT " + cols + " FROM " + ide + " s LEFT JOIN (SELECT " + code + ", min(" + id + ") AS first FROM " +
            answer + " GROUP BY " + code + ") m ON m." + code + " = s." + code + " LEFT JOIN " + answer + " a ON a." +
@@ -144,7 +145,7 @@ struct FolderRegister {
     if (!store::ensureDataFiles(dir))
       fail("cannot create the data files");
     sqlite3 *db = nullptr;
-    if (sqlite3_open(dir.file(schema::file::Subjects).toUtf8().constData(), &db) != SQLITE_OK)
+    if (sqlite3_open(dir.file(store::schema::file::Subjects).toUtf8().constData(), &db) != SQLITE_OK)
       fail("cannot open the register");
     auto exec = [&](const char *sql) {
       if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -166,8 +167,9 @@ struct FolderRegister {
         fail(sqlite3_errmsg(db));
       return st;
     };
-    sqlite3_stmt *ide = prepare(schema::table::IDE, subjectFields());
-    sqlite3_stmt *answer = prepare(schema::table::Answer, QStringList{schema::field::Code} + scoring::scoredFields());
+    sqlite3_stmt *ide = prepare(store::schema::table::Subject, subjectFields());
+    sqlite3_stmt *answer =
+        prepare(store::schema::table::Answer, QStringList{store::schema::field::Code} + scoring::scoredFields());
     SyntheticSubject subject;
     for (int s = 1; s <= subjects; ++s) {
       subject.make(s);
@@ -198,12 +200,12 @@ struct ServerRegister {
     if (auto made = store::ensureDataFiles(ProgramDir(QDir::tempPath()).withServer(server.url())); !made)
       fail("cannot make the register on the server: " + made.error().toStdString());
     SyntheticSubject subject;
-    copyInto(schema::table::IDE, subjectFields(), subjects, [&](std::string &line, int s) {
+    copyInto(store::schema::table::Subject, subjectFields(), subjects, [&](std::string &line, int s) {
       subject.make(s);
       for (int i = 0; i < subjectFields().size(); ++i)
         (line += i ? "\t" : "") += subject.subject(i);
     });
-    copyInto(schema::table::Answer, QStringList{schema::field::Code} + scoring::scoredFields(), subjects,
+    copyInto(store::schema::table::Answer, QStringList{store::schema::field::Code} + scoring::scoredFields(), subjects,
              [&](std::string &line, int s) {
                subject.make(s);
                line += subject.code();
@@ -302,7 +304,7 @@ void BM_ExportFolder(benchmark::State &state) {
   const int subjects = int(state.range(0));
   std::fprintf(stderr, "writing a folder's register of %d subjects...\n", subjects);
   FolderRegister reg(subjects);
-  const std::string file = reg.dir.file(schema::file::Subjects).toStdString(), sql = joinedRows(false);
+  const std::string file = reg.dir.file(store::schema::file::Subjects).toStdString(), sql = joinedRows(false);
   const std::string folder = reg.dir.path().toStdString();
   rounds(
       state, folderName(subjects), subjects, reg.tmp.path(),

@@ -32,8 +32,8 @@
 #include <memory>
 
 using namespace vorp;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 constexpr int kSubjects = 100000;
@@ -53,21 +53,22 @@ struct Register {
     dir = std::make_unique<ProgramDir>(tmp.path());
     if (!store::ensureDataFiles(*dir))
       qFatal("cannot create the data files");
-    subjects = std::move(store::Connection::open(*dir, schema::file::Subjects).value());
-    norms = std::move(store::Connection::open(*dir, schema::file::Norms).value());
+    subjects = std::move(store::Connection::open(*dir, store::schema::file::Subjects).value());
+    norms = std::move(store::Connection::open(*dir, store::schema::file::Norms).value());
     {
       store::Transaction tx(*subjects);
       for (int i = 1; i <= kSubjects; ++i) {
         const QString code = QString::number(i);
         store::Row row{{f::Code, code},
-                       {f::FName, QStringLiteral("نام%1").arg(i % 2500)},
-                       {f::LName, QStringLiteral("خانواده%1").arg(i % 7919)},
-                       {f::Sen, QString::number(6 + i % 12)},
-                       {f::Jens, i % 2 ? "پسر" : "دختر"},
-                       {f::Nesbat, "مادر"},
-                       {f::DateTakmil, "1400/01/10"},
-                       {f::Time, "10:00:00"}};
-        if (!store::insertRow(*subjects, t::IDE, row) || !store::insertRow(*subjects, t::Answer, {{f::Code, code}}) ||
+                       {f::FirstName, QStringLiteral("نام%1").arg(i % 2500)},
+                       {f::LastName, QStringLiteral("خانواده%1").arg(i % 7919)},
+                       {f::Age, QString::number(6 + i % 12)},
+                       {f::Sex, i % 2 ? "پسر" : "دختر"},
+                       {f::InformantRelation, "مادر"},
+                       {f::CompletionDate, "1400/01/10"},
+                       {f::RegistrationTime, "10:00:00"}};
+        if (!store::insertRow(*subjects, t::Subject, row) ||
+            !store::insertRow(*subjects, t::Answer, {{f::Code, code}}) ||
             !store::insertRow(*subjects, t::Activity, {{f::Code, code}}))
           qFatal("cannot fill the register");
       }
@@ -93,7 +94,7 @@ struct Register {
       if (!store::beginAdministration(*subjects, kChild, fresh))
         qFatal("cannot add an administration");
     }
-    if (sqlite3_open_v2(qPrintable(dir->file(schema::file::Subjects)), &raw, SQLITE_OPEN_READONLY, nullptr) !=
+    if (sqlite3_open_v2(qPrintable(dir->file(store::schema::file::Subjects)), &raw, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK)
       qFatal("cannot open the register with SQLite");
   }
@@ -206,7 +207,7 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
-  ui::setupApplication(app);
+  shell::ui::setupApplication(app);
   benchmark::Initialize(&argc, argv);
   std::fprintf(stderr, "filling a register of %d subjects, one with %d administrations...\n", kSubjects,
                kAdministrations);

@@ -35,7 +35,7 @@ struct Register {
   Register() {
     if (!store::ensureDataFiles(dir))
       qFatal("cannot create the data files");
-    file = dir.file(schema::file::Subjects);
+    file = dir.file(store::schema::file::Subjects);
     target = dir.file(QStringLiteral("copy.VORP_121"));
     // Filled through the C interface: the figure is about copying, not about filling.
     sqlite3 *db = nullptr;

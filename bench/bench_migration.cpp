@@ -82,11 +82,11 @@ private:
   PGconn *m_conn = nullptr;
 };
 
-const char *const Files[] = {schema::file::Subjects, schema::file::Settings, schema::file::Norms};
+const char *const Files[] = {store::schema::file::Subjects, store::schema::file::Settings, store::schema::file::Norms};
 
 std::string columnsOf(const QString &table) {
   QStringList cols;
-  for (const QString &f : schema::fieldsOf(table))
+  for (const QString &f : store::schema::fieldsOf(table))
     cols << QLatin1Char('"') + f + QLatin1Char('"');
   return cols.join(QLatin1Char(',')).toStdString();
 }
@@ -117,7 +117,7 @@ struct Register {
 
   void fill() {
     sqlite3 *db = nullptr;
-    if (sqlite3_open(dir.file(schema::file::Subjects).toUtf8().constData(), &db) != SQLITE_OK)
+    if (sqlite3_open(dir.file(store::schema::file::Subjects).toUtf8().constData(), &db) != SQLITE_OK)
       fail("cannot open the register");
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     auto prepare = [&](const QString &table, const QStringList &fields) {
@@ -130,13 +130,14 @@ struct Register {
         fail(sqlite3_errmsg(db));
       return st;
     };
-    using namespace schema::field;
-    const QStringList ideFields{Code, FName, LName, Jens, Sen, Tahsil, DateTakmil, Nesbat, Schule, Takmilkonandeh};
-    QStringList answerFields = schema::answerFields();
+    using namespace store::schema::field;
+    const QStringList subjectFields{Code,      FirstName,      LastName,          Sex,    Age,
+                                    Education, CompletionDate, InformantRelation, School, Informant};
+    QStringList answerFields = store::schema::answerFields();
     answerFields.removeAll(QLatin1String(ID));
-    sqlite3_stmt *ide = prepare(schema::table::IDE, ideFields);
-    sqlite3_stmt *answer = prepare(schema::table::Answer, answerFields);
-    sqlite3_stmt *activity = prepare(schema::table::Activity, {Code});
+    sqlite3_stmt *ide = prepare(store::schema::table::Subject, subjectFields);
+    sqlite3_stmt *answer = prepare(store::schema::table::Answer, answerFields);
+    sqlite3_stmt *activity = prepare(store::schema::table::Activity, {Code});
     auto bind = [](sqlite3_stmt *st, int i, const QString &text) {
       const QByteArray utf8 = text.toUtf8();
       sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -210,7 +211,7 @@ void BM_PsqlCopy(benchmark::State &state) {
     // The same tables the program makes (not timed), empty.
     std::vector<std::string> make{"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", url};
     auto server = store::Connection::open(ProgramDir(QDir::tempPath()).withServer(QString::fromStdString(url)),
-                                          QLatin1String(schema::file::Subjects));
+                                          QLatin1String(store::schema::file::Subjects));
     if (!server) {
       std::fprintf(stderr, "bench_migration: %s\n", qPrintable(server.error()));
       std::exit(1);

@@ -33,7 +33,7 @@ struct Fixture {
   QTemporaryDir tmp;
   ProgramDir dir{tmp.path()};
   ProfileOutput profile;
-  clinic::Header clinic;
+  store::clinic::Header clinic;
   QByteArray docx;
   bool ok = false;
   Fixture() {
@@ -44,7 +44,7 @@ struct Fixture {
       return;
     profile = *p;
     profile.interpretation = QStringLiteral("A line of the stored interpretation\r\n").repeated(21);
-    clinic = clinic::load(dir);
+    clinic = store::clinic::load(dir);
     docx = docx::build(wordDocument(profile, QDateTime::currentDateTime())).valueOr(QByteArray());
     ok = !docx.isEmpty();
   }

@@ -61,23 +61,23 @@ struct Register {
   Register() {
     if (!store::ensureDataFiles(dir))
       qFatal("cannot create the data files");
-    if (sqlite3_open_v2(qPrintable(dir.file(schema::file::Subjects)), &raw, SQLITE_OPEN_READWRITE, nullptr) !=
+    if (sqlite3_open_v2(qPrintable(dir.file(store::schema::file::Subjects)), &raw, SQLITE_OPEN_READWRITE, nullptr) !=
         SQLITE_OK)
       qFatal("cannot open the register with SQLite");
     fill();
-    subjects = std::move(store::Connection::open(dir, schema::file::Subjects).value());
-    norms = std::move(store::Connection::open(dir, schema::file::Norms).value());
+    subjects = std::move(store::Connection::open(dir, store::schema::file::Subjects).value());
+    norms = std::move(store::Connection::open(dir, store::schema::file::Norms).value());
     demo = store::normsAreDemonstration(dir).valueOr(true);
   }
   ~Register() { sqlite3_close(raw); }
 
   void fill() {
-    using namespace schema::field;
+    using namespace store::schema::field;
     sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-    const QStringList ideFields{Code, FName, LName, Jens, Sen, Tahsil, DateTakmil, Nesbat};
-    sqlite3_stmt *ide = prepare(raw, insertSql(schema::table::IDE, ideFields));
+    const QStringList subjectFields{Code, FirstName, LastName, Sex, Age, Education, CompletionDate, InformantRelation};
+    sqlite3_stmt *ide = prepare(raw, insertSql(store::schema::table::Subject, subjectFields));
     const QStringList fields = QStringList{Code} + scoring::scoredFields();
-    sqlite3_stmt *ans = prepare(raw, insertSql(schema::table::Answer, fields));
+    sqlite3_stmt *ans = prepare(raw, insertSql(store::schema::table::Answer, fields));
     const QString boy = QStringLiteral("پسر"), girl = QStringLiteral("دختر");
     for (int s = 1; s <= Subjects; ++s) {
       const QString code = QString::number(s);
@@ -185,9 +185,9 @@ void BM_ProfileFromFiles(benchmark::State &state) {
 // of its first Answer row, in register order), in one statement, every value read as text.
 void BM_BareJoinedRead(benchmark::State &state) {
   Register &r = reg();
-  using namespace schema::field;
+  using namespace store::schema::field;
   QStringList cols;
-  for (const char *f : {Code, FName, LName, Jens, Sen, Nesbat, Tahsil, DateTakmil})
+  for (const char *f : {Code, FirstName, LastName, Sex, Age, InformantRelation, Education, CompletionDate})
     cols << QStringLiteral("s.\"%1\"").arg(QLatin1String(f));
   for (const QString &f : scoring::scoredFields())
     cols << QStringLiteral("a.\"%1\"").arg(f);

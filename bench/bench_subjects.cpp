@@ -32,8 +32,8 @@
 #include <vector>
 
 using namespace vorp;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 constexpr int kSubjects = 100000;
@@ -64,28 +64,28 @@ struct Register {
       server->exec(R"(INSERT INTO "Answer" ("Code") SELECT i::text FROM generate_series(1, 100000) AS i ORDER BY i)");
       server->exec(R"(INSERT INTO "Activity" ("Code") SELECT i::text FROM generate_series(1, 100000) AS i ORDER BY i)");
       server->exec("ANALYZE");
-      conn = std::move(store::Connection::open(*dir, schema::file::Subjects).value());
+      conn = std::move(store::Connection::open(*dir, store::schema::file::Subjects).value());
       return;
     }
-    conn = std::move(store::Connection::open(*dir, schema::file::Subjects).value());
+    conn = std::move(store::Connection::open(*dir, store::schema::file::Subjects).value());
     store::Transaction tx(*conn);
     for (int i = 1; i <= kSubjects; ++i) {
       const QString code = QString::number(i);
       store::Row row{{f::Code, code},
-                     {f::FName, firstName(i)},
-                     {f::LName, QStringLiteral("خانواده%1").arg(i % 7919)},
-                     {f::Sen, QString::number(6 + i % 12)},
-                     {f::Jens, i % 2 ? "پسر" : "دختر"},
-                     {f::Tahsil, "سوم"},
-                     {f::DateTakmil, "1402/05/09"},
-                     {f::Time, "10:00:00"}};
-      if (!store::insertRow(*conn, t::IDE, row) || !store::insertRow(*conn, t::Answer, {{f::Code, code}}) ||
+                     {f::FirstName, firstName(i)},
+                     {f::LastName, QStringLiteral("خانواده%1").arg(i % 7919)},
+                     {f::Age, QString::number(6 + i % 12)},
+                     {f::Sex, i % 2 ? "پسر" : "دختر"},
+                     {f::Education, "سوم"},
+                     {f::CompletionDate, "1402/05/09"},
+                     {f::RegistrationTime, "10:00:00"}};
+      if (!store::insertRow(*conn, t::Subject, row) || !store::insertRow(*conn, t::Answer, {{f::Code, code}}) ||
           !store::insertRow(*conn, t::Activity, {{f::Code, code}}))
         qFatal("cannot fill the register");
     }
     if (!tx.commit())
       qFatal("cannot commit the register");
-    if (sqlite3_open_v2(qPrintable(dir->file(schema::file::Subjects)), &raw, SQLITE_OPEN_READONLY, nullptr) !=
+    if (sqlite3_open_v2(qPrintable(dir->file(store::schema::file::Subjects)), &raw, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK)
       qFatal("cannot open the register with SQLite");
   }
@@ -127,7 +127,7 @@ int bare(const char *sql, std::initializer_list<std::variant<const char *, qint6
 }
 
 QList<subjects::SubjectTableModel::Column> lookupColumns() {
-  return {{f::Code, "c"}, {f::FName, "f"}, {f::LName, "l"}, {f::Sen, "s"}};
+  return {{f::Code, "c"}, {f::FirstName, "f"}, {f::LastName, "l"}, {f::Age, "s"}};
 }
 
 // ---- the four operations and their bare statements ----
@@ -173,7 +173,7 @@ void NamePrefixSearch_Bare(benchmark::State &s) { nameSearchBare(s, QStringLiter
 // (nothing to mend), then the search. Paid once per window, at its first key.
 void FirstSearchOfAWindow(benchmark::State &s) {
   for (auto _ : s) {
-    auto conn = store::Connection::open(*reg().dir, schema::file::Subjects);
+    auto conn = store::Connection::open(*reg().dir, store::schema::file::Subjects);
     benchmark::DoNotOptimize(store::findSubjects(**conn, firstName(1234), store::SearchField::FirstName, 128).ok());
   }
 }
@@ -252,7 +252,7 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
-  ui::setupApplication(app);
+  shell::ui::setupApplication(app);
   benchmark::Initialize(&argc, argv);
   std::fprintf(stderr, "filling a register of %d subjects%s...\n", kSubjects,
                bench::BenchServer::fromEnvironment() ? " on the server" : "");

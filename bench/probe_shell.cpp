@@ -16,7 +16,7 @@ public:
     // anything inside it counts.
     if (e->type() == QEvent::Paint && o->isWidgetType()) {
       QWidget *window = static_cast<QWidget *>(o)->window();
-      if (!m_wantMain || qobject_cast<vorp::ui::MainWindow *>(window))
+      if (!m_wantMain || qobject_cast<vorp::shell::ui::MainWindow *>(window))
         // exit(), not quit(): quit() first asks every window to close, and the main window answers
         // a close with the exit window instead.
         QMetaObject::invokeMethod(
@@ -42,8 +42,8 @@ int main(int argc, char **argv) {
     bare.show();
     return app.exec();
   }
-  vorp::ui::setupApplication(app);
+  vorp::shell::ui::setupApplication(app);
   vorp::ui::AppContext ctx;
   ctx.dir = vorp::ProgramDir(args.value(2));
-  return vorp::ui::runProgram(app, ctx);
+  return vorp::shell::ui::runProgram(app, ctx);
 }

@@ -1,8 +1,8 @@
-# The README's layer diagram against the one the build writes from its links (see
+# The layer diagram of a document (docs/ARCHITECTURE.md) against the one the build writes from its links (see
 # vorp_write_layer_diagram in VorpLayers.cmake). Run as a script:
-#   cmake -DREADME=README.md -DDIAGRAM=build/layers/diagram.txt -DMODE=check|update -P VorpLayerDiagram.cmake
-# check fails, naming the first line that differs and how to put the build's into README.md;
-# update writes it between the README's markers.
+#   cmake -DREADME=docs/ARCHITECTURE.md -DDIAGRAM=build/layers/diagram.txt -DMODE=check|update -P VorpLayerDiagram.cmake
+# check fails, naming the first line that differs and how to put the build's into the document;
+# update writes it between the document's markers.
 cmake_minimum_required(VERSION 3.25)
 set(begin "<!-- layers: written by the build, see below -->\n")
 set(end "<!-- end of layers -->")
@@ -64,5 +64,5 @@ else()
   get_filename_component(build "${build}" DIRECTORY)
   message(FATAL_ERROR "${README}'s layer diagram is not the one the build links. Line ${line} of it reads\n"
                       "  ${readme_line}\nwhere the build's reads\n  ${build_line}\n"
-                      "Write the build's diagram into README.md with:\n  cmake --build ${build} --target readme-layers")
+                      "Write the build's diagram into ${README} with:\n  cmake --build ${build} --target readme-layers")
 endif()

@@ -5,7 +5,7 @@
 # compile (the header is not found), instead of compiling and tangling the layers quietly.
 #
 #   vorp_library(NAME vorp_store DIR store
-#                ABOUT "the only door to the data"   # its line in the README's layer diagram
+#                ABOUT "the only door to the data"   # its line in the layer diagram
 #                SOURCES Database.cpp Database.h ...
 #                INTERNAL SqlAccess.h          # headers only its own sources see
 #                PUBLIC vorp_base Qt6::Sql     # what its headers need
@@ -16,7 +16,7 @@
 function(vorp_library)
   cmake_parse_arguments(L "" "NAME;DIR;ABOUT" "SOURCES;INTERNAL;PUBLIC;PRIVATE" ${ARGN})
   if(NOT L_ABOUT)
-    message(FATAL_ERROR "${L_NAME}: say in ABOUT what the library is for (the README's layer diagram shows it)")
+    message(FATAL_ERROR "${L_NAME}: say in ABOUT what the library is for (the layer diagram of docs/ARCHITECTURE.md shows it)")
   endif()
   set(src_dir ${PROJECT_SOURCE_DIR}/src/${L_DIR})
   set(sources "")
@@ -56,17 +56,17 @@ function(vorp_library)
   set_property(GLOBAL APPEND PROPERTY VORP_LAYER_LIBRARIES ${L_NAME})
 endfunction()
 
-# A program made of the libraries (main() only), with its line in the README's layer diagram.
+# A program made of the libraries (main() only), with its line in the layer diagram.
 function(vorp_program_about target about)
   set_target_properties(${target} PROPERTIES VORP_ABOUT "${about}")
   set_property(GLOBAL APPEND PROPERTY VORP_LAYER_PROGRAMS ${target})
 endfunction()
 
-# The README's layer diagram, as the build links the libraries. Every library is put one layer
+# The layer diagram of docs/ARCHITECTURE.md, as the build links the libraries. Every library is put one layer
 # above the highest library it links, so a library links only layers below its own; each names what
 # it links (what its headers may show) and what it links privately (what only its sources see),
 # among the program's own libraries. Written to `file` when the build is configured; the test
-# layers_readme compares README.md with it, and the target readme-layers writes it into README.md.
+# layers_readme compares docs/ARCHITECTURE.md with it, and the target readme-layers writes it there.
 function(vorp_write_layer_diagram file)
   get_property(libs GLOBAL PROPERTY VORP_LAYER_LIBRARIES)
   get_property(programs GLOBAL PROPERTY VORP_LAYER_PROGRAMS)
@@ -183,7 +183,7 @@ function(vorp_write_layer_diagram file)
   file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
 
   add_custom_target(readme-layers
-    COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md -DDIAGRAM=${file} -DMODE=update
+    COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/docs/ARCHITECTURE.md -DDIAGRAM=${file} -DMODE=update
             -P ${PROJECT_SOURCE_DIR}/cmake/VorpLayerDiagram.cmake
-    COMMENT "Writing the build's layer diagram into README.md" VERBATIM)
+    COMMENT "Writing the build's layer diagram into docs/ARCHITECTURE.md" VERBATIM)
 endfunction()

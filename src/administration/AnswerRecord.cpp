@@ -5,7 +5,7 @@
 namespace vorp::administration {
 
 Result<AnswerRecord> AnswerRecord::load(store::Connection &c, const QString &code) {
-  auto row = store::firstByCode(c, schema::table::Answer, code);
+  auto row = store::firstByCode(c, store::schema::table::Answer, code);
   if (!row)
     return row.failure();
   AnswerRecord r;
@@ -47,12 +47,12 @@ Status AnswerRecord::commit(store::Connection &c) {
   }
   std::optional<qint64> inserted;
   if (hasRow()) {
-    if (auto s = store::updateById(c, schema::table::Answer, m_id, m_changes); !s)
+    if (auto s = store::updateById(c, store::schema::table::Answer, m_id, m_changes); !s)
       return s;
   } else {
     store::Row row = m_changes;
-    row.insert(schema::field::Code, m_code);
-    auto id = store::insertRow(c, schema::table::Answer, row);
+    row.insert(store::schema::field::Code, m_code);
+    auto id = store::insertRow(c, store::schema::table::Answer, row);
     if (!id)
       return id.status();
     inserted = *id;
@@ -66,8 +66,8 @@ Status AnswerRecord::commit(store::Connection &c) {
   }
   if (inserted) {
     m_stored = m_changes;
-    m_stored.insert(schema::field::Code, m_code);
-    m_stored.insert(schema::field::ID, QString::number(*inserted));
+    m_stored.insert(store::schema::field::Code, m_code);
+    m_stored.insert(store::schema::field::ID, QString::number(*inserted));
     m_id = *inserted;
   }
   for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
@@ -95,19 +95,19 @@ Status ensureAnswerRows(store::Connection &c, const QString &code) {
   store::Transaction tx(c);
   if (!tx.begun())
     return tx.begun();
-  for (const char *table : {schema::table::Activity, schema::table::Answer}) {
+  for (const char *table : {store::schema::table::Activity, store::schema::table::Answer}) {
     auto exists = store::codeExists(c, table, code);
     if (!exists)
       return exists.status();
     if (!*exists)
-      if (auto id = store::insertRow(c, table, {{schema::field::Code, code}}); !id)
+      if (auto id = store::insertRow(c, table, {{store::schema::field::Code, code}}); !id)
         return id.status();
   }
   return tx.commit();
 }
 
 Result<bool> latestIsComplete(store::Connection &c, const QString &code) {
-  auto row = store::firstByCode(c, schema::table::Answer, code);
+  auto row = store::firstByCode(c, store::schema::table::Answer, code);
   if (!row)
     return row.failure();
   if (!row->has_value())

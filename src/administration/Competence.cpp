@@ -1,21 +1,21 @@
 #include "administration/Competence.h"
 #include "administration/Texts.h"
+#include "base/Texts.h"
 #include "store/Schema.h"
 
 namespace vorp::administration::competence {
 namespace {
-namespace t = texts::competence;
-QString u(const char *s) { return QString::fromUtf8(s); }
+namespace comp = texts::competence;
 
 template <size_t N> QStringList list(const char *const (&items)[N]) {
   QStringList l;
   for (const char *s : items)
-    l << u(s);
+    l << t(s);
   return l;
 }
 
-QStringList ratings() { return {u(t::DontKnow), u(t::BelowAverage), u(t::Average), u(t::AboveAverage)}; }
-const char *const RowLetters[] = {t::RowA, t::RowB, t::RowC};
+QStringList ratings() { return {t(comp::DontKnow), t(comp::BelowAverage), t(comp::Average), t(comp::AboveAverage)}; }
+const char *const RowLetters[] = {comp::RowA, comp::RowB, comp::RowC};
 
 // The form's grid fields: <family>1<row><part>, e.g. Job132 for job c's rating.
 QString gridField(const char *family, int row, int part) {
@@ -25,76 +25,80 @@ QString gridField(const char *family, int row, int part) {
 // Sports and hobbies: name, time and skill for a, b, c (fields <family>1<row><part>), then "none".
 Section namedWithRatings(const char *title, const char *family, const char *nameLabel, const QStringList &names,
                          const char *secondRating, const char *noneLabel, Kind nameKind) {
-  Section s{u(title), {}};
+  Section s{t(title), {}};
   for (int row = 1; row <= 3; ++row) {
-    const QString name = u(nameLabel).arg(u(RowLetters[row - 1]));
+    const QString name = t(nameLabel).arg(t(RowLetters[row - 1]));
     s.fields << Field{gridField(family, row, 1), nameKind, name, names};
-    s.fields << Field{gridField(family, row, 2), Kind::Rating, u(secondRating).arg(name), ratings()};
-    s.fields << Field{gridField(family, row, 3), Kind::Rating, u(t::SkillVsPeers).arg(name), ratings()};
+    s.fields << Field{gridField(family, row, 2), Kind::Rating, t(secondRating).arg(name), ratings()};
+    s.fields << Field{gridField(family, row, 3), Kind::Rating, t(comp::SkillVsPeers).arg(name), ratings()};
   }
-  s.fields << Field{QLatin1String(family) + QStringLiteral("14"), Kind::Tick, u(noneLabel), {}};
+  s.fields << Field{QLatin1String(family) + QStringLiteral("14"), Kind::Tick, t(noneLabel), {}};
   return s;
 }
 
 QList<Section> build() {
   QList<Section> all;
-  all << namedWithRatings(t::Sports, "Varzesh", t::SportName, list(t::SportList), t::TimeVsPeers, t::NoneOf,
-                          Kind::Name);
-  all << namedWithRatings(t::Hobbies, "Acti", t::HobbyName, list(t::HobbyList), t::TimeVsPeers, t::NoneOf, Kind::Name);
+  all << namedWithRatings(comp::Sports, "Varzesh", comp::SportName, list(comp::SportList), comp::TimeVsPeers,
+                          comp::NoneOf, Kind::Name);
+  all << namedWithRatings(comp::Hobbies, "Acti", comp::HobbyName, list(comp::HobbyList), comp::TimeVsPeers,
+                          comp::NoneOf, Kind::Name);
 
-  Section clubs{u(t::Clubs), {}};
+  Section clubs{t(comp::Clubs), {}};
   for (int row = 1; row <= 3; ++row) {
-    const QString name = u(t::ClubName).arg(u(RowLetters[row - 1]));
+    const QString name = t(comp::ClubName).arg(t(RowLetters[row - 1]));
     clubs.fields << Field{QStringLiteral("Kanoontxt%1").arg(row), Kind::Text, name, {}};
-    clubs.fields << Field{gridField("Kanoon", row, 2), Kind::Rating, u(t::OrderVsPeers).arg(name), ratings()};
-    clubs.fields << Field{gridField("Kanoon", row, 3), Kind::Rating, u(t::SkillVsPeers).arg(name), ratings()};
+    clubs.fields << Field{gridField("Kanoon", row, 2), Kind::Rating, t(comp::OrderVsPeers).arg(name), ratings()};
+    clubs.fields << Field{gridField("Kanoon", row, 3), Kind::Rating, t(comp::SkillVsPeers).arg(name), ratings()};
   }
-  clubs.fields << Field{QStringLiteral("Kanoon14"), Kind::Tick, u(t::Nothing), {}};
+  clubs.fields << Field{QStringLiteral("Kanoon14"), Kind::Tick, t(comp::Nothing), {}};
   all << clubs;
 
-  Section jobs{u(t::Jobs), {}};
+  Section jobs{t(comp::Jobs), {}};
   for (int row = 1; row <= 3; ++row) {
-    const QString name = u(t::JobName).arg(u(RowLetters[row - 1]));
-    jobs.fields << Field{gridField("Job", row, 1), Kind::Name, name, list(t::JobList)};
-    jobs.fields << Field{gridField("Job", row, 3), Kind::Rating, u(t::HowWellVsPeers).arg(name), ratings()};
+    const QString name = t(comp::JobName).arg(t(RowLetters[row - 1]));
+    jobs.fields << Field{gridField("Job", row, 1), Kind::Name, name, list(comp::JobList)};
+    jobs.fields << Field{gridField("Job", row, 3), Kind::Rating, t(comp::HowWellVsPeers).arg(name), ratings()};
   }
-  jobs.fields << Field{QStringLiteral("Job14"), Kind::Tick, u(t::Nothing), {}};
+  jobs.fields << Field{QStringLiteral("Job14"), Kind::Tick, t(comp::Nothing), {}};
   all << jobs;
 
-  all << Section{u(t::Friends),
+  all << Section{t(comp::Friends),
                  {Field{QStringLiteral("Doostsamimi"),
                         Kind::Caption,
-                        u(t::CloseFriends),
-                        {u(t::FriendsNone), u(t::FriendsOne), u(t::FriendsTwoThree), u(t::FriendsFourUp)}},
+                        t(comp::CloseFriends),
+                        {t(comp::FriendsNone), t(comp::FriendsOne), t(comp::FriendsTwoThree), t(comp::FriendsFourUp)}},
                   Field{QStringLiteral("Bazidoost"),
                         Kind::Caption,
-                        u(t::TimesWithFriends),
-                        {u(t::LessThanOnce), u(t::OnceOrTwice), u(t::ThreeOrMore)}}}};
+                        t(comp::TimesWithFriends),
+                        {t(comp::LessThanOnce), t(comp::OnceOrTwice), t(comp::ThreeOrMore)}}}};
 
-  const QStringList compared{u(t::Worse), u(t::Same), u(t::Better)};
-  all << Section{
-      u(t::Comparisons),
-      {Field{QStringLiteral("RaftarBardar"), Kind::Caption, u(t::WithSiblings), QStringList{u(t::HasNone)} + compared},
-       Field{QStringLiteral("RaftarAndre"), Kind::Caption, u(t::WithOtherChildren), compared},
-       Field{QStringLiteral("RaftarEltern"), Kind::Caption, u(t::WithParents), compared},
-       Field{QStringLiteral("Alleine"), Kind::Caption, u(t::Alone), compared}}};
+  const QStringList compared{t(comp::Worse), t(comp::Same), t(comp::Better)};
+  all << Section{t(comp::Comparisons),
+                 {Field{QStringLiteral("RaftarBardar"), Kind::Caption, t(comp::WithSiblings),
+                        QStringList{t(comp::HasNone)} + compared},
+                  Field{QStringLiteral("RaftarAndre"), Kind::Caption, t(comp::WithOtherChildren), compared},
+                  Field{QStringLiteral("RaftarEltern"), Kind::Caption, t(comp::WithParents), compared},
+                  Field{QStringLiteral("Alleine"), Kind::Caption, t(comp::Alone), compared}}};
 
-  Section school{u(t::School), {}};
-  school.fields << Field{QStringLiteral("Namiravad1"), Kind::Tick, u(t::NotAtSchool), {}};
-  school.fields << Field{QStringLiteral("Namiravad"), Kind::Text, u(t::NotAtSchoolReason), {}};
-  const QStringList results{u(t::Failing), u(t::BelowAverageSchool), u(t::AverageSchool), u(t::AboveAverageSchool)};
+  Section school{t(comp::School), {}};
+  school.fields << Field{QStringLiteral("Namiravad1"), Kind::Tick, t(comp::NotAtSchool), {}};
+  school.fields << Field{QStringLiteral("Namiravad"), Kind::Text, t(comp::NotAtSchoolReason), {}};
+  const QStringList results{t(comp::Failing), t(comp::BelowAverageSchool), t(comp::AverageSchool),
+                            t(comp::AboveAverageSchool)};
   for (int row = 1; row <= 7; ++row) {
-    school.fields << Field{gridField("Moghayese", row, 1), Kind::Text, u(t::SchoolSubject).arg(row), {}};
-    school.fields << Field{gridField("Moghayese", row, 2), Kind::Caption, u(t::SchoolSubjectResult).arg(row), results};
+    school.fields << Field{gridField("Moghayese", row, 1), Kind::Text, t(comp::SchoolSubject).arg(row), {}};
+    school.fields << Field{gridField("Moghayese", row, 2), Kind::Caption, t(comp::SchoolSubjectResult).arg(row),
+                           results};
   }
-  const char *const questions[] = {t::SpecialClass, t::RepeatedGrade, t::SchoolProblems, t::ProblemsEnded, t::Illness};
+  const char *const questions[] = {comp::SpecialClass, comp::RepeatedGrade, comp::SchoolProblems, comp::ProblemsEnded,
+                                   comp::Illness};
   for (int i = 1; i <= 5; ++i) {
-    const QString q = u(questions[i - 1]);
-    school.fields << Field{QStringLiteral("End%1").arg(i), Kind::Caption, q, {u(t::Yes), u(t::No)}};
-    school.fields << Field{QStringLiteral("End%1T").arg(i), Kind::Text, u(t::Explain).arg(q), {}};
+    const QString q = t(questions[i - 1]);
+    school.fields << Field{QStringLiteral("End%1").arg(i), Kind::Caption, q, {t(comp::Yes), t(comp::No)}};
+    school.fields << Field{QStringLiteral("End%1T").arg(i), Kind::Text, t(comp::Explain).arg(q), {}};
   }
-  school.fields << Field{QStringLiteral("End6T"), Kind::LongText, u(t::MostConcern), {}};
-  school.fields << Field{QStringLiteral("End7T"), Kind::LongText, u(t::BestQualities), {}};
+  school.fields << Field{QStringLiteral("End6T"), Kind::LongText, t(comp::MostConcern), {}};
+  school.fields << Field{QStringLiteral("End7T"), Kind::LongText, t(comp::BestQualities), {}};
   all << school;
   return all;
 }
@@ -121,7 +125,7 @@ QString wording(const Field &f, const QString &stored) {
     return ok && stored.size() == 1 && i >= 0 && i < f.choices.size() ? f.choices[i] : QString();
   }
   case Kind::Tick:
-    return stored == QLatin1String("1") ? u(t::Ticked) : QString();
+    return stored == QLatin1String("1") ? t(comp::Ticked) : QString();
   case Kind::Caption:
   case Kind::Name:
   case Kind::Text:
@@ -157,7 +161,7 @@ QList<SummarySection> summary(const store::Row &row) {
 }
 
 Result<std::optional<store::Row>> load(store::Connection &c, const QString &code) {
-  return store::firstByCode(c, schema::table::Activity, code);
+  return store::firstByCode(c, store::schema::table::Activity, code);
 }
 
 Status save(store::Connection &c, const QString &code, const store::Row &values) {
@@ -166,16 +170,16 @@ Status save(store::Connection &c, const QString &code, const store::Row &values)
   store::Transaction tx(c);
   if (!tx.begun())
     return tx.begun();
-  auto row = store::firstByCode(c, schema::table::Activity, code);
+  auto row = store::firstByCode(c, store::schema::table::Activity, code);
   if (!row)
     return row.failure();
   if (row->has_value()) {
-    if (auto s = store::updateById(c, schema::table::Activity, store::rowId(**row), values); !s)
+    if (auto s = store::updateById(c, store::schema::table::Activity, store::rowId(**row), values); !s)
       return s;
   } else {
     store::Row fresh = values;
-    fresh.insert(schema::field::Code, code);
-    if (auto id = store::insertRow(c, schema::table::Activity, fresh); !id)
+    fresh.insert(store::schema::field::Code, code);
+    if (auto id = store::insertRow(c, store::schema::table::Activity, fresh); !id)
       return id.failure();
   }
   return tx.commit();

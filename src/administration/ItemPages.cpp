@@ -34,7 +34,7 @@ ItemChange itemChangeFor(const QString &boxText) {
   return change;
 }
 
-QString itemText(int item) { return schema::answerField(item); }
+QString itemText(int item) { return store::schema::answerField(item); }
 
 Choice choiceOf(const QString &stored) {
   if (stored == QLatin1String("0"))
@@ -50,9 +50,9 @@ QString storedValue(Choice c) { return c == Choice::None ? QString() : QString::
 
 const std::array<SubItem, 7> &groupedSubItems() {
   using namespace texts;
-  const auto &f = schema::Item56SubFields;
+  const auto &f = store::schema::Item56SubFields;
   static const std::array<SubItem, 7> items = {{
-      {Item56LetterA, Item56TextA, schema::answerField(GroupedItem), false},
+      {Item56LetterA, Item56TextA, store::schema::answerField(GroupedItem), false},
       {Item56LetterB, Item56TextB, QLatin1String(f[0]), false},
       {Item56LetterC, Item56TextC, QLatin1String(f[1]), false},
       {Item56LetterD, Item56TextD, QLatin1String(f[2]), true},

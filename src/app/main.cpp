@@ -7,8 +7,8 @@
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
-  vorp::ui::setupApplication(app);
-  vorp::ui::installQtTranslation(app);
+  vorp::shell::ui::setupApplication(app);
+  vorp::shell::ui::installQtTranslation(app);
   QCommandLineParser options;
   options.addHelpOption();
   const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("The folder of the data files."),
@@ -20,5 +20,5 @@ int main(int argc, char **argv) {
   // An installed program's data folder is made on its first start (the lock file lives there too).
   QDir().mkpath(ctx.dir.path());
   ctx.updateServer = QUrl(QString::fromLatin1(vorp::addresses::UpdateServer));
-  return vorp::ui::runProgram(app, ctx);
+  return vorp::shell::ui::runProgram(app, ctx);
 }

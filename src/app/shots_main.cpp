@@ -52,8 +52,8 @@ void settle(int ms) {
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
-  vorp::ui::setupApplication(app);
-  vorp::ui::installQtTranslation(app);
+  vorp::shell::ui::setupApplication(app);
+  vorp::shell::ui::installQtTranslation(app);
   QStringList args = app.arguments();
   args.removeFirst();
   QString from;
@@ -71,7 +71,8 @@ int main(int argc, char **argv) {
   vorp::ProgramDir dir(tmp.path());
   bool copied = true;
   if (!from.isEmpty()) {
-    for (const char *name : {vorp::schema::file::Subjects, vorp::schema::file::Settings, vorp::schema::file::Norms}) {
+    for (const char *name :
+         {vorp::store::schema::file::Subjects, vorp::store::schema::file::Settings, vorp::store::schema::file::Norms}) {
       const QString source = QDir(from).filePath(QLatin1String(name));
       if (!QFile::exists(source) || !QFile::copy(source, dir.file(QLatin1String(name)))) {
         std::fprintf(stderr, "vorp-shots: cannot copy %s\n", qPrintable(source));
@@ -88,15 +89,15 @@ int main(int argc, char **argv) {
   DemoPrompts prompts;
   vorp::ui::setMessageService(&messages);
   vorp::ui::setPromptService(&prompts);
-  vorp::ui::installAllFeatures();
+  vorp::shell::ui::installAllFeatures();
   vorp::ui::AppContext ctx;
   ctx.dir = dir;
-  auto *main = new vorp::ui::MainWindow(ctx);
+  auto *main = new vorp::shell::ui::MainWindow(ctx);
   main->setAttribute(Qt::WA_DeleteOnClose, false);
   main->show();
   settle(300);
   int failures = 0;
-  for (const vorp::ui::Shot &shot : vorp::ui::allShots()) {
+  for (const vorp::ui::Shot &shot : vorp::shots::allShots()) {
     if (!args.isEmpty() && !args.contains(shot.name))
       continue;
     main->panelReset();

@@ -6,6 +6,12 @@
 #include <QStringList>
 #include <QStringView>
 
+namespace vorp {
+// A text written in the source as UTF-8 (every Persian literal of the program) as a QString. The one
+// spelling of QString::fromUtf8 that every window and report uses, so that a literal reads as t("...").
+inline QString t(const char *utf8) { return QString::fromUtf8(utf8); }
+} // namespace vorp
+
 namespace vorp::texts {
 inline constexpr auto MessageTitle = "پیام";
 inline constexpr auto ErrorTitle = "خطا";

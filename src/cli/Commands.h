@@ -1,5 +1,5 @@
 #pragma once
-// The commands of vorp-cli. Each subsystem adds its own in <folder>/Cli.cpp; app/cli_main.cpp
+// The commands of vorp-cli. Each part adds its own in cli/<Topic>Commands.cpp; app/cli_main.cpp
 // parses the common options and dispatches.
 
 #include "base/ProgramDir.h"

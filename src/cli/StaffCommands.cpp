@@ -62,7 +62,7 @@ int staffCommand(Context &ctx, const QStringList &args) {
             << " is not a login the program makes: letters, digits and _ . - only, at most 48\n";
     return 2;
   }
-  auto conn = Connection::open(ctx.dir, schema::file::Subjects);
+  auto conn = Connection::open(ctx.dir, store::schema::file::Subjects);
   if (!conn) {
     ctx.err << "vorp-cli staff: " << conn.error() << "\n";
     return 1;
@@ -215,7 +215,7 @@ int auditCommand(Context &ctx, const QStringList &argsIn) {
     ctx.err << "vorp-cli audit: --head stands alone, and --anchor FILE goes with --verify\n";
     return 2;
   }
-  auto conn = Connection::open(ctx.dir, schema::file::Subjects);
+  auto conn = Connection::open(ctx.dir, store::schema::file::Subjects);
   if (!conn) {
     ctx.err << "vorp-cli audit: " << conn.error() << "\n";
     return 1;

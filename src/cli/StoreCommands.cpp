@@ -75,10 +75,10 @@ void addStoreCommands(QList<Command> &commands) {
            return 1;
          }
          // A register that already holds subjects is only replaced when asked for.
-         if (found.contains(QLatin1String(schema::file::Subjects)) && !force &&
-             fileKind(ctx.dir.file(schema::file::Subjects)) == FileKind::SQLite) {
-           auto conn = Connection::open(ctx.dir, schema::file::Subjects);
-           const qint64 n = conn ? rowCount(*conn.value(), schema::table::IDE).valueOr(1) : 1;
+         if (found.contains(QLatin1String(store::schema::file::Subjects)) && !force &&
+             fileKind(ctx.dir.file(store::schema::file::Subjects)) == FileKind::SQLite) {
+           auto conn = Connection::open(ctx.dir, store::schema::file::Subjects);
+           const qint64 n = conn ? rowCount(*conn.value(), store::schema::table::Subject).valueOr(1) : 1;
            if (n > 0) {
              ctx.err << "vorp-cli import-legacy: the register in " << ctx.dir.path() << " holds " << n
                      << " subjects; add --force to replace it (it is kept as TELMAR.mdb.before-import)\n";

@@ -50,7 +50,7 @@ int find(Context &ctx, const QStringList &args) {
     ctx.err << "vorp-cli find: give the first letters of a first name, last name or group\n";
     return 2;
   }
-  auto conn = Connection::open(ctx.dir, schema::file::Subjects);
+  auto conn = Connection::open(ctx.dir, store::schema::file::Subjects);
   if (!conn) {
     ctx.err << "vorp-cli find: " << conn.error() << "\n";
     return 1;

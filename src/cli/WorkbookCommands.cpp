@@ -40,7 +40,7 @@ int importWorkbook(cli::Context &ctx, const QStringList &argsIn) {
   }
   const QString &code = args.at(0);
   const QString &file = args.at(1);
-  auto conn = store::Connection::open(ctx.dir, schema::file::Subjects);
+  auto conn = store::Connection::open(ctx.dir, store::schema::file::Subjects);
   if (!conn) {
     ctx.err << "vorp-cli import-workbook: " << conn.error() << "\n";
     return 1;

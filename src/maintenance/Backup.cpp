@@ -1,5 +1,6 @@
 #include "maintenance/Backup.h"
 #include "base/Clock.h"
+#include "base/Texts.h"
 #include "calendar/PersianDate.h"
 #include "maintenance/Texts.h"
 #include "store/Administrations.h"
@@ -17,8 +18,6 @@
 
 namespace vorp::maintenance {
 namespace {
-
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 using store::safetyCopyStem;
 
@@ -143,7 +142,7 @@ Result<QString> deleteAdministrationKeepingCopy(const ProgramDir &dir, const QSt
   });
   if (auto s = store::backupRegister(dir, unfinished); !s)
     return s.failure();
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn)
     return conn.failure();
   if (auto s = store::deleteAdministration(*conn.value(), code, id); !s)

@@ -1,5 +1,6 @@
 #include "maintenance/Credits.h"
 #include "base/Addresses.h"
+#include "base/Texts.h"
 #include "base/Version.h"
 #include "maintenance/Texts.h"
 
@@ -9,7 +10,6 @@
 namespace vorp::maintenance {
 
 QStringList creditEntries() {
-  auto t = [](const char *s) { return QString::fromUtf8(s); };
   // An address as a reader types it: host and path, without the scheme.
   auto host = [](const char *address) {
     const QUrl u(QString::fromLatin1(address));

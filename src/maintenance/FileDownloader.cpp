@@ -1,5 +1,6 @@
 #include "maintenance/FileDownloader.h"
 #include "base/SafeFile.h"
+#include "base/Texts.h"
 #include "maintenance/Texts.h"
 
 #include <QAuthenticator>
@@ -13,8 +14,6 @@
 
 namespace vorp::maintenance {
 namespace {
-
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 // Failures that mean no server answered at all.
 bool isConnectionFailure(QNetworkReply::NetworkError e) {

@@ -8,7 +8,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-namespace vorp {
+namespace vorp::maintenance {
 
 UpdateCheck::UpdateCheck(QUrl server, QObject *parent)
     : QObject(parent), m_server(std::move(server)), m_net(new QNetworkAccessManager(this)) {}
@@ -52,4 +52,4 @@ void UpdateCheck::start() {
   });
 }
 
-} // namespace vorp
+} // namespace vorp::maintenance

@@ -9,7 +9,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-namespace vorp {
+namespace vorp::maintenance {
 
 class UpdateCheck : public QObject {
   Q_OBJECT
@@ -36,4 +36,4 @@ private:
   int m_timeoutMs = 15000;
 };
 
-} // namespace vorp
+} // namespace vorp::maintenance

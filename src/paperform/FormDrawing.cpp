@@ -212,7 +212,7 @@ void paintItems(Column &column, const FormContent &content, int first, int last)
       column.stemRow(persianNumber(56), QString::fromUtf8(workbook::texts::Item56Stem));
       for (size_t part = 0; part < workbook::texts::Item56Letters.size(); ++part) {
         const QString field =
-            part == 0 ? schema::answerField(56) : QString::fromLatin1(schema::Item56SubFields[part - 1]);
+            part == 0 ? store::schema::answerField(56) : QString::fromLatin1(store::schema::Item56SubFields[part - 1]);
         column.itemRow(field, QString::fromUtf8(workbook::texts::Item56Letters[part]),
                        QString::fromUtf8(workbook::texts::Item56Texts[part]).trimmed());
         // Sub-item d asks for a description of the eye problems.
@@ -221,8 +221,8 @@ void paintItems(Column &column, const FormContent &content, int first, int last)
       }
       continue;
     }
-    column.itemRow(schema::answerField(item), persianNumber(item), question(content, item));
-    if (item == schema::ItemCount)
+    column.itemRow(store::schema::answerField(item), persianNumber(item), question(content, item));
+    if (item == store::schema::ItemCount)
       column.frame(QString::fromLatin1(WriteIn113), QString::fromUtf8(texts::Write113), Frame113Height);
   }
 }
@@ -277,7 +277,7 @@ PageLayout paintPage(QPainter *painter, const FormContent &content, int page) {
     const double left = side == 0 ? mid + ColumnGap / 2 : SideMargin;
     const double right = side == 0 ? PageWidthPt - SideMargin : mid - ColumnGap / 2;
     Column column(c, left, right);
-    const int last = index + 1 < Columns ? ColumnStarts[index + 1] - 1 : schema::ItemCount;
+    const int last = index + 1 < Columns ? ColumnStarts[index + 1] - 1 : store::schema::ItemCount;
     paintItems(column, content, ColumnStarts[index], last);
   }
 

@@ -37,10 +37,10 @@ QJsonObject toJson(const FormLayout &layout) {
 
 QStringList answerItems() {
   QStringList items;
-  for (int n = 1; n <= schema::ItemCount; ++n) {
-    items << schema::answerField(n);
+  for (int n = 1; n <= store::schema::ItemCount; ++n) {
+    items << store::schema::answerField(n);
     if (n == 56)
-      for (const char *sub : schema::Item56SubFields)
+      for (const char *sub : store::schema::Item56SubFields)
         items << QString::fromLatin1(sub);
   }
   return items;

@@ -53,7 +53,7 @@ QJsonObject toJson(const FormLayout &layout);
 QStringList answerItems();
 // The write-in areas: the description of 56d (the Answer field that holds it) and the text of
 // item 113, which the register has no field for.
-inline constexpr auto WriteIn56d = schema::field::Item56Description;
+inline constexpr auto WriteIn56d = store::schema::field::Item56Description;
 inline constexpr auto WriteIn113 = "113T";
 
 } // namespace vorp::paperform

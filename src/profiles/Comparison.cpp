@@ -1,5 +1,6 @@
 #include "profiles/Comparison.h"
 #include "base/PersianFold.h"
+#include "base/Texts.h"
 #include "profiles/Texts.h"
 
 #include <cmath>
@@ -7,8 +8,6 @@
 
 namespace vorp::profiles {
 namespace {
-
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 // Figures keep their own order inside the right-to-left rows ("-12", not "12-"): embedded left to
 // right, which the table cells honour where they pass over an isolate.

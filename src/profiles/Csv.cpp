@@ -6,7 +6,7 @@
 #include <QStringEncoder>
 #include <charconv>
 
-namespace vorp::csv {
+namespace vorp::profiles::csv {
 
 namespace {
 bool needsQuotes(QStringView value) {
@@ -256,4 +256,4 @@ Result<Records> parse(const QByteArray &utf8) {
   return out;
 }
 
-} // namespace vorp::csv
+} // namespace vorp::profiles::csv

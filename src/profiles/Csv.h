@@ -12,7 +12,7 @@
 
 class QIODevice;
 
-namespace vorp::csv {
+namespace vorp::profiles::csv {
 
 // One field as written.
 QString field(const QString &value);
@@ -93,4 +93,4 @@ private:
   int m_rowLine = 1;
 };
 
-} // namespace vorp::csv
+} // namespace vorp::profiles::csv

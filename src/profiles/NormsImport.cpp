@@ -30,10 +30,10 @@ constexpr int MaxTScore = 120;
 enum class ColumnKind { Code, TScore, Percentile };
 
 QHash<QString, ColumnKind> columnKinds() {
-  QHash<QString, ColumnKind> kinds{{QLatin1String(schema::field::NormCode), ColumnKind::Code}};
-  for (auto code : schema::ScaleCodes)
+  QHash<QString, ColumnKind> kinds{{QLatin1String(store::schema::field::NormCode), ColumnKind::Code}};
+  for (auto code : store::schema::ScaleCodes)
     for (bool older : {false, true}) {
-      const auto cols = schema::normColumns(QLatin1String(code), older);
+      const auto cols = store::schema::normColumns(QLatin1String(code), older);
       kinds.insert(cols.tScore, ColumnKind::TScore);
       kinds.insert(cols.percentile, ColumnKind::Percentile);
     }
@@ -121,7 +121,7 @@ Result<QList<store::Row>> readNormFile(const QString &path) {
       return R::failure(QStringLiteral("%1: line %2: the column %3 appears twice").arg(name).arg(headerLine).arg(h));
     seen.insert(h);
   }
-  for (const QString &e : schema::normFields())
+  for (const QString &e : store::schema::normFields())
     if (!seen.contains(e))
       return R::failure(QStringLiteral("%1: line %2: the column %3 is missing").arg(name).arg(headerLine).arg(e));
   QList<ColumnKind> kindOf;
@@ -248,7 +248,7 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
     reliabilities = std::move(*read);
   }
 
-  auto conn = store::Connection::open(dir, schema::file::Norms);
+  auto conn = store::Connection::open(dir, store::schema::file::Norms);
   if (!conn)
     return conn.status();
   store::Connection &c = *conn.value();
@@ -262,9 +262,9 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
   store::AuditedBulkChange entry(c, store::AuditedAction::NormsImport);
   if (auto s = entry.recorded(); !s)
     return s;
-  if (auto s = store::replaceRows(c, schema::table::BoysNorms, *boys); !s)
+  if (auto s = store::replaceRows(c, store::schema::table::BoysNorms, *boys); !s)
     return s;
-  if (auto s = store::replaceRows(c, schema::table::GirlsNorms, *girls); !s)
+  if (auto s = store::replaceRows(c, store::schema::table::GirlsNorms, *girls); !s)
     return s;
   const QString source = QStringLiteral("imported from %1 (boys) and %2 (girls)")
                              .arg(QFileInfo(boysPath).fileName(), QFileInfo(girlsPath).fileName());

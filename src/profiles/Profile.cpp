@@ -88,7 +88,8 @@ QString markedTScore(const QString &tText) {
 }
 
 QString normTableFor(scoring::Sex sex) {
-  return QString::fromLatin1(sex == scoring::Sex::Boy ? schema::table::BoysNorms : schema::table::GirlsNorms);
+  return QString::fromLatin1(sex == scoring::Sex::Boy ? store::schema::table::BoysNorms
+                                                      : store::schema::table::GirlsNorms);
 }
 
 bool twelveOrOver(double ageYears) { return ageYears >= 12; }
@@ -96,7 +97,7 @@ bool twelveOrOver(double ageYears) { return ageYears >= 12; }
 // --- norm table ---
 
 void NormTable::add(store::Row r) {
-  const QString code = r.value(QLatin1String(schema::field::NormCode));
+  const QString code = r.value(QLatin1String(store::schema::field::NormCode));
   if (!m_rows.contains(code))
     m_rows.insert(code, std::move(r));
 }
@@ -120,7 +121,8 @@ Result<NormTable> NormTable::load(store::Connection &norms, const QString &table
 Result<NormTable> NormTable::load(store::Connection &norms, const QString &table, const scoring::Scores &scores,
                                   bool twelveOrOver) {
   // Only the two norm tables are ever named here; the codes are bound.
-  if (table != QLatin1String(schema::table::BoysNorms) && table != QLatin1String(schema::table::GirlsNorms))
+  if (table != QLatin1String(store::schema::table::BoysNorms) &&
+      table != QLatin1String(store::schema::table::GirlsNorms))
     return Result<NormTable>::failure(QStringLiteral("%1 is not a norm table").arg(table));
   // A profile reads two cells per scale out of a row of sixty-five: asking for those alone is most of
   // what keeps showing a profile quick.
@@ -138,7 +140,7 @@ Result<NormTable> NormTable::load(store::Connection &norms, const QString &table
     return cells.failure();
   NormTable t;
   t.m_table = table;
-  const QString codeField = QLatin1String(schema::field::NormCode);
+  const QString codeField = QLatin1String(store::schema::field::NormCode);
   for (qsizetype k = 0; k < asked.size(); ++k) {
     if (!cells->at(k))
       continue;

@@ -50,7 +50,7 @@ Result<ProfileOutput> profileOutputFor(const ProgramDir &dir, const QString &cod
   if (!subject)
     return subject.failure();
   // The stored interpretation, as the profile window last read it from the record.
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn)
     return conn.failure();
   // What the report shows of the record (the interpretation, the competence answers), read for its
@@ -62,10 +62,12 @@ Result<ProfileOutput> profileOutputFor(const ProgramDir &dir, const QString &cod
   if (auto s = profiles::endViewNow(*conn.value(), store::AuditedAction::ViewReport, code); !s)
     return s.failure();
   const profiles::Profile &profile = kind == ProfileKind::Dsm ? subject->dsm : subject->syndrome;
-  ProfileOutput out = profileOutput(profile, subject->run.result,
-                                    store::ViewedRecord::first(record->subjects)
-                                        .value_or(store::Row())
-                                        .value(kind == ProfileKind::Dsm ? schema::field::Taf2 : schema::field::Taf));
+  ProfileOutput out =
+      profileOutput(profile, subject->run.result,
+                    store::ViewedRecord::first(record->subjects)
+                        .value_or(store::Row())
+                        .value(kind == ProfileKind::Dsm ? store::schema::field::DsmInterpretation
+                                                        : store::schema::field::SyndromeInterpretation));
   out.competence = competencePartsOf(store::ViewedRecord::first(record->competence).value_or(store::Row()));
   // The window picture at the window's size on a 96 dpi screen (15 twips to the pixel).
   const QSize window = profiles::chartGeometry(kind).window / 15;

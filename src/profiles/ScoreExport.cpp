@@ -18,8 +18,9 @@ namespace {
 
 // The particulars the export shows, read from each subject's IDE row.
 const QStringList &subjectFields() {
-  using namespace schema::field;
-  static const QStringList fields{Code, FName, LName, Jens, Sen, Nesbat, Tahsil, DateTakmil, Takmilkonandeh};
+  using namespace store::schema::field;
+  static const QStringList fields{Code,      FirstName,      LastName, Sex, Age, InformantRelation,
+                                  Education, CompletionDate, Informant};
   return fields;
 }
 
@@ -48,13 +49,13 @@ public:
   explicit ScoreFile(const QString &path) : m_file(path, FileAccess::OwnerOnly), m_row(m_buffer, true) {}
 
   Status open(const ProgramDir &dir) {
-    auto normsConn = store::Connection::open(dir, schema::file::Norms);
+    auto normsConn = store::Connection::open(dir, store::schema::file::Norms);
     if (!normsConn)
       return normsConn.status();
-    auto boys = NormTable::load(*normsConn.value(), schema::table::BoysNorms);
+    auto boys = NormTable::load(*normsConn.value(), store::schema::table::BoysNorms);
     if (!boys)
       return boys.status();
-    auto girls = NormTable::load(*normsConn.value(), schema::table::GirlsNorms);
+    auto girls = NormTable::load(*normsConn.value(), store::schema::table::GirlsNorms);
     if (!girls)
       return girls.status();
     m_boys = std::move(*boys);
@@ -154,7 +155,7 @@ private:
 } // namespace
 
 Result<qint64> exportScores(const ProgramDir &dir, const QString &path, ExportScope scope) {
-  auto subjects = store::Connection::open(dir, schema::file::Subjects);
+  auto subjects = store::Connection::open(dir, store::schema::file::Subjects);
   if (!subjects)
     return subjects.failure();
   // The trail says what became of the export: refused, failed on the way, or made.
@@ -211,8 +212,8 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path, ExportSc
       const store::LatestOfCode l = latest.value(subject.code);
       current.id = l.id;
       current.entry = l.entry;
-      current.informant = ide.value(schema::field::Takmilkonandeh);
-      current.relation = ide.value(schema::field::Nesbat);
+      current.informant = ide.value(store::schema::field::Informant);
+      current.relation = ide.value(store::schema::field::InformantRelation);
     }
     writeLine(subject, &current);
   });
@@ -245,7 +246,7 @@ Result<qint64> exportScores(const ProgramDir &dir, const QString &path, ExportSc
 }
 
 void recordRefusedExport(const ProgramDir &dir) {
-  if (auto subjects = store::Connection::open(dir, schema::file::Subjects))
+  if (auto subjects = store::Connection::open(dir, store::schema::file::Subjects))
     (void)store::recordAudit(*subjects.value(), store::AuditedAction::Export, QString(), store::AuditOutcome::Refused);
 }
 
@@ -260,7 +261,7 @@ QStringList deidentifiedHeader() {
 Result<DeidentifiedExport> exportDeidentifiedScores(const ProgramDir &dir, const QString &path) {
   if (auto s = store::refuseProgramFile(dir, path); !s)
     return s.failure();
-  auto subjects = store::Connection::open(dir, schema::file::Subjects);
+  auto subjects = store::Connection::open(dir, store::schema::file::Subjects);
   if (!subjects)
     return subjects.failure();
   ScoreFile file(path);

@@ -56,7 +56,7 @@ Result<SubjectProfiles> profileAndRecord(store::Connection &subjects, store::Con
   // A profile the child's particulars choose no norms for (its sex, its age) is refused before
   // anything clinical is read, and its entry says so.
   if (!code.isEmpty()) {
-    auto ide = store::firstByCode(subjects, schema::table::IDE, code);
+    auto ide = store::firstByCode(subjects, store::schema::table::Subject, code);
     if (!ide)
       return ide.failure();
     if (ide->has_value()) {
@@ -118,10 +118,10 @@ Result<SubjectProfiles> profilesOfAdministration(const store::AdministrationReco
 }
 
 Result<ProfileSources> openProfileSources(const ProgramDir &dir) {
-  auto subjects = store::Connection::open(dir, schema::file::Subjects);
+  auto subjects = store::Connection::open(dir, store::schema::file::Subjects);
   if (!subjects)
     return subjects.failure();
-  auto norms = store::Connection::open(dir, schema::file::Norms);
+  auto norms = store::Connection::open(dir, store::schema::file::Norms);
   if (!norms)
     return norms.failure();
   auto demo = store::normsAreDemonstration(*norms.value());

@@ -1,4 +1,5 @@
 #include "reports/DataReport.h"
+#include "base/Texts.h"
 #include "reports/Page.h"
 #include "reports/Texts.h"
 #include "scoring/Texts.h"
@@ -11,8 +12,6 @@ namespace vorp::reports {
 namespace {
 
 using Kind = ReportElement::Kind;
-
-QString t(const char *utf8) { return QString::fromUtf8(utf8); }
 
 ReportElement text(const char *name, double l, double top, double w, double h, const QString &value,
                    bool caption = false) {
@@ -74,7 +73,7 @@ QString competenceText(const QList<CompetencePart> &parts) {
 
 } // namespace
 
-QList<ReportElement> dataReportElements(const ProfileOutput &profile, const clinic::Header &clinic) {
+QList<ReportElement> dataReportElements(const ProfileOutput &profile, const store::clinic::Header &clinic) {
   const scoring::ScoringResult &s = profile.subject;
   const double foot = DataReportBodyHeight;
   QList<ReportElement> e;
@@ -129,16 +128,16 @@ QList<ReportElement> dataReportElements(const ProfileOutput &profile, const clin
   return e;
 }
 
-Result<clinic::Header> readClinic(const ProgramDir &dir) {
-  if (auto row = clinic::readThemeRow(dir); !row)
-    return Result<clinic::Header>::failure(t(texts::ClinicReadFailed).arg(row.error()));
-  return clinic::load(dir);
+Result<store::clinic::Header> readClinic(const ProgramDir &dir) {
+  if (auto row = store::clinic::readThemeRow(dir); !row)
+    return Result<store::clinic::Header>::failure(t(texts::ClinicReadFailed).arg(row.error()));
+  return store::clinic::load(dir);
 }
 
 QPageLayout dataReportLayout() { return page::layoutOf(11906, 16838); }
 
 void paintDataReport(QPainter &painter, const QSizeF &pageSize, const ProfileOutput &profile,
-                     const clinic::Header &clinic) {
+                     const store::clinic::Header &clinic) {
   painter.save();
   page::placeContent(painter, pageSize, QSizeF(DataReportWidth, DataReportBodyHeight + DataReportFooterHeight));
   QPen rulePen(Qt::black, 15);
@@ -170,7 +169,7 @@ void paintDataReport(QPainter &painter, const QSizeF &pageSize, const ProfileOut
   painter.restore();
 }
 
-Result<QByteArray> dataReportPdf(const ProfileOutput &profile, const clinic::Header &clinic) {
+Result<QByteArray> dataReportPdf(const ProfileOutput &profile, const store::clinic::Header &clinic) {
   return page::renderPdf(dataReportLayout(), profile.title,
                          [&](QPainter &p, const QSizeF &pageSize) { paintDataReport(p, pageSize, profile, clinic); });
 }

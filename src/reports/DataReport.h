@@ -34,20 +34,21 @@ struct ReportElement {
 
 // Every element of the filled page in the order the report fills them after the fixed parts.
 // The logo element is present only when the clinic prints its logo and there is one.
-QList<ReportElement> dataReportElements(const ProfileOutput &profile, const clinic::Header &clinic);
+QList<ReportElement> dataReportElements(const ProfileOutput &profile, const store::clinic::Header &clinic);
 
 // The clinic header as the reports print it, read from the Theme row and the logo file. A settings
 // file that cannot be read is refused with the message the user sees.
-Result<clinic::Header> readClinic(const ProgramDir &dir);
+Result<store::clinic::Header> readClinic(const ProgramDir &dir);
 
 // The page the printed profile is laid out for (A4 upright, no printer margins: the design places
 // itself in the middle of the page).
 QPageLayout dataReportLayout();
 
 // Paints the page on a painter in twips whose page is `page` twips large.
-void paintDataReport(QPainter &painter, const QSizeF &page, const ProfileOutput &profile, const clinic::Header &clinic);
+void paintDataReport(QPainter &painter, const QSizeF &page, const ProfileOutput &profile,
+                     const store::clinic::Header &clinic);
 
 // The page as a PDF (vector text; the profile painted at the PDF's resolution).
-Result<QByteArray> dataReportPdf(const ProfileOutput &profile, const clinic::Header &clinic);
+Result<QByteArray> dataReportPdf(const ProfileOutput &profile, const store::clinic::Header &clinic);
 
 } // namespace vorp::reports

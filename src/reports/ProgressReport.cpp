@@ -1,4 +1,5 @@
 #include "reports/ProgressReport.h"
+#include "base/Texts.h"
 #include "profiles/Texts.h"
 #include "reports/Page.h"
 #include "reports/Texts.h"
@@ -11,8 +12,6 @@ namespace {
 
 namespace p = texts::progress;
 using profiles::ProfileKind;
-
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 // Pictures in the document are drawn at twice the window's size on a 96 dpi screen, so that they
 // stay sharp when printed.

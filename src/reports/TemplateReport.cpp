@@ -1,4 +1,5 @@
 #include "reports/TemplateReport.h"
+#include "base/Texts.h"
 #include "reports/Texts.h"
 #include "scoring/Texts.h"
 #include "store/Clinic.h"
@@ -14,8 +15,6 @@
 namespace vorp::reports {
 
 namespace {
-
-QString t(const char *utf8) { return QString::fromUtf8(utf8); }
 
 const QColor NoticeColour(0xb0, 0x00, 0x20);
 
@@ -389,12 +388,12 @@ Result<ReportTemplate> prepareTemplateReport(const ProgramDir &dir, const Profil
     return loaded;
   TemplateData data;
   data.profile = &profile;
-  data.logo = clinic::loadLogo(dir);
-  auto row = clinic::readThemeRow(dir);
+  data.logo = store::clinic::loadLogo(dir);
+  auto row = store::clinic::readThemeRow(dir);
   if (!row)
     return Result<ReportTemplate>::failure(t(texts::ClinicReadFailed).arg(row.error()));
-  data.address = row->value(QString::fromLatin1(schema::field::Adress));
-  data.contactLines = clinic::contactBlock(*row);
+  data.address = row->value(QString::fromLatin1(store::schema::field::ClinicAddress));
+  data.contactLines = store::clinic::contactBlock(*row);
   return fillTemplate(std::move(loaded.value()), data);
 }
 

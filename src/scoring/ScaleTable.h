@@ -32,8 +32,8 @@ struct Scale {
   texts::ScaleTexts texts;
 
   // The T-score and percentile columns of the scale for an age group.
-  schema::NormColumns normColumns(bool twelveOrOver) const {
-    return schema::normColumns(QLatin1String(code), twelveOrOver);
+  store::schema::NormColumns normColumns(bool twelveOrOver) const {
+    return store::schema::normColumns(QLatin1String(code), twelveOrOver);
   }
   // `items` as field names, made once.
   const QStringList &itemFields() const;
@@ -65,14 +65,14 @@ inline constexpr const char *Int[] = {"AD", "WD", "SC"};
 // In the order of the norm tables' columns, which is also each profile's order: the syndrome
 // scales, the two composites, the DSM-oriented scales.
 inline constexpr std::array<Scale, 16> Scales{{
-    {"AD", ScaleKind::Syndrome, scaleitems::AD, {}, schema::field::Mahroom, 1335, 0, texts::scale::AD},
-    {"WD", ScaleKind::Syndrome, scaleitems::WD, {}, schema::field::Raha, 2565, 1, texts::scale::WD},
-    {"SC", ScaleKind::Syndrome, scaleitems::SC, {}, schema::field::Badraftar, 3705, 2, texts::scale::SC},
-    {"SP", ScaleKind::Syndrome, scaleitems::SP, {}, schema::field::Biganeh, 4950, 3, texts::scale::SP},
-    {"TP", ScaleKind::Syndrome, scaleitems::TP, {}, schema::field::Sharm, 6135, 4, texts::scale::TP},
-    {"AP", ScaleKind::Syndrome, scaleitems::AP, {}, schema::field::Shekast, 7320, 5, texts::scale::AP},
-    {"RB", ScaleKind::Syndrome, scaleitems::RB, {}, schema::field::Vabasteh, 8580, 6, texts::scale::RB},
-    {"AG", ScaleKind::Syndrome, scaleitems::AG, {}, schema::field::Asib, 9750, 7, texts::scale::AG},
+    {"AD", ScaleKind::Syndrome, scaleitems::AD, {}, store::schema::field::RawAD, 1335, 0, texts::scale::AD},
+    {"WD", ScaleKind::Syndrome, scaleitems::WD, {}, store::schema::field::RawWD, 2565, 1, texts::scale::WD},
+    {"SC", ScaleKind::Syndrome, scaleitems::SC, {}, store::schema::field::RawSC, 3705, 2, texts::scale::SC},
+    {"SP", ScaleKind::Syndrome, scaleitems::SP, {}, store::schema::field::RawSP, 4950, 3, texts::scale::SP},
+    {"TP", ScaleKind::Syndrome, scaleitems::TP, {}, store::schema::field::RawTP, 6135, 4, texts::scale::TP},
+    {"AP", ScaleKind::Syndrome, scaleitems::AP, {}, store::schema::field::RawAP, 7320, 5, texts::scale::AP},
+    {"RB", ScaleKind::Syndrome, scaleitems::RB, {}, store::schema::field::RawRB, 8580, 6, texts::scale::RB},
+    {"AG", ScaleKind::Syndrome, scaleitems::AG, {}, store::schema::field::RawAG, 9750, 7, texts::scale::AG},
     {"Ext", ScaleKind::Composite, {}, scaleitems::Ext, nullptr, 11010, 15, texts::scale::Ext},
     {"Int", ScaleKind::Composite, {}, scaleitems::Int, nullptr, 12150, 14, texts::scale::Int},
     {"AFP", ScaleKind::Dsm, scaleitems::AFP, {}, nullptr, 1605, 8, texts::scale::AFP},
@@ -109,10 +109,10 @@ QList<const Scale *> scalesOf(ScaleKind kind);
 // The table agrees with the names the data files are made with.
 namespace check {
 constexpr bool codesAreTheNormCodes() {
-  if (schema::ScaleCodes.size() != Scales.size())
+  if (store::schema::ScaleCodes.size() != Scales.size())
     return false;
   for (size_t i = 0; i < Scales.size(); ++i)
-    if (std::string_view(Scales[i].code) != schema::ScaleCodes[i])
+    if (std::string_view(Scales[i].code) != store::schema::ScaleCodes[i])
       return false;
   return true;
 }
@@ -124,12 +124,12 @@ constexpr bool storedFieldsAreTheSchemas() {
         return false;
       continue;
     }
-    if (n >= schema::SyndromeScoreFields.size() || !s.storedField ||
-        std::string_view(s.storedField) != schema::SyndromeScoreFields[n])
+    if (n >= store::schema::SyndromeScoreFields.size() || !s.storedField ||
+        std::string_view(s.storedField) != store::schema::SyndromeScoreFields[n])
       return false;
     ++n;
   }
-  return n == schema::SyndromeScoreFields.size();
+  return n == store::schema::SyndromeScoreFields.size();
 }
 constexpr bool eachScaleSumsOneThing() {
   for (const Scale &s : Scales) {

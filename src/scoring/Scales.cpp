@@ -43,9 +43,9 @@ int compositeSum(const Scale &composite, const Scores &scores) {
 const QStringList &scoredFields() {
   static const QStringList fields = [] {
     QStringList f;
-    for (int i = 1; i <= schema::ItemCount; ++i)
-      f << schema::answerField(i);
-    for (auto sub : schema::Item56SubFields)
+    for (int i = 1; i <= store::schema::ItemCount; ++i)
+      f << store::schema::answerField(i);
+    for (auto sub : store::schema::Item56SubFields)
       f << QLatin1String(sub);
     Q_ASSERT(f.size() == ScoredFieldCount);
     return f;
@@ -139,10 +139,10 @@ std::optional<double> ageInYears(const QString &stored) {
 const QStringList &problemItemFields() {
   static const QStringList fields = [] {
     QStringList f;
-    for (int i = 1; i <= schema::ItemCount; ++i) {
-      f << schema::answerField(i);
+    for (int i = 1; i <= store::schema::ItemCount; ++i) {
+      f << store::schema::answerField(i);
       if (i == 56)
-        for (const char *part : schema::Item56SubFields)
+        for (const char *part : store::schema::Item56SubFields)
           f << QLatin1String(part);
     }
     return f;
@@ -158,13 +158,13 @@ constexpr int Item56PartsAt = 113;
 QStringList invalidItems(const AnswerTexts &answers) {
   // In the order of problemItemFields(): item 56's parts follow it.
   QStringList items;
-  for (int i = 1; i <= schema::ItemCount; ++i) {
+  for (int i = 1; i <= store::schema::ItemCount; ++i) {
     if (readAnswer(answers[i - 1]).state == AnswerState::Invalid)
-      items << schema::answerField(i);
+      items << store::schema::answerField(i);
     if (i == 56)
-      for (int k = 0; k < int(std::size(schema::Item56SubFields)); ++k)
+      for (int k = 0; k < int(std::size(store::schema::Item56SubFields)); ++k)
         if (readAnswer(answers[Item56PartsAt + k]).state == AnswerState::Invalid)
-          items << QLatin1String(schema::Item56SubFields[k]);
+          items << QLatin1String(store::schema::Item56SubFields[k]);
   }
   return items;
 }
@@ -176,7 +176,7 @@ int missingItemCount(const AnswerTexts &answers) {
   for (int i = 1; i <= 112; ++i) {
     bool counts = readAnswer(answers[i - 1]).state != AnswerState::Valid;
     if (i == 56)
-      for (int k = 0; k < int(std::size(schema::Item56SubFields)); ++k)
+      for (int k = 0; k < int(std::size(store::schema::Item56SubFields)); ++k)
         counts = counts || readAnswer(answers[Item56PartsAt + k]).state == AnswerState::Invalid;
     missing += counts ? 1 : 0;
   }
@@ -199,18 +199,18 @@ QStringList answerNotices(const ScoringResult &subject) {
 }
 
 ScoringResult particulars(const store::Row &ide) {
-  using namespace schema::field;
+  namespace f = store::schema::field;
   ScoringResult r;
-  r.code = ide.value(Code);
-  r.firstName = ide.value(FName);
-  r.surname = ide.value(LName);
-  r.gender = ide.value(Jens);
-  r.age = ide.value(Sen);
+  r.code = ide.value(f::Code);
+  r.firstName = ide.value(f::FirstName);
+  r.surname = ide.value(f::LastName);
+  r.gender = ide.value(f::Sex);
+  r.age = ide.value(f::Age);
   r.sex = sexOf(r.gender);
   r.ageYears = ageInYears(r.age);
-  r.relation = ide.value(Nesbat);
-  r.education = ide.value(Tahsil);
-  r.completionDate = ide.value(DateTakmil);
+  r.relation = ide.value(f::InformantRelation);
+  r.education = ide.value(f::Education);
+  r.completionDate = ide.value(f::CompletionDate);
   return r;
 }
 

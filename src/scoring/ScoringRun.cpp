@@ -32,9 +32,9 @@ ScoringRun readAndCompute(store::Connection &c, const QString &code, qint64 *ide
     ide = store::ViewedRecord::first(record->subjects);
     answers = store::ViewedRecord::first(record->answers);
   } else {
-    ide = store::firstByCode(c, schema::table::IDE, code);
+    ide = store::firstByCode(c, store::schema::table::Subject, code);
     if (ide && ide->has_value())
-      answers = store::firstByCode(c, schema::table::Answer, code);
+      answers = store::firstByCode(c, store::schema::table::Answer, code);
   }
   if (!ide)
     return failed(RunOutcome::Failed, ide.status());
@@ -56,7 +56,7 @@ ScoringRun readAndCompute(store::Connection &c, const QString &code, qint64 *ide
 template <class F> ScoringRun onSubjects(const ProgramDir &dir, const QString &code, F f) {
   if (code.isEmpty())
     return {};
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn)
     return failed(RunOutcome::Failed, conn.status());
   return f(*conn.value(), code);
@@ -89,7 +89,7 @@ ScoringRun scoreSubject(store::Connection &c, const QString &code) {
   ScoringRun run = readAndCompute(c, code, &id, store::AuditedAction::ViewScores);
   if (run.outcome != RunOutcome::Scored)
     return run; // the transaction rolls back; nothing was written
-  Status stored = store::updateById(c, schema::table::IDE, id, syndromeScoreFields(run.result.scores));
+  Status stored = store::updateById(c, store::schema::table::Subject, id, syndromeScoreFields(run.result.scores));
   // Shown once stored: the view goes into the audit trail with the scores, or neither does.
   if (stored)
     stored = store::endView(c, store::AuditedAction::ViewScores, code, store::AuditOutcome::Done, false);

@@ -5,7 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 
-namespace vorp::logo {
+namespace vorp::shell::logo {
 
 Result<QImage> readPicture(const QString &path) {
   QImageReader reader(path);
@@ -38,4 +38,4 @@ Status save(const ProgramDir &dir, const QImage &picture) {
   return Status::success();
 }
 
-} // namespace vorp::logo
+} // namespace vorp::shell::logo

@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-namespace vorp::logo {
+namespace vorp::shell::logo {
 
 // Reads a picture the user chose. JPEG, BMP and PNG are accepted, judged by the content rather
 // than the file name; anything else, or a file that does not decode, fails.
@@ -15,4 +15,4 @@ Result<QImage> readPicture(const QString &path);
 // old logo stays whole when anything fails. Transparent parts become white, as on paper.
 Status save(const ProgramDir &dir, const QImage &picture);
 
-} // namespace vorp::logo
+} // namespace vorp::shell::logo

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace vorp::questions {
+namespace vorp::shell::questions {
 
 // Item 56 is asked as seven fixed sub-items; its text is shown but never edited.
 inline constexpr int FixedItem = 56;
@@ -17,4 +17,4 @@ Result<QString> readText(const ProgramDir &dir, int item);
 // Writes the text of item n; adds the row when it is missing. Item 56 is refused.
 Status writeText(const ProgramDir &dir, int item, const QString &text);
 
-} // namespace vorp::questions
+} // namespace vorp::shell::questions

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <algorithm>
 
-namespace vorp::settings {
+namespace vorp::shell::settings {
 
 int clampedNumber(const QString &text, int lo, int hi) {
   const QString t = text.trimmed();
@@ -50,4 +50,4 @@ Status setIdleLockMinutes(const ProgramDir &dir, int minutes) {
   return writeWholeFile(workstationFile(dir), QStringLiteral("[lock]\nidleMinutes=%1\n").arg(held).toUtf8());
 }
 
-} // namespace vorp::settings
+} // namespace vorp::shell::settings

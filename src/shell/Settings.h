@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace vorp::settings {
+namespace vorp::shell::settings {
 
 // The number a digits-only box stands for, held to lo..hi. An empty box, or one without a number,
 // counts as below lo; a number too long to hold counts as above hi.
@@ -22,4 +22,4 @@ int idleLockMinutes(const ProgramDir &dir);
 // Writes it (held to the range), whole or not at all; the error names the file and why.
 Status setIdleLockMinutes(const ProgramDir &dir, int minutes);
 
-} // namespace vorp::settings
+} // namespace vorp::shell::settings

@@ -1,6 +1,6 @@
 #include "shell/SingleInstance.h"
 
-namespace vorp {
+namespace vorp::shell {
 
 QString SingleInstance::holderName() { return QStringLiteral("the program VORP"); }
 
@@ -11,4 +11,4 @@ bool SingleInstance::refusedByProgram() const {
   return !acquired() && m_lock.heldByAnother() && (m_lock.holder().isEmpty() || m_lock.holder() == holderName());
 }
 
-} // namespace vorp
+} // namespace vorp::shell

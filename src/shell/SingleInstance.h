@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace vorp {
+namespace vorp::shell {
 
 // Refuses a second running copy of the program on the same program directory, and a start while a
 // restore or an import is replacing the data files there. The hold is released when the holder
@@ -28,4 +28,4 @@ private:
   store::FolderLock m_lock;
 };
 
-} // namespace vorp
+} // namespace vorp::shell

@@ -7,9 +7,9 @@
 #include "shell/ui/Shots.h"
 #include "subjects/ui/Shots.h"
 
-namespace vorp::ui {
-QList<Shot> allShots() {
-  QList<Shot> s;
+namespace vorp::shots {
+QList<vorp::ui::Shot> allShots() {
+  QList<vorp::ui::Shot> s;
   shell::ui::addShots(s);
   subjects::ui::addShots(s);
   administration::ui::addShots(s);
@@ -19,4 +19,4 @@ QList<Shot> allShots() {
   maintenance::ui::addShots(s);
   return s;
 }
-} // namespace vorp::ui
+} // namespace vorp::shots

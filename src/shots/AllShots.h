@@ -3,6 +3,6 @@
 
 #include "base/ui/Shot.h"
 
-namespace vorp::ui {
-QList<Shot> allShots();
-} // namespace vorp::ui
+namespace vorp::shots {
+QList<vorp::ui::Shot> allShots();
+} // namespace vorp::shots

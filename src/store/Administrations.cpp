@@ -50,13 +50,13 @@ AdministrationRecord recordOf(int number, const QString &code, EntryRoute entry,
   r.code = code;
   r.entry = entry;
   r.latest = latest;
-  r.date = ide.value(f::DateTakmil);
-  r.relation = ide.value(f::Nesbat);
-  r.informant = ide.value(f::Takmilkonandeh);
+  r.date = ide.value(f::CompletionDate);
+  r.relation = ide.value(f::InformantRelation);
+  r.informant = ide.value(f::Informant);
   for (const char *field : schema::SyndromeScoreFields)
     r.storedScores << ide.value(QLatin1String(field));
-  r.interpretation = ide.value(f::Taf);
-  r.dsmInterpretation = ide.value(f::Taf2);
+  r.interpretation = ide.value(f::SyndromeInterpretation);
+  r.dsmInterpretation = ide.value(f::DsmInterpretation);
   r.subject = std::move(ide);
   r.answers = std::move(answers);
   r.competence = std::move(competence);
@@ -102,7 +102,13 @@ Status setLatestEntry(Connection &c, const QString &code, EntryRoute entry) {
 // The fields of the child's IDE row that belong to an administration rather than to the child: what
 // a new administration starts afresh and what a deleted latest gives back to the one before it.
 QStringList administrationFields() {
-  QStringList fields{f::Taf, f::Taf2, f::DateTakmil, f::Time, f::Takmilkonandeh, f::Nesbat, f::Sen};
+  QStringList fields{f::SyndromeInterpretation,
+                     f::DsmInterpretation,
+                     f::CompletionDate,
+                     f::RegistrationTime,
+                     f::Informant,
+                     f::InformantRelation,
+                     f::Age};
   for (const char *field : schema::SyndromeScoreFields)
     fields << QLatin1String(field);
   return fields;
@@ -241,15 +247,15 @@ Result<int> beginAdministration(Connection &c, const QString &code, const NewAdm
   Row ide;
   for (const char *field : schema::SyndromeScoreFields)
     ide.insert(QLatin1String(field), QString(QLatin1String("")));
-  ide.insert(f::Taf, QString(QLatin1String("")));
-  ide.insert(f::Taf2, QString(QLatin1String("")));
-  ide.insert(f::DateTakmil, fresh.date);
-  ide.insert(f::Time, fresh.time);
+  ide.insert(f::SyndromeInterpretation, QString(QLatin1String("")));
+  ide.insert(f::DsmInterpretation, QString(QLatin1String("")));
+  ide.insert(f::CompletionDate, fresh.date);
+  ide.insert(f::RegistrationTime, fresh.time);
   if (fresh.informant)
-    ide.insert(f::Takmilkonandeh, *fresh.informant);
+    ide.insert(f::Informant, *fresh.informant);
   if (fresh.relation)
-    ide.insert(f::Nesbat, *fresh.relation);
-  if (auto s = updateById(c, schema::table::IDE, rowId(latest.subject), ide); !s)
+    ide.insert(f::InformantRelation, *fresh.relation);
+  if (auto s = updateById(c, schema::table::Subject, rowId(latest.subject), ide); !s)
     return s.failure();
   Row answers = emptied(schema::table::Answer);
   for (auto it = fresh.answers.cbegin(); it != fresh.answers.cend(); ++it)
@@ -306,7 +312,7 @@ Status deleteAdministration(Connection &c, const QString &code, int id) {
     Row ide;
     for (const QString &field : administrationFields())
       ide.insert(field, before.subject.value(field));
-    if (auto s = updateById(c, schema::table::IDE, rowId(at->subject), ide); !s)
+    if (auto s = updateById(c, schema::table::Subject, rowId(at->subject), ide); !s)
       return s;
     if (auto s = restoreRow(c, schema::table::Answer, code, before.answers); !s)
       return s;
@@ -351,7 +357,7 @@ Status checkAnswerStoreAllowed(Connection &c, bool newAdministration) {
                                                       {t::Answer, "UPDATE"}, {Table, "SELECT"},
                                                       {Table, "INSERT"},     {Table, "DELETE"}};
   if (newAdministration)
-    needed << std::pair{t::IDE, "SELECT"} << std::pair{t::IDE, "UPDATE"} << std::pair{t::Activity, "SELECT"}
+    needed << std::pair{t::Subject, "SELECT"} << std::pair{t::Subject, "UPDATE"} << std::pair{t::Activity, "SELECT"}
            << std::pair{t::Activity, "UPDATE"} << std::pair{t::Activity, "DELETE"} << std::pair{t::Answer, "DELETE"};
   QStringList values;
   QVariantList binds;

@@ -126,7 +126,7 @@ struct RecordTable {
   const char *added, *changed, *removed;
 };
 constexpr RecordTable RecordTables[] = {
-    {schema::table::IDE, "registration", nullptr, "deletion"},
+    {schema::table::Subject, "registration", nullptr, "deletion"},
     {schema::table::Answer, "answers", "answers", "deletion of answers"},
     {schema::table::Activity, "competence", "competence", "deletion of competence"},
     {schema::table::Administration, "administration", "administration", "deletion of administration"},
@@ -150,7 +150,7 @@ Result<QStringList> folderTriggers(Connection &c) {
       for (const QString &f : schema::fieldsOf(table))
         if (f.compare(col.value(0), Qt::CaseInsensitive) == 0)
           fields << f;
-    const bool subjects = table == QLatin1String(schema::table::IDE);
+    const bool subjects = table == QLatin1String(schema::table::Subject);
     QString updated = quotedLiteral(QLatin1String(rt.changed ? rt.changed : ""));
     if (subjects) {
       // As the server names a change of a child's row: its particulars, else its interpretation,
@@ -159,7 +159,7 @@ Result<QStringList> folderTriggers(Connection &c) {
       for (const QString &f : subjectParticulars())
         if (fields.contains(f) && f != QLatin1String(schema::field::ID))
           parts << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(quotedIdentifier(f));
-      for (const char *f : {schema::field::Taf, schema::field::Taf2})
+      for (const char *f : {schema::field::SyndromeInterpretation, schema::field::DsmInterpretation})
         if (fields.contains(QLatin1String(f)))
           interpretation << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(quotedIdentifier(QLatin1String(f)));
       updated = QStringLiteral("CASE WHEN %1 THEN 'particulars' WHEN %2 THEN 'interpretation' ELSE 'scores' END")

@@ -194,7 +194,8 @@ Status checkRegister(const QString &path) {
     return Status::failure(QStringLiteral("%1: %2").arg(path, conn.error()));
   // Every column the program reads must be there: a table of the right name with other columns
   // would be taken in and leave every subject unfindable afterwards.
-  for (const char *table : {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::QUS}) {
+  for (const char *table :
+       {schema::table::Subject, schema::table::Answer, schema::table::Activity, schema::table::Question}) {
     auto columns = columnsOf(conn.db(), table);
     if (!columns)
       return Status::failure(QStringLiteral("%1: %2").arg(path, columns.error()));

@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-namespace vorp::clinic {
+namespace vorp::store::clinic {
 
 QString contactBlock(const store::Row &row) {
   using namespace schema::field;
   QString block;
-  for (const char *f : {T1, T2, T3, T4, T5, T6}) {
+  for (const char *f : {Email, Telegram, Instagram, Website, Twitter, Telephone}) {
     const QString v = row.value(QLatin1String(f));
     if (!v.isEmpty())
       block += v + QStringLiteral("\r\n");
@@ -39,13 +39,13 @@ QImage loadLogo(const ProgramDir &dir) {
 Header load(const ProgramDir &dir) {
   Header h;
   if (auto row = readThemeRow(dir)) {
-    h.name = row->value(schema::field::Name);
-    h.address = row->value(schema::field::Adress);
+    h.name = row->value(schema::field::ClinicName);
+    h.address = row->value(schema::field::ClinicAddress);
     h.contactBlock = contactBlock(*row);
-    h.printLogo = row->value(schema::field::Check1) == QLatin1String("1");
+    h.printLogo = row->value(schema::field::PrintLogo) == QLatin1String("1");
   }
   h.logo = loadLogo(dir);
   return h;
 }
 
-} // namespace vorp::clinic
+} // namespace vorp::store::clinic

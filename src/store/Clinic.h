@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QString>
 
-namespace vorp::clinic {
+namespace vorp::store::clinic {
 
 struct Header {
   QString name;
@@ -26,4 +26,4 @@ QImage loadLogo(const ProgramDir &dir);
 // Everything at once; failures leave the parts empty, as the start-up does.
 Header load(const ProgramDir &dir);
 
-} // namespace vorp::clinic
+} // namespace vorp::store::clinic

@@ -1,12 +1,12 @@
 #include "store/ClinicDetails.h"
 #include "store/Schema.h"
 
-namespace vorp::clinic {
+namespace vorp::store::clinic {
 
 QStringList detailFields() {
   using namespace schema::field;
   QStringList f;
-  for (const char *name : {Name, Adress, T1, T2, T3, T4, T5, T6})
+  for (const char *name : {ClinicName, ClinicAddress, Email, Telegram, Instagram, Website, Twitter, Telephone})
     f << QString::fromLatin1(name);
   return f;
 }
@@ -23,8 +23,8 @@ Status writeThemeRow(const ProgramDir &dir, const store::Row &values) {
   if (rows->isEmpty()) {
     // The row the reports read must exist; without it nothing typed here would ever be kept.
     store::Row fresh = values;
-    if (!fresh.contains(QLatin1String(schema::field::Check1)))
-      fresh.insert(schema::field::Check1, QStringLiteral("0"));
+    if (!fresh.contains(QLatin1String(schema::field::PrintLogo)))
+      fresh.insert(schema::field::PrintLogo, QStringLiteral("0"));
     return store::insertRow(c, schema::table::Theme, fresh).status();
   }
   return store::updateById(c, schema::table::Theme, store::rowId(rows->first()), values);
@@ -63,7 +63,7 @@ Result<store::CheckedUpdate> saveDetailsChecked(const ProgramDir &dir, const sto
 }
 
 Status savePrintLogo(const ProgramDir &dir, bool on) {
-  return writeThemeRow(dir, {{schema::field::Check1, on ? QStringLiteral("1") : QStringLiteral("0")}});
+  return writeThemeRow(dir, {{schema::field::PrintLogo, on ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
-} // namespace vorp::clinic
+} // namespace vorp::store::clinic

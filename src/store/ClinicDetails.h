@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-namespace vorp::clinic {
+namespace vorp::store::clinic {
 
 // The fields of the clinic-details inputs in the order they are shown: Name, Adress, T1..T6.
 QStringList detailFields();
@@ -21,4 +21,4 @@ Result<store::CheckedUpdate> saveDetailsChecked(const ProgramDir &dir, const sto
 // Writes Check1: "1" prints the logo on the profiles, "0" does not.
 Status savePrintLogo(const ProgramDir &dir, bool on);
 
-} // namespace vorp::clinic
+} // namespace vorp::store::clinic

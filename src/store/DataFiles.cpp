@@ -45,8 +45,9 @@ QString createFieldIndex(const QString &table, const QString &field) {
 Status seed(Connection &c, const QString &fileName) {
   if (fileName == QLatin1String(schema::file::Subjects)) {
     for (int i = 1; i <= schema::ItemCount; ++i) {
-      auto r = insertRow(c, schema::table::QUS,
-                         {{schema::field::QusCode, QString::number(i)}, {schema::field::QU, placeholderQuestion(i)}});
+      auto r = insertRow(
+          c, schema::table::Question,
+          {{schema::field::QuestionItem, QString::number(i)}, {schema::field::QuestionText, placeholderQuestion(i)}});
       if (!r)
         return r.failure();
     }
@@ -55,7 +56,7 @@ Status seed(Connection &c, const QString &fileName) {
     for (const QString &f : schema::themeFields())
       if (f != QLatin1String(schema::field::ID))
         theme.insert(f, QString());
-    theme.insert(schema::field::Check1, QStringLiteral("0"));
+    theme.insert(schema::field::PrintLogo, QStringLiteral("0"));
     if (auto r = insertRow(c, schema::table::Theme, theme); !r)
       return r.failure();
   } else if (fileName == QLatin1String(schema::file::Norms)) {
@@ -122,12 +123,13 @@ QStringList schemaStatements(const QString &fileName, Connection &c) {
   const detail::Engine &engine = detail::engine(detail_state(c));
   QStringList s;
   if (fileName == QLatin1String(schema::file::Subjects)) {
-    for (const char *t : {schema::table::IDE, schema::table::Answer, schema::table::Activity})
+    for (const char *t : {schema::table::Subject, schema::table::Answer, schema::table::Activity})
       s << createTable(t, engine) << createCodeIndex(t, schema::field::Code);
     // The lookup window searches the register by these fields; a clinic's register grows for years.
-    for (const char *f : {schema::field::FName, schema::field::LName, schema::field::Group})
-      s << createFieldIndex(schema::table::IDE, f);
-    s << createTable(schema::table::QUS, engine) << createCodeIndex(schema::table::QUS, schema::field::QusCode);
+    for (const char *f : {schema::field::FirstName, schema::field::LastName, schema::field::Group})
+      s << createFieldIndex(schema::table::Subject, f);
+    s << createTable(schema::table::Question, engine)
+      << createCodeIndex(schema::table::Question, schema::field::QuestionItem);
     s << createTable(schema::table::Administration, engine)
       << createCodeIndex(schema::table::Administration, schema::field::Code);
   } else if (fileName == QLatin1String(schema::file::Settings)) {
@@ -146,7 +148,7 @@ QStringList schemaStatements(const QString &fileName, Connection &c) {
 
 QStringList tablesOfDataFile(const QString &fileName) {
   if (fileName == QLatin1String(schema::file::Subjects))
-    return {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::QUS,
+    return {schema::table::Subject, schema::table::Answer, schema::table::Activity, schema::table::Question,
             schema::table::Administration};
   if (fileName == QLatin1String(schema::file::Settings))
     return {schema::table::Theme};

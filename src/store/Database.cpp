@@ -38,8 +38,8 @@ QString quoted(const QString &identifier) { return quotedIdentifier(identifier);
 detail::Engine &engineOf(Connection &c) { return detail::engine(detail_state(c)); }
 
 QString codeFieldOf(const QString &table) {
-  return (table == schema::table::QUS || table == schema::table::BoysNorms || table == schema::table::GirlsNorms)
-             ? QString::fromLatin1(schema::field::QusCode)
+  return (table == schema::table::Question || table == schema::table::BoysNorms || table == schema::table::GirlsNorms)
+             ? QString::fromLatin1(schema::field::QuestionItem)
              : QString::fromLatin1(schema::field::Code);
 }
 
@@ -109,7 +109,7 @@ QStringList valuesOfV(const QList<Row> &rows) {
   return out;
 }
 
-bool isSubjects(const QString &table) { return table == QLatin1String(schema::table::IDE); }
+bool isSubjects(const QString &table) { return table == QLatin1String(schema::table::Subject); }
 
 // A change of subjects takes their search rows with it, all in one transaction, when the register
 // has a search table: `before` runs ahead of the change (for rows about to go), `after` behind it
@@ -403,7 +403,7 @@ Result<int> update(Connection &c, const QString &table, const Row &values, const
                 binds);
   };
   const bool searched = std::any_of(fields.cbegin(), fields.cend(), [](const QString &f) {
-    for (const char *name : {schema::field::FName, schema::field::LName, schema::field::Group})
+    for (const char *name : {schema::field::FirstName, schema::field::LastName, schema::field::Group})
       if (f.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
         return true;
     return false;
@@ -753,13 +753,13 @@ private:
 
 Status forEachSubject(Connection &c, const QStringList &subjectFields, const QStringList &answerFields,
                       const std::function<void(const SubjectView &)> &fn) {
-  if (auto s = checkNames(schema::table::IDE, subjectFields); !s)
+  if (auto s = checkNames(schema::table::Subject, subjectFields); !s)
     return s;
   if (auto s = checkNames(schema::table::Answer, answerFields); !s)
     return s;
   QStringList cols;
   for (const QString &f : subjectFields)
-    cols << QStringLiteral("s.") + field(c, schema::table::IDE, f);
+    cols << QStringLiteral("s.") + field(c, schema::table::Subject, f);
   for (const QString &f : answerFields)
     cols << QStringLiteral("a.") + field(c, schema::table::Answer, f);
   const bool none = cols.isEmpty();
@@ -768,7 +768,7 @@ Status forEachSubject(Connection &c, const QStringList &subjectFields, const QSt
   const QString select = QStringLiteral("SELECT ") + cols.join(QLatin1Char(','));
   // One statement, so the whole read sees one state of the register.
   const QString sql =
-      engineOf(c).subjectsWithFirstAnswer(select, quoted(schema::table::IDE), quoted(schema::table::Answer));
+      engineOf(c).subjectsWithFirstAnswer(select, quoted(schema::table::Subject), quoted(schema::table::Answer));
   StreamedSubject view(static_cast<int>(subjectFields.size()));
   return engineOf(c).stream(sql, none ? 1 : static_cast<int>(cols.size()), [&](const detail::StreamRow &row) {
     view.row = &row;

@@ -112,13 +112,13 @@ QStringList deidentifiedServerStatements(Connection &c) {
     sexes << quotedLiteral(QString::fromUtf8(sex));
   const QString code = QStringLiteral("s.") + quotedIdentifier(QLatin1String(schema::field::Code));
   const QString sen =
-      QStringLiteral("btrim(s.") + quotedIdentifier(QLatin1String(schema::field::Sen)) + QLatin1Char(')');
+      QStringLiteral("btrim(s.") + quotedIdentifier(QLatin1String(schema::field::Age)) + QLatin1Char(')');
   const QString select =
       QStringLiteral(
           "SELECT encode(sha256(o || sha256(i || convert_to(%1, 'UTF8'))), 'hex') AS pseudonym, CASE WHEN "
           "btrim(s.%2) IN (%6) THEN btrim(s.%2) ELSE '' END, "
           "CASE WHEN %3 ~ '%4' AND %3::float8 >= 0 AND %3::float8 < %5 THEN floor(%3::float8)::integer END, ")
-          .arg(code, quotedIdentifier(QLatin1String(schema::field::Jens)), sen, QLatin1String(YearsPattern))
+          .arg(code, quotedIdentifier(QLatin1String(schema::field::Sex)), sen, QLatin1String(YearsPattern))
           .arg(YearsBelow)
           .arg(sexes.join(QStringLiteral(", "))) +
       answers.join(QStringLiteral(", "));
@@ -149,7 +149,7 @@ QStringList deidentifiedServerStatements(Connection &c) {
           "RETURN QUERY SELECT * FROM (%3) d ORDER BY 1; "
           "END $f$")
           .arg(serverColumns(), QLatin1String(KeyTable),
-               engine.subjectsWithFirstAnswer(select, quotedIdentifier(QLatin1String(schema::table::IDE)),
+               engine.subjectsWithFirstAnswer(select, quotedIdentifier(QLatin1String(schema::table::Subject)),
                                               quotedIdentifier(QLatin1String(schema::table::Answer)))),
   };
 }
@@ -197,7 +197,7 @@ Result<DeidentifiedExportInfo> forEachDeidentifiedChild(Connection &c,
                          .arg(c.path());
     if (auto s = recordAudit(c, AuditedAction::DeidentifiedExport); !s)
       return s.failure();
-    const QStringList subjectFields{schema::field::Code, schema::field::Jens, schema::field::Sen};
+    const QStringList subjectFields{schema::field::Code, schema::field::Sex, schema::field::Age};
     Status read = forEachSubject(c, subjectFields, deidentifiedAnswerFields(), [&](const SubjectView &v) {
       child.pseudonym = QString::fromLatin1(
           QMessageAuthenticationCode::hash(v.subject(0).toUtf8(), *key, QCryptographicHash::Sha256).toHex());

@@ -9,7 +9,7 @@ Status addDemoSubjects(const ProgramDir &dir) {
   if (!conn)
     return conn.status();
   Connection &c = *conn.value();
-  if (rowCount(c, schema::table::IDE).valueOr(1) > 0)
+  if (rowCount(c, schema::table::Subject).valueOr(1) > 0)
     return Status::failure(QStringLiteral("the register already holds subjects"));
   using namespace schema::field;
   struct Demo {
@@ -23,9 +23,17 @@ Status addDemoSubjects(const ProgramDir &dir) {
   if (!tx.begun())
     return tx.begun();
   for (const Demo &d : demos) {
-    Row ide{{Code, d.code},          {FName, d.first},           {LName, d.last},    {Jens, d.sex},    {Sen, d.age},
-            {Tahsil, d.grade},       {DateTakmil, "1403/07/15"}, {Time, "10:30:00"}, {Nesbat, "مادر"}, {Janein, "0"},
-            {Takmilkonandeh, "مريم"}};
+    Row ide{{Code, d.code},
+            {FirstName, d.first},
+            {LastName, d.last},
+            {Sex, d.sex},
+            {Age, d.age},
+            {Education, d.grade},
+            {CompletionDate, "1403/07/15"},
+            {RegistrationTime, "10:30:00"},
+            {InformantRelation, "مادر"},
+            {NotInSchool, "0"},
+            {Informant, "مريم"}};
     Row answers{{Code, d.code}};
     if (d.pattern) {
       for (int i = 1; i <= schema::ItemCount; ++i)
@@ -33,7 +41,7 @@ Status addDemoSubjects(const ProgramDir &dir) {
       for (auto s : schema::Item56SubFields)
         answers.insert(QLatin1String(s), QStringLiteral("1"));
     }
-    for (auto [table, row] : {std::pair{schema::table::IDE, ide}, std::pair{schema::table::Answer, answers},
+    for (auto [table, row] : {std::pair{schema::table::Subject, ide}, std::pair{schema::table::Answer, answers},
                               std::pair{schema::table::Activity, Row{{Code, d.code}}}})
       if (auto r = insertRow(c, table, row); !r)
         return r.status();

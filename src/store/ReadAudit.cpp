@@ -16,7 +16,8 @@ QString auditorRole(const QString &database) {
 
 // The fields whose reading is traced: the stored scores and the interpretation.
 QStringList clinicalFields() {
-  QStringList out{QLatin1String(schema::field::Taf), QLatin1String(schema::field::Taf2)};
+  QStringList out{QLatin1String(schema::field::SyndromeInterpretation),
+                  QLatin1String(schema::field::DsmInterpretation)};
   for (const char *score : schema::SyndromeScoreFields)
     out << QLatin1String(score);
   return out;
@@ -77,7 +78,7 @@ Status ensureReadAudit(Connection &c) {
                      QStringLiteral("SELECT current_database(), EXISTS (SELECT 1 FROM pg_settings WHERE name = "
                                     "'pgaudit.role'), coalesce((SELECT pg_has_role(current_user, relowner, 'USAGE') "
                                     "FROM pg_class WHERE oid = to_regclass(%1)), false)")
-                         .arg(quotedLiteral(quotedIdentifier(QLatin1String(schema::table::IDE)))),
+                         .arg(quotedLiteral(quotedIdentifier(QLatin1String(schema::table::Subject)))),
                      {});
   if (!r)
     return r.status();
@@ -104,7 +105,7 @@ Status ensureReadAudit(Connection &c) {
           "END IF; "
           "END $f$")
           .arg(quotedLiteral(auditor), columns.join(QLatin1Char(',')).replace(QLatin1Char('%'), QStringLiteral("%%")),
-               quotedIdentifier(QLatin1String(schema::table::IDE)),
+               quotedIdentifier(QLatin1String(schema::table::Subject)),
                quotedLiteral(quotedIdentifier(QLatin1String(schema::table::Administration))),
                quotedIdentifier(QLatin1String(schema::table::Administration)));
   if (auto s = execute(c, statement); !s)

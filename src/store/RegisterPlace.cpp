@@ -1,4 +1,5 @@
 #include "store/RegisterPlace.h"
+#include "base/Texts.h"
 #include "store/FolderLock.h"
 #include "store/RegisterAddress.h"
 #include "store/ServerAddress.h"
@@ -9,8 +10,6 @@
 
 namespace vorp::store {
 namespace {
-
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 // The server as messages name it; the URL itself when it does not read as one.
 QString shownServer(const QString &url) {

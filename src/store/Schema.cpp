@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QSet>
 
-namespace vorp::schema {
+namespace vorp::store::schema {
 
 QString answerField(int item) {
   // Asked for every item of every subject when scoring a whole register: the names are made once.
@@ -33,11 +33,35 @@ NormColumns normColumns(const QString &scale, bool twelveOrOver) {
   return {base, base + QLatin1Char('D')};
 }
 
-QStringList ideFields() {
+QStringList subjectFields() {
   using namespace field;
-  return {ID,           Code,    FName,  LName,    Sen,      Jens,           Tahsil, DateTakmil, Time,
-          TavaloodDate, Schule,  Janein, VaterJob, Muterjob, Takmilkonandeh, Nesbat, Mahroom,    Raha,
-          Badraftar,    Biganeh, Sharm,  Shekast,  Vabasteh, Asib,           Taf,    Taf2,       Group};
+  return {ID,
+          Code,
+          FirstName,
+          LastName,
+          Age,
+          Sex,
+          Education,
+          CompletionDate,
+          RegistrationTime,
+          BirthDate,
+          School,
+          NotInSchool,
+          FatherOccupation,
+          MotherOccupation,
+          Informant,
+          InformantRelation,
+          RawAD,
+          RawWD,
+          RawSC,
+          RawSP,
+          RawTP,
+          RawAP,
+          RawRB,
+          RawAG,
+          SyndromeInterpretation,
+          DsmInterpretation,
+          Group};
 }
 
 QStringList answerFields() {
@@ -86,11 +110,11 @@ QStringList activityFields() {
   return f;
 }
 
-QStringList qusFields() { return {field::ID, field::QusCode, field::QU}; }
+QStringList questionFields() { return {field::ID, field::QuestionItem, field::QuestionText}; }
 
 QStringList themeFields() {
   using namespace field;
-  return {ID, Name, Adress, T1, T2, T3, T4, T5, T6, Check1};
+  return {ID, ClinicName, ClinicAddress, Email, Telegram, Instagram, Website, Twitter, Telephone, PrintLogo};
 }
 
 QStringList normFields() {
@@ -119,10 +143,10 @@ const TableFields *fieldsFor(const QString &t) {
     auto add = [&a](const char *table, const QStringList &fields) {
       a.insert(QLatin1String(table), {fields, QSet<QString>(fields.cbegin(), fields.cend())});
     };
-    add(table::IDE, ideFields());
+    add(table::Subject, subjectFields());
     add(table::Answer, answerFields());
     add(table::Activity, activityFields());
-    add(table::QUS, qusFields());
+    add(table::Question, questionFields());
     add(table::Theme, themeFields());
     add(table::BoysNorms, normFields());
     add(table::GirlsNorms, normFields());
@@ -163,4 +187,4 @@ QString fileOf(const QString &t) {
   return file::Subjects;
 }
 
-} // namespace vorp::schema
+} // namespace vorp::store::schema

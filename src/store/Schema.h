@@ -1,13 +1,17 @@
 #pragma once
 // The one place that names every data file, table and field. No other file spells a field name out:
 // code refers to these constants, so a typo is a compile error rather than a silently empty column.
+// Each constant is named for what the column holds; its string is the column's name as the stored
+// files have always spelt it (short Persian and German words in Latin letters: Sen for the age,
+// Takmilkonandeh for the informant), kept byte for byte so that the files stay readable by older
+// copies of the program. docs/ARCHITECTURE.md lists the old names beside their meanings.
 
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 #include <array>
 
-namespace vorp::schema {
+namespace vorp::store::schema {
 
 namespace file {
 inline constexpr auto Subjects = "TELMAR.mdb";
@@ -16,10 +20,10 @@ inline constexpr auto Norms = "Tgreen.adz";
 } // namespace file
 
 namespace table {
-inline constexpr auto IDE = "IDE";
+inline constexpr auto Subject = "IDE";
 inline constexpr auto Answer = "Answer";
 inline constexpr auto Activity = "Activity";
-inline constexpr auto QUS = "QUS";
+inline constexpr auto Question = "QUS";
 inline constexpr auto Theme = "Theme";
 inline constexpr auto BoysNorms = "TTT";
 inline constexpr auto GirlsNorms = "TTT2";
@@ -37,49 +41,49 @@ inline constexpr auto ID = "ID";
 inline constexpr auto Code = "Code";
 
 // IDE
-inline constexpr auto FName = "FName";
-inline constexpr auto LName = "LName";
-inline constexpr auto Sen = "Sen";
-inline constexpr auto Jens = "Jens";
-inline constexpr auto Tahsil = "Tahsil";
-inline constexpr auto DateTakmil = "DateTakmil";
-inline constexpr auto Time = "Time";
-inline constexpr auto TavaloodDate = "TavaloodDate";
-inline constexpr auto Schule = "Schule";
-inline constexpr auto Janein = "Janein";
-inline constexpr auto VaterJob = "VaterJob";
-inline constexpr auto Muterjob = "Muterjob";
-inline constexpr auto Takmilkonandeh = "Takmilkonandeh";
-inline constexpr auto Nesbat = "Nesbat";
-inline constexpr auto Mahroom = "mahroom";     // raw score AD
-inline constexpr auto Raha = "raha";           // raw score WD
-inline constexpr auto Badraftar = "badraftar"; // raw score SC
-inline constexpr auto Biganeh = "biganeh";     // raw score SP
-inline constexpr auto Sharm = "sharm";         // raw score TP
-inline constexpr auto Shekast = "shekast";     // raw score AP
-inline constexpr auto Vabasteh = "vabasteh";   // raw score RB
-inline constexpr auto Asib = "asib";           // raw score AG
-inline constexpr auto Taf = "Taf";
-inline constexpr auto Taf2 = "Taf2";
+inline constexpr auto FirstName = "FName";
+inline constexpr auto LastName = "LName";
+inline constexpr auto Age = "Sen";
+inline constexpr auto Sex = "Jens";
+inline constexpr auto Education = "Tahsil";
+inline constexpr auto CompletionDate = "DateTakmil"; // when the informant filled in the checklist
+inline constexpr auto RegistrationTime = "Time";
+inline constexpr auto BirthDate = "TavaloodDate";
+inline constexpr auto School = "Schule";
+inline constexpr auto NotInSchool = "Janein"; // "1": the child does not attend school
+inline constexpr auto FatherOccupation = "VaterJob";
+inline constexpr auto MotherOccupation = "Muterjob";
+inline constexpr auto Informant = "Takmilkonandeh"; // who filled in the checklist
+inline constexpr auto InformantRelation = "Nesbat";
+inline constexpr auto RawAD = "mahroom";   // raw score, anxious/depressed
+inline constexpr auto RawWD = "raha";      // raw score, withdrawn/depressed
+inline constexpr auto RawSC = "badraftar"; // raw score, somatic complaints
+inline constexpr auto RawSP = "biganeh";   // raw score, social problems
+inline constexpr auto RawTP = "sharm";     // raw score, thought problems
+inline constexpr auto RawAP = "shekast";   // raw score, attention problems
+inline constexpr auto RawRB = "vabasteh";  // raw score, rule-breaking behaviour
+inline constexpr auto RawAG = "asib";      // raw score, aggressive behaviour
+inline constexpr auto SyndromeInterpretation = "Taf";
+inline constexpr auto DsmInterpretation = "Taf2";
 inline constexpr auto Group = "Group";
 
 // Answer: items are addressed by answerField(n); these are the extra ones
 inline constexpr auto Item56Description = "56dT";
 
 // QUS
-inline constexpr auto QusCode = "code";
-inline constexpr auto QU = "QU";
+inline constexpr auto QuestionItem = "code";
+inline constexpr auto QuestionText = "QU";
 
 // Theme
-inline constexpr auto Name = "Name";
-inline constexpr auto Adress = "Adress";
-inline constexpr auto T1 = "T1";
-inline constexpr auto T2 = "T2";
-inline constexpr auto T3 = "T3";
-inline constexpr auto T4 = "T4";
-inline constexpr auto T5 = "T5";
-inline constexpr auto T6 = "T6";
-inline constexpr auto Check1 = "Check1";
+inline constexpr auto ClinicName = "Name";
+inline constexpr auto ClinicAddress = "Adress";
+inline constexpr auto Email = "T1";
+inline constexpr auto Telegram = "T2";
+inline constexpr auto Instagram = "T3";
+inline constexpr auto Website = "T4";
+inline constexpr auto Twitter = "T5";
+inline constexpr auto Telephone = "T6";
+inline constexpr auto PrintLogo = "Check1";
 
 // TTT / TTT2
 inline constexpr auto NormCode = "code";
@@ -110,9 +114,8 @@ inline constexpr auto ReliabilityKeyPrefix = "reliability:";
 
 // The eight syndrome raw-score fields of IDE in scale order AD, WD, SC, SP, TP, AP, RB, AG. The
 // scale table (scoring) names them too and is checked against this list when it compiles.
-inline constexpr std::array<const char *, 8> SyndromeScoreFields = {field::Mahroom,  field::Raha,  field::Badraftar,
-                                                                    field::Biganeh,  field::Sharm, field::Shekast,
-                                                                    field::Vabasteh, field::Asib};
+inline constexpr std::array<const char *, 8> SyndromeScoreFields = {
+    field::RawAD, field::RawWD, field::RawSC, field::RawSP, field::RawTP, field::RawAP, field::RawRB, field::RawAG};
 
 // Problem items 1..113; item 56 is stored as "56" (sub-item a) and "56b".."56g".
 inline constexpr int ItemCount = 113;
@@ -135,10 +138,10 @@ struct NormColumns {
 NormColumns normColumns(const QString &scale, bool twelveOrOver);
 
 // Every column of each table, in creation order (ID first where the table has one).
-QStringList ideFields();
+QStringList subjectFields();
 QStringList answerFields();
 QStringList activityFields();
-QStringList qusFields();
+QStringList questionFields();
 QStringList themeFields();
 QStringList normFields(); // code + 64
 QStringList administrationFields();
@@ -153,4 +156,4 @@ QStringList fieldsOf(const QString &table);
 // The file that holds a table.
 QString fileOf(const QString &table);
 
-} // namespace vorp::schema
+} // namespace vorp::store::schema

@@ -35,7 +35,7 @@ QStringList particulars() { return subjectParticulars(); }
 
 // The subjects' fields that are not particulars: the stored scores and the interpretation.
 bool isClinicalField(const QString &f) {
-  if (f == QLatin1String(schema::field::Taf) || f == QLatin1String(schema::field::Taf2))
+  if (f == QLatin1String(schema::field::SyndromeInterpretation) || f == QLatin1String(schema::field::DsmInterpretation))
     return true;
   for (const char *score : schema::SyndromeScoreFields)
     if (f == QLatin1String(score))
@@ -89,7 +89,7 @@ QString changedFields(const QString &table, bool insert) {
 // statement, over the rows it changed (its transition tables): a row trigger's work is set up anew
 // for every transaction, and costs a page's commit several times the commit itself.
 QString rowTrigger(const char *table) {
-  const bool subjects = QLatin1String(table) == QLatin1String(schema::table::IDE);
+  const bool subjects = QLatin1String(table) == QLatin1String(schema::table::Subject);
   QString action;
   if (subjects)
     action = QStringLiteral("CASE TG_OP WHEN 'INSERT' THEN 'registration' WHEN 'DELETE' THEN 'deletion' "
@@ -222,7 +222,7 @@ QStringList trailStatements() {
 QStringList triggerStatements() {
   QStringList s;
   for (const char *t :
-       {schema::table::IDE, schema::table::Answer, schema::table::Activity, schema::table::Administration}) {
+       {schema::table::Subject, schema::table::Answer, schema::table::Activity, schema::table::Administration}) {
     // A trigger with transition tables takes one kind of change.
     s << rowTrigger(t) << QStringLiteral("DROP TRIGGER IF EXISTS vorp_audit ON ") + q(t);
     for (const auto &[name, event, tables] :
@@ -389,14 +389,14 @@ QString groupsStatement() {
 // truncate, reference or put a trigger on a table: a trigger another login planted would run as
 // whoever writes next, the owner included.
 QString grantsStatement(const QStringList &searchTables) {
-  const QString ide = q(schema::table::IDE);
+  const QString ide = q(schema::table::Subject);
   // The earlier administrations hold whole copies of the subjects' rows, stored scores and
   // interpretations included: the front desk neither reads nor writes them (so it cannot begin a
   // new administration, which would set the latest's scores aside without being able to read them).
   const QString administrations = q(schema::table::Administration);
   const QStringList record{ide, q(schema::table::Answer), q(schema::table::Activity), administrations};
   QStringList register_ = record;
-  QStringList reference{q(schema::table::QUS), q(schema::table::Theme), q(schema::table::NormsInfo),
+  QStringList reference{q(schema::table::Question), q(schema::table::Theme), q(schema::table::NormsInfo),
                         QStringLiteral("vorp_table_changes")};
   const QStringList norms{q(schema::table::BoysNorms), q(schema::table::GirlsNorms)};
   for (const QString &t : searchTables)
@@ -489,7 +489,7 @@ QString ownerSearchPathStatement() {
 
 QStringList subjectParticulars() {
   QStringList out;
-  for (const QString &f : schema::ideFields())
+  for (const QString &f : schema::subjectFields())
     if (!isClinicalField(f))
       out << f;
   return out;

@@ -261,12 +261,12 @@ Result<ServerCheck> checkServer(const QString &url) {
                          {}, [&](const ServerRow &q) { check.encrypted = q.text(0) == QLatin1String("t"); });
   if (!ssl)
     return ssl.failure();
-  auto present = tableExists(c, schema::table::IDE);
+  auto present = tableExists(c, schema::table::Subject);
   if (!present)
     return present.failure();
   check.hasRegister = *present;
   if (check.hasRegister) {
-    auto n = rowCount(c, schema::table::IDE);
+    auto n = rowCount(c, schema::table::Subject);
     if (!n)
       return n.failure();
     check.subjects = *n;

@@ -37,7 +37,7 @@ Status analyse(Connection &server, const QString &table) {
 // line's number), or -1 where none does.
 int codeIndex(const QString &table) {
   const QStringList fields = schema::fieldsOf(table);
-  for (const char *name : {schema::field::Code, schema::field::QusCode})
+  for (const char *name : {schema::field::Code, schema::field::QuestionItem})
     if (const qsizetype at = fields.indexOf(QLatin1String(name)); at >= 0)
       return int(at);
   return -1;
@@ -45,19 +45,19 @@ int codeIndex(const QString &table) {
 
 // A row of a table as a person finds it in the program.
 QString rowName(const QString &table, qint64 row, const QString &code) {
-  if (table == QLatin1String(schema::table::IDE) || table == QLatin1String(schema::table::Answer) ||
+  if (table == QLatin1String(schema::table::Subject) || table == QLatin1String(schema::table::Answer) ||
       table == QLatin1String(schema::table::Activity))
     return QStringLiteral("the subject with the code \"%1\"").arg(code);
-  if (table == QLatin1String(schema::table::QUS))
+  if (table == QLatin1String(schema::table::Question))
     return QStringLiteral("question %1").arg(code);
   return QStringLiteral("row %1").arg(row);
 }
 
 // How a clinician mends a value the server cannot hold.
 QString mendOf(const QString &table) {
-  if (table == QLatin1String(schema::table::IDE))
+  if (table == QLatin1String(schema::table::Subject))
     return QStringLiteral("correct the subject's particulars in the edit window");
-  if (table == QLatin1String(schema::table::QUS))
+  if (table == QLatin1String(schema::table::Question))
     return QStringLiteral("correct the question's text in the questions window");
   return QStringLiteral("correct that value in the program");
 }
@@ -305,10 +305,10 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
   if (auto s = execute(server, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(SchemaLockKey)); !s)
     return s.failure();
   // A register already in use on the server is never overwritten by a folder.
-  if (auto present = tableExists(server, schema::table::IDE); !present) {
+  if (auto present = tableExists(server, schema::table::Subject); !present) {
     return present.failure();
   } else if (*present) {
-    auto n = rowCount(server, schema::table::IDE);
+    auto n = rowCount(server, schema::table::Subject);
     if (!n)
       return n.failure();
     if (*n > 0)

@@ -66,8 +66,8 @@ QString pastPrefix(const QString &prefix) {
 
 const QString &subjectColumns() {
   static const QString cols = QStringLiteral("i.") + q(f::ID) + QStringLiteral(",i.") + q(f::Code) +
-                              QStringLiteral(",i.") + q(f::FName) + QStringLiteral(",i.") + q(f::LName) +
-                              QStringLiteral(",i.") + q(f::Group) + QStringLiteral(",i.") + q(f::Sen);
+                              QStringLiteral(",i.") + q(f::FirstName) + QStringLiteral(",i.") + q(f::LastName) +
+                              QStringLiteral(",i.") + q(f::Group) + QStringLiteral(",i.") + q(f::Age);
   return cols;
 }
 
@@ -81,7 +81,7 @@ Status createTable(Connection &c) {
   const detail::Engine &engine = detail::engine(detail_state(c));
   const QString text = QLatin1Char(' ') + engine.textColumnType();
   QStringList cols{q(f::ID) + QLatin1Char(' ') + engine.keyColumnType()};
-  for (const char *name : {f::FName, f::LName, f::Group})
+  for (const char *name : {f::FirstName, f::LastName, f::Group})
     cols << q(name) + text;
   for (const char *name : {FoldedFirst, FoldedLast, FoldedGroup})
     cols << q(name) + text + QStringLiteral(" NOT NULL");
@@ -116,7 +116,7 @@ Status writeRows(Connection &c, const QList<QStringList> &subjects) {
                   QString(row + QLatin1Char(',')).repeated(n).chopped(1) + QStringLiteral(" ON CONFLICT (") + q(f::ID) +
                   QStringLiteral(") DO UPDATE SET ");
     QStringList sets;
-    for (const char *name : {f::FName, f::LName, f::Group, FoldedFirst, FoldedLast, FoldedGroup})
+    for (const char *name : {f::FirstName, f::LastName, f::Group, FoldedFirst, FoldedLast, FoldedGroup})
       sets << q(name) + QStringLiteral(" = excluded.") + q(name);
     if (auto s = execute(c, sql + sets.join(QLatin1Char(',')), binds); !s)
       return s;
@@ -125,9 +125,9 @@ Status writeRows(Connection &c, const QList<QStringList> &subjects) {
 }
 
 QString subjectsWhere(const QString &where) {
-  return QStringLiteral("SELECT ") + q(f::ID) + QLatin1Char(',') + q(f::FName) + QLatin1Char(',') + q(f::LName) +
-         QLatin1Char(',') + q(f::Group) + QStringLiteral(" FROM ") + q(schema::table::IDE) + QStringLiteral(" WHERE ") +
-         where;
+  return QStringLiteral("SELECT ") + q(f::ID) + QLatin1Char(',') + q(f::FirstName) + QLatin1Char(',') + q(f::LastName) +
+         QLatin1Char(',') + q(f::Group) + QStringLiteral(" FROM ") + q(schema::table::Subject) +
+         QStringLiteral(" WHERE ") + where;
 }
 
 // The subjects whose search rows are missing or differ from them, and the search rows of subjects
@@ -140,13 +140,13 @@ struct Differences {
 Result<Differences> differences(Connection &c) {
   QStringList differs{QStringLiteral("s.") + q(f::ID) + QStringLiteral(" IS NULL")};
   // A missing value and an empty one search alike (and a server may be sent either for the other).
-  for (const char *name : {f::FName, f::LName, f::Group})
+  for (const char *name : {f::FirstName, f::LastName, f::Group})
     differs << QStringLiteral("coalesce(s.") + q(name) + QStringLiteral(", '') <> coalesce(i.") + q(name) +
                    QStringLiteral(", '')");
   auto changed = queryRows(c,
-                           QStringLiteral("SELECT i.") + q(f::ID) + QStringLiteral(",i.") + q(f::FName) +
-                               QStringLiteral(",i.") + q(f::LName) + QStringLiteral(",i.") + q(f::Group) +
-                               QStringLiteral(" FROM ") + q(schema::table::IDE) + QStringLiteral(" i LEFT JOIN ") +
+                           QStringLiteral("SELECT i.") + q(f::ID) + QStringLiteral(",i.") + q(f::FirstName) +
+                               QStringLiteral(",i.") + q(f::LastName) + QStringLiteral(",i.") + q(f::Group) +
+                               QStringLiteral(" FROM ") + q(schema::table::Subject) + QStringLiteral(" i LEFT JOIN ") +
                                q(Table) + QStringLiteral(" s ON s.") + q(f::ID) + QStringLiteral(" = i.") + q(f::ID) +
                                QStringLiteral(" WHERE ") + differs.join(QStringLiteral(" OR ")),
                            {});
@@ -155,7 +155,7 @@ Result<Differences> differences(Connection &c) {
   auto orphans =
       queryRows(c,
                 QStringLiteral("SELECT 1 FROM ") + q(Table) + QStringLiteral(" s WHERE NOT EXISTS (SELECT 1 FROM ") +
-                    q(schema::table::IDE) + QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" = s.") +
+                    q(schema::table::Subject) + QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" = s.") +
                     q(f::ID) + QStringLiteral(") LIMIT 1"),
                 {});
   if (!orphans)
@@ -175,8 +175,8 @@ Status repair(Connection &c) {
   if (diff->orphans)
     if (auto s =
             execute(c, QStringLiteral("DELETE FROM ") + q(Table) + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") +
-                           q(schema::table::IDE) + QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" = ") +
-                           q(Table) + QLatin1Char('.') + q(f::ID) + QLatin1Char(')'));
+                           q(schema::table::Subject) + QStringLiteral(" i WHERE i.") + q(f::ID) +
+                           QStringLiteral(" = ") + q(Table) + QLatin1Char('.') + q(f::ID) + QLatin1Char(')'));
         !s)
       return s;
   return change.commit();
@@ -227,7 +227,7 @@ Status checkTable(Connection &c) {
 Status catchUp(Connection &c) {
   auto top = queryRows(c,
                        QStringLiteral("SELECT (SELECT max(") + q(f::ID) + QStringLiteral(") FROM ") +
-                           q(schema::table::IDE) + QStringLiteral("), (SELECT max(") + q(f::ID) +
+                           q(schema::table::Subject) + QStringLiteral("), (SELECT max(") + q(f::ID) +
                            QStringLiteral(") FROM ") + q(Table) + QLatin1Char(')'),
                        {});
   if (!top)
@@ -260,7 +260,7 @@ Result<FoundSubjects> indexedSearch(Connection &c, const QString &folded, Search
                    col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?");
       binds << folded << past;
     }
-    sql = QStringLiteral("SELECT ") + subjectColumns() + QStringLiteral(",'' FROM ") + q(schema::table::IDE) +
+    sql = QStringLiteral("SELECT ") + subjectColumns() + QStringLiteral(",'' FROM ") + q(schema::table::Subject) +
           QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" IN (") + parts.join(QStringLiteral(" UNION ")) +
           QStringLiteral(") AND i.") + q(f::ID) + QStringLiteral(" > ? ORDER BY i.") + q(f::ID) +
           QStringLiteral(" LIMIT ?");
@@ -271,7 +271,7 @@ Result<FoundSubjects> indexedSearch(Connection &c, const QString &folded, Search
     const QString col = QStringLiteral("s.") + foldedColumn(which);
     const QString from = std::max(folded, after.key);
     sql = QStringLiteral("SELECT ") + subjectColumns() + QLatin1Char(',') + col + QStringLiteral(" FROM ") + q(Table) +
-          QStringLiteral(" s JOIN ") + q(schema::table::IDE) + QStringLiteral(" i ON i.") + q(f::ID) +
+          QStringLiteral(" s JOIN ") + q(schema::table::Subject) + QStringLiteral(" i ON i.") + q(f::ID) +
           QStringLiteral(" = s.") + q(f::ID) + QStringLiteral(" WHERE ") + col + QStringLiteral(" >= ? AND ") + col +
           QStringLiteral(" < ? AND (") + col + QStringLiteral(" > ? OR s.") + q(f::ID) +
           QStringLiteral(" > ?) ORDER BY ") + col + QStringLiteral(", s.") + q(f::ID) + QStringLiteral(" LIMIT ?");
@@ -298,7 +298,7 @@ Result<FoundSubjects> scanningSearch(Connection &c, const QString &folded, Searc
                                      const SearchCursor &after) {
   auto rows =
       queryRows(c,
-                QStringLiteral("SELECT ") + subjectColumns() + QStringLiteral(" FROM ") + q(schema::table::IDE) +
+                QStringLiteral("SELECT ") + subjectColumns() + QStringLiteral(" FROM ") + q(schema::table::Subject) +
                     QStringLiteral(" i WHERE i.") + q(f::ID) + QStringLiteral(" > ? ORDER BY i.") + q(f::ID),
                 {which == SearchField::Any ? after.id : qint64(0)});
   if (!rows)
@@ -329,7 +329,8 @@ Result<FoundSubjects> scanningSearch(Connection &c, const QString &folded, Searc
 
 // What the grid shows before anything is typed.
 Result<FoundSubjects> everySubject(Connection &c, int limit, const SearchCursor &after) {
-  auto page = selectPage(c, schema::table::IDE, {f::Code, f::FName, f::LName, f::Group, f::Sen}, after.id, limit);
+  auto page =
+      selectPage(c, schema::table::Subject, {f::Code, f::FirstName, f::LastName, f::Group, f::Age}, after.id, limit);
   if (!page)
     return page.failure();
   FoundSubjects out;
@@ -374,7 +375,7 @@ Status resyncSubjectSearch(Connection &c, const QString &where, const QVariantLi
 Status dropSubjectSearch(Connection &c, const QString &where, const QVariantList &binds) {
   return execute(c,
                  QStringLiteral("DELETE FROM ") + q(Table) + QStringLiteral(" WHERE ") + q(f::ID) +
-                     QStringLiteral(" IN (SELECT ") + q(f::ID) + QStringLiteral(" FROM ") + q(schema::table::IDE) +
+                     QStringLiteral(" IN (SELECT ") + q(f::ID) + QStringLiteral(" FROM ") + q(schema::table::Subject) +
                      QStringLiteral(" WHERE ") + where + QLatin1Char(')'),
                  binds);
 }

@@ -13,7 +13,7 @@ namespace {
 // The tables of a child's record a view reads, in the order the view's function returns them, and
 // the part of the record each is.
 constexpr std::pair<const char *, unsigned> RecordTables[] = {
-    {schema::table::IDE, 0},
+    {schema::table::Subject, 0},
     {schema::table::Answer, ViewedRecord::Answers},
     {schema::table::Activity, ViewedRecord::Competence},
     {schema::table::Administration, ViewedRecord::Administrations}};
@@ -162,7 +162,7 @@ QStringList viewServerStatements() {
           QStringLiteral(") THEN RAISE EXCEPTION 'permission denied: a % is a clinician''s', p_action USING ERRCODE = "
                          "'42501'; END IF; "
                          "IF NOT EXISTS (SELECT 1 FROM ") +
-          quotedIdentifier(QLatin1String(schema::table::IDE)) + QStringLiteral(" WHERE ") +
+          quotedIdentifier(QLatin1String(schema::table::Subject)) + QStringLiteral(" WHERE ") +
           quotedIdentifier(QLatin1String(schema::field::Code)) +
           QStringLiteral(" = p_code) THEN RETURN; END IF; "
                          // A view that is its transaction's only write commits without waiting for

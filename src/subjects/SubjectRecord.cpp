@@ -5,18 +5,19 @@
 
 namespace vorp::subjects {
 
-namespace f = schema::field;
-namespace t = schema::table;
+namespace f = store::schema::field;
+namespace t = store::schema::table;
 
 QStringList detailFields() {
-  return {f::Code,   f::FName,  f::LName,  f::Sen,      f::Jens,     f::DateTakmil,     f::Time,  f::TavaloodDate,
-          f::Schule, f::Tahsil, f::Janein, f::VaterJob, f::Muterjob, f::Takmilkonandeh, f::Nesbat};
+  return {f::Code,           f::FirstName,        f::LastName,         f::Age,       f::Sex,
+          f::CompletionDate, f::RegistrationTime, f::BirthDate,        f::School,    f::Education,
+          f::NotInSchool,    f::FatherOccupation, f::MotherOccupation, f::Informant, f::InformantRelation};
 }
 
 QStringList editableFields() {
   QStringList fields = detailFields();
   fields.removeAll(QLatin1String(f::Code));
-  fields.removeAll(QLatin1String(f::Time));
+  fields.removeAll(QLatin1String(f::RegistrationTime));
   return fields;
 }
 
@@ -41,7 +42,7 @@ QString leadingNumberPlus(const QString &code, int add) {
 }
 
 Result<QString> proposeCode(store::Connection &c) {
-  auto last = store::lastRow(c, t::IDE);
+  auto last = store::lastRow(c, t::Subject);
   if (!last)
     return last.failure();
   if (!last->has_value())
@@ -55,7 +56,7 @@ Result<QString> proposeCode(store::Connection &c) {
     candidates.reserve(batch);
     for (int k = 0; k < batch; ++k)
       candidates << leadingNumberPlus(lastCode, start + k);
-    auto present = store::presentCodes(c, t::IDE, candidates);
+    auto present = store::presentCodes(c, t::Subject, candidates);
     if (!present)
       return present.failure();
     for (const QString &candidate : std::as_const(candidates))
@@ -72,11 +73,11 @@ struct Required {
 };
 constexpr Required kRequired[] = {
     {RequiredInput::Code, f::Code, texts::MissingCode},
-    {RequiredInput::FirstName, f::FName, texts::MissingFirstName},
-    {RequiredInput::LastName, f::LName, texts::MissingLastName},
-    {RequiredInput::Sex, f::Jens, texts::MissingSex},
-    {RequiredInput::Age, f::Sen, texts::MissingAge},
-    {RequiredInput::Education, f::Tahsil, texts::MissingEducation},
+    {RequiredInput::FirstName, f::FirstName, texts::MissingFirstName},
+    {RequiredInput::LastName, f::LastName, texts::MissingLastName},
+    {RequiredInput::Sex, f::Sex, texts::MissingSex},
+    {RequiredInput::Age, f::Age, texts::MissingAge},
+    {RequiredInput::Education, f::Education, texts::MissingEducation},
 };
 const Required &required(RequiredInput input) {
   for (const Required &r : kRequired)
@@ -111,7 +112,7 @@ Registration registerSubject(store::Connection &c, const store::Row &ide) {
   store::Transaction tx(c);
   if (!tx.begun())
     return failed(tx.begun());
-  auto exists = store::codeExists(c, t::IDE, code);
+  auto exists = store::codeExists(c, t::Subject, code);
   if (!exists)
     return failed(exists.status());
   if (*exists) {
@@ -121,7 +122,7 @@ Registration registerSubject(store::Connection &c, const store::Row &ide) {
   store::Row values;
   for (const QString &field : detailFields())
     values.insert(field, ide.value(field));
-  for (auto [table, row] : {std::pair{t::IDE, values}, std::pair{t::Answer, store::Row{{f::Code, code}}},
+  for (auto [table, row] : {std::pair{t::Subject, values}, std::pair{t::Answer, store::Row{{f::Code, code}}},
                             std::pair{t::Activity, store::Row{{f::Code, code}}}}) {
     if (auto id = store::insertRow(c, table, row); !id)
       return failed(id.status());
@@ -156,7 +157,7 @@ Status saveSubjectChanges(store::Connection &c, qint64 id, const store::Row &cha
   const store::Row values = editableOnly(changes);
   if (values.isEmpty())
     return Status::success();
-  return store::updateById(c, t::IDE, id, values);
+  return store::updateById(c, t::Subject, id, values);
 }
 
 Result<store::CheckedUpdate> saveSubjectChangesChecked(store::Connection &c, qint64 id, const store::Row &asRead,
@@ -167,16 +168,16 @@ Result<store::CheckedUpdate> saveSubjectChangesChecked(store::Connection &c, qin
     nothing.found = true;
     return nothing;
   }
-  auto r = store::updateByIdIfUnchanged(c, t::IDE, id, asRead, values);
+  auto r = store::updateByIdIfUnchanged(c, t::Subject, id, asRead, values);
   if (r && !r->found)
     return Result<store::CheckedUpdate>::failure(
-        QStringLiteral("the row being saved no longer exists in %1").arg(QLatin1String(t::IDE)));
+        QStringLiteral("the row being saved no longer exists in %1").arg(QLatin1String(t::Subject)));
   return r;
 }
 
 Result<std::optional<SubjectRows>> findForDeletion(store::Connection &c, const QString &code) {
   using Found = Result<std::optional<SubjectRows>>;
-  auto ide = store::firstByCode(c, t::IDE, code);
+  auto ide = store::firstByCode(c, t::Subject, code);
   if (!ide)
     return ide.failure();
   if (!ide->has_value())
@@ -198,7 +199,7 @@ Status deleteSubjectRows(store::Connection &c, const SubjectRows &rows) {
   store::Transaction tx(c);
   if (!tx.begun())
     return tx.begun();
-  if (auto s = store::deleteById(c, t::IDE, rows.ide); !s)
+  if (auto s = store::deleteById(c, t::Subject, rows.ide); !s)
     return s;
   if (rows.answer)
     if (auto s = store::deleteById(c, t::Answer, *rows.answer); !s)
@@ -208,7 +209,7 @@ Status deleteSubjectRows(store::Connection &c, const SubjectRows &rows) {
       return s;
   // The child's earlier administrations go with the last row of its code, so that a child
   // registered later under the same code does not inherit them.
-  auto remains = store::codeExists(c, t::IDE, rows.code);
+  auto remains = store::codeExists(c, t::Subject, rows.code);
   if (!remains)
     return remains.status();
   if (!*remains)

@@ -7,7 +7,7 @@ Selection selectByCode(store::Connection &c, const QString &code) {
   Selection s;
   if (code.isEmpty())
     return s;
-  auto row = store::firstByCode(c, schema::table::IDE, code);
+  auto row = store::firstByCode(c, store::schema::table::Subject, code);
   if (!row) {
     s.outcome = SelectionOutcome::Failed;
     s.error = row.error();
@@ -25,7 +25,7 @@ Selection selectByCode(store::Connection &c, const QString &code) {
 Selection selectByCode(const ProgramDir &dir, const QString &code) {
   if (code.isEmpty())
     return {};
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn) {
     Selection s;
     s.outcome = SelectionOutcome::Failed;

@@ -25,16 +25,16 @@ Status SubjectTableModel::showMatching(store::SearchField which, const QString &
 namespace {
 // The value of an IDE field of a subject a search found; the search reads the fields the grids show.
 QString fieldOf(const store::FoundSubject &s, const QString &field) {
-  namespace f = schema::field;
+  namespace f = store::schema::field;
   if (field == QLatin1String(f::Code))
     return s.code;
-  if (field == QLatin1String(f::FName))
+  if (field == QLatin1String(f::FirstName))
     return s.firstName;
-  if (field == QLatin1String(f::LName))
+  if (field == QLatin1String(f::LastName))
     return s.lastName;
   if (field == QLatin1String(f::Group))
     return s.group;
-  if (field == QLatin1String(f::Sen))
+  if (field == QLatin1String(f::Age))
     return s.age;
   return QString();
 }
@@ -43,7 +43,7 @@ QString fieldOf(const store::FoundSubject &s, const QString &field) {
 Result<store::Page> SubjectTableModel::nextPage(bool reset) {
   if (!m_searching) {
     const qint64 after = reset || m_ids.isEmpty() ? 0 : m_ids.last();
-    return store::selectPage(m_conn, schema::table::IDE, m_fields, after, PageSize);
+    return store::selectPage(m_conn, store::schema::table::Subject, m_fields, after, PageSize);
   }
   auto found = store::findSubjects(m_conn, m_text, m_which, PageSize, reset ? store::SearchCursor() : m_cursor);
   if (!found)
@@ -102,7 +102,7 @@ Status SubjectTableModel::readPage(bool reset) {
 Status SubjectTableModel::refreshRow(int row) {
   if (row < 0 || row >= m_ids.size())
     return Status::failure(QStringLiteral("no row %1 in the list").arg(row));
-  auto r = store::rowById(m_conn, schema::table::IDE, m_ids.at(row));
+  auto r = store::rowById(m_conn, store::schema::table::Subject, m_ids.at(row));
   if (!r)
     return r.status();
   if (!r->has_value())

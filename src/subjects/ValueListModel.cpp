@@ -10,7 +10,7 @@ Status ValueListModel::reload() { return readPage(true); }
 
 Status ValueListModel::readPage(bool reset) {
   const QString after = reset || m_values.isEmpty() ? QString() : m_values.last();
-  auto page = store::distinctValues(m_conn, schema::table::IDE, m_field, after, PageSize);
+  auto page = store::distinctValues(m_conn, store::schema::table::Subject, m_field, after, PageSize);
   if (!page) {
     m_error = page.error();
     m_atEnd = true;

@@ -154,13 +154,13 @@ QString slotLabel(int slot) {
 }
 
 Result<QStringList> blankWorkbookQuestions(store::Connection &subjects) {
-  auto rows = store::selectAll(subjects, schema::table::QUS);
+  auto rows = store::selectAll(subjects, store::schema::table::Question);
   if (!rows)
     return rows.failure();
   QHash<QString, QString> byItem;
   for (const store::Row &r : *rows)
-    if (!byItem.contains(r.value(schema::field::QusCode)))
-      byItem.insert(r.value(schema::field::QusCode), r.value(schema::field::QU));
+    if (!byItem.contains(r.value(store::schema::field::QuestionItem)))
+      byItem.insert(r.value(store::schema::field::QuestionItem), r.value(store::schema::field::QuestionText));
   QStringList out;
   for (int slot = 1; slot <= SlotCount; ++slot) {
     const int item = itemOfSlot(slot);
@@ -171,7 +171,7 @@ Result<QStringList> blankWorkbookQuestions(store::Connection &subjects) {
       if (part == 0)
         text = QString::fromUtf8(texts::Item56Stem) + QLatin1Char('\n') + text;
     } else {
-      text = byItem.value(schema::answerField(item));
+      text = byItem.value(store::schema::answerField(item));
     }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     out << text.trimmed();
@@ -198,7 +198,7 @@ Status writeBlankWorkbook(const QString &path, const QStringList &questions) {
 Status writeBlankWorkbook(const ProgramDir &dir, const QString &path) {
   if (auto s = store::refuseProgramFile(dir, path); !s)
     return s;
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn)
     return conn.status();
   auto questions = blankWorkbookQuestions(*conn.value());

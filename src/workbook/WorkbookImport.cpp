@@ -70,12 +70,12 @@ Notice readNotice(const AnswerWorkbook &read) {
 }
 
 Status ensureAnswerRow(store::Connection &c, const QString &code) {
-  auto exists = store::codeExists(c, schema::table::Answer, code);
+  auto exists = store::codeExists(c, store::schema::table::Answer, code);
   if (!exists)
     return exists.status();
   if (*exists)
     return Status::success();
-  return store::insertRow(c, schema::table::Answer, {{schema::field::Code, code}}).status();
+  return store::insertRow(c, store::schema::table::Answer, {{store::schema::field::Code, code}}).status();
 }
 
 namespace {
@@ -116,16 +116,16 @@ Status saveAnswerSlots(store::Connection &c, const QString &code, const QStringL
   store::Transaction tx(c);
   if (!tx.begun())
     return tx.begun();
-  auto row = store::firstByCode(c, schema::table::Answer, code);
+  auto row = store::firstByCode(c, store::schema::table::Answer, code);
   if (!row)
     return row.status();
   if (row->has_value()) {
-    if (Status s = store::updateById(c, schema::table::Answer, store::rowId(**row), values); !s)
+    if (Status s = store::updateById(c, store::schema::table::Answer, store::rowId(**row), values); !s)
       return s;
   } else {
     // The row was there at selection; if it has gone since, the answers still get a home.
-    values.insert(schema::field::Code, code);
-    if (auto id = store::insertRow(c, schema::table::Answer, values); !id)
+    values.insert(store::schema::field::Code, code);
+    if (auto id = store::insertRow(c, store::schema::table::Answer, values); !id)
       return id.status();
   }
   if (Status s = store::recordLatestEntry(c, code, store::EntryRoute::Workbook); !s)

@@ -5,10 +5,10 @@ namespace vorp::workbook {
 
 QString fieldOfSlot(int slot) {
   if (slot <= FirstItem56Part)
-    return schema::answerField(slot);
+    return store::schema::answerField(slot);
   if (slot <= LastItem56Part)
-    return QLatin1String(schema::Item56SubFields[slot - FirstItem56Part - 1]);
-  return schema::answerField(slot - (LastItem56Part - FirstItem56Part));
+    return QLatin1String(store::schema::Item56SubFields[slot - FirstItem56Part - 1]);
+  return store::schema::answerField(slot - (LastItem56Part - FirstItem56Part));
 }
 
 bool slotIsTrimmed(int slot) { return slot <= FirstItem56Part || slot > LastItem56Part; }

@@ -15,19 +15,22 @@ namespace vorp::test {
 // Registers the child, gives it an answer row, changes its particulars, answers, a stored score
 // and the interpretation (and the interpretation again to the same text, which is no change).
 inline bool makeRecordedChanges(store::Connection &c, const QString &code) {
-  namespace f = schema::field;
-  namespace t = schema::table;
-  return store::insertRow(c, t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("سارا")}}) &&
+  namespace f = store::schema::field;
+  namespace t = store::schema::table;
+  return store::insertRow(c, t::Subject, {{f::Code, code}, {f::FirstName, QStringLiteral("سارا")}}) &&
          store::insertRow(c, t::Answer, {{f::Code, code}}) &&
-         store::updateFirstByCode(c, t::IDE, code, {{f::LName, QStringLiteral("x")}, {f::Sen, QStringLiteral("9")}})
+         store::updateFirstByCode(c, t::Subject, code,
+                                  {{f::LastName, QStringLiteral("x")}, {f::Age, QStringLiteral("9")}})
              .valueOr(false) &&
          store::updateFirstByCode(
              c, t::Answer, code,
              {{QStringLiteral("12"), QStringLiteral("1")}, {QStringLiteral("3"), QStringLiteral("2")}})
              .valueOr(false) &&
-         store::updateFirstByCode(c, t::IDE, code, {{f::Mahroom, QStringLiteral("4")}}).valueOr(false) &&
-         store::updateFirstByCode(c, t::IDE, code, {{f::Taf, QStringLiteral("...")}}).valueOr(false) &&
-         store::updateFirstByCode(c, t::IDE, code, {{f::Taf, QStringLiteral("...")}}).valueOr(false);
+         store::updateFirstByCode(c, t::Subject, code, {{f::RawAD, QStringLiteral("4")}}).valueOr(false) &&
+         store::updateFirstByCode(c, t::Subject, code, {{f::SyndromeInterpretation, QStringLiteral("...")}})
+             .valueOr(false) &&
+         store::updateFirstByCode(c, t::Subject, code, {{f::SyndromeInterpretation, QStringLiteral("...")}})
+             .valueOr(false);
 }
 
 inline QStringList recordedChanges(const QString &code) {

@@ -53,14 +53,14 @@ public:
     return as([&] { return runCli(all + args); });
   }
   std::unique_ptr<store::Connection> connection() const {
-    auto c = as([&] { return store::Connection::open(dir(), schema::file::Subjects); });
+    auto c = as([&] { return store::Connection::open(dir(), store::schema::file::Subjects); });
     return c ? std::move(c.value()) : nullptr;
   }
   // A statement past the program, with the owner's own rights (psql as `clinic`; another tool on the
   // folder's file).
   bool sql(const QString &statement) {
     if (m_login.isEmpty())
-      return m_fx.sql(schema::file::Subjects, statement);
+      return m_fx.sql(store::schema::file::Subjects, statement);
     QSqlDatabase db = QSqlDatabase::database(m_login, false);
     if (!db.isValid()) {
       auto a = store::parseServerUrl(m_url);

@@ -24,8 +24,8 @@
 using namespace vorp;
 using namespace vorp::store;
 using vorp::test::ProgramDirFixture;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 
@@ -52,7 +52,7 @@ QString urlAs(const ProgramDirFixture &fx, const QString &login) {
 std::unique_ptr<Connection> openAs(const ProgramDirFixture &fx, const QString &login) {
   const QByteArray saved = qgetenv("PGPASSWORD");
   qputenv("PGPASSWORD", passwordOf(login).toUtf8());
-  auto c = Connection::open(ProgramDir(fx.path()).withServer(urlAs(fx, login)), schema::file::Subjects);
+  auto c = Connection::open(ProgramDir(fx.path()).withServer(urlAs(fx, login)), store::schema::file::Subjects);
   qputenv("PGPASSWORD", saved);
   if (!c) {
     qWarning("%s", qPrintable(c.error()));
@@ -399,7 +399,7 @@ private slots:
     const QString file = tmp.filePath(QStringLiteral("clinic.VORP_121"));
     auto r = cliAs(admin, as + QStringList{QStringLiteral("backup"), file});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QVERIFY(deleteByCode(*m_fx->subjects(), t::IDE, QStringLiteral("B-1")));
+    QVERIFY(deleteByCode(*m_fx->subjects(), t::Subject, QStringLiteral("B-1")));
     QVERIFY(deleteByCode(*m_fx->subjects(), t::Answer, QStringLiteral("B-1")));
     r = cliAs(admin, as + QStringList{QStringLiteral("restore"), file});
     QVERIFY2(r.code == 0, qPrintable(r.err));
@@ -447,14 +447,14 @@ private slots:
     const QString rezaUrl = QString(url).replace(clinic + QLatin1Char('@'), reza + QLatin1Char('@'));
     const QByteArray saved = qgetenv("PGPASSWORD");
     qputenv("PGPASSWORD", passwordOf(reza).toUtf8());
-    auto open = Connection::open(ProgramDir(folder.path()).withServer(rezaUrl), schema::file::Subjects);
+    auto open = Connection::open(ProgramDir(folder.path()).withServer(rezaUrl), store::schema::file::Subjects);
     qputenv("PGPASSWORD", saved);
     QVERIFY2(open, qPrintable(open.error()));
-    QVERIFY(column(**open, t::IDE, f::Code).ok());
+    QVERIFY(column(**open, t::Subject, f::Code).ok());
     r = cliAs(maryam,
               {QStringLiteral("--server"), maryamUrl, QStringLiteral("staff"), QStringLiteral("disable"), reza});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QVERIFY(!column(**open, t::IDE, f::Code).ok());
+    QVERIFY(!column(**open, t::Subject, f::Code).ok());
   }
 
   // The program as a role: the front desk's windows read the subject without its scores and
@@ -468,12 +468,14 @@ private slots:
     QVERIFY(!access->owner);
     QCOMPARE(access->roles, StaffRoles(StaffRole::FrontDesk));
     QVERIFY(!access->may(StaffRole::Clinician));
-    QVERIFY(updateFirstByCode(*c, t::IDE, QStringLiteral("100"), {{f::Tahsil, QStringLiteral("3")}}).valueOr(false));
-    auto row = firstByCode(*c, t::IDE, QStringLiteral("100"));
+    QVERIFY(
+        updateFirstByCode(*c, t::Subject, QStringLiteral("100"), {{f::Education, QStringLiteral("3")}}).valueOr(false));
+    auto row = firstByCode(*c, t::Subject, QStringLiteral("100"));
     QVERIFY2(row && row->has_value(), qPrintable(row.error()));
-    QCOMPARE((*row)->value(f::Tahsil), QStringLiteral("3"));
-    QCOMPARE((*row)->value(f::Taf), QString());
-    auto refused = updateFirstByCode(*c, t::IDE, QStringLiteral("100"), {{f::Taf, QStringLiteral("x")}});
+    QCOMPARE((*row)->value(f::Education), QStringLiteral("3"));
+    QCOMPARE((*row)->value(f::SyndromeInterpretation), QString());
+    auto refused =
+        updateFirstByCode(*c, t::Subject, QStringLiteral("100"), {{f::SyndromeInterpretation, QStringLiteral("x")}});
     QVERIFY(!refused);
     QVERIFY(refused.failure().refused());
     QVERIFY(refused.error().contains(QLatin1String("permission denied")));
@@ -543,7 +545,7 @@ private slots:
   // function that returns the child's record, in the login's name; a code no child has is no view.
   void viewIsRecordedByItsRead() {
     const QString code = QStringLiteral("V-1");
-    QVERIFY(insertRow(*m_fx->subjects(), t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("سارا")}}));
+    QVERIFY(insertRow(*m_fx->subjects(), t::Subject, {{f::Code, code}, {f::FirstName, QStringLiteral("سارا")}}));
     QVERIFY(insertRow(*m_fx->subjects(), t::Answer, {{f::Code, code}, {QStringLiteral("12"), QStringLiteral("2")}}));
     const QString clinician = login(Logins[0]);
     const auto entries = [&](const QString &action) {
@@ -606,7 +608,7 @@ private slots:
       QVERIFY(test::viewChild(*c, a, code));
     QVERIFY(recordAudit(*c, AuditedAction::Export));
     QVERIFY(deleteByCode(*c, t::Answer, code));
-    QVERIFY(deleteByCode(*c, t::IDE, code));
+    QVERIFY(deleteByCode(*c, t::Subject, code));
     auto entries = auditEntries(*m_fx->subjects(), {code, clinician, QDate::currentDate().addDays(-1)});
     QVERIFY2(entries, qPrintable(entries.error()));
     QCOMPARE(actionsOf(*entries), test::recordedChanges(code) +

@@ -1,4 +1,5 @@
 #include "Changes.h"
+#include "base/Texts.h"
 #include "base/ui/Texts.h"
 #include "calendar/PersianDate.h"
 #include "maintenance/Texts.h"
@@ -35,13 +36,12 @@ using namespace vorp;
 using namespace vorp::store;
 using vorp::test::ProgramDirFixture;
 namespace mt = vorp::maintenance::texts;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 
 QString passwordOf(const QString &login) { return QStringLiteral("pw-%1-Wx3").arg(login); }
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 // The menu's commands whose use a role decides, by the names the main window gives them.
 const QStringList RoleCommands{"menu_1",    "menu_2",         "menu_3",
@@ -104,7 +104,7 @@ private slots:
     QFETCH(QString, who);
     QFETCH(QStringList, usable);
     test::MessageRecorder rec;
-    ui::MainWindow w(contextAs(qPrintable(who)));
+    shell::ui::MainWindow w(contextAs(qPrintable(who)));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(rec.messages.isEmpty());
     for (const QString &name : RoleCommands) {
@@ -119,7 +119,7 @@ private slots:
     // Asked anyway (a shortcut, a script): said, naming who may.
     if (!usable.contains(QStringLiteral("menu_3"))) {
       QVERIFY(w.refuse(Task::Scores));
-      QVERIFY2(rec.last().text.contains(u(store::texts::RoleClinician)), qPrintable(rec.last().text));
+      QVERIFY2(rec.last().text.contains(vorp::t(store::texts::RoleClinician)), qPrintable(rec.last().text));
     }
   }
 
@@ -131,7 +131,8 @@ private slots:
     QVERIFY(!w.reload());
     QCOMPARE(rec.messages.size(), 1);
     const QString said = rec.last().text;
-    QVERIFY2(said.contains(u(vorp::texts::RefusedByServer).section(QLatin1Char(' '), 0, 4)), qPrintable(said));
+    QVERIFY2(said.contains(vorp::t(vorp::ui::texts::RefusedByServer).section(QLatin1Char(' '), 0, 4)),
+             qPrintable(said));
     QVERIFY2(said.contains(QLatin1String("permission denied")), qPrintable(said));
   }
 
@@ -154,19 +155,19 @@ private slots:
       test::retype(w.passwordBox(), password);
       test::retype(w.repeatBox(), QString::fromUtf8(repeat));
       QTest::mouseClick(w.addButton(), Qt::LeftButton);
-      QCOMPARE(rec.last().text, u(said));
+      QCOMPARE(rec.last().text, vorp::t(said));
     }
     test::retype(w.loginBox(), QStringLiteral("two words"));
     test::retype(w.repeatBox(), password);
     QTest::mouseClick(w.addButton(), Qt::LeftButton);
-    QCOMPARE(rec.last().text, u(mt::StaffBadLogin));
+    QCOMPARE(rec.last().text, vorp::t(mt::StaffBadLogin));
     QCOMPARE(staff().size(), w.table()->rowCount());
 
     test::retype(w.loginBox(), nurse);
     test::retype(w.passwordBox(), password);
     test::retype(w.repeatBox(), password);
     QTest::mouseClick(w.addButton(), Qt::LeftButton);
-    QCOMPARE(rec.last().title, u(vorp::texts::SuccessTitle));
+    QCOMPARE(rec.last().title, vorp::t(vorp::texts::SuccessTitle));
     QVERIFY(w.passwordBox()->text().isEmpty() && w.repeatBox()->text().isEmpty());
     QCOMPARE(checkStaffPassword(m_fx->dir(), nurse, password).valueOr(false), true);
     QCOMPARE(checkStaffPassword(m_fx->dir(), nurse, QStringLiteral("wrong")).valueOr(true), false);
@@ -182,7 +183,7 @@ private slots:
     QVERIFY(w.roleBox(1)->isChecked() && !w.roleBox(0)->isChecked());
     w.roleBox(0)->setChecked(true);
     QTest::mouseClick(w.rolesButton(), Qt::LeftButton);
-    QVERIFY2(rec.last().title == u(vorp::texts::SuccessTitle), qPrintable(rec.last().text));
+    QVERIFY2(rec.last().title == vorp::t(vorp::texts::SuccessTitle), qPrintable(rec.last().text));
     const auto roles = [&] {
       for (const StaffMember &m : staff())
         if (m.login == nurse)
@@ -194,19 +195,19 @@ private slots:
     w.table()->setCurrentCell(rowOf(), 0);
     rec.answerNext(true);
     QTest::mouseClick(w.disableButton(), Qt::LeftButton);
-    QCOMPARE(rec.last().title, u(vorp::texts::SuccessTitle));
+    QCOMPARE(rec.last().title, vorp::t(vorp::texts::SuccessTitle));
     QVERIFY(!roles().second);
-    QCOMPARE(w.table()->item(rowOf(), 2)->text(), u(mt::StaffMayNotLogIn));
+    QCOMPARE(w.table()->item(rowOf(), 2)->text(), vorp::t(mt::StaffMayNotLogIn));
     QCOMPARE(checkStaffPassword(m_fx->dir(), nurse, password).valueOr(true), false);
   }
 
   void auditWindowFiltersSavesAndChecks() {
     const QString code = QStringLiteral("W-1");
     {
-      auto c = Connection::open(contextAs("cl").dir, schema::file::Subjects);
+      auto c = Connection::open(contextAs("cl").dir, store::schema::file::Subjects);
       QVERIFY2(c, qPrintable(c.error()));
-      QVERIFY(insertRow(*c.value(), t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("سارا")}}));
-      QVERIFY(updateFirstByCode(*c.value(), t::IDE, code, {{f::LName, QStringLiteral("x")}}));
+      QVERIFY(insertRow(*c.value(), t::Subject, {{f::Code, code}, {f::FirstName, QStringLiteral("سارا")}}));
+      QVERIFY(updateFirstByCode(*c.value(), t::Subject, code, {{f::LastName, QStringLiteral("x")}}));
       QVERIFY(test::viewChild(*c.value(), AuditedAction::ViewProfile, code));
     }
     test::MessageRecorder rec;
@@ -215,14 +216,14 @@ private slots:
     w.show();
     QVERIFY(w.reload());
     QVERIFY(w.shown().size() > 3);
-    QCOMPARE(w.countLabel()->text(), u(mt::AuditShown).arg(w.shown().size()));
+    QCOMPARE(w.countLabel()->text(), vorp::t(mt::AuditShown).arg(w.shown().size()));
 
     test::retype(w.codeBox(), code);
     QVERIFY(w.reload());
     QCOMPARE(w.shown().size(), 3);
     auto *model = w.table()->model();
     QCOMPARE(model->rowCount(), 3);
-    QCOMPARE(model->index(0, 4).data().toString(), u(mt::ActionRegistration));
+    QCOMPARE(model->index(0, 4).data().toString(), vorp::t(mt::ActionRegistration));
     QCOMPARE(model->index(1, 6).data().toString(), QStringLiteral("LName"));
     QCOMPARE(model->index(2, 2).data().toString(), login("cl"));
     QVERIFY(model->index(0, 1).data().toString().startsWith(calendar::persianDate(QDate::currentDate())));
@@ -242,12 +243,12 @@ private slots:
                           {mt::AuditEveryAction, QString(), yesterday, 0},
                           {mt::ActionParticulars, yesterday, tomorrow, 1}};
     for (const Case &c : cases) {
-      test::pick(w.actionBox(), u(c.action));
+      test::pick(w.actionBox(), vorp::t(c.action));
       test::retype(w.fromBox(), c.from);
       test::retype(w.toBox(), c.to);
       QVERIFY(w.reload());
       QCOMPARE(w.shown().size(), c.shown);
-      QCOMPARE(w.countLabel()->text(), u(mt::AuditShown).arg(c.shown));
+      QCOMPARE(w.countLabel()->text(), vorp::t(mt::AuditShown).arg(c.shown));
     }
     test::retype(w.fromBox(), QStringLiteral("1403/13/01"));
     QVERIFY(!w.reload());
@@ -256,7 +257,7 @@ private slots:
     // The shown entries saved for a spreadsheet program; a file that cannot be written is said,
     // and nothing of it is left.
     test::retype(w.fromBox(), QString());
-    test::pick(w.actionBox(), u(mt::AuditEveryAction));
+    test::pick(w.actionBox(), vorp::t(mt::AuditEveryAction));
     QVERIFY(w.reload());
     const QString csv = m_fx->path() + QStringLiteral("/audit.csv");
     prompts.nextFile(csv);
@@ -267,22 +268,23 @@ private slots:
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
-    QVERIFY(lines[0].contains(u(mt::AuditColumnCode)));
-    QVERIFY(lines[1].contains(u(mt::ActionRegistration)) && lines[1].contains(code));
+    QVERIFY(lines[0].contains(vorp::t(mt::AuditColumnCode)));
+    QVERIFY(lines[1].contains(vorp::t(mt::ActionRegistration)) && lines[1].contains(code));
     const QString nowhere = m_fx->path() + QStringLiteral("/no such folder/audit.csv");
     prompts.nextFile(nowhere);
     w.exportShown();
-    QCOMPARE(rec.last().title, u(vorp::texts::ErrorTitle));
+    QCOMPARE(rec.last().title, vorp::t(vorp::texts::ErrorTitle));
     QVERIFY(!QFile::exists(nowhere));
 
     // The chain: intact, then an entry changed by the database's owner is named.
     w.verifyChain();
-    QVERIFY2(w.chainLabel()->text().startsWith(u(mt::AuditIntact).section(QLatin1Char(':'), 0, 0)),
+    QVERIFY2(w.chainLabel()->text().startsWith(vorp::t(mt::AuditIntact).section(QLatin1Char(':'), 0, 0)),
              qPrintable(w.chainLabel()->text()));
     const auto was = m_fx->server()->query(QStringLiteral("SELECT login FROM vorp_audit WHERE seq = 2"));
     QVERIFY(m_fx->server()->sql(QStringLiteral("UPDATE vorp_audit SET login = 'someone' WHERE seq = 2")));
     w.verifyChain();
-    QVERIFY2(w.chainLabel()->text().startsWith(u(mt::AuditBroken).arg(2).left(30)), qPrintable(w.chainLabel()->text()));
+    QVERIFY2(w.chainLabel()->text().startsWith(vorp::t(mt::AuditBroken).arg(2).left(30)),
+             qPrintable(w.chainLabel()->text()));
     QVERIFY(m_fx->server()->sql(
         QStringLiteral("UPDATE vorp_audit SET login = '%1' WHERE seq = 2").arg(was.value(0).value(0))));
   }
@@ -291,7 +293,7 @@ private slots:
   // is said and unlocks nothing; the right one gives the windows back as they were.
   void lockKeepsTypedWork() {
     test::MessageRecorder rec;
-    ui::MainWindow main(contextAs("cl"));
+    shell::ui::MainWindow main(contextAs("cl"));
     main.setAttribute(Qt::WA_DeleteOnClose, false);
     main.show();
     QLineEdit note;
@@ -300,7 +302,7 @@ private slots:
     note.activateWindow();
     note.setFocus();
     test::typeText(&note, QStringLiteral("نوشته‌ای که ذخیره نشده"));
-    ui::IdleLock &lock = *main.idleLock();
+    shell::ui::IdleLock &lock = *main.idleLock();
     lock.setIdleTime(50);
     QTRY_VERIFY(lock.isLocked());
     QVERIFY(!note.isEnabled() && !main.isEnabled());
@@ -309,13 +311,13 @@ private slots:
     QVERIFY(!note.close());
     QVERIFY(note.isVisible());
 
-    ui::LockDialog *dialog = lock.dialog();
+    shell::ui::LockDialog *dialog = lock.dialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->loginBox()->text(), login("cl"));
     test::typeText(dialog->passwordBox(), QStringLiteral("not it"));
     QTest::mouseClick(dialog->unlockButton(), Qt::LeftButton);
     QVERIFY(lock.isLocked());
-    QCOMPARE(dialog->messageLabel()->text(), u(vorp::texts::LockWrongPassword));
+    QCOMPARE(dialog->messageLabel()->text(), vorp::t(vorp::shell::ui::texts::LockWrongPassword));
     QVERIFY(dialog->passwordBox()->text().isEmpty());
 
     test::typeText(dialog->passwordBox(), passwordOf(login("cl")));
@@ -330,20 +332,20 @@ private slots:
   // Another person of the staff logs in instead: the first person's windows stay covered and
   // locked for them, and the other gets a main window of their own.
   void anotherPersonLogsIn() {
-    ui::MainWindow main(contextAs("cl"));
+    shell::ui::MainWindow main(contextAs("cl"));
     main.setAttribute(Qt::WA_DeleteOnClose, false);
     main.show();
     QLineEdit note;
     note.show();
     test::typeText(&note, QStringLiteral("kept"));
-    ui::IdleLock &lock = *main.idleLock();
+    shell::ui::IdleLock &lock = *main.idleLock();
     lock.lock();
     const auto before = QApplication::topLevelWidgets();
     QVERIFY(lock.tryUnlock(login("fd"), passwordOf(login("fd"))));
-    ui::MainWindow *theirs = nullptr;
+    shell::ui::MainWindow *theirs = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
       if (!before.contains(w))
-        theirs = qobject_cast<ui::MainWindow *>(w);
+        theirs = qobject_cast<shell::ui::MainWindow *>(w);
     QVERIFY(theirs);
     QVERIFY(theirs->isEnabled());
     QVERIFY(!theirs->findChild<QPushButton *>(QStringLiteral("menu_3"))->isEnabled());
@@ -377,17 +379,17 @@ private slots:
     ProgramDirFixture fx;
     ui::AppContext ctx;
     ctx.dir = fx.dir();
-    ui::MainWindow main(ctx);
+    shell::ui::MainWindow main(ctx);
     main.setAttribute(Qt::WA_DeleteOnClose, false);
     main.show();
     for (const QString &name : RoleCommands)
       QVERIFY2(main.findChild<QPushButton *>(name)->isEnabled(), qPrintable(name));
 
     maintenance::ui::StaffWindow staffWindow(main.context());
-    QCOMPARE(staffWindow.noteLabel()->text(), u(mt::StaffFolder));
+    QCOMPARE(staffWindow.noteLabel()->text(), vorp::t(mt::StaffFolder));
     QVERIFY(!staffWindow.table());
 
-    ui::IdleLock &lock = *main.idleLock();
+    shell::ui::IdleLock &lock = *main.idleLock();
     lock.lock();
     QVERIFY(!main.isEnabled());
     QVERIFY(!lock.dialog()->passwordBox());

@@ -62,7 +62,7 @@ private slots:
     const QString clinician = fx.server()->name() + QStringLiteral("_cl");
     const QString password = QStringLiteral("cl-pw-4Rq");
     auto c = owner.connection();
-    QVERIFY(insertRow(*c, schema::table::IDE, {{schema::field::Code, QStringLiteral("9")}}));
+    QVERIFY(insertRow(*c, store::schema::table::Subject, {{store::schema::field::Code, QStringLiteral("9")}}));
     QVERIFY(addStaff(*c, clinician, password, StaffRole::Clinician));
     // psql with the clinician's own login.
     const QString mark = QUuid::createUuid().toString(QUuid::Id128);

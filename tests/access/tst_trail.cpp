@@ -16,8 +16,8 @@
 
 using namespace vorp;
 using namespace vorp::store;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 
@@ -25,7 +25,7 @@ using test::actionsOf;
 
 // A statement past the program, as another tool would run it on the register.
 bool pastTheProgram(const test::ProgramDirFixture &fx, const QString &sql) {
-  return fx.server() ? fx.server()->sql(sql) : fx.sql(schema::file::Subjects, sql);
+  return fx.server() ? fx.server()->sql(sql) : fx.sql(store::schema::file::Subjects, sql);
 }
 
 } // namespace
@@ -43,7 +43,7 @@ private slots:
     QVERIFY(test::makeRecordedChanges(*c, code));
     QVERIFY(test::viewChild(*c, AuditedAction::ViewProfile, code));
     QVERIFY(deleteByCode(*c, t::Answer, code));
-    QVERIFY(deleteByCode(*c, t::IDE, code));
+    QVERIFY(deleteByCode(*c, t::Subject, code));
     // A norms import names itself in the trail, from the norms' own connection.
     QVERIFY(recordAudit(*fx.norms(), AuditedAction::NormsImport));
 
@@ -157,10 +157,10 @@ private slots:
     const Row subject = fx.ideRow(QStringLiteral("O-1")), answers = fx.answerRow(QStringLiteral("O-1"));
     for (const char *sql :
          {"DROP TRIGGER vorp_audit_kept_whole", "DROP TABLE vorp_audit", "DROP TABLE vorp_audit_head"})
-      QVERIFY(fx.sql(schema::file::Subjects, QLatin1String(sql)));
-    for (const QStringList &trigger :
-         fx.query(schema::file::Subjects, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
-      QVERIFY(fx.sql(schema::file::Subjects, QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger.value(0))));
+      QVERIFY(fx.sql(store::schema::file::Subjects, QLatin1String(sql)));
+    for (const QStringList &trigger : fx.query(store::schema::file::Subjects,
+                                               QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+      QVERIFY(fx.sql(store::schema::file::Subjects, QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger.value(0))));
     auto started = ensureDataFiles(fx.dir());
     QVERIFY2(started && started->isEmpty(), qPrintable(started.error()));
     QCOMPARE(fx.ideRow(QStringLiteral("O-1")), subject);

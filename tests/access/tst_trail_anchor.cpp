@@ -24,8 +24,8 @@
 
 using namespace vorp;
 using namespace vorp::store;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 // The chain anchored outside the register: the owner's cut of its end, or a chain written anew
 // with every hash recomputed, passes the chain's own check but disagrees with the head the
@@ -53,7 +53,7 @@ private slots:
     auto c = owner.connection();
     QVERIFY(c);
     const auto activity = [&](const QString &code) {
-      return insertRow(*c, t::IDE, {{f::Code, code}, {f::FName, QStringLiteral("x")}}) &&
+      return insertRow(*c, t::Subject, {{f::Code, code}, {f::FirstName, QStringLiteral("x")}}) &&
              test::viewChild(*c, AuditedAction::ViewProfile, code, true);
     };
     for (const char *code : {"1", "2", "3"})
@@ -102,8 +102,9 @@ private slots:
           "UPDATE vorp_audit_head SET hash = prev; END $$")));
     } else {
       // The folder's entries written anew with the program's own hash (the file's seal function).
-      auto rows = fx.query(schema::file::Subjects, QStringLiteral("SELECT seq, at, login, workstation, action, code, "
-                                                                  "fields FROM vorp_audit ORDER BY seq"));
+      auto rows =
+          fx.query(store::schema::file::Subjects, QStringLiteral("SELECT seq, at, login, workstation, action, code, "
+                                                                 "fields FROM vorp_audit ORDER BY seq"));
       QString previous;
       for (const QStringList &r : std::as_const(rows)) {
         AuditEntry e{r[0].toLongLong(),
@@ -115,11 +116,11 @@ private slots:
                      r[6],
                      QString()};
         previous = auditHash(e, previous);
-        QVERIFY(fx.sql(schema::file::Subjects,
+        QVERIFY(fx.sql(store::schema::file::Subjects,
                        QStringLiteral("UPDATE vorp_audit SET login = ?, hash = ? WHERE seq = ?"),
                        {e.login, previous, e.number}));
       }
-      QVERIFY(fx.sql(schema::file::Subjects, QStringLiteral("UPDATE vorp_audit_head SET hash = ?"), {previous}));
+      QVERIFY(fx.sql(store::schema::file::Subjects, QStringLiteral("UPDATE vorp_audit_head SET hash = ?"), {previous}));
     }
     // The chain's own check finds nothing wrong: that is what the anchors are for.
     auto inItself = verifyAudit(*c);
@@ -168,7 +169,7 @@ private slots:
     auto a = anchorInFile(backup);
     QVERIFY2(a, qPrintable(a.error()));
     QCOMPARE(a->registerIdentity, *auditChainIdentity(*fx.subjects()));
-    QCOMPARE(a->head.hash, fx.query(schema::file::Subjects,
+    QCOMPARE(a->head.hash, fx.query(store::schema::file::Subjects,
                                     QStringLiteral("SELECT hash FROM vorp_audit WHERE seq = %1").arg(a->head.entry))
                                .value(0)
                                .value(0));
@@ -192,8 +193,8 @@ private slots:
     QCOMPARE(a->head.entry, auditHead(*server.subjects())->entry);
     restored = test::runCli(fx, {QStringLiteral("restore"), serverBackup});
     QVERIFY2(restored.code == 0, qPrintable(restored.err));
-    QVERIFY(fx.query(schema::file::Subjects, QStringLiteral("SELECT name FROM sqlite_master WHERE name = "
-                                                            "'vorp_backup_head'"))
+    QVERIFY(fx.query(store::schema::file::Subjects, QStringLiteral("SELECT name FROM sqlite_master WHERE name = "
+                                                                   "'vorp_backup_head'"))
                 .isEmpty());
     check = test::runCli(fx, {QStringLiteral("audit"), QStringLiteral("--verify")});
     QVERIFY2(check.code == 0, qPrintable(check.err + check.out));

@@ -14,8 +14,8 @@
 
 using namespace vorp;
 using namespace vorp::store;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 // The trail as text: whatever a code holds, each entry is one line (one row of the window) whose
 // columns are its own.
@@ -30,7 +30,7 @@ private slots:
         QStringLiteral("105\n99\t2026-01-01T00:00:00.000000Z\tadmin\tlocal\tdeletion\t106\r\x1b[2K\\n") +
         QChar(0x202E) + QChar(0x2028);
     auto c = fx.subjects();
-    QVERIFY(insertRow(*c, t::IDE, {{f::Code, forged}, {f::FName, QStringLiteral("x")}}));
+    QVERIFY(insertRow(*c, t::Subject, {{f::Code, forged}, {f::FirstName, QStringLiteral("x")}}));
     auto entries = auditEntries(*c, {forged, QString(), QDate()});
     QVERIFY2(entries && entries->size() == 1, qPrintable(entries ? QString::number(entries->size()) : entries.error()));
     QCOMPARE(entries->first().code, forged);

@@ -15,12 +15,12 @@ struct Session {
   ProgramDirFixture fx;
   MessageRecorder messages;
   PromptRecorder prompts;
-  std::unique_ptr<ui::MainWindow> main;
+  std::unique_ptr<shell::ui::MainWindow> main;
 
   explicit Session(Engine engine = Engine::Files) : fx(true, engine) {
     ui::AppContext ctx;
     ctx.dir = fx.dir();
-    main = std::make_unique<ui::MainWindow>(ctx);
+    main = std::make_unique<shell::ui::MainWindow>(ctx);
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->show();
   }

@@ -12,8 +12,8 @@ Q_DECLARE_METATYPE(std::optional<vorp::store::EntryRoute>)
 
 using namespace vorp;
 using namespace vorp::administration;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 Q_DECLARE_METATYPE(vorp::administration::ItemNotice)
 Q_DECLARE_METATYPE(vorp::administration::Choice)
@@ -21,12 +21,12 @@ Q_DECLARE_METATYPE(vorp::administration::Choice)
 namespace {
 // Counts the UPDATE statements that reach the Answer table (one per row per statement).
 void countAnswerUpdates(const test::ProgramDirFixture &fx) {
-  QVERIFY(fx.sql(schema::file::Subjects, "CREATE TABLE updates (n INTEGER)"));
-  QVERIFY(fx.sql(schema::file::Subjects,
+  QVERIFY(fx.sql(store::schema::file::Subjects, "CREATE TABLE updates (n INTEGER)"));
+  QVERIFY(fx.sql(store::schema::file::Subjects,
                  "CREATE TRIGGER counting AFTER UPDATE ON \"Answer\" BEGIN INSERT INTO updates VALUES (1); END"));
 }
 int answerUpdates(const test::ProgramDirFixture &fx) {
-  const auto rows = fx.query(schema::file::Subjects, "SELECT count(*) FROM updates");
+  const auto rows = fx.query(store::schema::file::Subjects, "SELECT count(*) FROM updates");
   return rows.isEmpty() ? -1 : rows.first().first().toInt();
 }
 } // namespace
@@ -95,7 +95,7 @@ private slots:
     QStringList fields;
     for (const SubItem &s : groupedSubItems()) {
       fields << s.field;
-      QVERIFY(schema::hasField(t::Answer, s.field));
+      QVERIFY(store::schema::hasField(t::Answer, s.field));
       QCOMPARE(s.described, s.field == QLatin1String("56d"));
     }
     QCOMPARE(fields, (QStringList{"56", "56b", "56c", "56d", "56e", "56f", "56g"}));
@@ -236,7 +236,7 @@ private slots:
     QVERIFY(rec.commit(*c).ok());
     QCOMPARE(answerUpdates(fx), 0);
     for (int i = 1; i <= 112; ++i)
-      rec.setValue(schema::answerField(i), QString::number(i % 3));
+      rec.setValue(store::schema::answerField(i), QString::number(i % 3));
     rec.setValue("9", "3"); // back to the stored value: no change
     rec.setValue(f::Item56Description, "عينک");
     QVERIFY(!rec.changedFields().contains("9"));

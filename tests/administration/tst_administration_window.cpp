@@ -19,8 +19,8 @@ using namespace vorp;
 using vorp::administration::ui::AdministrationWindow;
 using vorp::administration::ui::StartScreen;
 using vorp::test::child;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 const QString RunTest = QStringLiteral("اجرای تست");
@@ -156,10 +156,10 @@ private slots:
       s.fx.setAnswers("4", test::emptyItems(112, 1));
     {
       auto c = s.fx.subjects();
-      store::Row scored{{f::Taf, "تفسیر پیشین"}};
-      for (const char *field : schema::SyndromeScoreFields)
+      store::Row scored{{f::SyndromeInterpretation, "تفسیر پیشین"}};
+      for (const char *field : store::schema::SyndromeScoreFields)
         scored.insert(QLatin1String(field), "3");
-      QVERIFY(store::updateFirstByCode(*c, t::IDE, "4", scored).ok());
+      QVERIFY(store::updateFirstByCode(*c, t::Subject, "4", scored).ok());
     }
     const store::Row ideBefore = s.fx.ideRow("4");
     const store::Row answersBefore = s.fx.answerRow("4");
@@ -184,7 +184,7 @@ private slots:
     const store::AdministrationRecord &earlier = all->first();
     QCOMPARE(earlier.subject, ideBefore);
     QCOMPARE(earlier.answers, answersBefore);
-    QCOMPARE(earlier.storedScores, QStringList(qsizetype(schema::SyndromeScoreFields.size()), "3"));
+    QCOMPARE(earlier.storedScores, QStringList(qsizetype(store::schema::SyndromeScoreFields.size()), "3"));
     QCOMPARE(earlier.interpretation, QStringLiteral("تفسیر پیشین"));
     const store::AdministrationRecord &latest = all->last();
     QCOMPARE(latest.entry, store::EntryRoute::Screen);
@@ -192,7 +192,7 @@ private slots:
     QCOMPARE(latest.interpretation, QString());
     for (int item = 1; item <= 113; ++item)
       QCOMPARE(latest.answers.value(QString::number(item)), QString());
-    QCOMPARE(latest.subject.value(f::FName), ideBefore.value(f::FName));
+    QCOMPARE(latest.subject.value(f::FirstName), ideBefore.value(f::FirstName));
   }
 
   void startScreenShowsHeadingAndInstructions() {
@@ -249,7 +249,7 @@ private slots:
     QCOMPARE(s.window->size(), twips::size(10050, 8175));
     QCOMPARE(s.box()->text(), QStringLiteral("1"));
     s.expectPage(1);
-    QCOMPARE(s.question(), store::firstByCode(*s.fx.subjects(), t::QUS, "1")->value().value(f::QU));
+    QCOMPARE(s.question(), store::firstByCode(*s.fx.subjects(), t::Question, "1")->value().value(f::QuestionText));
     for (const char *field : {"Code", "FName", "LName", "Jens", "Sen"})
       QVERIFY(child<QLabel>(s.window, QStringLiteral("header_") + field)->isVisible());
     QCOMPARE(child<QLabel>(s.window, "header_FName")->text(), QStringLiteral("مينا"));
@@ -279,7 +279,7 @@ private slots:
     // Paging through without choosing leaves every answer empty.
     const store::Row a = s.fx.answerRow("1");
     for (int i = 1; i <= 113; ++i)
-      QVERIFY(a.value(schema::answerField(i)).isEmpty());
+      QVERIFY(a.value(store::schema::answerField(i)).isEmpty());
   }
 
   // From the main window to the last answer with the keyboard alone: after a page turn the keyboard

@@ -10,7 +10,7 @@
 using namespace vorp;
 using vorp::administration::ui::AnswerSheetWindow;
 using vorp::test::child;
-namespace t = vorp::schema::table;
+namespace t = vorp::store::schema::table;
 
 namespace {
 const QString Saved = QStringLiteral("تغییرات با موفقیت ذخیره گردید");

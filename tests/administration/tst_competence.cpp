@@ -20,7 +20,7 @@ using namespace vorp;
 using vorp::administration::ui::CompetenceWindow;
 using vorp::administration::ui::StartScreen;
 using vorp::test::child;
-namespace t = vorp::schema::table;
+namespace t = vorp::store::schema::table;
 
 namespace {
 struct Competence : test::Session {
@@ -99,7 +99,7 @@ private slots:
       }
     // The rest of the table: record id, code and the two fields derived on saving.
     QStringList rest;
-    for (const QString &f : schema::activityFields())
+    for (const QString &f : store::schema::activityFields())
       if (!shown.contains(f))
         rest << f;
     rest.sort();

@@ -24,9 +24,9 @@ QStringList clinicsDay(test::Engine engine) {
   fx.addSubject("102", QStringLiteral("علي"), QStringLiteral("O'Brien"), QStringLiteral("پسر"), QStringLiteral("13"));
   fx.addSubject("103");
   store::Row answers;
-  for (int i = 1; i <= schema::ItemCount; ++i)
-    answers.insert(schema::answerField(i), QString::number((i * 5) % 3));
-  for (auto sub : schema::Item56SubFields)
+  for (int i = 1; i <= store::schema::ItemCount; ++i)
+    answers.insert(store::schema::answerField(i), QString::number((i * 5) % 3));
+  for (auto sub : store::schema::Item56SubFields)
     answers.insert(QLatin1String(sub), QStringLiteral("1"));
   fx.setAnswers("101", answers);
   fx.answerAll("102", "2");

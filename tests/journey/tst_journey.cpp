@@ -9,6 +9,7 @@
 #include "administration/ui/AnswerSheetWindow.h"
 #include "administration/ui/StartScreen.h"
 #include "base/Skins.h"
+#include "base/Texts.h"
 #include "base/ui/Desktop.h"
 #include "journey/Driving.h"
 #include "maintenance/Texts.h"
@@ -63,11 +64,10 @@
 #include <zip.h>
 
 using namespace vorp;
-namespace f = vorp::schema::field;
-namespace tbl = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace tbl = vorp::store::schema::table;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // 31 July 2023 is 1402/05/09 in the Persian calendar.
 const QDateTime kToday(QDate(2023, 7, 31), QTime(9, 30));
@@ -75,9 +75,9 @@ const QDateTime kToday(QDate(2023, 7, 31), QTime(9, 30));
 struct Subject {
   QString code, first, last, sex, age, education;
 };
-const Subject kBoy8{"1", "آرش", "رحيمي", u(subjects::texts::SexBoy), "8", "دوم"};
-const Subject kGirl12{"2", "سارا", "كريمي", u(subjects::texts::SexGirl), "12", "ششم"};
-const Subject kBoy15{"3", "نيما", "صالحي", u(subjects::texts::SexBoy), "15", "نهم"};
+const Subject kBoy8{"1", "آرش", "رحيمي", vorp::t(subjects::texts::SexBoy), "8", "دوم"};
+const Subject kGirl12{"2", "سارا", "كريمي", vorp::t(subjects::texts::SexGirl), "12", "ششم"};
+const Subject kBoy15{"3", "نيما", "صالحي", vorp::t(subjects::texts::SexBoy), "15", "نهم"};
 
 // The answer the first subject's informant gives to item n (56 is answered part by part).
 QString firstAnswer(int item) { return QString::number(item % 3); }
@@ -167,7 +167,7 @@ bool fillWorkbook(const QString &path, const std::function<int(int slot)> &answe
 }
 
 QList<store::Row> tableRows(const ProgramDir &dir, const char *table) {
-  auto c = store::Connection::open(dir, schema::file::Subjects);
+  auto c = store::Connection::open(dir, store::schema::file::Subjects);
   if (!c)
     return {};
   auto rows = store::selectAll(*c.value(), table);
@@ -191,7 +191,7 @@ class TestJourney : public QObject {
   std::unique_ptr<test::ProgramEndRecorder> m_ended;
   std::unique_ptr<test::FixedClock> m_clock;
   QTemporaryDir m_files; // what the clinic keeps outside the program: logo, workbooks, backup
-  QPointer<ui::MainWindow> m_main;
+  QPointer<shell::ui::MainWindow> m_main;
   store::Row m_expected1; // the first subject's answers as they should stand
   QPointer<scoring::ui::ScoringWindow> m_scoring;
   QPointer<profiles::ui::ProfileWindow> m_syndrome, m_dsm; // the first subject's profiles
@@ -201,7 +201,7 @@ class TestJourney : public QObject {
     if (!m_main)
       return nullptr;
     for (auto *b : m_main->findChild<QWidget *>(QStringLiteral("menuColumn"))->findChildren<QPushButton *>())
-      if (b->text() == u(caption))
+      if (b->text() == vorp::t(caption))
         return b;
     return nullptr;
   }
@@ -224,10 +224,10 @@ class TestJourney : public QObject {
     QTest::mouseClick(exit->leaveButton(), Qt::LeftButton);
     return visibleTopLevel<maintenance::ui::BackupWindow>();
   }
-  ui::MainWindow *startOn(const test::ProgramDirFixture &fx) {
+  shell::ui::MainWindow *startOn(const test::ProgramDirFixture &fx) {
     ui::AppContext ctx;
     ctx.dir = fx.dir();
-    return ui::startProgram(ctx);
+    return shell::ui::startProgram(ctx);
   }
 
 private slots:
@@ -260,30 +260,31 @@ private slots:
     QVERIFY(m_main && m_main->isVisible());
     QCOMPARE(m_messages->messages.size(), 1);
     const test::RecordedMessage notice = m_messages->last();
-    QCOMPARE(notice.title, u(texts::FilesCreatedTitle));
-    for (const char *file : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
+    QCOMPARE(notice.title, vorp::t(texts::FilesCreatedTitle));
+    for (const char *file :
+         {store::schema::file::Subjects, store::schema::file::Settings, store::schema::file::Norms}) {
       QVERIFY(QFile::exists(m_fx->dir().file(file)));
       QVERIFY2(notice.text.contains(QDir::toNativeSeparators(m_fx->dir().file(file))), file);
     }
-    QVERIFY(tableRows(m_fx->dir(), tbl::IDE).isEmpty());
+    QVERIFY(tableRows(m_fx->dir(), tbl::Subject).isEmpty());
   }
 
   // 1. The clinic's name, address, two contact lines and logo; another skin.
   void clinicSettings() {
     click(menu(texts::BtnSettings));
-    auto *settings = qobject_cast<ui::SettingsPanel *>(m_main->settingsPanel());
+    auto *settings = qobject_cast<shell::ui::SettingsPanel *>(m_main->settingsPanel());
     QVERIFY(settings && settings->isVisible());
 
     click(child(m_main, "clinicDetails"));
-    ui::ClinicDetailsPanel *details = settings->clinicDetailsPanel();
-    const QList<QPair<const char *, QString>> typed{{f::Name, "کلينيک کودک شاد"},
-                                                    {f::Adress, "تهران، خيابان آزادي، پلاک 12"},
-                                                    {f::T2, "@shad_clinic"},
-                                                    {f::T6, "021-66001122"}};
+    shell::ui::ClinicDetailsPanel *details = settings->clinicDetailsPanel();
+    const QList<QPair<const char *, QString>> typed{{f::ClinicName, "کلينيک کودک شاد"},
+                                                    {f::ClinicAddress, "تهران، خيابان آزادي، پلاک 12"},
+                                                    {f::Telegram, "@shad_clinic"},
+                                                    {f::Telephone, "021-66001122"}};
     for (const auto &[field, text] : typed)
       test::retype(details->input(QLatin1String(field)), text);
     click(child(m_main, "clinicSave"));
-    const store::Row theme = clinic::readThemeRow(m_fx->dir()).value();
+    const store::Row theme = store::clinic::readThemeRow(m_fx->dir()).value();
     for (const auto &[field, text] : typed)
       QCOMPARE(theme.value(QLatin1String(field)), text);
     QCOMPARE(m_main->heading(), typed[0].second);
@@ -298,12 +299,12 @@ private slots:
     m_messages->clear();
     m_prompts->nextFile(picture);
     click(child(m_main, "chooseLogo"));
-    QCOMPARE(m_messages->texts(), QStringList{u(texts::settings::LogoSaved)});
+    QCOMPARE(m_messages->texts(), QStringList{vorp::t(texts::settings::LogoSaved)});
     QVERIFY(QFile::exists(m_fx->dir().logoFile()));
     QCOMPARE(m_main->clinicHeader().logo.size(), logo.size());
     tick(settings->logoFlag());
     QVERIFY(m_main->clinicHeader().printLogo);
-    QCOMPARE(clinic::readThemeRow(m_fx->dir()).value().value(f::Check1), QStringLiteral("1"));
+    QCOMPARE(store::clinic::readThemeRow(m_fx->dir()).value().value(f::PrintLogo), QStringLiteral("1"));
 
     // The next skin, applied at once and kept for the windows opened later.
     click(child(m_main, "changeTheme"));
@@ -329,37 +330,37 @@ private slots:
       auto box = [panel](const char *field) { return panel->form()->lineEdit(QLatin1String(field)); };
       // The panel proposes the next free code (nothing in an empty register) and today's date.
       QCOMPARE(box(f::Code)->text(), s.code == "1" ? QString() : s.code);
-      QCOMPARE(box(f::DateTakmil)->text(), QStringLiteral("1402/05/09"));
+      QCOMPARE(box(f::CompletionDate)->text(), QStringLiteral("1402/05/09"));
       test::retype(box(f::Code), s.code == kBoy15.code ? kGirl12.code : s.code);
-      test::retype(box(f::FName), s.first);
-      test::retype(box(f::LName), s.last);
+      test::retype(box(f::FirstName), s.first);
+      test::retype(box(f::LastName), s.last);
       test::pick(panel->form()->sexList(), s.sex);
-      test::retype(box(f::Sen), s.age);
-      test::retype(box(f::Tahsil), s.education);
-      test::retype(box(f::Nesbat), QStringLiteral("مادر"));
+      test::retype(box(f::Age), s.age);
+      test::retype(box(f::Education), s.education);
+      test::retype(box(f::InformantRelation), QStringLiteral("مادر"));
       const qsizetype from = m_messages->messages.size();
       click(panel->saveButton());
       if (s.code == kBoy15.code) {
-        QCOMPARE(textsSince(from), QStringList{u(subjects::texts::DuplicateCode)});
+        QCOMPARE(textsSince(from), QStringList{vorp::t(subjects::texts::DuplicateCode)});
         QVERIFY(panel->isVisible());
-        QCOMPARE(box(f::FName)->text(), s.first); // nothing typed is lost
-        QCOMPARE(m_fx->ideRow(kGirl12.code).value(f::FName), kGirl12.first);
+        QCOMPARE(box(f::FirstName)->text(), s.first); // nothing typed is lost
+        QCOMPARE(m_fx->ideRow(kGirl12.code).value(f::FirstName), kGirl12.first);
         test::retype(box(f::Code), s.code);
         click(panel->saveButton());
       }
-      QCOMPARE(m_messages->last().text, u(subjects::texts::Saved));
+      QCOMPARE(m_messages->last().text, vorp::t(subjects::texts::Saved));
       QVERIFY(!panel->isVisible());
       const store::Row ide = m_fx->ideRow(s.code);
-      QCOMPARE(ide.value(f::FName), s.first);
-      QCOMPARE(ide.value(f::LName), s.last);
-      QCOMPARE(ide.value(f::Jens), s.sex);
-      QCOMPARE(ide.value(f::Sen), s.age);
-      QCOMPARE(ide.value(f::Tahsil), s.education);
-      QCOMPARE(ide.value(f::DateTakmil), QStringLiteral("1402/05/09"));
-      for (const char *table : {tbl::IDE, tbl::Answer, tbl::Activity})
+      QCOMPARE(ide.value(f::FirstName), s.first);
+      QCOMPARE(ide.value(f::LastName), s.last);
+      QCOMPARE(ide.value(f::Sex), s.sex);
+      QCOMPARE(ide.value(f::Age), s.age);
+      QCOMPARE(ide.value(f::Education), s.education);
+      QCOMPARE(ide.value(f::CompletionDate), QStringLiteral("1402/05/09"));
+      for (const char *table : {tbl::Subject, tbl::Answer, tbl::Activity})
         QCOMPARE(rowsOf(m_fx->dir(), table, s.code), 1);
     }
-    QCOMPARE(tableRows(m_fx->dir(), tbl::IDE).size(), 3);
+    QCOMPARE(tableRows(m_fx->dir(), tbl::Subject).size(), 3);
   }
 
   // 3. The whole questionnaire for the first subject, page by page, with two answers changed on
@@ -391,13 +392,13 @@ private slots:
         auto *description = child<QPlainTextEdit>(window, "description");
         description->setFocus();
         test::typeText(description, QStringLiteral("عينک دارد"));
-        m_expected1.insert(QLatin1String(schema::field::Item56Description), QStringLiteral("عينک دارد"));
+        m_expected1.insert(QLatin1String(store::schema::field::Item56Description), QStringLiteral("عينک دارد"));
         click(child(window, "groupedNext"));
         continue;
       }
       QVERIFY(!window->groupedPageShown());
       tick(choice(firstAnswer(item).toInt()));
-      m_expected1.insert(schema::answerField(item), firstAnswer(item));
+      m_expected1.insert(store::schema::answerField(item), firstAnswer(item));
       if (item < 112)
         click(child(window, "next"));
     }
@@ -408,7 +409,7 @@ private slots:
       QVERIFY(choice(firstAnswer(item).toInt())->isChecked());
       const QString changed = QString::number((firstAnswer(item).toInt() + 1) % 3);
       tick(choice(changed.toInt()));
-      m_expected1.insert(schema::answerField(item), changed);
+      m_expected1.insert(store::schema::answerField(item), changed);
     }
     click(child(window, "saveAndExit"));
     QTRY_VERIFY(!window);
@@ -418,8 +419,8 @@ private slots:
     const store::Row stored = m_fx->answerRow(kBoy8.code);
     for (auto it = m_expected1.cbegin(); it != m_expected1.cend(); ++it)
       QVERIFY2(stored.value(it.key()) == it.value(), qPrintable(it.key()));
-    QCOMPARE(stored.value(schema::answerField(113)), QString()); // item 113 is not on the pages
-    QCOMPARE(m_fx->answerRow(kGirl12.code).value(schema::answerField(1)), QString());
+    QCOMPARE(stored.value(store::schema::answerField(113)), QString()); // item 113 is not on the pages
+    QCOMPARE(m_fx->answerRow(kGirl12.code).value(store::schema::answerField(1)), QString());
   }
 
   // 4. Two answers of the first subject corrected on the answer sheet.
@@ -434,19 +435,19 @@ private slots:
     test::retype(child<QLineEdit>(sheet, "code"), kBoy8.code);
     click(child(sheet, "selectSubject"));
     for (int item : {5, 55, 57, 112})
-      QCOMPARE(sheet->box(item)->text(), m_expected1.value(schema::answerField(item)));
+      QCOMPARE(sheet->box(item)->text(), m_expected1.value(store::schema::answerField(item)));
     QCOMPARE(sheet->box(114)->text(), m_expected1.value(QStringLiteral("56")));
     for (int item : {5, 100}) {
-      const QString corrected = QString::number((m_expected1.value(schema::answerField(item)).toInt() + 2) % 3);
+      const QString corrected = QString::number((m_expected1.value(store::schema::answerField(item)).toInt() + 2) % 3);
       QLineEdit *box = sheet->box(item);
       box->setFocus();
       box->selectAll();
       test::typeText(box, corrected);
       QCOMPARE(box->text(), corrected);
-      m_expected1.insert(schema::answerField(item), corrected);
+      m_expected1.insert(store::schema::answerField(item), corrected);
     }
     click(child(sheet, "save"));
-    QCOMPARE(m_messages->texts(), QStringList{u(administration::texts::SheetSaved)});
+    QCOMPARE(m_messages->texts(), QStringList{vorp::t(administration::texts::SheetSaved)});
     click(child(sheet, "exit"));
     QTRY_VERIFY(!sheet);
     const store::Row stored = m_fx->answerRow(kBoy8.code);
@@ -467,7 +468,7 @@ private slots:
       used = true;
       m_prompts->nextFile(workbook);
       click(child(w, "saveBlankButton"));
-      QCOMPARE(m_messages->last().text, u(workbook::texts::BlankSaved));
+      QCOMPARE(m_messages->last().text, vorp::t(workbook::texts::BlankSaved));
       QVERIFY(fillWorkbook(workbook, [](int) { return 2; }));
 
       m_prompts->nextText(kGirl12.code);
@@ -475,9 +476,9 @@ private slots:
       QCOMPARE(child<QLabel>(w, "nameLine")->text(), kGirl12.first + ' ' + kGirl12.last);
       m_prompts->nextFile(workbook);
       click(child(w, "chooseWorkbookButton"));
-      QCOMPARE(m_messages->last().text, u(workbook::texts::ReadDone));
+      QCOMPARE(m_messages->last().text, vorp::t(workbook::texts::ReadDone));
       click(child(w, "saveButton"));
-      QCOMPARE(m_messages->last().text, u(workbook::texts::Saved));
+      QCOMPARE(m_messages->last().text, vorp::t(workbook::texts::Saved));
       click(child(w, "exitButton"));
     });
     click(menu(texts::BtnSubjectFile));
@@ -485,9 +486,9 @@ private slots:
     QCOMPARE(m_messages->messages.size(), 3);
     const store::Row stored = m_fx->answerRow(kGirl12.code);
     QStringList fields;
-    for (int item = 1; item <= schema::ItemCount; ++item)
-      fields << schema::answerField(item);
-    for (const char *part : schema::Item56SubFields)
+    for (int item = 1; item <= store::schema::ItemCount; ++item)
+      fields << store::schema::answerField(item);
+    for (const char *part : store::schema::Item56SubFields)
       fields << QLatin1String(part);
     for (const QString &field : fields)
       QVERIFY2(stored.value(field) == QStringLiteral("2"), qPrintable(field));
@@ -508,7 +509,7 @@ private slots:
     auto storedScores = [&](const QString &code) {
       QStringList s;
       const store::Row ide = m_fx->ideRow(code);
-      for (const char *field : schema::SyndromeScoreFields)
+      for (const char *field : store::schema::SyndromeScoreFields)
         s << ide.value(QLatin1String(field));
       return s;
     };
@@ -523,7 +524,7 @@ private slots:
     m_prompts->nextText(kBoy15.code);
     click(child(window, "selectButton"));
     QCOMPARE(m_messages->messages.size(), 1);
-    QVERIFY(m_messages->last().text.startsWith(u(scoring::texts::UnansweredHeading)));
+    QVERIFY(m_messages->last().text.startsWith(vorp::t(scoring::ui::texts::UnansweredHeading)));
     QVERIFY(m_messages->last().text.contains(QStringLiteral(" 112  ")));
     QCOMPARE(storedScores(kBoy15.code), QStringList(8, QStringLiteral("0")));
     QCOMPARE(shownScores(), storedScores(kBoy15.code));
@@ -562,7 +563,7 @@ private slots:
 
     // Each interpretation generated, edited by the psychologist and saved in its own field.
     const QList<std::tuple<profiles::ui::ProfileWindow *, const char *, QString>> notes{
-        {m_syndrome, f::Taf, kSyndromeNote}, {m_dsm, f::Taf2, kDsmNote}};
+        {m_syndrome, f::SyndromeInterpretation, kSyndromeNote}, {m_dsm, f::DsmInterpretation, kDsmNote}};
     for (const auto &[profile, field, note] : notes) {
       QVERIFY(profile->subjectLine().contains(kBoy8.first));
       QVERIFY(profile->profile().demonstrationNorms);
@@ -593,7 +594,7 @@ private slots:
     // ": فایل شما ... ساخته شد", an information in the reports' message box.
     auto saysCreated = [this] {
       const test::RecordedMessage m = m_messages->last();
-      return m_messages->messages.size() == 1 && m.title == u(workbook::texts::MessageTitle) &&
+      return m_messages->messages.size() == 1 && m.title == vorp::t(workbook::texts::MessageTitle) &&
              m.icon == ui::Icon::Information;
     };
 
@@ -678,12 +679,13 @@ private slots:
       QCOMPARE(w->grid()->model()->index(0, 0).data().toString(), kBoy15.code);
       test::typeText(w->codeBox(), kBoy15.code);
       click(child(w, "deleteSubject"));
-      QCOMPARE(m_messages->texts(), (QStringList{u(subjects::texts::ConfirmDelete), u(subjects::texts::Deleted)}));
+      QCOMPARE(m_messages->texts(),
+               (QStringList{vorp::t(subjects::texts::ConfirmDelete), vorp::t(subjects::texts::Deleted)}));
       QCOMPARE(w->grid()->model()->rowCount(), 2);
     });
     click(menu(texts::BtnShowCode));
     QVERIFY(used);
-    for (const char *table : {tbl::IDE, tbl::Answer, tbl::Activity}) {
+    for (const char *table : {tbl::Subject, tbl::Answer, tbl::Activity}) {
       QCOMPARE(rowsOf(m_fx->dir(), table, kBoy15.code), 0);
       QCOMPARE(rowsOf(m_fx->dir(), table, kBoy8.code), 1);
       QCOMPARE(rowsOf(m_fx->dir(), table, kGirl12.code), 1);
@@ -696,7 +698,7 @@ private slots:
     using maintenance::ui::BackupWindow;
     using maintenance::ui::ExitWindow;
     QMap<QString, QList<store::Row>> before;
-    for (const char *table : {tbl::IDE, tbl::Answer, tbl::Activity})
+    for (const char *table : {tbl::Subject, tbl::Answer, tbl::Activity})
       before.insert(QLatin1String(table), tableRows(m_fx->dir(), table));
     const QString backup = m_files.filePath(QStringLiteral("day.VORP_121"));
 
@@ -707,7 +709,7 @@ private slots:
     click(child(w, "browseBackup"));
     QCOMPARE(w->backupPath()->text(), backup);
     click(child(w, "backupButton"));
-    QCOMPARE(m_messages->texts(), QStringList{u(maintenance::texts::MsgBackupMade)});
+    QCOMPARE(m_messages->texts(), QStringList{vorp::t(maintenance::texts::MsgBackupMade)});
     QCOMPARE(m_ended->count, 1);
     QVERIFY(QFile::exists(backup));
     QTRY_VERIFY(!m_main);
@@ -718,7 +720,7 @@ private slots:
     m_main = startOn(fresh);
     QVERIFY(m_main);
     QCOMPARE(m_messages->messages.size(), 1); // the first-start notice
-    QVERIFY(tableRows(fresh.dir(), tbl::IDE).isEmpty());
+    QVERIFY(tableRows(fresh.dir(), tbl::Subject).isEmpty());
     w = leaveToBackupWindow();
     QVERIFY(w);
     m_prompts->nextFile(backup);
@@ -727,11 +729,11 @@ private slots:
     m_messages->clear();
     click(child(w, "restoreButton"));
     QCOMPARE(m_messages->texts(),
-             (QStringList{u(maintenance::texts::AskRestore), u(maintenance::texts::MsgRestoreDone)}));
+             (QStringList{vorp::t(maintenance::texts::AskRestore), vorp::t(maintenance::texts::MsgRestoreDone)}));
     QCOMPARE(m_ended->count, 2);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
       QVERIFY2(tableRows(fresh.dir(), qPrintable(it.key())) == it.value(), qPrintable(it.key()));
-    QCOMPARE(before.value(QLatin1String(tbl::IDE)).size(), 2);
+    QCOMPARE(before.value(QLatin1String(tbl::Subject)).size(), 2);
   }
 };
 

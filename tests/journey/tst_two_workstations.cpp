@@ -6,6 +6,7 @@
 #include "administration/AnswerSheet.h"
 #include "administration/Texts.h"
 #include "administration/ui/AnswerSheetWindow.h"
+#include "base/Texts.h"
 #include "journey/Driving.h"
 #include "scoring/ui/ScoringWindow.h"
 #include "shell/ui/Application.h"
@@ -32,14 +33,13 @@
 #include <QTimer>
 
 using namespace vorp;
-namespace f = vorp::schema::field;
+namespace f = vorp::store::schema::field;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QPushButton *menu(ui::MainWindow *main, const char *caption) {
+QPushButton *menu(shell::ui::MainWindow *main, const char *caption) {
   for (auto *b : main->findChild<QWidget *>(QStringLiteral("menuColumn"))->findChildren<QPushButton *>())
-    if (b->text() == u(caption))
+    if (b->text() == vorp::t(caption))
       return b;
   return nullptr;
 }
@@ -70,18 +70,18 @@ private slots:
     auto startOn = [](const test::ProgramDirFixture &fx) {
       ui::AppContext ctx;
       ctx.dir = ProgramDir(fx.path()).withServer(store::serverOfFolder(fx.path()));
-      return std::unique_ptr<ui::MainWindow>(ui::startProgram(ctx));
+      return std::unique_ptr<shell::ui::MainWindow>(shell::ui::startProgram(ctx));
     };
-    std::unique_ptr<ui::MainWindow> front = startOn(desk);
+    std::unique_ptr<shell::ui::MainWindow> front = startOn(desk);
     QVERIFY(front);
     // The first start made the tables on the server, and said so once; the second finds them.
     QCOMPARE(messages.messages.size(), 1);
-    std::unique_ptr<ui::MainWindow> consulting = startOn(room);
+    std::unique_ptr<shell::ui::MainWindow> consulting = startOn(room);
     QVERIFY(consulting);
     QCOMPARE(messages.messages.size(), 1);
     front->move(0, 0);
     consulting->move(front->width() + 20, 0);
-    QVERIFY(!QFile::exists(desk.dir().file(QLatin1String(schema::file::Subjects))));
+    QVERIFY(!QFile::exists(desk.dir().file(QLatin1String(store::schema::file::Subjects))));
 
     // The front desk registers a child.
     const QString code = QStringLiteral("501");
@@ -91,14 +91,14 @@ private slots:
     QVERIFY(panel && panel->isVisible());
     auto box = [panel](const char *field) { return panel->form()->lineEdit(QLatin1String(field)); };
     test::retype(box(f::Code), code);
-    test::retype(box(f::FName), QStringLiteral("مهسا"));
-    test::retype(box(f::LName), QStringLiteral("توکلي"));
-    test::pick(panel->form()->sexList(), u(subjects::texts::SexGirl));
-    test::retype(box(f::Sen), QStringLiteral("12"));
-    test::retype(box(f::Tahsil), QStringLiteral("ششم"));
+    test::retype(box(f::FirstName), QStringLiteral("مهسا"));
+    test::retype(box(f::LastName), QStringLiteral("توکلي"));
+    test::pick(panel->form()->sexList(), vorp::t(subjects::texts::SexGirl));
+    test::retype(box(f::Age), QStringLiteral("12"));
+    test::retype(box(f::Education), QStringLiteral("ششم"));
     picture(front.get(), QStringLiteral("1-front-desk-registers"));
     click(panel->saveButton());
-    QCOMPARE(messages.last().text, u(subjects::texts::Saved));
+    QCOMPARE(messages.last().text, vorp::t(subjects::texts::Saved));
 
     // The consulting room finds her by name in the code lookup.
     bool found = false;
@@ -135,7 +135,7 @@ private slots:
     }
     picture(sheet, QStringLiteral("3-consulting-room-answers"));
     click(child(sheet, "save"));
-    QCOMPARE(messages.last().text, u(administration::texts::SheetSaved));
+    QCOMPARE(messages.last().text, vorp::t(administration::texts::SheetSaved));
     click(child(sheet, "exit"));
     QTRY_VERIFY(!sheet);
 
@@ -154,18 +154,18 @@ private slots:
     scoringWindow->close();
 
     // The front desk reads what the consulting room stored: the answers and the scores.
-    auto rowAt = [&](const ui::MainWindow &main, const char *table) {
-      auto c = store::Connection::open(main.dir(), schema::file::Subjects);
+    auto rowAt = [&](const shell::ui::MainWindow &main, const char *table) {
+      auto c = store::Connection::open(main.dir(), store::schema::file::Subjects);
       return c ? store::firstByCode(*c.value(), table, code).valueOr(std::nullopt).value_or(store::Row())
                : store::Row();
     };
-    const store::Row atDesk = rowAt(*front, schema::table::IDE);
+    const store::Row atDesk = rowAt(*front, store::schema::table::Subject);
     QStringList stored;
-    for (const char *field : schema::SyndromeScoreFields)
+    for (const char *field : store::schema::SyndromeScoreFields)
       stored << atDesk.value(QLatin1String(field));
     QCOMPARE(stored, allTwos);
-    QCOMPARE(rowAt(*front, schema::table::Answer).value(schema::answerField(1)), QStringLiteral("2"));
-    QCOMPARE(rowAt(*consulting, schema::table::IDE), atDesk);
+    QCOMPARE(rowAt(*front, store::schema::table::Answer).value(store::schema::answerField(1)), QStringLiteral("2"));
+    QCOMPARE(rowAt(*consulting, store::schema::table::Subject), atDesk);
     picture(front.get(), QStringLiteral("5-front-desk-after"));
     for (QWidget *w : QApplication::topLevelWidgets())
       w->hide();

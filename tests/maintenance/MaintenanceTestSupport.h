@@ -46,8 +46,9 @@ inline void fillRegister(const ProgramDirFixture &fx, int from, int to) {
   store::Transaction tx(*c);
   for (int i = from; i <= to; ++i) {
     const QString code = QString::number(i);
-    QVERIFY(store::insertRow(*c, schema::table::IDE, {{schema::field::Code, code}, {schema::field::FName, "نام"}}));
-    QVERIFY(store::insertRow(*c, schema::table::Answer, {{schema::field::Code, code}}));
+    QVERIFY(store::insertRow(*c, store::schema::table::Subject,
+                             {{store::schema::field::Code, code}, {store::schema::field::FirstName, "نام"}}));
+    QVERIFY(store::insertRow(*c, store::schema::table::Answer, {{store::schema::field::Code, code}}));
   }
   QVERIFY(tx.commit().ok());
 }
@@ -58,8 +59,8 @@ inline QStringList codesIn(const QString &databasePath) {
   if (!c)
     return {QStringLiteral("cannot open: ") + c.error()};
   QStringList codes;
-  for (const store::Row &r : store::selectAll(**c, schema::table::IDE).valueOr({}))
-    codes << r.value(schema::field::Code);
+  for (const store::Row &r : store::selectAll(**c, store::schema::table::Subject).valueOr({}))
+    codes << r.value(store::schema::field::Code);
   return codes;
 }
 

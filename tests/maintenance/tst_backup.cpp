@@ -17,7 +17,7 @@ using namespace vorp;
 using maintenance::RestoreOutcome;
 
 namespace {
-QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(schema::file::Subjects); }
+QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(store::schema::file::Subjects); }
 
 using test::fillRegister;
 
@@ -185,7 +185,7 @@ private slots:
     else if (kind == "empty")
       QVERIFY(test::writeBytes(source, QByteArray()));
     else if (kind == "settings")
-      QVERIFY(QFile::copy(fx.dir().file(schema::file::Settings), source));
+      QVERIFY(QFile::copy(fx.dir().file(store::schema::file::Settings), source));
     else if (kind == "truncated") {
       fillRegister(fx, 1, 30);
       const QByteArray whole = test::readBytes(subjectsFile(fx));

@@ -39,7 +39,7 @@ void click(QWidget *w, const char *name) {
   QTest::mouseClick(b, Qt::LeftButton);
 }
 
-QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(schema::file::Subjects); }
+QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(store::schema::file::Subjects); }
 
 // A backup window open on a fresh program directory, with messages and the program's end recorded.
 struct OpenWindow {

@@ -32,12 +32,12 @@ private slots:
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains("--overwrite"));
     const QByteArray withFive = test::readBytes(file);
-    QVERIFY(withFive != test::readBytes(fx.dir().file(schema::file::Subjects)));
+    QVERIFY(withFive != test::readBytes(fx.dir().file(store::schema::file::Subjects)));
 
-    const QByteArray withSix = test::readBytes(fx.dir().file(schema::file::Subjects));
+    const QByteArray withSix = test::readBytes(fx.dir().file(store::schema::file::Subjects));
     r = runCli(fx, {"restore", file});
     QCOMPARE(r.code, 0);
-    QCOMPARE(test::codesIn(fx.dir().file(schema::file::Subjects)), QStringList{"5"});
+    QCOMPARE(test::codesIn(fx.dir().file(store::schema::file::Subjects)), QStringList{"5"});
     QVERIFY(r.out.contains("TELMAR-before-restore-"));
     QStringList kept = test::filesIn(fx.path()).filter("TELMAR-before-restore-");
     QCOMPARE(kept.size(), 1);
@@ -68,12 +68,12 @@ private slots:
     args.replaceInStrings("TEXT", out.filePath("notes.txt"));
     args.replaceInStrings("MISSING", out.filePath("gone.VORP_121"));
     args.replaceInStrings("NOFOLDER", out.filePath("none/b.VORP_121"));
-    const QByteArray before = test::readBytes(fx.dir().file(schema::file::Subjects));
+    const QByteArray before = test::readBytes(fx.dir().file(store::schema::file::Subjects));
     const QStringList files = test::filesIn(fx.path());
     const CliRun r = runCli(fx, args);
     QCOMPARE(r.code, code);
     QVERIFY(!r.err.isEmpty());
-    QCOMPARE(test::readBytes(fx.dir().file(schema::file::Subjects)), before);
+    QCOMPARE(test::readBytes(fx.dir().file(store::schema::file::Subjects)), before);
     QCOMPARE(test::filesIn(fx.path()), files);
     QCOMPARE(test::filesIn(out.path()), QStringList({"notes.txt"}));
   }

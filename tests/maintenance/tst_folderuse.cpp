@@ -104,7 +104,7 @@ QStringList temporariesIn(const QString &folder) {
   return QDir(folder).entryList({".vorp-*.tmp"}, QDir::Files | QDir::Hidden);
 }
 
-QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(schema::file::Subjects); }
+QString subjectsFile(const test::ProgramDirFixture &fx) { return fx.dir().file(store::schema::file::Subjects); }
 
 QString writeNormFile(const QString &path, bool girls) { return test::writeDemonstrationNormFile(path, girls); }
 
@@ -118,7 +118,7 @@ QByteArray folderDigest(const QString &folder) {
 // Prints what the program's window says at its start of the register in FOLDER, when it may not
 // be written there.
 int notWritableText(const QStringList &args) {
-  std::printf("%s\n", qPrintable(ui::registerNotWritableText(ProgramDir(args.value(0)))));
+  std::printf("%s\n", qPrintable(shell::ui::registerNotWritableText(ProgramDir(args.value(0)))));
   return 0;
 }
 VORP_TEST_CHILD("not-writable-text", notWritableText)
@@ -223,7 +223,7 @@ private slots:
     QVERIFY(test::readLineFrom(*restore, "copying"));
     {
       // A start now is refused, with the reason the restore gives, not "already running".
-      SingleInstance start(fx.path());
+      shell::SingleInstance start(fx.path());
       QVERIFY(!start.acquired());
       QVERIFY(!start.refusedByProgram());
       QVERIFY2(start.error().contains("a restore"), qPrintable(start.error()));
@@ -232,7 +232,7 @@ private slots:
     QVERIFY(restore->waitForFinished(20000));
     QCOMPARE(restore->exitCode(), 0);
     QCOMPARE(test::codesIn(subjectsFile(fx)), test::codesIn(backup));
-    QVERIFY(SingleInstance(fx.path()).acquired());
+    QVERIFY(shell::SingleInstance(fx.path()).acquired());
   }
 
   void backupHoldsOtherProgramsWritesOff() {
@@ -361,7 +361,7 @@ private slots:
 
     taker.replaceInStrings("OUT", out.path());
     if (taker.isEmpty()) {
-      SingleInstance start(fx.path());
+      shell::SingleInstance start(fx.path());
       QVERIFY(start.acquired());
       QCOMPARE(start.leftoverProblem(), QString());
     } else {
@@ -437,7 +437,7 @@ private slots:
       QCOMPARE(temporariesIn(fx.path()), atWork);
     }
     {
-      SingleInstance start(fx.path());
+      shell::SingleInstance start(fx.path());
       QVERIFY(start.acquired());
     }
     QCOMPARE(temporariesIn(fx.path()), atWork);
@@ -504,7 +504,7 @@ private slots:
     // backup is a readable register.
     test::ProgramDirFixture fx;
     test::fillRegister(fx, 1, 200);
-    SingleInstance program(fx.path());
+    shell::SingleInstance program(fx.path());
     QVERIFY(program.acquired());
     QTemporaryDir out;
     auto backups = test::startChild("backup-loop", {fx.path(), out.path()});
@@ -513,7 +513,7 @@ private slots:
     auto record = administration::AnswerRecord::load(*conn, "100");
     QVERIFY(record.ok());
     for (int page = 1; page <= 60; ++page) {
-      record.value().setValue(schema::answerField(page), QString::number(page % 3));
+      record.value().setValue(store::schema::answerField(page), QString::number(page % 3));
       const Status s = record.value().commit(*conn);
       QVERIFY2(s.ok(), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(s.error())));
     }
@@ -525,7 +525,7 @@ private slots:
     QFile::remove(out.filePath("stop"));
     for (const QString &f : test::filesIn(out.path()))
       QVERIFY2(store::checkRegister(out.filePath(f)).ok(), qPrintable(f));
-    QCOMPARE(fx.answerRow("100").value(schema::answerField(60)), QStringLiteral("0"));
+    QCOMPARE(fx.answerRow("100").value(store::schema::answerField(60)), QStringLiteral("0"));
   }
 };
 

@@ -73,12 +73,13 @@ const QList<Writer> &writers() {
        [](const ProgramDir &d, int) {
          return cli(d, {"backup", "OUT/b.VORP_121", "--overwrite"});
        }},
-      {"restore (the register)", schema::file::Subjects,
+      {"restore (the register)", store::schema::file::Subjects,
        [](const ProgramDir &d, int) {
          return cli(d, {"restore", "OUT/../../source.VORP_121"});
        }},
       {"skin list", "skin/skin.txt", [](const ProgramDir &d, int round) { return skins::writeCurrent(d, 3 + round); }},
-      {"clinic logo", "VORPpic.jpg", [](const ProgramDir &d, int round) { return logo::save(d, picture(round)); }},
+      {"clinic logo", "VORPpic.jpg",
+       [](const ProgramDir &d, int round) { return shell::logo::save(d, picture(round)); }},
   };
   return w;
 }
@@ -180,7 +181,7 @@ private slots:
     QVERIFY(disk.fill());
     const test::CliRun r = test::runCli({"--dir", dir.path(), "export-scores", target}, dir);
     QVERIFY2(r.code != 0, "a write to a full disk was reported as success");
-    const QString full = registerFull ? dir.file(schema::file::Subjects) : target;
+    const QString full = registerFull ? dir.file(store::schema::file::Subjects) : target;
     QVERIFY2(r.err.contains(QDir::toNativeSeparators(full)), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(test::filesIn(other.path()), QStringList());
@@ -199,7 +200,7 @@ private slots:
     const ProgramDir dir(disk.filePath("clinic"));
     const auto before = contents(dir.path());
     // Room for the restored file, not for the copy of the current register as well.
-    const qint64 registerSize = QFileInfo(dir.file(schema::file::Subjects)).size();
+    const qint64 registerSize = QFileInfo(dir.file(store::schema::file::Subjects)).size();
     QVERIFY(disk.fill(QFileInfo(source).size() + registerSize / 2));
 
     const auto r = maintenance::restoreDatabase(dir, source);

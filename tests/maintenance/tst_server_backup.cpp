@@ -11,13 +11,13 @@
 #include <QTest>
 
 using namespace vorp;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 QStringList codes(const ProgramDir &dir) {
-  auto c = store::Connection::open(dir, schema::file::Subjects);
-  return c ? store::column(**c, t::IDE, f::Code).valueOr({}) : QStringList{"(cannot open)"};
+  auto c = store::Connection::open(dir, store::schema::file::Subjects);
+  return c ? store::column(**c, t::Subject, f::Code).valueOr({}) : QStringList{"(cannot open)"};
 }
 } // namespace
 
@@ -32,7 +32,7 @@ private slots:
     fx.addSubject("2", QStringLiteral("سارا"));
     fx.addSubject("3");
     fx.answerAll("2", "1");
-    QVERIFY(store::deleteByCode(*fx.subjects(), t::IDE, "1").ok()); // a gap in the IDs
+    QVERIFY(store::deleteByCode(*fx.subjects(), t::Subject, "1").ok()); // a gap in the IDs
     const qint64 idOf3 = store::rowId(fx.ideRow("3"));
     // A child's earlier administrations go with the backup, and come back with its restore.
     auto administrations = [](const test::ProgramDirFixture &where, const QString &code) {
@@ -50,13 +50,13 @@ private slots:
     QVERIFY(maintenance::restoreDatabase(folder.dir(), backup).ok());
     QCOMPARE(codes(folder.dir()), (QStringList{"2", "3"}));
     QCOMPARE(folder.answerRow("2").value("113"), QStringLiteral("1"));
-    QCOMPARE(folder.ideRow("2").value(f::FName), QStringLiteral("سارا"));
+    QCOMPARE(folder.ideRow("2").value(f::FirstName), QStringLiteral("سارا"));
     QCOMPARE(administrations(folder, "3"), 2);
 
     // And back onto the server, which has moved on since: the backup's state, IDs included, with the
     // state it replaced kept as a backup file in the folder.
     fx.addSubject("4");
-    QVERIFY(store::deleteByCode(*fx.subjects(), t::IDE, "2").ok());
+    QVERIFY(store::deleteByCode(*fx.subjects(), t::Subject, "2").ok());
     QVERIFY(store::beginAdministration(*fx.subjects(), "3", {}).ok());
     QCOMPARE(administrations(fx, "3"), 3);
     r = test::runCli(fx, {"restore", backup});
@@ -70,11 +70,11 @@ private slots:
     {
       auto safety = store::Connection::openFile(QDir(fx.path()).filePath(kept.first()));
       QVERIFY2(safety.ok(), qPrintable(safety.error()));
-      QCOMPARE(store::column(**safety, t::IDE, f::Code).value(), (QStringList{"3", "4"}));
+      QCOMPARE(store::column(**safety, t::Subject, f::Code).value(), (QStringList{"3", "4"}));
     }
     // A subject registered after the restore gets an ID of its own.
     auto c = fx.subjects();
-    QVERIFY(store::insertRow(*c, t::IDE, {{f::Code, "5"}}).value() > idOf3);
+    QVERIFY(store::insertRow(*c, t::Subject, {{f::Code, "5"}}).value() > idOf3);
 
     // A file that is not a register is refused, and the register stays as it is.
     QFile junk(tmp.filePath("junk.VORP_121"));

@@ -96,7 +96,7 @@ private slots:
   void exitFromTheMainWindow() {
     test::ProgramDirFixture fx;
     test::ProgramEndRecorder ended;
-    auto *main = new ui::MainWindow(contextFor(fx));
+    auto *main = new shell::ui::MainWindow(contextFor(fx));
     main->show();
     main->exitSequence();
     QTRY_VERIFY(!main->isVisible());
@@ -179,7 +179,7 @@ private slots:
     w->show();
     QTest::mouseClick(w->returnButton(), Qt::LeftButton);
     QVERIFY(visibleTopLevels<ExitWindow>().isEmpty());
-    const auto mains = visibleTopLevels<ui::MainWindow>();
+    const auto mains = visibleTopLevels<shell::ui::MainWindow>();
     QCOMPARE(mains.size(), 1);
     QCOMPARE(mains.first()->dir().path(), fx.dir().path());
     QCOMPARE(ended.count, 0);

@@ -69,24 +69,24 @@ QString throughLinkedFolder(const QString &folder, const QString &out) {
 
 QMap<QString, Spelling> spellings() {
   return {
-      {"register", [](const QString &d, const QString &) { return file(d, schema::file::Subjects); }},
+      {"register", [](const QString &d, const QString &) { return file(d, store::schema::file::Subjects); }},
       {"norms by a hard link",
        [](const QString &d, const QString &o) {
          const QString link = file(o, "hard.csv");
-         if (!hardLink(file(d, schema::file::Norms), link))
+         if (!hardLink(file(d, store::schema::file::Norms), link))
            qFatal("the hard link %s could not be made", qPrintable(link)); // the case would test nothing
          return link;
        }},
       {"settings by a symbolic link",
        [](const QString &d, const QString &o) {
          const QString link = file(o, "soft.csv");
-         QFile::link(file(d, schema::file::Settings), link);
+         QFile::link(file(d, store::schema::file::Settings), link);
          return link;
        }},
       {"register through ..",
        [](const QString &d, const QString &o) {
          return o + QStringLiteral("/../") + QFileInfo(d).fileName() + QLatin1Char('/') +
-                QLatin1String(schema::file::Subjects);
+                QLatin1String(store::schema::file::Subjects);
        }},
       {"norms spelled otherwise",
        [](const QString &d, const QString &) { return d + QStringLiteral("//./Tgreen.adz"); }},
@@ -105,7 +105,7 @@ QMap<QString, Spelling> spellings() {
       {"safety copy",
        [](const QString &d, const QString &) {
          const QString copy = file(d, "TELMAR-before-restore-20240320-101500.VORP_121");
-         QFile::copy(file(d, schema::file::Subjects), copy);
+         QFile::copy(file(d, store::schema::file::Subjects), copy);
          return copy;
        }},
       {"connection file", [](const QString &d, const QString &) { return file(d, "VORP-server.ini"); }},
@@ -180,10 +180,10 @@ private slots:
     if (args.first() == QLatin1String("export-scores")) {
       // The one change a refused export makes is its entry in the register's trail: the register is
       // otherwise what it was, and its trail ends with the refusal.
-      const QString reg = file(fx.path(), schema::file::Subjects);
+      const QString reg = file(fx.path(), store::schema::file::Subjects);
       folderAfter.remove(reg);
       folderBefore.remove(reg);
-      QCOMPARE(fx.ideRow("7").value(schema::field::Code), QStringLiteral("7"));
+      QCOMPARE(fx.ideRow("7").value(store::schema::field::Code), QStringLiteral("7"));
       auto entries = store::auditEntries(*fx.subjects());
       QVERIFY(entries && !entries->isEmpty());
       QCOMPARE(entries->last().action, QStringLiteral("refused export"));
@@ -232,7 +232,7 @@ private slots:
     test::ProgramEndRecorder ended;
     QTemporaryDir out;
     const QString link = out.filePath("register.VORP_121");
-    QVERIFY(QFile::link(fx.dir().file(schema::file::Subjects), link));
+    QVERIFY(QFile::link(fx.dir().file(store::schema::file::Subjects), link));
     const auto before = snapshot(fx.path());
     maintenance::ui::BackupWindow w(fx.dir());
     w.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -305,7 +305,7 @@ private slots:
     fx.addSubject("7");
     QTemporaryDir out;
     const QString backup = out.filePath("b.VORP_121");
-    const QString reg = fx.dir().file(schema::file::Subjects);
+    const QString reg = fx.dir().file(store::schema::file::Subjects);
     const QByteArray regName = QFile::encodeName(reg);
     QCOMPARE(test::finishCliProcess(*test::startCliProcess(fx, {"backup", backup})).code, 0);
     QCOMPARE(::chmod(regName.constData(), mode_t(mode)), 0);
@@ -338,7 +338,7 @@ private slots:
     const auto before = snapshot(fx.path());
     const QString keep = fx.dir().file("TELMAR-before-restore-20240320-101500.VORP_121");
     const store::ReplaceOutcome r =
-        store::replaceRegister(fx.dir().file(schema::file::Subjects), fx.dir().file("no-such-file"), keep);
+        store::replaceRegister(fx.dir().file(store::schema::file::Subjects), fx.dir().file("no-such-file"), keep);
     QCOMPARE(int(r.failure), int(store::ReplaceOutcome::Failure::ReplaceFailed));
     QCOMPARE(snapshot(fx.path()), before);
   }

@@ -42,11 +42,11 @@ private slots:
   void spreadsheetText() {
     QFETCH(QString, typed);
     QFETCH(QString, written);
-    QCOMPARE(csv::spreadsheetText(typed), written);
+    QCOMPARE(profiles::csv::spreadsheetText(typed), written);
     // The writer for spreadsheets gives the same, quoted where the value needs it.
     QByteArray bytes;
-    csv::RecordWriter(bytes, true).text(typed).end();
-    QCOMPARE(QString::fromUtf8(bytes), csv::record({written}));
+    profiles::csv::RecordWriter(bytes, true).text(typed).end();
+    QCOMPARE(QString::fromUtf8(bytes), profiles::csv::record({written}));
   }
 
   // The file is read a piece at a time: a character, a doubled quote or a line end cut by the end of
@@ -73,7 +73,7 @@ private slots:
     lines << 4 << 5;
     QCOMPARE(bytes.indexOf("\r\n", 3 * Piece - 1 - 2), qsizetype(3 * Piece - 1));
 
-    auto parsed = csv::parse(bytes);
+    auto parsed = profiles::csv::parse(bytes);
     QVERIFY2(parsed.ok(), qPrintable(parsed.error()));
     QCOMPARE(parsed->rows, expected);
     QCOMPARE(parsed->lines, lines);
@@ -96,7 +96,7 @@ private slots:
     QFETCH(bool, tooLarge);
     QBuffer in(&bytes);
     QVERIFY(in.open(QIODevice::ReadOnly));
-    csv::RecordReader reader(in, limit);
+    profiles::csv::RecordReader reader(in, limit);
     QStringList record;
     int line = 0;
     while (reader.next(record, line)) {

@@ -19,7 +19,7 @@
 
 using namespace vorp;
 using test::runCli;
-namespace f = vorp::schema::field;
+namespace f = vorp::store::schema::field;
 
 namespace {
 
@@ -55,18 +55,18 @@ QJsonObject scaleOf(const QJsonObject &progress, const QString &scale) {
 
 // A norm file holding the demonstration table, as a clinic's import would give it.
 bool writeNormFile(const QString &path, bool girls) {
-  QStringList lines{schema::normFields().join(',')};
+  QStringList lines{store::schema::normFields().join(',')};
   for (int raw = 0; raw <= 100; ++raw) {
-    QHash<QString, QString> values{{schema::field::NormCode, QString::number(raw)}};
-    for (auto code : schema::ScaleCodes)
+    QHash<QString, QString> values{{store::schema::field::NormCode, QString::number(raw)}};
+    for (auto code : store::schema::ScaleCodes)
       for (bool older : {false, true}) {
-        const auto cols = schema::normColumns(QLatin1String(code), older);
+        const auto cols = store::schema::normColumns(QLatin1String(code), older);
         const store::DemoNorm n = store::demonstrationNorm(QLatin1String(code), girls, older, raw);
         values.insert(cols.tScore, QString::number(n.tScore));
         values.insert(cols.percentile, n.percentile);
       }
     QStringList cells;
-    for (const QString &field : schema::normFields())
+    for (const QString &field : store::schema::normFields())
       cells << values.value(field);
     lines << cells.join(',');
   }
@@ -98,7 +98,7 @@ private slots:
     fx.answerAll("1", "1");
     fx.addSubject("2", QStringLiteral("سارا"), QStringLiteral("کریمی"), QStringLiteral("دختر"), "13");
     fx.answerAll("2", "2");
-    QVERIFY(test::dropTable(fx, schema::table::Administration));
+    QVERIFY(test::dropTable(fx, store::schema::table::Administration));
     QTemporaryDir out;
     auto outputs = [&](const QString &tag) {
       QStringList all;
@@ -233,7 +233,7 @@ private slots:
     const QString latest = tmp.filePath("latest.csv"), every = tmp.filePath("every.csv");
     QCOMPARE(runCli(fx, {"export-scores", latest}).code, 0);
     QCOMPARE(runCli(fx, {"export-scores", "--all-administrations", every}).code, 0);
-    auto rows = [](const QString &path) { return csv::parse(readAll(path))->rows; };
+    auto rows = [](const QString &path) { return profiles::csv::parse(readAll(path))->rows; };
     QCOMPARE(rows(latest).size(), 3);
     QCOMPARE(rows(latest)[0], profiles::exportHeader());
     const QList<QStringList> all = rows(every);
@@ -298,7 +298,7 @@ private slots:
       QString target;
       const char *entry;
     } exports[] = {
-        {fx.dir().file(schema::file::Subjects), "refused export"},
+        {fx.dir().file(store::schema::file::Subjects), "refused export"},
         {tmp.filePath("no such folder/scores.csv"), "failed export"},
         {tmp.filePath("scores.csv"), "export"},
     };
@@ -314,13 +314,14 @@ private slots:
     if (fx.engine() == test::Engine::Files) {
       // The norms' file refuses the new rows: the import rolls back in it, and the register beside
       // it, which keeps the trail, names no import.
-      QVERIFY(fx.sql(schema::file::Norms, "CREATE TRIGGER refuse BEFORE INSERT ON \"TTT\" BEGIN SELECT RAISE(ABORT, "
-                                          "'refused'); END"));
+      QVERIFY(fx.sql(store::schema::file::Norms,
+                     "CREATE TRIGGER refuse BEFORE INSERT ON \"TTT\" BEGIN SELECT RAISE(ABORT, "
+                     "'refused'); END"));
       const auto failed = runCli(fx, import);
       QCOMPARE(failed.code, 1);
       QVERIFY2(failed.err.contains("nothing was changed"), qPrintable(failed.err));
       QCOMPARE(entriesOf(fx, "norms import"), 0);
-      QVERIFY(fx.sql(schema::file::Norms, "DROP TRIGGER refuse"));
+      QVERIFY(fx.sql(store::schema::file::Norms, "DROP TRIGGER refuse"));
     }
     const auto imported = runCli(fx, import);
     QVERIFY2(imported.code == 0, qPrintable(imported.err));
@@ -340,8 +341,8 @@ private slots:
     const QByteArray earlier = readAll(backup);
     QVERIFY(!earlier.isEmpty());
     fx.addSubject("2"); // the register changes; the earlier backup must not
-    QVERIFY(fx.sql(schema::file::Subjects, "CREATE TRIGGER refuse BEFORE INSERT ON vorp_audit BEGIN SELECT "
-                                           "RAISE(ABORT, 'the trail refuses'); END"));
+    QVERIFY(fx.sql(store::schema::file::Subjects, "CREATE TRIGGER refuse BEFORE INSERT ON vorp_audit BEGIN SELECT "
+                                                  "RAISE(ABORT, 'the trail refuses'); END"));
     for (const QStringList &args : {QStringList{"profile", "1"}, QStringList{"profile", "1", "--administration", "1"},
                                     QStringList{"history", "1"}, QStringList{"progress", "1"}}) {
       const auto r = runCli(fx, args);

@@ -34,10 +34,10 @@ QByteArray readAll(const QString &path) {
 // A complete norm file in the demonstration values of one sex, as CSV; `edit` may break it.
 QString writeNormFile(const test::ProgramDirFixture &fx, const QString &name, bool girls,
                       const std::function<void(QList<QStringList> &)> &edit = {}) {
-  QList<QStringList> rows{schema::normFields()};
+  QList<QStringList> rows{store::schema::normFields()};
   for (int raw = 0; raw <= 70; ++raw) {
     QStringList r{QString::number(raw)};
-    for (auto code : schema::ScaleCodes)
+    for (auto code : store::schema::ScaleCodes)
       for (bool older : {false, true}) {
         // Distinct from the demonstration values, so a replaced table is recognised.
         const auto n = store::demonstrationNorm(QLatin1String(code), girls, older, raw);
@@ -50,7 +50,7 @@ QString writeNormFile(const test::ProgramDirFixture &fx, const QString &name, bo
     edit(rows);
   QString text;
   for (const QStringList &r : rows)
-    text += csv::record(r);
+    text += profiles::csv::record(r);
   const QString path = fx.path() + "/" + name;
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly))
@@ -148,7 +148,7 @@ private slots:
     fx.setAnswers("6", {{"14", "2"}});
     {
       auto c = fx.norms();
-      QVERIFY(store::deleteByCode(*c, schema::table::BoysNorms, "2").ok());
+      QVERIFY(store::deleteByCode(*c, store::schema::table::BoysNorms, "2").ok());
     }
     auto r = runCli(fx, {"profile", "6"});
     QCOMPARE(r.code, 0);
@@ -192,7 +192,7 @@ private slots:
     QVERIFY2(r.err.contains("demonstration norm table"), qPrintable(r.err));
     const QByteArray bytes = readAll(path);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-    auto parsed = csv::parse(bytes);
+    auto parsed = profiles::csv::parse(bytes);
     QVERIFY(parsed.ok());
     const QList<QStringList> rows = parsed->rows;
     QCOMPARE(rows.size(), 3);
@@ -223,7 +223,7 @@ private slots:
     QCOMPARE(runCli(fx, {"export-scores", path}).code, 0);
     const QByteArray bytes = readAll(path);
     QVERIFY(!bytes.contains('\0'));
-    auto parsed = csv::parse(bytes);
+    auto parsed = profiles::csv::parse(bytes);
     QVERIFY(parsed.ok());
     const QList<QStringList> &rows = parsed->rows;
     QCOMPARE(rows.size(), 3);
@@ -242,22 +242,22 @@ private slots:
     fx.addSubject("1", QStringLiteral("علي"), QStringLiteral("احمدي"));
     fx.addSubject("2", QStringLiteral("مينا"), QStringLiteral("رضايي"));
     fx.addSubject("3");
-    QVERIFY(store::updateByCode(*fx.subjects(), schema::table::Activity, "1",
+    QVERIFY(store::updateByCode(*fx.subjects(), store::schema::table::Activity, "1",
                                 {{"Varzesh111", "=HYPERLINK(\"http://x\")"},
                                  {"Varzesh112", "2"},
                                  {"Doostsamimi", QStringLiteral("2 يا 3")},
                                  {"End6T", QStringLiteral("-\x01خطر, شب")},
                                  {"End7T", "@home\tand +more"}})
                 .ok());
-    QVERIFY(store::deleteByCode(*fx.subjects(), schema::table::Activity, "3").ok());
+    QVERIFY(store::deleteByCode(*fx.subjects(), store::schema::table::Activity, "3").ok());
     const QString scores = fx.path() + "/scores.csv", competence = fx.path() + "/competence.csv";
     auto r = runCli(fx, {"export-scores", scores, "--competence", competence});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(r.out.contains(competence));
-    QCOMPARE(csv::parse(readAll(scores))->rows.size(), 4);
+    QCOMPARE(profiles::csv::parse(readAll(scores))->rows.size(), 4);
     const QByteArray bytes = readAll(competence);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-    const QList<QStringList> rows = csv::parse(bytes)->rows;
+    const QList<QStringList> rows = profiles::csv::parse(bytes)->rows;
     QCOMPARE(rows.size(), 4);
     const QStringList header = rows[0];
     QCOMPARE(header, profiles::competenceExportHeader());
@@ -292,7 +292,7 @@ private slots:
     auto r = runCli(fx, {"norms-import", "--boys", boys, "--girls", girls});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(!store::normsAreDemonstration(fx.dir()).value());
-    const auto rows = normRows(fx, schema::table::GirlsNorms);
+    const auto rows = normRows(fx, store::schema::table::GirlsNorms);
     QCOMPARE(rows.size(), 71);
     QCOMPARE(rows[12].value("ANP2"), QString::number(store::demonstrationNorm("ANP", true, true, 12).tScore + 1));
 
@@ -348,18 +348,18 @@ private slots:
       rows[21][at] = typed; // the row of raw score 20, line 22 of the file
     });
     const QString girls = writeNormFile(fx, "girls.csv", true);
-    const auto before = normRows(fx, schema::table::BoysNorms);
+    const auto before = normRows(fx, store::schema::table::BoysNorms);
     auto r = runCli(fx, {"norms-import", "--boys", boys, "--girls", girls});
     if (stored.isNull()) {
       QVERIFY(r.code != 0);
       const QString where = QStringLiteral("boys.csv: line 22, column %1 (%2)").arg(at + 1).arg(column);
       QVERIFY2(r.err.contains(where), qPrintable(r.err));
       QVERIFY2(r.err.contains(QLatin1Char('"') + typed + QLatin1Char('"')), qPrintable(r.err));
-      QCOMPARE(normRows(fx, schema::table::BoysNorms), before);
+      QCOMPARE(normRows(fx, store::schema::table::BoysNorms), before);
       QVERIFY(store::normsAreDemonstration(fx.dir()).value());
     } else {
       QVERIFY2(r.code == 0, qPrintable(r.err));
-      QCOMPARE(normRows(fx, schema::table::BoysNorms)[20].value(column), stored);
+      QCOMPARE(normRows(fx, store::schema::table::BoysNorms)[20].value(column), stored);
     }
   }
 
@@ -369,7 +369,7 @@ private slots:
     const QString girls = writeNormFile(fx, "girls.csv", true);
     QFile huge(fx.path() + "/boys.csv");
     QVERIFY(huge.open(QIODevice::WriteOnly));
-    QVERIFY(huge.write(csv::record(schema::normFields()).toUtf8()) > 0);
+    QVERIFY(huge.write(profiles::csv::record(store::schema::normFields()).toUtf8()) > 0);
     QVERIFY(huge.resize(30 * 1024 * 1024));
     huge.close();
     auto r = runCli(fx, {"norms-import", "--boys", huge.fileName(), "--girls", girls});
@@ -421,15 +421,15 @@ private slots:
     };
     const QString boys = writeNormFile(fx, "boys.csv", false, breakGirls ? nullptr : std::function(breakIt));
     const QString girls = writeNormFile(fx, "girls.csv", true, breakGirls ? std::function(breakIt) : nullptr);
-    const auto boysBefore = normRows(fx, schema::table::BoysNorms);
-    const auto girlsBefore = normRows(fx, schema::table::GirlsNorms);
+    const auto boysBefore = normRows(fx, store::schema::table::BoysNorms);
+    const auto girlsBefore = normRows(fx, store::schema::table::GirlsNorms);
 
     auto r = runCli(fx, {"norms-import", "--boys", boys, "--girls", girls});
     QVERIFY(r.code != 0);
     QVERIFY2(r.err.contains(said), qPrintable(r.err));
     QVERIFY(r.err.contains(breakGirls ? "girls.csv" : "boys.csv"));
-    QCOMPARE(normRows(fx, schema::table::BoysNorms), boysBefore);
-    QCOMPARE(normRows(fx, schema::table::GirlsNorms), girlsBefore);
+    QCOMPARE(normRows(fx, store::schema::table::BoysNorms), boysBefore);
+    QCOMPARE(normRows(fx, store::schema::table::GirlsNorms), girlsBefore);
     QVERIFY(store::normsAreDemonstration(fx.dir()).value());
   }
   // The scores without names: a pseudonym per code, the keyed hash of it, the same from export to
@@ -448,12 +448,13 @@ private slots:
                   QStringLiteral("نه سال"));
     {
       auto c = fx.subjects();
-      QVERIFY(store::updateFirstByCode(*c, schema::table::IDE, "C-1001",
-                                       {{schema::field::TavaloodDate, birth},
-                                        {schema::field::Taf, note},
-                                        {schema::field::Takmilkonandeh, QStringLiteral("فاطمه")}})
+      QVERIFY(store::updateFirstByCode(*c, store::schema::table::Subject, "C-1001",
+                                       {{store::schema::field::BirthDate, birth},
+                                        {store::schema::field::SyndromeInterpretation, note},
+                                        {store::schema::field::Informant, QStringLiteral("فاطمه")}})
                   .valueOr(false));
-      QVERIFY(store::updateFirstByCode(*c, schema::table::Answer, "C-1001", {{schema::field::Item56Description, note}})
+      QVERIFY(store::updateFirstByCode(*c, store::schema::table::Answer, "C-1001",
+                                       {{store::schema::field::Item56Description, note}})
                   .valueOr(false));
     }
     QTemporaryDir tmp;
@@ -474,19 +475,19 @@ private slots:
       QVERIFY2(!bytes.contains(absent.toUtf8()), qPrintable(absent));
     const QString keyQuery = QStringLiteral("SELECT %1 FROM vorp_pseudonym_key")
                                  .arg(fx.engine() == test::Engine::Server ? "encode(key, 'hex')" : "key");
-    const auto keyRows =
-        fx.engine() == test::Engine::Server ? fx.server()->query(keyQuery) : fx.query(schema::file::Subjects, keyQuery);
+    const auto keyRows = fx.engine() == test::Engine::Server ? fx.server()->query(keyQuery)
+                                                             : fx.query(store::schema::file::Subjects, keyQuery);
     QCOMPARE(keyRows.size(), 1);
     const QByteArray key = QByteArray::fromHex(keyRows[0][0].toLatin1());
     QCOMPARE(key.size(), 32);
     QVERIFY(!bytes.contains(key) && !bytes.toLower().contains(key.toHex()) &&
             !bytes.toUpper().contains(key.toHex().toUpper()));
 
-    auto rows = csv::parse(bytes)->rows;
+    auto rows = profiles::csv::parse(bytes)->rows;
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0], profiles::deidentifiedHeader());
     const QStringList header = rows.takeFirst();
-    const QList<QStringList> namedRows = csv::parse(readAll(named))->rows;
+    const QList<QStringList> namedRows = profiles::csv::parse(readAll(named))->rows;
     const QStringList namedHeader = namedRows[0];
     // Each line is its code's keyed hash, with its sex, age and scores as the named export gives them.
     struct Expected {

@@ -23,7 +23,7 @@ void setNorm(const test::ProgramDirFixture &fx, const char *table, const QString
 
 // The two norm cells of a scale in an age group.
 store::Row cells(const QString &scale, bool older, const QString &t, const QString &percentile) {
-  const auto cols = schema::normColumns(scale, older);
+  const auto cols = store::schema::normColumns(scale, older);
   return {{cols.tScore, t}, {cols.percentile, percentile}};
 }
 store::Row operator+(store::Row a, const store::Row &b) {
@@ -33,7 +33,7 @@ store::Row operator+(store::Row a, const store::Row &b) {
 
 NormTable boysTable(const test::ProgramDirFixture &fx) {
   auto c = fx.norms();
-  auto t = NormTable::load(*c, schema::table::BoysNorms);
+  auto t = NormTable::load(*c, store::schema::table::BoysNorms);
   if (!t)
     qFatal("cannot read norms: %s", qPrintable(t.error()));
   return t.value();
@@ -86,7 +86,7 @@ private slots:
     QFETCH(QString, shown);
     QFETCH(int, range);
     test::ProgramDirFixture fx;
-    setNorm(fx, schema::table::BoysNorms, "5", cells("AD", false, stored, "93"));
+    setNorm(fx, store::schema::table::BoysNorms, "5", cells("AD", false, stored, "93"));
     scoring::Scores s;
     s[scoring::scale("AD")] = 5;
     const Profile p = buildProfile(ProfileKind::Syndrome, s, boysTable(fx), false);
@@ -118,7 +118,7 @@ private slots:
     QFETCH(QString, adT);
     QFETCH(QString, adhPercentile);
     test::ProgramDirFixture fx;
-    setNorm(fx, schema::table::BoysNorms, "4",
+    setNorm(fx, store::schema::table::BoysNorms, "4",
             cells("AD", false, "61", "") + cells("AD", true, "71", "") + cells("ADH", false, "55", "young ADHD") +
                 cells("ADH", true, "56", "old ADH2D"));
     scoring::Scores s;
@@ -149,14 +149,16 @@ private slots:
     QFETCH(QString, sex);
     QFETCH(QString, age);
     QFETCH(int, problem);
-    const scoring::ScoringResult r = scoring::particulars({{schema::field::Jens, sex}, {schema::field::Sen, age}});
+    const scoring::ScoringResult r =
+        scoring::particulars({{store::schema::field::Sex, sex}, {store::schema::field::Age, age}});
     QCOMPARE(int(problemOf(r)), problem);
   }
 
   // AD 5, WD 3, SC 2, RB 4, AG 6: Int 10 and Ext 10, looked up with those sums.
   void compositesFromSyndromeScores() {
     test::ProgramDirFixture fx;
-    setNorm(fx, schema::table::BoysNorms, "10", cells("Ext", false, "58", "79") + cells("Int", false, "66", "95"));
+    setNorm(fx, store::schema::table::BoysNorms, "10",
+            cells("Ext", false, "58", "79") + cells("Int", false, "66", "95"));
     scoring::Scores s;
     for (auto [code, raw] : {std::pair{"AD", 5}, {"WD", 3}, {"SC", 2}, {"RB", 4}, {"AG", 6}})
       s.values[scoring::scaleIndex(code)] = raw;
@@ -177,7 +179,7 @@ private slots:
     test::ProgramDirFixture fx;
     {
       auto c = fx.norms();
-      QCOMPARE(store::deleteByCode(*c, schema::table::BoysNorms, "7").valueOr(0), 1);
+      QCOMPARE(store::deleteByCode(*c, store::schema::table::BoysNorms, "7").valueOr(0), 1);
     }
     scoring::Scores s;
     s[scoring::scale("WD")] = 7;

@@ -251,9 +251,10 @@ private slots:
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("other");
-    QTest::newRow("syndrome") << int(ProfileKind::Syndrome) << QString(schema::field::Taf)
-                              << QString(schema::field::Taf2);
-    QTest::newRow("dsm") << int(ProfileKind::Dsm) << QString(schema::field::Taf2) << QString(schema::field::Taf);
+    QTest::newRow("syndrome") << int(ProfileKind::Syndrome) << QString(store::schema::field::SyndromeInterpretation)
+                              << QString(store::schema::field::DsmInterpretation);
+    QTest::newRow("dsm") << int(ProfileKind::Dsm) << QString(store::schema::field::DsmInterpretation)
+                         << QString(store::schema::field::SyndromeInterpretation);
   }
   void saveWritesItsOwnField() {
     QFETCH(int, kind);
@@ -284,7 +285,7 @@ private slots:
     open(o, ProfileKind::Syndrome);
     {
       auto c = o.fx.subjects();
-      QVERIFY(store::deleteByCode(*c, schema::table::IDE, "7").ok());
+      QVERIFY(store::deleteByCode(*c, store::schema::table::Subject, "7").ok());
     }
     QTest::mouseClick(o.button("viewInterpretationButton"), Qt::LeftButton);
     QTest::keyClicks(o.box(), QStringLiteral("note"));
@@ -301,7 +302,9 @@ private slots:
     open(o, ProfileKind::Dsm);
     {
       auto c = o.fx.subjects();
-      QVERIFY(store::updateByCode(*c, schema::table::IDE, "7", {{schema::field::Taf2, "از جاي ديگر"}}).ok());
+      QVERIFY(store::updateByCode(*c, store::schema::table::Subject, "7",
+                                  {{store::schema::field::DsmInterpretation, "از جاي ديگر"}})
+                  .ok());
     }
     activate(o.window);
     QCOMPARE(o.window->storedInterpretation(), QStringLiteral("از جاي ديگر"));
@@ -352,7 +355,9 @@ private slots:
                                             "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
     {
       auto c = fx.subjects();
-      QVERIFY(store::updateByCode(*c, schema::table::IDE, "7", {{schema::field::Taf, "از جای دیگر"}}).ok());
+      QVERIFY(store::updateByCode(*c, store::schema::table::Subject, "7",
+                                  {{store::schema::field::SyndromeInterpretation, "از جای دیگر"}})
+                  .ok());
     }
     activate(syndrome);
     QCOMPARE(syndrome->storedInterpretation(), QStringLiteral("از جای دیگر"));

@@ -27,8 +27,8 @@
 
 using namespace vorp;
 using reports::ui::HistoryWindow;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 
@@ -62,7 +62,7 @@ struct ThreeAdministrations {
   }
   void interpret(const QString &text) const {
     auto c = fx.subjects();
-    QVERIFY(store::updateByCode(*c, t::IDE, "5", {{f::Taf, text}}).ok());
+    QVERIFY(store::updateByCode(*c, t::Subject, "5", {{f::SyndromeInterpretation, text}}).ok());
   }
   void begin(const char *date, const QString &relation, const QString &informant) const {
     auto c = fx.subjects();
@@ -176,7 +176,7 @@ private slots:
     QCOMPARE(h.table()->rowCount(), 2);
     QCOMPARE(maintenance::safetyCopies(h.fx.dir()).size(), 1);
     QVERIFY(plain(h.messages.last().text).contains(maintenance::safetyCopies(h.fx.dir()).first().name));
-    QCOMPARE(h.fx.ideRow("5").value(f::Taf), QStringLiteral("دوم"));
+    QCOMPARE(h.fx.ideRow("5").value(f::SyndromeInterpretation), QStringLiteral("دوم"));
     QCOMPARE(h.fx.answerRow("5").value("7"), QStringLiteral("1"));
 
     h.table()->setCurrentCell(0, 0);

@@ -33,15 +33,15 @@ void prepare(const test::ProgramDirFixture &fx) {
   fx.addSubject(QStringLiteral("5"));
   fx.answerAll(QStringLiteral("5"), QStringLiteral("1"));
   auto subjects = fx.subjects();
-  QVERIFY(store::updateByCode(*subjects, schema::table::IDE, QStringLiteral("5"),
-                              {{schema::field::Taf, QStringLiteral("Stored-Syndrome\r\n")},
-                               {schema::field::Taf2, QStringLiteral("Stored-Dsm\r\n")}})
+  QVERIFY(store::updateByCode(*subjects, store::schema::table::Subject, QStringLiteral("5"),
+                              {{store::schema::field::SyndromeInterpretation, QStringLiteral("Stored-Syndrome\r\n")},
+                               {store::schema::field::DsmInterpretation, QStringLiteral("Stored-Dsm\r\n")}})
               .ok());
   auto settings = fx.settings();
-  auto rows = store::selectAll(*settings, schema::table::Theme);
-  QVERIFY(store::updateById(*settings, schema::table::Theme, store::rowId(rows->first()),
-                            {{schema::field::Name, QStringLiteral("Clinic-Name")},
-                             {schema::field::Adress, QStringLiteral("Address-Line")}})
+  auto rows = store::selectAll(*settings, store::schema::table::Theme);
+  QVERIFY(store::updateById(*settings, store::schema::table::Theme, store::rowId(rows->first()),
+                            {{store::schema::field::ClinicName, QStringLiteral("Clinic-Name")},
+                             {store::schema::field::ClinicAddress, QStringLiteral("Address-Line")}})
               .ok());
 }
 
@@ -88,11 +88,12 @@ private slots:
           reports::docx::readPart(readFile(docx), reports::docx::part::Body).valueOr(QByteArray()));
     };
     // A record with only unticked boxes and derived flags is as good as empty.
-    QVERIFY(store::updateByCode(*fx.subjects(), schema::table::Activity, "5", {{"Varzesh14", "0"}, {"Kanoon111", "0"}})
+    QVERIFY(store::updateByCode(*fx.subjects(), store::schema::table::Activity, "5",
+                                {{"Varzesh14", "0"}, {"Kanoon111", "0"}})
                 .ok());
     QVERIFY(!body().contains(heading));
 
-    QVERIFY(store::updateByCode(*fx.subjects(), schema::table::Activity, "5",
+    QVERIFY(store::updateByCode(*fx.subjects(), store::schema::table::Activity, "5",
                                 {{"Varzesh111", "Swimming"}, {"Varzesh112", "3"}, {"End7T", "Kind-Child"}})
                 .ok());
     const QString filled = body();

@@ -21,8 +21,8 @@ using namespace vorp::reports;
 
 namespace {
 
-clinic::Header sampleClinic(bool printLogo, bool hasLogo) {
-  clinic::Header h;
+store::clinic::Header sampleClinic(bool printLogo, bool hasLogo) {
+  store::clinic::Header h;
   h.name = QStringLiteral("Clinic-Name");
   h.address = QStringLiteral("Address-Line");
   h.contactBlock = QStringLiteral("Phone-1\r\nMail-2\r\n");
@@ -41,7 +41,7 @@ QHash<QString, ReportElement> byName(const QList<ReportElement> &elements) {
   return out;
 }
 
-QImage renderDataReport(const ProfileOutput &p, const clinic::Header &h) {
+QImage renderDataReport(const ProfileOutput &p, const store::clinic::Header &h) {
   return test::renderPage(dataReportLayout(), 60,
                           [&](QPainter &painter, const QSizeF &page) { paintDataReport(painter, page, p, h); });
 }
@@ -132,7 +132,7 @@ private slots:
     QFETCH(bool, hasLogo);
     QFETCH(bool, shown);
     const ProfileOutput p = test::sampleProfile();
-    const clinic::Header h = sampleClinic(printLogo, hasLogo);
+    const store::clinic::Header h = sampleClinic(printLogo, hasLogo);
     QCOMPARE(byName(dataReportElements(p, h)).contains("logo"), shown);
     // On the page: the middle of the logo box is the logo's colour only when it is printed, and the
     // rest of the page is printed either way.
@@ -203,10 +203,11 @@ private slots:
     test::ProgramDirFixture fx;
     {
       auto settings = fx.settings();
-      auto rows = store::selectAll(*settings, schema::table::Theme);
-      QVERIFY(store::updateById(
-                  *settings, schema::table::Theme, store::rowId(rows->first()),
-                  {{schema::field::Name, "Clinic-Name"}, {schema::field::T2, "Phone-2"}, {schema::field::Check1, "1"}})
+      auto rows = store::selectAll(*settings, store::schema::table::Theme);
+      QVERIFY(store::updateById(*settings, schema::table::Theme, store::rowId(rows->first()),
+                                {{store::schema::field::ClinicName, "Clinic-Name"},
+                                 {store::schema::field::Telegram, "Phone-2"},
+                                 {store::schema::field::PrintLogo, "1"}})
                   .ok());
     }
     QImage logo(100, 100, QImage::Format_RGB32);
@@ -303,7 +304,7 @@ private slots:
 
   void unreadableSettingsAreNamed() {
     test::ProgramDirFixture fx;
-    QFile theme(fx.dir().file(schema::file::Settings));
+    QFile theme(fx.dir().file(store::schema::file::Settings));
     QVERIFY(theme.open(QIODevice::WriteOnly | QIODevice::Truncate));
     theme.write(QByteArray(4096, 'x'));
     theme.close();

@@ -61,10 +61,11 @@ private slots:
     test::ProgramDirFixture fx;
     fx.addSubject(QStringLiteral("7"));
     fx.answerAll(QStringLiteral("7"), QStringLiteral("1"));
-    const char *field = kind == int(profiles::ProfileKind::Dsm) ? schema::field::Taf2 : schema::field::Taf;
+    const char *field = kind == int(profiles::ProfileKind::Dsm) ? store::schema::field::DsmInterpretation
+                                                                : store::schema::field::SyndromeInterpretation;
     {
       auto subjects = fx.subjects();
-      QVERIFY(store::updateByCode(*subjects, schema::table::IDE, QStringLiteral("7"),
+      QVERIFY(store::updateByCode(*subjects, store::schema::table::Subject, QStringLiteral("7"),
                                   {{field, QStringLiteral("Stored-Text")}})
                   .ok());
     }

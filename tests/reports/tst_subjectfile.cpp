@@ -1,3 +1,4 @@
+#include "base/Texts.h"
 #include "base/ui/Desktop.h"
 #include "reports/ui/SubjectFileWindow.h"
 #include "shell/ui/Features.h"
@@ -24,7 +25,6 @@ using vorp::reports::ui::SubjectFileWindow;
 namespace wt = vorp::test::workbook;
 
 namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 // A subject-file window over a fresh program directory with subjects 1 (answered "0" throughout) and
 // 2, recording every message and answering every prompt from a script.
@@ -74,7 +74,7 @@ class TestSubjectFile : public QObject {
 private slots:
   void opensWithOnlySelectionEnabled() {
     Fixture f;
-    QCOMPARE(f.w->windowTitle(), t(wbt::SubjectFileCaption));
+    QCOMPARE(f.w->windowTitle(), vorp::t(wbt::SubjectFileCaption));
     QCOMPARE(f.w->layoutDirection(), Qt::RightToLeft);
     const QList<QPair<const char *, const char *>> buttons{{"selectSubjectButton", wbt::BtnSelectSubject},
                                                            {"chooseWorkbookButton", wbt::BtnChooseWorkbook},
@@ -84,21 +84,21 @@ private slots:
                                                            {"saveBlankButton", wbt::BtnSaveBlank}};
     for (const auto &[name, caption] : buttons) {
       QVERIFY2(f.button(name), name);
-      QCOMPARE(f.button(name)->text(), t(caption));
+      QCOMPARE(f.button(name)->text(), vorp::t(caption));
     }
     QVERIFY(f.button("selectSubjectButton")->isEnabled());
     QVERIFY(!f.button("chooseWorkbookButton")->isEnabled());
     QVERIFY(!f.button("saveButton")->isEnabled());
     QVERIFY(f.nameLine().isEmpty());
-    QCOMPARE(f.w->findChild<QLabel *>("nameCaption")->text(), t(wbt::NameLabel));
+    QCOMPARE(f.w->findChild<QLabel *>("nameCaption")->text(), vorp::t(wbt::NameLabel));
   }
 
   void selection_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("empty code") << "" << t(vorp::subjects::texts::MustEnterCode);
-    QTest::newRow("unknown code") << "99" << t(vorp::subjects::texts::NoSuchSubject);
-    QTest::newRow("code with a blank") << "1 " << t(vorp::subjects::texts::NoSuchSubject);
+    QTest::newRow("empty code") << "" << vorp::t(vorp::subjects::texts::MustEnterCode);
+    QTest::newRow("unknown code") << "99" << vorp::t(vorp::subjects::texts::NoSuchSubject);
+    QTest::newRow("code with a blank") << "1 " << vorp::t(vorp::subjects::texts::NoSuchSubject);
   }
   void selection() {
     QFETCH(QString, code);
@@ -130,12 +130,14 @@ private slots:
   void selectionMakesTheAnswerRow() {
     Fixture f;
     auto c = f.fx.subjects();
-    QVERIFY(store::insertRow(*c, schema::table::IDE, {{schema::field::Code, "5"}, {schema::field::FName, "ب"}}).ok());
-    QCOMPARE(store::selectByCode(*c, schema::table::Answer, "5")->size(), 0);
+    QVERIFY(store::insertRow(*c, store::schema::table::Subject,
+                             {{store::schema::field::Code, "5"}, {store::schema::field::FirstName, "ب"}})
+                .ok());
+    QCOMPARE(store::selectByCode(*c, store::schema::table::Answer, "5")->size(), 0);
     f.select("5");
-    QCOMPARE(store::selectByCode(*c, schema::table::Answer, "5")->size(), 1);
+    QCOMPARE(store::selectByCode(*c, store::schema::table::Answer, "5")->size(), 1);
     f.select("5");
-    QCOMPARE(store::selectByCode(*c, schema::table::Answer, "5")->size(), 1);
+    QCOMPARE(store::selectByCode(*c, store::schema::table::Answer, "5")->size(), 1);
     QVERIFY(f.messages.messages.isEmpty());
   }
 
@@ -146,16 +148,16 @@ private slots:
     f.choose(path);
     QCOMPARE(f.prompts.asked.last().kind, QStringLiteral("open"));
     QCOMPARE(f.prompts.asked.last().filter, QStringLiteral("همه فایل‌ها (*.*);;xlsx (*.xlsx);;xls (*.xls)"));
-    QCOMPARE(f.messages.last().title, t(wbt::MessageTitle));
-    QCOMPARE(f.messages.last().text, t(wbt::ReadDone));
+    QCOMPARE(f.messages.last().title, vorp::t(wbt::MessageTitle));
+    QCOMPARE(f.messages.last().text, vorp::t(wbt::ReadDone));
     QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Information);
     QVERIFY(f.button("saveButton")->isEnabled());
     // Nothing is stored before "ذخیره".
     QCOMPARE(f.fx.answerRow("1").value("1"), QStringLiteral("0"));
 
     f.click("saveButton");
-    QCOMPARE(f.messages.last().title, t(wbt::MessageTitle));
-    QCOMPARE(f.messages.last().text, t(wbt::Saved));
+    QCOMPARE(f.messages.last().title, vorp::t(wbt::MessageTitle));
+    QCOMPARE(f.messages.last().text, vorp::t(wbt::Saved));
     QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Warning);
     const store::Row a = f.fx.answerRow("1");
     QCOMPARE(a.value("1"), QStringLiteral("2"));
@@ -214,10 +216,10 @@ private slots:
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.last().title, title);
     if (title == "خطای A3") {
-      QCOMPARE(f.messages.last().text, t(wbt::NoFileText));
+      QCOMPARE(f.messages.last().text, vorp::t(wbt::NoFileText));
       QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Warning);
     } else if (title == "خطای A1") {
-      QCOMPARE(f.messages.last().text, t(wbt::WrongMarkerText));
+      QCOMPARE(f.messages.last().text, vorp::t(wbt::WrongMarkerText));
       QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Information);
     } else {
       QCOMPARE(f.messages.last().text, f.unreadableText());
@@ -227,7 +229,7 @@ private slots:
     QCOMPARE(f.w->answerSlots(), first);
     QVERIFY(f.button("saveButton")->isEnabled());
     f.click("saveButton");
-    QCOMPARE(f.messages.last().text, t(wbt::Saved));
+    QCOMPARE(f.messages.last().text, vorp::t(wbt::Saved));
     QCOMPARE(f.fx.answerRow("1").value("1"), QStringLiteral("1"));
     QCOMPARE(f.fx.answerRow("1").value("113"), QStringLiteral("1"));
   }
@@ -236,10 +238,10 @@ private slots:
     Fixture f;
     const QStringList lines = f.unreadableText().split('\n');
     QCOMPARE(lines.size(), 5);
-    QCOMPARE(lines[0], t(wbt::UnreadableLine1));
-    QCOMPARE(lines[1], t(wbt::UnreadableLine2));
+    QCOMPARE(lines[0], vorp::t(wbt::UnreadableLine1));
+    QCOMPARE(lines[1], vorp::t(wbt::UnreadableLine2));
     QCOMPARE(lines[2], QString());
-    QCOMPARE(lines[3], t(wbt::UnreadableLine4));
+    QCOMPARE(lines[3], vorp::t(wbt::UnreadableLine4));
     QVERIFY(lines[4].startsWith(" \u2066\u200ehttps://") && lines[4].endsWith("\u200e\u2069 "));
   }
 
@@ -247,15 +249,15 @@ private slots:
     Fixture f;
     f.select("1");
     f.choose(f.workbook("good.xlsx", 2));
-    QVERIFY(f.fx.sql(schema::file::Subjects,
+    QVERIFY(f.fx.sql(store::schema::file::Subjects,
                      "CREATE TRIGGER refuse BEFORE UPDATE ON \"Answer\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     f.messages.clear();
     f.click("saveButton");
     QCOMPARE(f.messages.messages.size(), 1);
-    QCOMPARE(f.messages.last().title, t(wbt::ErrorTitle));
+    QCOMPARE(f.messages.last().title, vorp::t(wbt::ErrorTitle));
     QCOMPARE(f.messages.last().icon, vorp::ui::Icon::Error);
     QVERIFY(f.messages.last().text.contains("disk full"));
-    QVERIFY(!f.messages.texts().contains(t(wbt::Saved)));
+    QVERIFY(!f.messages.texts().contains(vorp::t(wbt::Saved)));
     QCOMPARE(f.fx.answerRow("1").value("1"), QStringLiteral("0"));
     // The slots are still there to save once the problem is fixed.
     QVERIFY(f.button("saveButton")->isEnabled());
@@ -282,14 +284,14 @@ private slots:
     f.prompts.nextFile(path);
     f.click("saveBlankButton");
     QCOMPARE(f.prompts.asked.last().kind, QStringLiteral("save"));
-    QCOMPARE(f.messages.last().text, t(wbt::BlankSaved));
+    QCOMPARE(f.messages.last().text, vorp::t(wbt::BlankSaved));
     const auto read = workbook::readAnswerWorkbook(path + ".xlsx");
     QVERIFY2(read.ok(), qPrintable(read.detail));
 
     f.prompts.nextFile(f.files.filePath("missing folder/blank.xlsx"));
     f.click("saveBlankButton");
-    QCOMPARE(f.messages.last().title, t(wbt::ErrorTitle));
-    QVERIFY(f.messages.last().text.startsWith(t(wbt::BlankNotSaved).section('\n', 0, 0)));
+    QCOMPARE(f.messages.last().title, vorp::t(wbt::ErrorTitle));
+    QVERIFY(f.messages.last().text.startsWith(vorp::t(wbt::BlankNotSaved).section('\n', 0, 0)));
 
     const int before = f.messages.messages.size();
     f.click("saveBlankButton"); // cancelled: nothing happens
@@ -309,7 +311,7 @@ private slots:
     test::ProgramDirFixture fx;
     vorp::ui::AppContext ctx;
     ctx.dir = fx.dir();
-    vorp::ui::MainWindow main(ctx);
+    vorp::shell::ui::MainWindow main(ctx);
     main.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(vorp::hooks<vorp::ui::Features>().subjectFile);
     bool seen = false;

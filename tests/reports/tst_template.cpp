@@ -55,8 +55,8 @@ void writeFile(const QString &path, const QByteArray &bytes) {
 
 void setClinic(const test::ProgramDirFixture &fx, const store::Row &values) {
   auto settings = fx.settings();
-  auto rows = store::selectAll(*settings, schema::table::Theme);
-  QVERIFY(store::updateById(*settings, schema::table::Theme, store::rowId(rows->first()), values).ok());
+  auto rows = store::selectAll(*settings, store::schema::table::Theme);
+  QVERIFY(store::updateById(*settings, store::schema::table::Theme, store::rowId(rows->first()), values).ok());
 }
 
 } // namespace
@@ -249,8 +249,9 @@ private slots:
   void reportFromTheProgramDirectory() {
     test::ProgramDirFixture fx;
     // Empty clinic fields give no line among the contact lines.
-    setClinic(fx,
-              {{schema::field::Adress, "Address-Line"}, {schema::field::T1, "Phone-1"}, {schema::field::T3, "Mail-3"}});
+    setClinic(fx, {{store::schema::field::ClinicAddress, "Address-Line"},
+                   {store::schema::field::Email, "Phone-1"},
+                   {store::schema::field::Instagram, "Mail-3"}});
     QImage logo(60, 60, QImage::Format_RGB32);
     logo.fill(test::LogoColour);
     QVERIFY(logo.save(fx.dir().logoFile(), "JPG"));

@@ -1,3 +1,4 @@
+#include "base/Texts.h"
 #include "cli/Commands.h"
 #include "store/Administrations.h"
 #include "store/Database.h"
@@ -21,10 +22,6 @@ using test::runCli;
 namespace wt = vorp::test::workbook;
 namespace rt = vorp::workbook::texts;
 
-namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
-} // namespace
-
 // vorp-cli import-workbook and blank-workbook: the window's steps and messages, for scripts.
 class TestWorkbookCli : public QObject {
   Q_OBJECT
@@ -32,11 +29,11 @@ private slots:
   void importFailures_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty code") << QStringList{"", "FILE"} << t(vorp::subjects::texts::MustEnterCode);
-    QTest::newRow("unknown code") << QStringList{"42", "FILE"} << t(vorp::subjects::texts::NoSuchSubject);
-    QTest::newRow("wrong marker") << QStringList{"1", "MARKER"} << t(rt::WrongMarkerText);
-    QTest::newRow("not a workbook") << QStringList{"1", "TEXT"} << t(rt::UnreadableLine1);
-    QTest::newRow("no such file") << QStringList{"1", "MISSING"} << t(rt::UnreadableLine1);
+    QTest::newRow("empty code") << QStringList{"", "FILE"} << vorp::t(vorp::subjects::texts::MustEnterCode);
+    QTest::newRow("unknown code") << QStringList{"42", "FILE"} << vorp::t(vorp::subjects::texts::NoSuchSubject);
+    QTest::newRow("wrong marker") << QStringList{"1", "MARKER"} << vorp::t(rt::WrongMarkerText);
+    QTest::newRow("not a workbook") << QStringList{"1", "TEXT"} << vorp::t(rt::UnreadableLine1);
+    QTest::newRow("no such file") << QStringList{"1", "MISSING"} << vorp::t(rt::UnreadableLine1);
     QTest::newRow("missing argument") << QStringList{"1"} << "usage";
   }
   void importFailures() {
@@ -58,7 +55,7 @@ private slots:
     const CliRun r = runCli(fx, QStringList{"import-workbook"} + args);
     QVERIFY(r.code != 0);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QVERIFY(!r.out.contains(t(rt::Saved)));
+    QVERIFY(!r.out.contains(vorp::t(rt::Saved)));
     QCOMPARE(fx.answerRow("1").value("1"), QStringLiteral("0"));
   }
 
@@ -70,7 +67,7 @@ private slots:
     const QString blank = tmp.filePath("VORP-Excel.xlsx");
     CliRun r = runCli(fx, {"blank-workbook", blank});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out.trimmed(), t(rt::BlankSaved));
+    QCOMPARE(r.out.trimmed(), vorp::t(rt::BlankSaved));
 
     wt::AnswerSheet filled = wt::defaultSheet();
     for (int slot = 1; slot <= workbook::SlotCount; ++slot)
@@ -79,7 +76,7 @@ private slots:
     QVERIFY(wt::writeAnswerXlsx(answers, filled));
     r = runCli(fx, {"import-workbook", "3", answers});
     QCOMPARE(r.code, 0);
-    QVERIFY(r.out.contains(t(rt::Saved)));
+    QVERIFY(r.out.contains(vorp::t(rt::Saved)));
     QVERIFY(r.err.isEmpty());
     const store::Row a = fx.answerRow("3");
     QCOMPARE(a.value("1"), QString::number(7 % 3));
@@ -115,14 +112,14 @@ private slots:
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(r.out.contains("administration 2"));
     QCOMPARE(fx.answerRow("3").value("1"), QStringLiteral("1"));
-    QCOMPARE(fx.ideRow("3").value(schema::field::Takmilkonandeh), QStringLiteral("پدر رضا"));
+    QCOMPARE(fx.ideRow("3").value(store::schema::field::Informant), QStringLiteral("پدر رضا"));
     auto c = fx.subjects();
     auto all = store::administrationsOf(*c, "3");
     QVERIFY(all.ok());
     QCOMPARE(all->size(), 2);
     QCOMPARE(all->at(0).answers.value("1"), QStringLiteral("2"));
     QCOMPARE(all->at(1).entry, store::EntryRoute::Workbook);
-    QCOMPARE(all->at(1).date, fx.ideRow("3").value(schema::field::DateTakmil));
+    QCOMPARE(all->at(1).date, fx.ideRow("3").value(store::schema::field::CompletionDate));
     QVERIFY(all->at(1).date != QStringLiteral("1402/05/09"));
     // The options belong to a new administration only.
     QCOMPARE(runCli(fx, {"import-workbook", "3", answers, "--informant", "x"}).code, 2);
@@ -150,7 +147,7 @@ private slots:
     for (int s = 1; s <= Programs; ++s) {
       const CliRun r = test::finishCliProcess(*running[s - 1]);
       QVERIFY2(r.code == 0, qPrintable(QStringLiteral("subject %1: %2").arg(s).arg(r.err)));
-      QVERIFY(r.out.contains(t(rt::Saved)));
+      QVERIFY(r.out.contains(vorp::t(rt::Saved)));
     }
     for (int s = 1; s <= Programs; ++s) {
       const store::Row a = fx.answerRow(QString::number(s));
@@ -172,16 +169,16 @@ private slots:
       store::Transaction tx(*c);
       for (int i = 1; i <= 3000; ++i) {
         const QString code = QString::number(i);
-        QVERIFY(store::insertRow(*c, schema::table::IDE,
-                                 {{schema::field::Code, code},
-                                  {schema::field::FName, "نام"},
-                                  {schema::field::Jens, "پسر"},
-                                  {schema::field::Sen, "9"}}));
-        store::Row answers{{schema::field::Code, code}};
-        for (int item = 1; item <= schema::ItemCount; ++item)
+        QVERIFY(store::insertRow(*c, store::schema::table::Subject,
+                                 {{store::schema::field::Code, code},
+                                  {store::schema::field::FirstName, "نام"},
+                                  {store::schema::field::Sex, "پسر"},
+                                  {store::schema::field::Age, "9"}}));
+        store::Row answers{{store::schema::field::Code, code}};
+        for (int item = 1; item <= store::schema::ItemCount; ++item)
           answers.insert(QString::number(item), QString::number((item + i) % 3));
-        QVERIFY(store::insertRow(*c, schema::table::Answer, answers));
-        QVERIFY(store::insertRow(*c, schema::table::Activity, {{schema::field::Code, code}}));
+        QVERIFY(store::insertRow(*c, store::schema::table::Answer, answers));
+        QVERIFY(store::insertRow(*c, store::schema::table::Activity, {{store::schema::field::Code, code}}));
       }
       QVERIFY(tx.commit());
     }
@@ -241,7 +238,7 @@ private slots:
     QVERIFY2(failed == 0, qPrintable(QStringLiteral("%1 of %2 writers failed:\n").arg(failed).arg(Rounds * 10 + 10) +
                                      why.join('\n')));
     QCOMPARE(fx.answerRow("2").value("113"), QString::number((workbook::SlotCount + 2) % 3));
-    QVERIFY(!fx.ideRow(QString::number(10 + Rounds - 1)).value(schema::field::Mahroom).isEmpty());
+    QVERIFY(!fx.ideRow(QString::number(10 + Rounds - 1)).value(store::schema::field::RawAD).isEmpty());
   }
 };
 

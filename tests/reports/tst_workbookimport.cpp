@@ -202,13 +202,13 @@ private slots:
     QCOMPARE(a.value("57"), QStringLiteral("s63"));
     QCOMPARE(a.value("113"), QStringLiteral("s119"));
     QVERIFY(!a.contains("56a"));
-    QCOMPARE(a.value(schema::field::Item56Description), QString()); // not a slot: untouched
+    QCOMPARE(a.value(store::schema::field::Item56Description), QString()); // not a slot: untouched
 
     // An empty cell stores the empty text, which reads as unanswered.
     values[2] = QString(); // slot 3
     QVERIFY(saveAnswerSlots(*c, "7", values).ok());
     const auto typed =
-        fx.query(schema::file::Subjects, "SELECT typeof(\"3\"), \"3\" FROM \"Answer\" WHERE \"Code\" = '7'");
+        fx.query(store::schema::file::Subjects, "SELECT typeof(\"3\"), \"3\" FROM \"Answer\" WHERE \"Code\" = '7'");
     QCOMPARE(typed.size(), 1);
     QCOMPARE(typed[0][0], QStringLiteral("text"));
     QCOMPARE(typed[0][1], QString());
@@ -218,9 +218,9 @@ private slots:
     test::ProgramDirFixture fx;
     fx.addSubject("7");
     auto c = fx.subjects();
-    QVERIFY(store::insertRow(*c, schema::table::Answer, {{schema::field::Code, "7"}, {"1", "x"}}).ok());
+    QVERIFY(store::insertRow(*c, store::schema::table::Answer, {{store::schema::field::Code, "7"}, {"1", "x"}}).ok());
     QVERIFY(saveAnswerSlots(*c, "7", QStringList(SlotCount, QStringLiteral("2"))).ok());
-    const auto rows = store::selectByCode(*c, schema::table::Answer, "7");
+    const auto rows = store::selectByCode(*c, store::schema::table::Answer, "7");
     QCOMPARE(rows->size(), 2);
     QCOMPARE(rows->at(0).value("1"), QStringLiteral("2"));
     QCOMPARE(rows->at(1).value("1"), QStringLiteral("x"));
@@ -231,8 +231,9 @@ private slots:
     fx.addSubject("7");
     fx.answerAll("7", "0");
     auto c = fx.subjects();
-    QVERIFY(fx.sql(schema::file::Subjects, "CREATE TRIGGER refuse BEFORE UPDATE ON \"Answer\" WHEN NEW.\"113\" = 'x' "
-                                           "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END"));
+    QVERIFY(fx.sql(store::schema::file::Subjects,
+                   "CREATE TRIGGER refuse BEFORE UPDATE ON \"Answer\" WHEN NEW.\"113\" = 'x' "
+                   "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END"));
     QStringList values(SlotCount, QStringLiteral("2"));
     values.last() = QStringLiteral("x");
     const Status s = saveAnswerSlots(*c, "7", values);
@@ -247,15 +248,15 @@ private slots:
   void answerRowIsMadeOnce() {
     test::ProgramDirFixture fx;
     auto c = fx.subjects();
-    QVERIFY(store::insertRow(*c, schema::table::IDE, {{schema::field::Code, "9"}}).ok());
+    QVERIFY(store::insertRow(*c, store::schema::table::Subject, {{store::schema::field::Code, "9"}}).ok());
     QVERIFY(ensureAnswerRow(*c, "9").ok());
     QVERIFY(ensureAnswerRow(*c, "9").ok());
-    QCOMPARE(store::selectByCode(*c, schema::table::Answer, "9")->size(), 1);
+    QCOMPARE(store::selectByCode(*c, store::schema::table::Answer, "9")->size(), 1);
   }
 
   void blankWorkbookReadsBackEmpty() {
     test::ProgramDirFixture fx;
-    QVERIFY(fx.sql(schema::file::Subjects, "UPDATE \"QUS\" SET \"QU\" = ? WHERE \"code\" = '57'",
+    QVERIFY(fx.sql(store::schema::file::Subjects, "UPDATE \"QUS\" SET \"QU\" = ? WHERE \"code\" = '57'",
                    {QStringLiteral("سوال پنجاه و هفت\r\nخط دوم")}));
     QTemporaryDir tmp;
     const QString path = tmp.filePath("blank.xlsx");

@@ -15,7 +15,7 @@ store::Row all(const QString &v) {
   store::Row r;
   for (int i = 1; i <= 113; ++i)
     r.insert(QString::number(i), v);
-  for (auto s : schema::Item56SubFields)
+  for (auto s : store::schema::Item56SubFields)
     r.insert(QLatin1String(s), v);
   return r;
 }
@@ -211,7 +211,7 @@ private slots:
     QCOMPARE(unansweredItems(store::Row()).size(), 112);
     store::Row only = all("0");
     only.insert("113", "");
-    for (auto s : schema::Item56SubFields)
+    for (auto s : store::schema::Item56SubFields)
       only.insert(QLatin1String(s), "");
     QVERIFY(unansweredItems(only).isEmpty());
     QCOMPARE(compute(only).byCode("SOP"), 0);

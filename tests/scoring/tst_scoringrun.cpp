@@ -17,14 +17,14 @@ using namespace vorp;
 using test::CliRun;
 using test::runCli;
 using namespace vorp::scoring;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 // Everything the subject database holds, to show that a run changed nothing.
 QList<store::Row> everything(const test::ProgramDirFixture &fx) {
   auto c = fx.subjects();
-  QList<store::Row> rows = store::selectAll(*c, t::IDE).value();
+  QList<store::Row> rows = store::selectAll(*c, t::Subject).value();
   rows += store::selectAll(*c, t::Answer).value();
   return rows;
 }
@@ -41,7 +41,7 @@ private slots:
     {
       // Old scores, one with a leading zero, are overwritten.
       auto c = fx.subjects();
-      QVERIFY(store::updateByCode(*c, t::IDE, "12", {{f::Mahroom, "099"}, {f::Asib, " 7"}}).ok());
+      QVERIFY(store::updateByCode(*c, t::Subject, "12", {{f::RawAD, "099"}, {f::RawAG, " 7"}}).ok());
     }
     const store::Row before = fx.ideRow("12");
 
@@ -56,7 +56,7 @@ private slots:
     store::Row after = fx.ideRow("12");
     QCOMPARE(test::storedScores(after), (QStringList{"26", "16", "22", "22", "28", "20", "34", "36"}));
     // Nothing else in the row moves.
-    for (const char *field : schema::SyndromeScoreFields)
+    for (const char *field : store::schema::SyndromeScoreFields)
       after.insert(QLatin1String(field), before.value(QLatin1String(field)));
     QCOMPARE(after, before);
   }
@@ -85,7 +85,7 @@ private slots:
     const ScoringRun run = scoreSubject(fx.dir(), "7");
     QCOMPARE(run.outcome, RunOutcome::Scored);
     QCOMPARE(run.result.firstName, QStringLiteral("اول"));
-    const auto rows = store::selectByCode(*fx.subjects(), t::IDE, "7").value();
+    const auto rows = store::selectByCode(*fx.subjects(), t::Subject, "7").value();
     QCOMPARE(test::storedScores(rows[0]), (QStringList{"13", "8", "11", "11", "14", "10", "17", "18"}));
     QCOMPARE(test::storedScores(rows[1]), QStringList(8, ""));
   }
@@ -130,11 +130,11 @@ private slots:
 
   void anUnreadableRegisterFails() {
     test::ProgramDirFixture fx;
-    QVERIFY(QFile::remove(fx.dir().file(schema::file::Subjects)));
+    QVERIFY(QFile::remove(fx.dir().file(store::schema::file::Subjects)));
     const ScoringRun run = scoreSubject(fx.dir(), "1");
     QCOMPARE(run.outcome, RunOutcome::Failed);
     QVERIFY(!run.status.error().isEmpty());
-    QVERIFY(!QFile::exists(fx.dir().file(schema::file::Subjects)));
+    QVERIFY(!QFile::exists(fx.dir().file(store::schema::file::Subjects)));
   }
 
   void computingAloneStoresNothing() {

@@ -91,7 +91,7 @@ private slots:
     test::ProgramDirFixture fx;
     fx.addSubject("1");
     test::installProgramHooks();
-    vorp::ui::MainWindow main(contextFor(fx));
+    vorp::shell::ui::MainWindow main(contextFor(fx));
     main.setAttribute(Qt::WA_DeleteOnClose, false);
     main.show();
     QPushButton *scoring = nullptr;
@@ -352,7 +352,7 @@ private slots:
     h.fx.setAnswers("6", {{"14", "2"}});
     h.select("6");
     QCOMPARE(h.box("AD"), QStringLiteral("2"));
-    QCOMPARE(h.fx.ideRow("6").value(schema::field::Mahroom), QStringLiteral("2"));
+    QCOMPARE(h.fx.ideRow("6").value(store::schema::field::RawAD), QStringLiteral("2"));
   }
 
   void aFailedWriteIsSaidAndTheScoresStay() {
@@ -369,18 +369,18 @@ private slots:
              qPrintable(m.text));
     QVERIFY(h.showsSubject());
     QCOMPARE(h.box("AG"), QStringLiteral("36"));
-    QCOMPARE(h.fx.ideRow("8").value(schema::field::Asib), QString());
+    QCOMPARE(h.fx.ideRow("8").value(store::schema::field::RawAG), QString());
   }
 
   void anUnreadableRegisterIsSaid() {
     Harness h;
     h.fx.addSubject("1");
     h.select("1");
-    QVERIFY(QFile::remove(h.fx.dir().file(schema::file::Subjects)));
+    QVERIFY(QFile::remove(h.fx.dir().file(store::schema::file::Subjects)));
     h.select("1");
     QCOMPARE(h.messages.messages.size(), 1);
     QCOMPARE(h.messages.last().icon, vorp::ui::Icon::Error);
-    QVERIFY(h.messages.last().text.contains(schema::file::Subjects));
+    QVERIFY(h.messages.last().text.contains(store::schema::file::Subjects));
     QVERIFY(h.showsNothing());
   }
 };

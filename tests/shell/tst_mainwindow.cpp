@@ -36,7 +36,7 @@ class TestMainWindow : public QObject {
 private slots:
   void captionVersionAndMenu() {
     test::ProgramDirFixture fx;
-    ui::MainWindow w(contextFor(fx));
+    shell::ui::MainWindow w(contextFor(fx));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
     QCOMPARE(w.windowTitle(), QStringLiteral("VORP"));
@@ -73,7 +73,7 @@ private slots:
       QVERIFY(
           store::updateById(*c, "Theme", store::rowId(rows->first()), {{"Name", "کلينيک آرامش"}, {"T2", "@tg"}}).ok());
     }
-    ui::MainWindow w(contextFor(fx));
+    shell::ui::MainWindow w(contextFor(fx));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(w.heading(), QStringLiteral("کلينيک آرامش"));
     QCOMPARE(w.clinicHeader().contactBlock, QStringLiteral("@tg\r\n"));
@@ -84,7 +84,7 @@ private slots:
 
   void hintsShowAndHide() {
     test::ProgramDirFixture fx;
-    ui::MainWindow w(contextFor(fx));
+    shell::ui::MainWindow w(contextFor(fx));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -124,7 +124,7 @@ private slots:
     r.status = status;
     r.body = body;
     server.route("/Soft/vorp/LastVersion.txt", r);
-    ui::MainWindow w(contextFor(fx, server.baseUrl()));
+    shell::ui::MainWindow w(contextFor(fx, server.baseUrl()));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
     // Nothing happens before the second has passed.
@@ -143,7 +143,7 @@ private slots:
   void unreachableServerIsSilent() {
     test::ProgramDirFixture fx;
     test::MessageRecorder rec;
-    ui::MainWindow w(contextFor(fx, QUrl("http://127.0.0.1:1")));
+    shell::ui::MainWindow w(contextFor(fx, QUrl("http://127.0.0.1:1")));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(w.updateCheck() && !w.updateCheck()->running(), 5000);
@@ -186,7 +186,7 @@ private slots:
   void skinAppliedOnLoadAndAtOnce() {
     test::ProgramDirFixture fx;
     QVERIFY(skins::writeCurrent(fx.dir(), 20).ok());
-    ui::MainWindow w(contextFor(fx));
+    shell::ui::MainWindow w(contextFor(fx));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(w.styleSheet().startsWith("/* VORP skin 20"));
     w.applySkinNumber(60);

@@ -23,7 +23,7 @@
 #include <memory>
 
 using namespace vorp;
-namespace f = vorp::schema::field;
+namespace f = vorp::store::schema::field;
 
 namespace {
 
@@ -49,7 +49,7 @@ public:
   Obstacle(Cause cause, const test::ProgramDirFixture &fx) : m_fx(fx), m_cause(cause) {
     switch (cause) {
     case Cause::HeldInFolder:
-      m_child = test::startChild("hold-write-lock", {fx.dir().file(schema::file::Subjects)});
+      m_child = test::startChild("hold-write-lock", {fx.dir().file(store::schema::file::Subjects)});
       QVERIFY(test::readLineFrom(*m_child, "locked"));
       m_named = QStringLiteral("(process %1)").arg(m_child->processId());
       break;
@@ -111,32 +111,33 @@ Writing writing(Writer writer, const test::ProgramDirFixture &fx, test::PromptRe
   ctx.dir = fx.dir();
   switch (writer) {
   case Writer::Registration: {
-    auto main = std::make_shared<ui::MainWindow>(ctx);
+    auto main = std::make_shared<shell::ui::MainWindow>(ctx);
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->show();
     QTest::mouseClick(main->subjectDetailsButton(), Qt::LeftButton);
     QTest::mouseClick(main->findChild<QPushButton *>("registerNew"), Qt::LeftButton);
     auto *panel = subjects::ui::RegistrationPanel::of(*main);
     for (const auto &[field, text] :
-         {std::pair{f::Code, QStringLiteral("5")}, std::pair{f::FName, NewName},
-          std::pair{f::LName, QStringLiteral("محمدي")}, std::pair{f::Sen, QStringLiteral("9")},
-          std::pair{f::Tahsil, QStringLiteral("سوم")}})
+         {std::pair{f::Code, QStringLiteral("5")}, std::pair{f::FirstName, NewName},
+          std::pair{f::LastName, QStringLiteral("محمدي")}, std::pair{f::Age, QStringLiteral("9")},
+          std::pair{f::Education, QStringLiteral("سوم")}})
       test::retype(panel->form()->lineEdit(QLatin1String(field)), text);
     test::pick(panel->form()->sexList(), QStringLiteral("دختر"));
-    return {
-        main, [panel] { QTest::mouseClick(panel->saveButton(), Qt::LeftButton); },
-        [&fx] { return fx.ideRow("5").value(f::FName) == NewName; },
-        [panel] { return panel->isVisible() && panel->form()->lineEdit(QLatin1String(f::FName))->text() == NewName; }};
+    return {main, [panel] { QTest::mouseClick(panel->saveButton(), Qt::LeftButton); },
+            [&fx] { return fx.ideRow("5").value(f::FirstName) == NewName; },
+            [panel] {
+              return panel->isVisible() && panel->form()->lineEdit(QLatin1String(f::FirstName))->text() == NewName;
+            }};
   }
   case Writer::Edit: {
     auto edit = std::make_shared<subjects::ui::SubjectEditWindow>(fx.dir());
     edit->show();
-    test::retype(edit->form()->lineEdit(QLatin1String(f::FName)), NewName);
+    test::retype(edit->form()->lineEdit(QLatin1String(f::FirstName)), NewName);
     auto *raw = edit.get();
     return {edit, [raw] { QTest::mouseClick(raw->findChild<QPushButton *>("editSave"), Qt::LeftButton); },
-            [&fx] { return fx.ideRow("1").value(f::FName) == NewName; },
+            [&fx] { return fx.ideRow("1").value(f::FirstName) == NewName; },
             [raw] {
-              return raw->hasUnsavedChanges() && raw->form()->lineEdit(QLatin1String(f::FName))->text() == NewName;
+              return raw->hasUnsavedChanges() && raw->form()->lineEdit(QLatin1String(f::FirstName))->text() == NewName;
             }};
   }
   case Writer::Scoring: {
@@ -150,7 +151,7 @@ Writing writing(Writer writer, const test::ProgramDirFixture &fx, test::PromptRe
               prompts.nextText(QStringLiteral("1"));
               QTest::mouseClick(raw->findChild<QPushButton *>("selectButton"), Qt::LeftButton);
             },
-            [&fx] { return fx.ideRow("1").value(f::Asib) == QLatin1String("36"); }, [] { return true; }};
+            [&fx] { return fx.ideRow("1").value(f::RawAG) == QLatin1String("36"); }, [] { return true; }};
   }
   }
   return {};

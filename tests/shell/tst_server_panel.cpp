@@ -1,3 +1,4 @@
+#include "base/Texts.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/ServerPanel.h"
 #include "shell/ui/SettingsPanel.h"
@@ -26,28 +27,27 @@ using namespace vorp;
 namespace txt = vorp::texts::settings;
 
 namespace {
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // A folder's register in a shown main window, with the server sub-panel open from the settings.
 struct Fixture {
   test::ProgramDirFixture fx;
   test::MessageRecorder messages;
   test::PromptRecorder prompts;
-  std::unique_ptr<ui::MainWindow> main;
-  ui::ServerPanel *panel = nullptr;
+  std::unique_ptr<shell::ui::MainWindow> main;
+  shell::ui::ServerPanel *panel = nullptr;
 
   Fixture() {
     ui::AppContext ctx;
     ctx.dir = fx.dir();
-    main = std::make_unique<ui::MainWindow>(ctx);
+    main = std::make_unique<shell::ui::MainWindow>(ctx);
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->show();
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main.get()));
     for (auto *b : main->findChild<QWidget *>(QStringLiteral("menuColumn"))->findChildren<QPushButton *>())
-      if (b->text() == u(texts::BtnSettings))
+      if (b->text() == vorp::t(texts::BtnSettings))
         QTest::mouseClick(b, Qt::LeftButton);
-    auto *settings = qobject_cast<ui::SettingsPanel *>(main->settingsPanel());
+    auto *settings = qobject_cast<shell::ui::SettingsPanel *>(main->settingsPanel());
     QTest::mouseClick(main->findChild<QPushButton *>(QStringLiteral("serverConnection")), Qt::LeftButton);
     panel = settings->serverPanel();
   }
@@ -113,16 +113,16 @@ private slots:
     QTest::addColumn<QString>("said");
     QTest::newRow("host") << ""
                           << "vorp"
-                          << "clinic" << false << u(txt::ServerNeedsHost);
+                          << "clinic" << false << vorp::t(txt::ServerNeedsHost);
     QTest::newRow("database") << "db"
                               << ""
-                              << "clinic" << false << u(txt::ServerNeedsDatabase);
+                              << "clinic" << false << vorp::t(txt::ServerNeedsDatabase);
     QTest::newRow("user") << "db"
                           << "vorp"
-                          << "" << false << u(txt::ServerNeedsUser);
+                          << "" << false << vorp::t(txt::ServerNeedsUser);
     QTest::newRow("CA for verify-full") << "db"
                                         << "vorp"
-                                        << "clinic" << true << u(txt::ServerNeedsCa);
+                                        << "clinic" << true << vorp::t(txt::ServerNeedsCa);
   }
   void saysWhatIsMissing() {
     QFETCH(QString, host);
@@ -153,21 +153,23 @@ private slots:
     const store::ServerAddress good = testServer(db.name());
     f.enter(good);
     f.click("serverTest");
-    QVERIFY2(f.result().startsWith(u(txt::ServerReached).arg(good.display())), qPrintable(f.result()));
-    QVERIFY(f.result().contains(u(txt::ServerLocalSocket)));
-    QVERIFY(f.result().contains(u(txt::ServerEmpty)));
+    QVERIFY2(f.result().startsWith(vorp::t(txt::ServerReached).arg(good.display())), qPrintable(f.result()));
+    QVERIFY(f.result().contains(vorp::t(txt::ServerLocalSocket)));
+    QVERIFY(f.result().contains(vorp::t(txt::ServerEmpty)));
 
     store::ServerAddress missing = good;
     missing.database = QStringLiteral("vorp_no_such_database");
     f.enter(missing);
     f.click("serverTest");
-    QVERIFY2(f.result().startsWith(u(store::texts::ServerNoDatabase).arg(missing.display())), qPrintable(f.result()));
+    QVERIFY2(f.result().startsWith(vorp::t(store::texts::ServerNoDatabase).arg(missing.display())),
+             qPrintable(f.result()));
 
     store::ServerAddress nowhere = good;
     nowhere.host = QStringLiteral("/nonexistent-vorp-socket");
     f.enter(nowhere);
     f.click("serverTest");
-    QVERIFY2(f.result().startsWith(u(store::texts::ServerUnreachable).arg(nowhere.display())), qPrintable(f.result()));
+    QVERIFY2(f.result().startsWith(vorp::t(store::texts::ServerUnreachable).arg(nowhere.display())),
+             qPrintable(f.result()));
     QVERIFY(f.messages.messages.isEmpty());
   }
 
@@ -179,7 +181,7 @@ private slots:
     const store::ServerAddress good = testServer(db.name());
     f.enter(good, QStringLiteral("typed-secret"));
     f.click("serverSave");
-    QVERIFY2(f.result().contains(u(txt::ServerSaved).arg(QLatin1String(store::ConnectionFile), good.display())),
+    QVERIFY2(f.result().contains(vorp::t(txt::ServerSaved).arg(QLatin1String(store::ConnectionFile), good.display())),
              qPrintable(f.result()));
     QCOMPARE(store::serverOfFolder(f.fx.path()), good.url());
     QVERIFY(!f.connectionFile().contains(QStringLiteral("typed-secret")));
@@ -203,8 +205,8 @@ private slots:
     f.messages.clear();
     f.messages.answerNext(true);
     f.click("serverUseFolder");
-    QCOMPARE(f.messages.texts(), QStringList{u(txt::UseFolderAsk)});
-    QCOMPARE(f.result(), u(txt::UseFolderDone));
+    QCOMPARE(f.messages.texts(), QStringList{vorp::t(txt::UseFolderAsk)});
+    QCOMPARE(f.result(), vorp::t(txt::UseFolderDone));
     QVERIFY(!QFile::exists(f.fx.dir().file(QLatin1String(store::ConnectionFile))));
   }
 
@@ -219,20 +221,21 @@ private slots:
     f.messages.answerNext(true);  // move
     f.messages.answerNext(false); // not yet saved as this folder's register
     f.click("serverMigrate");
-    QVERIFY2(f.result().startsWith(u(txt::MigrateDone).arg(good.display())), qPrintable(f.result()));
+    QVERIFY2(f.result().startsWith(vorp::t(txt::MigrateDone).arg(good.display())), qPrintable(f.result()));
     QVERIFY(f.result().contains(QStringLiteral("TELMAR.mdb IDE\u2069: 1")));
     QCOMPARE(f.messages.messages.size(), 2);
     QVERIFY(store::serverOfFolder(f.fx.path()).isEmpty());
-    auto c = store::Connection::open(ProgramDir(f.fx.path()).withServer(good.url()), schema::file::Subjects);
+    auto c = store::Connection::open(ProgramDir(f.fx.path()).withServer(good.url()), store::schema::file::Subjects);
     QVERIFY(c.ok());
-    QCOMPARE(
-        store::firstByCode(*c.value(), schema::table::IDE, QStringLiteral("31")).value()->value(schema::field::FName),
-        QStringLiteral("رضا"));
+    QCOMPARE(store::firstByCode(*c.value(), store::schema::table::Subject, QStringLiteral("31"))
+                 .value()
+                 ->value(store::schema::field::FirstName),
+             QStringLiteral("رضا"));
 
     // Again: refused before anything is asked or copied.
     f.messages.clear();
     f.click("serverMigrate");
-    QCOMPARE(f.result(), u(txt::MigrateRefused).arg(good.display()).arg(1));
+    QCOMPARE(f.result(), vorp::t(txt::MigrateRefused).arg(good.display()).arg(1));
     QVERIFY(f.messages.messages.isEmpty());
   }
 };

@@ -24,7 +24,7 @@ private slots:
     test::ProgramDirFixture fx(false, test::Engine::Server);
     ui::AppContext ctx;
     ctx.dir = fx.dir();
-    std::unique_ptr<ui::MainWindow> main(ui::startProgram(ctx));
+    std::unique_ptr<shell::ui::MainWindow> main(shell::ui::startProgram(ctx));
     QVERIFY(main);
     QCOMPARE(messages.messages.size(), 1);
     QVERIFY2(messages.last().text.contains(fx.server()->url()) && messages.last().text.contains("TELMAR.mdb"),
@@ -39,7 +39,7 @@ private slots:
     ui::AppContext ctx;
     const QString url = QStringLiteral("postgresql://clinic@/register?host=/nonexistent-vorp-socket");
     ctx.dir = fx.dir().withServer(url);
-    QVERIFY(!ui::startProgram(ctx));
+    QVERIFY(!shell::ui::startProgram(ctx));
     QCOMPARE(messages.messages.size(), 1);
     QVERIFY2(messages.last().text.startsWith(QString::fromUtf8(store::texts::ServerErrorText).section('\n', 0, 0)),
              qPrintable(messages.last().text));

@@ -161,7 +161,7 @@ private slots:
     const QString url =
         tlsServer ? m_tls->url(QStringLiteral("verify-full"), m_otherCa) : m_plain->url(QStringLiteral("require"));
     ctx.dir = fx.dir().withServer(url);
-    QVERIFY(!ui::startProgram(ctx));
+    QVERIFY(!shell::ui::startProgram(ctx));
     QCOMPARE(messages.messages.size(), 1);
     const QString said = messages.last().text;
     const QString expected = QString::fromUtf8(sentence).arg(parseServerUrl(url)->display());

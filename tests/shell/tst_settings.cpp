@@ -20,7 +20,7 @@
 #include <QTest>
 
 using namespace vorp;
-namespace field = vorp::schema::field;
+namespace field = vorp::store::schema::field;
 
 namespace {
 const QString Saved = QStringLiteral("تغییرات با موفقیت ذخیره شد");
@@ -30,13 +30,13 @@ struct Fixture {
   test::ProgramDirFixture fx;
   test::MessageRecorder messages;
   test::PromptRecorder prompts;
-  std::unique_ptr<ui::MainWindow> main;
+  std::unique_ptr<shell::ui::MainWindow> main;
 
   Fixture() { start(); }
   void start() {
     ui::AppContext ctx;
     ctx.dir = fx.dir();
-    main = std::make_unique<ui::MainWindow>(ctx);
+    main = std::make_unique<shell::ui::MainWindow>(ctx);
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->show();
     clickMenu(QStringLiteral("تنظیمات"));
@@ -49,7 +49,7 @@ struct Fixture {
       }
     QFAIL("no such menu button");
   }
-  ui::SettingsPanel *settings() const { return qobject_cast<ui::SettingsPanel *>(main->settingsPanel()); }
+  shell::ui::SettingsPanel *settings() const { return qobject_cast<shell::ui::SettingsPanel *>(main->settingsPanel()); }
   template <class T = QPushButton> T *find(const char *name) const { return main->findChild<T *>(QLatin1String(name)); }
   void click(const char *name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
   // Types any text, Persian included, key by key (keyClicks only knows Latin-1).
@@ -67,11 +67,11 @@ struct Fixture {
     else
       type(box, text);
   }
-  store::Row themeRow() const { return clinic::readThemeRow(fx.dir()).value(); }
+  store::Row themeRow() const { return store::clinic::readThemeRow(fx.dir()).value(); }
   void setThemeRow(const store::Row &values) const {
     auto c = fx.settings();
-    auto rows = store::selectAll(*c, schema::table::Theme);
-    QVERIFY(store::updateById(*c, schema::table::Theme, store::rowId(rows->first()), values).ok());
+    auto rows = store::selectAll(*c, store::schema::table::Theme);
+    QVERIFY(store::updateById(*c, store::schema::table::Theme, store::rowId(rows->first()), values).ok());
   }
   // The table refuses every change from now on, as a locked or damaged file would.
   void refuseWrites(const char *file, const char *table) const {
@@ -158,8 +158,8 @@ private slots:
     auto *settings = f.settings();
     for (int n = 1; n <= skins::Count; ++n) {
       f.main->applySkinNumber(n);
-      for (auto open : {&ui::SettingsPanel::openTheme, &ui::SettingsPanel::openClinicDetails,
-                        &ui::SettingsPanel::openQuestionEditor, &ui::SettingsPanel::openServer}) {
+      for (auto open : {&shell::ui::SettingsPanel::openTheme, &shell::ui::SettingsPanel::openClinicDetails,
+                        &shell::ui::SettingsPanel::openQuestionEditor, &shell::ui::SettingsPanel::openServer}) {
         (settings->*open)();
         for (QWidget *p : f.main->findChildren<QFrame *>()) {
           if (!p->property("panel").toBool() || !p->isVisible())
@@ -223,22 +223,22 @@ private slots:
     Fixture f;
     f.click("clinicDetails");
     auto *panel = f.settings()->clinicDetailsPanel();
-    auto *name = panel->input(field::Name);
+    auto *name = panel->input(field::ClinicName);
     Fixture::retype(name, QStringLiteral("کلينيک آرامش"));
     // The heading follows while typing.
     QCOMPARE(f.main->heading(), QStringLiteral("کلينيک آرامش"));
-    QCOMPARE(panel->input(field::T1)->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(panel->input(field::Email)->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(name->layoutDirection(), Qt::RightToLeft);
-    Fixture::type(panel->input(field::Adress), QStringLiteral("تهران"));
-    Fixture::type(panel->input(field::T2), QStringLiteral("@aramesh"));
-    Fixture::type(panel->input(field::T6), QStringLiteral("021-555"));
+    Fixture::type(panel->input(field::ClinicAddress), QStringLiteral("تهران"));
+    Fixture::type(panel->input(field::Telegram), QStringLiteral("@aramesh"));
+    Fixture::type(panel->input(field::Telephone), QStringLiteral("021-555"));
     f.click("clinicSave");
     QVERIFY(!panel->isVisible());
     QVERIFY(f.settings()->isVisible());
     const store::Row row = f.themeRow();
-    QCOMPARE(row.value(field::Name), QStringLiteral("کلينيک آرامش"));
-    QCOMPARE(row.value(field::Adress), QStringLiteral("تهران"));
-    QCOMPARE(row.value(field::T2), QStringLiteral("@aramesh"));
+    QCOMPARE(row.value(field::ClinicName), QStringLiteral("کلينيک آرامش"));
+    QCOMPARE(row.value(field::ClinicAddress), QStringLiteral("تهران"));
+    QCOMPARE(row.value(field::Telegram), QStringLiteral("@aramesh"));
     // Saved details reach the header the reports read, contact block included.
     QCOMPARE(f.main->heading(), QStringLiteral("کلينيک آرامش"));
     QCOMPARE(f.main->clinicHeader().address, QStringLiteral("تهران"));
@@ -257,14 +257,14 @@ private slots:
     Fixture f;
     f.click("clinicDetails");
     auto *panel = f.settings()->clinicDetailsPanel();
-    Fixture::type(panel->input(field::Name), QStringLiteral("نام تازه"));
+    Fixture::type(panel->input(field::ClinicName), QStringLiteral("نام تازه"));
     QCOMPARE(f.main->heading(), QStringLiteral("نام تازه"));
     if (byMenu)
       f.clickMenu(QStringLiteral("مشخصات آزمودنی"));
     else
       f.click("clinicClose");
     QVERIFY(!panel->isVisible());
-    QVERIFY(f.themeRow().value(field::Name).isEmpty());
+    QVERIFY(f.themeRow().value(field::ClinicName).isEmpty());
     QVERIFY(f.main->heading().isEmpty());
     QVERIFY(f.main->clinicHeader().name.isEmpty());
   }
@@ -272,12 +272,14 @@ private slots:
   void clearedContactsGiveAnEmptyBlockAfterARestart() {
     Fixture f;
     store::Row all;
-    for (const char *t : {field::T1, field::T2, field::T3, field::T4, field::T5, field::T6})
+    for (const char *t :
+         {field::Email, field::Telegram, field::Instagram, field::Website, field::Twitter, field::Telephone})
       all.insert(QLatin1String(t), QStringLiteral("x"));
     f.setThemeRow(all);
     f.click("clinicDetails");
     auto *panel = f.settings()->clinicDetailsPanel();
-    for (const char *t : {field::T1, field::T2, field::T3, field::T4, field::T5, field::T6}) {
+    for (const char *t :
+         {field::Email, field::Telegram, field::Instagram, field::Website, field::Twitter, field::Telephone}) {
       QCOMPARE(panel->input(QLatin1String(t))->text(), QStringLiteral("x"));
       Fixture::retype(panel->input(QLatin1String(t)), QString());
     }
@@ -292,18 +294,18 @@ private slots:
     Fixture f;
     f.click("clinicDetails");
     auto *panel = f.settings()->clinicDetailsPanel();
-    Fixture::type(panel->input(field::Name), QStringLiteral("آرامش"));
-    f.refuseWrites(schema::file::Settings, schema::table::Theme);
+    Fixture::type(panel->input(field::ClinicName), QStringLiteral("آرامش"));
+    f.refuseWrites(store::schema::file::Settings, store::schema::table::Theme);
     f.click("clinicSave");
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.last().title, QStringLiteral("خطا"));
     QVERIFY(f.messages.last().text.contains(QStringLiteral("refused for the test")));
     // Nothing is lost: the panel stays open with what was typed.
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->input(field::Name)->text(), QStringLiteral("آرامش"));
-    f.allowWrites(schema::file::Settings);
+    QCOMPARE(panel->input(field::ClinicName)->text(), QStringLiteral("آرامش"));
+    f.allowWrites(store::schema::file::Settings);
     f.click("clinicSave");
-    QCOMPARE(f.themeRow().value(field::Name), QStringLiteral("آرامش"));
+    QCOMPARE(f.themeRow().value(field::ClinicName), QStringLiteral("آرامش"));
   }
 
   void logoFlag_data() {
@@ -318,7 +320,7 @@ private slots:
     QFETCH(QString, stored);
     QFETCH(QString, caption);
     Fixture f;
-    f.setThemeRow({{field::Check1, stored}});
+    f.setThemeRow({{field::PrintLogo, stored}});
     f.main.reset();
     f.start();
     auto *flag = f.settings()->logoFlag();
@@ -329,20 +331,20 @@ private slots:
     for (int i = 0; i < 2; ++i) {
       flag->click();
       const bool on = flag->isChecked();
-      QCOMPARE(f.themeRow().value(field::Check1), on ? QStringLiteral("1") : QStringLiteral("0"));
+      QCOMPARE(f.themeRow().value(field::PrintLogo), on ? QStringLiteral("1") : QStringLiteral("0"));
       QCOMPARE(flag->text(), on ? QStringLiteral("آرم را نمایش می‌دهد")
                                 : QStringLiteral("آرم را نمایش نمی‌دهد"));
       QCOMPARE(f.main->clinicHeader().printLogo, on);
     }
     QVERIFY(f.messages.messages.isEmpty());
     // A write that fails is said, and the box shows what is stored.
-    f.refuseWrites(schema::file::Settings, schema::table::Theme);
+    f.refuseWrites(store::schema::file::Settings, store::schema::table::Theme);
     const bool before = flag->isChecked();
     flag->click();
     QCOMPARE(flag->isChecked(), before);
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.last().title, QStringLiteral("خطا"));
-    QCOMPARE(f.themeRow().value(field::Check1), before ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(f.themeRow().value(field::PrintLogo), before ? QStringLiteral("1") : QStringLiteral("0"));
   }
 
   void chooseLogo_data() {
@@ -404,7 +406,7 @@ private slots:
       QCOMPARE(f.messages.last().icon, ui::Icon::Information);
     }
     if (replaced) {
-      const QImage now = clinic::loadLogo(f.fx.dir());
+      const QImage now = store::clinic::loadLogo(f.fx.dir());
       QVERIFY(qBlue(now.pixel(30, 20)) > 200 && qRed(now.pixel(30, 20)) < 60);
       QCOMPARE(f.main->clinicHeader().logo.size(), QSize(60, 40));
       QVERIFY(qBlue(f.main->clinicHeader().logo.pixel(30, 20)) > 200);
@@ -452,7 +454,7 @@ private slots:
     for (const QString &c : clicks)
       QTest::mouseClick(f.main->findChild<QPushButton *>(c), Qt::LeftButton);
     QCOMPARE(box->text(), QString::number(expected));
-    QCOMPARE(text->toPlainText(), questions::readText(f.fx.dir(), expected).value());
+    QCOMPARE(text->toPlainText(), shell::questions::readText(f.fx.dir(), expected).value());
     const bool fixed = expected == 56;
     QCOMPARE(text->isReadOnly(), fixed);
     QCOMPARE(text->isEnabled(), !fixed);
@@ -470,7 +472,7 @@ private slots:
     Fixture::type(text, QStringLiteral("abc"));
     f.click("questionSave");
     f.click("questionNext");
-    QCOMPARE(questions::readText(f.fx.dir(), 56).value(), before);
+    QCOMPARE(shell::questions::readText(f.fx.dir(), 56).value(), before);
     QVERIFY(f.messages.messages.isEmpty());
   }
 
@@ -481,11 +483,11 @@ private slots:
     text->selectAll();
     Fixture::type(text, QStringLiteral("متن اول"));
     f.click("questionSave");
-    QCOMPARE(questions::readText(f.fx.dir(), 1).value(), QStringLiteral("متن اول"));
+    QCOMPARE(shell::questions::readText(f.fx.dir(), 1).value(), QStringLiteral("متن اول"));
     QCOMPARE(f.messages.texts(), QStringList{Saved});
     QCOMPARE(f.messages.last().kind, QStringLiteral("timed"));
     f.messages.clear();
-    f.refuseWrites(schema::file::Subjects, schema::table::QUS);
+    f.refuseWrites(store::schema::file::Subjects, store::schema::table::Question);
     Fixture::type(text, QStringLiteral(" دوم"));
     f.click("questionSave");
     QCOMPARE(f.messages.messages.size(), 1);
@@ -529,7 +531,7 @@ private slots:
     };
 
     // The write fails first: the text and its number stay, and the user is told.
-    f.refuseWrites(schema::file::Subjects, schema::table::QUS);
+    f.refuseWrites(store::schema::file::Subjects, store::schema::table::Question);
     leave();
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.last().title, QStringLiteral("خطا"));
@@ -545,16 +547,16 @@ private slots:
       QCOMPARE(box->text(), QStringLiteral("5"));
     }
     QCOMPARE(text->toPlainText(), QStringLiteral("متن پنجم"));
-    QVERIFY(questions::readText(f.fx.dir(), 5).value() != QStringLiteral("متن پنجم"));
+    QVERIFY(shell::questions::readText(f.fx.dir(), 5).value() != QStringLiteral("متن پنجم"));
 
-    f.allowWrites(schema::file::Subjects);
+    f.allowWrites(store::schema::file::Subjects);
     f.messages.clear();
     leave();
-    QCOMPARE(questions::readText(f.fx.dir(), 5).value(), QStringLiteral("متن پنجم"));
+    QCOMPARE(shell::questions::readText(f.fx.dir(), 5).value(), QStringLiteral("متن پنجم"));
     QVERIFY(f.messages.messages.isEmpty());
     if (after != 0) {
       QCOMPARE(box->text(), QString::number(after));
-      QCOMPARE(text->toPlainText(), questions::readText(f.fx.dir(), after).value());
+      QCOMPARE(text->toPlainText(), shell::questions::readText(f.fx.dir(), after).value());
     } else {
       QVERIFY(!text->isVisible());
     }

@@ -33,7 +33,7 @@ private slots:
     QFETCH(QString, text);
     QFETCH(int, hi);
     QFETCH(int, expected);
-    QCOMPARE(settings::clampedNumber(text, 1, hi), expected);
+    QCOMPARE(shell::settings::clampedNumber(text, 1, hi), expected);
   }
 
   // Contrast of every pairing the skins draw text with, beyond the basic pairs the shell checks.
@@ -81,7 +81,7 @@ private slots:
       img.fill(Qt::blue);
       QVERIFY(img.save(path, format.constData()));
     }
-    auto r = logo::readPicture(path);
+    auto r = shell::logo::readPicture(path);
     QCOMPARE(r.ok(), accepted);
     if (accepted)
       QCOMPARE(r->size(), QSize(40, 20));
@@ -91,7 +91,7 @@ private slots:
     test::ProgramDirFixture fx;
     QImage img(10, 10, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
-    QVERIFY(logo::save(fx.dir(), img).ok());
+    QVERIFY(shell::logo::save(fx.dir(), img).ok());
     QFile f(fx.dir().logoFile());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.read(3).startsWith("\xFF\xD8\xFF")); // a JPEG, whatever the source was
@@ -101,32 +101,32 @@ private slots:
 
   void questionTexts() {
     test::ProgramDirFixture fx;
-    QVERIFY(questions::writeText(fx.dir(), 7, QStringLiteral("متن تازه")).ok());
-    QCOMPARE(questions::readText(fx.dir(), 7).value(), QStringLiteral("متن تازه"));
+    QVERIFY(shell::questions::writeText(fx.dir(), 7, QStringLiteral("متن تازه")).ok());
+    QCOMPARE(shell::questions::readText(fx.dir(), 7).value(), QStringLiteral("متن تازه"));
     // Item 56 is fixed, and numbers outside 1..113 are not questions.
-    const QString before56 = questions::readText(fx.dir(), 56).value();
-    QVERIFY(!questions::writeText(fx.dir(), 56, QStringLiteral("x")).ok());
-    QCOMPARE(questions::readText(fx.dir(), 56).value(), before56);
-    QVERIFY(!questions::writeText(fx.dir(), 114, QStringLiteral("x")).ok());
+    const QString before56 = shell::questions::readText(fx.dir(), 56).value();
+    QVERIFY(!shell::questions::writeText(fx.dir(), 56, QStringLiteral("x")).ok());
+    QCOMPARE(shell::questions::readText(fx.dir(), 56).value(), before56);
+    QVERIFY(!shell::questions::writeText(fx.dir(), 114, QStringLiteral("x")).ok());
     // A missing row is added rather than the text silently lost.
     {
       auto c = fx.subjects();
-      QVERIFY(store::deleteByCode(*c, schema::table::QUS, QStringLiteral("9")).ok());
+      QVERIFY(store::deleteByCode(*c, store::schema::table::Question, QStringLiteral("9")).ok());
     }
-    QVERIFY(questions::readText(fx.dir(), 9).value().isEmpty());
-    QVERIFY(questions::writeText(fx.dir(), 9, QStringLiteral("نه")).ok());
-    QCOMPARE(questions::readText(fx.dir(), 9).value(), QStringLiteral("نه"));
+    QVERIFY(shell::questions::readText(fx.dir(), 9).value().isEmpty());
+    QVERIFY(shell::questions::writeText(fx.dir(), 9, QStringLiteral("نه")).ok());
+    QCOMPARE(shell::questions::readText(fx.dir(), 9).value(), QStringLiteral("نه"));
   }
 
   // The workstation's idle time before the lock: ten minutes until set, what was set after, held
   // to its range; a file that says nothing usable gives the default, and no export may write it.
   void idleLockMinutes() {
     test::ProgramDirFixture fx;
-    QCOMPARE(settings::idleLockMinutes(fx.dir()), 10);
+    QCOMPARE(shell::settings::idleLockMinutes(fx.dir()), 10);
     const std::pair<int, int> cases[] = {{3, 3}, {0, 1}, {100000, 240}, {10, 10}};
     for (auto [set, read] : cases) {
-      QVERIFY(settings::setIdleLockMinutes(fx.dir(), set));
-      QCOMPARE(settings::idleLockMinutes(fx.dir()), read);
+      QVERIFY(shell::settings::setIdleLockMinutes(fx.dir(), set));
+      QCOMPARE(shell::settings::idleLockMinutes(fx.dir()), read);
     }
     const QString file = fx.dir().file(QLatin1String(store::WorkstationFile));
     for (const char *content : {"[lock]\nidleMinutes=soon\n", "not a settings file at all \x01"}) {
@@ -134,20 +134,21 @@ private slots:
       QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       f.write(content);
       f.close();
-      QCOMPARE(settings::idleLockMinutes(fx.dir()), 10);
+      QCOMPARE(shell::settings::idleLockMinutes(fx.dir()), 10);
     }
     QVERIFY(!store::refuseProgramFile(fx.dir(), file));
   }
 
   void clinicRowIsAddedWhenMissing() {
     test::ProgramDirFixture fx;
-    QVERIFY(fx.sql(schema::file::Settings, QStringLiteral("DELETE FROM \"%1\"").arg(schema::table::Theme)));
-    QVERIFY(clinic::savePrintLogo(fx.dir(), true).ok());
-    QVERIFY(clinic::saveDetails(fx.dir(), {{schema::field::Name, QStringLiteral("آرامش")}}).ok());
-    auto rows = store::selectAll(*fx.settings(), schema::table::Theme);
+    QVERIFY(
+        fx.sql(store::schema::file::Settings, QStringLiteral("DELETE FROM \"%1\"").arg(store::schema::table::Theme)));
+    QVERIFY(store::clinic::savePrintLogo(fx.dir(), true).ok());
+    QVERIFY(store::clinic::saveDetails(fx.dir(), {{store::schema::field::ClinicName, QStringLiteral("آرامش")}}).ok());
+    auto rows = store::selectAll(*fx.settings(), store::schema::table::Theme);
     QCOMPARE(rows->size(), 1);
-    QCOMPARE(rows->first().value(schema::field::Name), QStringLiteral("آرامش"));
-    QCOMPARE(rows->first().value(schema::field::Check1), QStringLiteral("1"));
+    QCOMPARE(rows->first().value(store::schema::field::ClinicName), QStringLiteral("آرامش"));
+    QCOMPARE(rows->first().value(store::schema::field::PrintLogo), QStringLiteral("1"));
   }
 };
 

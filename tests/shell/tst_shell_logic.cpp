@@ -78,7 +78,7 @@ private slots:
     store::Row r;
     for (int i = 0; i < 6; ++i)
       r.insert(QStringLiteral("T%1").arg(i + 1), values[i]);
-    QCOMPARE(clinic::contactBlock(r), expected);
+    QCOMPARE(store::clinic::contactBlock(r), expected);
   }
 
   void skinClamp() {
@@ -132,12 +132,12 @@ private slots:
 
   void secondInstanceIsRefused() {
     test::ProgramDirFixture fx;
-    SingleInstance first(fx.path());
+    shell::SingleInstance first(fx.path());
     QVERIFY(first.acquired());
-    SingleInstance second(fx.path());
+    shell::SingleInstance second(fx.path());
     QVERIFY(!second.acquired());
     test::ProgramDirFixture other;
-    SingleInstance elsewhere(other.path());
+    shell::SingleInstance elsewhere(other.path());
     QVERIFY(elsewhere.acquired());
   }
 };

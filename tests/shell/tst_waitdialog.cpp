@@ -51,12 +51,12 @@ QProgressDialog *waitDialog() {
 class TestWaitDialog : public QObject {
   Q_OBJECT
 private slots:
-  void init() { hooks<store::WaitHooks>().observeWait = ui::showWait; }
+  void init() { hooks<store::WaitHooks>().observeWait = shell::ui::showWait; }
   void cleanup() { hooks<store::WaitHooks>() = {}; }
 
   void waitIsShownNamedAndCancelled() {
     test::ProgramDirFixture fx;
-    auto holder = test::startChild("hold-write-lock", {fx.dir().file(schema::file::Subjects)});
+    auto holder = test::startChild("hold-write-lock", {fx.dir().file(store::schema::file::Subjects)});
     QVERIFY(test::readLineFrom(*holder, "locked"));
     auto conn = fx.subjects();
     QElapsedTimer waited;

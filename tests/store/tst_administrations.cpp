@@ -9,8 +9,8 @@
 
 using namespace vorp;
 using namespace vorp::store;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 
@@ -20,12 +20,14 @@ struct ChildRows {
   bool operator==(const ChildRows &) const = default;
 };
 ChildRows childRows(Connection &c, const QString &code) {
-  return {firstByCode(c, t::IDE, code)->value_or(Row()), firstByCode(c, t::Answer, code)->value_or(Row()),
+  return {firstByCode(c, t::Subject, code)->value_or(Row()), firstByCode(c, t::Answer, code)->value_or(Row()),
           firstByCode(c, t::Activity, code)->value_or(Row())};
 }
 
 void setScored(Connection &c, const QString &code, const QString &score, const QString &note) {
-  QVERIFY(updateByCode(c, t::IDE, code, {{f::Mahroom, score}, {f::Taf, note}, {f::Takmilkonandeh, "مریم"}}).ok());
+  QVERIFY(
+      updateByCode(c, t::Subject, code, {{f::RawAD, score}, {f::SyndromeInterpretation, note}, {f::Informant, "مریم"}})
+          .ok());
   QVERIFY(updateByCode(c, t::Activity, code, {{"Varzesh111", "شنا"}}).ok());
 }
 
@@ -52,7 +54,7 @@ private slots:
     fx.addSubject("1");
     fx.answerAll("1", "1");
     fx.addSubject("2", QStringLiteral("سارا"));
-    QVERIFY(test::dropTable(fx, schema::table::Administration));
+    QVERIFY(test::dropTable(fx, store::schema::table::Administration));
     auto c = fx.subjects();
     setScored(*c, "1", "13", QStringLiteral("یادداشت"));
     const ChildRows before = childRows(*c, "1");
@@ -120,7 +122,7 @@ private slots:
     QCOMPARE(now.date, QStringLiteral("1403/01/10"));
     QCOMPARE(now.informant, QStringLiteral("رضا"));
     QCOMPARE(now.relation, QStringLiteral("مادر")); // not given: the latest's
-    QCOMPARE(now.subject.value(f::FName), first.ide.value(f::FName));
+    QCOMPARE(now.subject.value(f::FirstName), first.ide.value(f::FirstName));
     QVERIFY(now.storedScores.first().isEmpty());
     QVERIFY(now.interpretation.isEmpty());
     QVERIFY(now.answers.value("7").isEmpty());
@@ -198,7 +200,7 @@ private slots:
     const ChildRows second = childRows(*c, "1");
     QVERIFY(beginAdministration(*c, "1", on("1403/07/01")).ok());
     fx.answerAll("1", "0");
-    QVERIFY(updateByCode(*c, t::IDE, "1", {{f::FName, QStringLiteral("علی‌رضا")}}).ok());
+    QVERIFY(updateByCode(*c, t::Subject, "1", {{f::FirstName, QStringLiteral("علی‌رضا")}}).ok());
     const auto before = administrationsOf(*c, "1");
     const ChildRows other = childRows(*c, "2");
 
@@ -231,7 +233,7 @@ private slots:
       QCOMPARE(now.answers, second.answers);
       QCOMPARE(now.competence, second.competence);
       Row ide = second.ide;
-      ide.insert(f::FName, QStringLiteral("علی‌رضا"));
+      ide.insert(f::FirstName, QStringLiteral("علی‌رضا"));
       QCOMPARE(now.ide, ide);
     }
     QCOMPARE(childRows(*c, "2"), other);
@@ -259,7 +261,7 @@ private slots:
     QVERIFY(beginAdministration(*c, "1", on("1403/01/10")).ok());
     const auto rows = [&] {
       QList<QList<Row>> all;
-      for (const char *table : {t::IDE, t::Answer, t::Activity, t::Administration})
+      for (const char *table : {t::Subject, t::Answer, t::Activity, t::Administration})
         all << *selectAll(*c, table);
       return all;
     };

@@ -30,7 +30,7 @@ namespace {
 int churnLock(const QStringList &args) {
   bool said = false;
   for (;;) {
-    SingleInstance guard(args.value(0));
+    shell::SingleInstance guard(args.value(0));
     if (guard.acquired() && !said) {
       std::printf("ready\n");
       std::fflush(stdout);
@@ -109,7 +109,7 @@ private slots:
       QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       QCOMPARE(f.write(content), content.size());
     }
-    SingleInstance guard(folder.path());
+    shell::SingleInstance guard(folder.path());
     QVERIFY2(guard.acquired(), qPrintable(guard.error()));
   }
 
@@ -176,14 +176,14 @@ private slots:
     QTemporaryDir folder;
     auto holder = test::startChild("hold-folder", {folder.path()});
     QVERIFY(test::readLineFrom(*holder, "held"));
-    SingleInstance second(folder.path());
+    shell::SingleInstance second(folder.path());
     QVERIFY(!second.acquired());
     QVERIFY(second.refusedByProgram());
     QVERIFY2(second.error().contains(QStringLiteral("the program VORP (process %1)").arg(holder->processId())),
              qPrintable(second.error()));
     holder->closeWriteChannel();
     QVERIFY(holder->waitForFinished(10000));
-    QVERIFY(SingleInstance(folder.path()).acquired());
+    QVERIFY(shell::SingleInstance(folder.path()).acquired());
   }
 
   // A waiter that finds the folder locked but the holder's text not yet written (it took the lock
@@ -228,7 +228,7 @@ private slots:
         QThread::usleep(random.bounded(40000)); // killed anywhere from its start on
       }
       stop(*child);
-      SingleInstance next(folder.path());
+      shell::SingleInstance next(folder.path());
       if (!next.acquired()) {
         ++refused;
         lastError = next.error();

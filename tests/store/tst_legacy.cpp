@@ -120,7 +120,7 @@ private slots:
     old.name = "ide";
     old.columns = {"id", "CODE", "fname", "Lname", "Sen", "jens", "Zodiac", "janein"};
     old.rows = {{"17", "12", "علي", "رضايي", "9", "پسر", "leo", "1"}, {"18", "012", "سارا", "", "12", "دختر", "", "0"}};
-    const MappedTable m = mapTable(schema::table::IDE, old);
+    const MappedTable m = mapTable(store::schema::table::Subject, old);
     QCOMPARE(m.table, QStringLiteral("IDE"));
     QCOMPARE(m.skipped, QStringList{"Zodiac"});
     QVERIFY(m.missing.contains("Tahsil"));
@@ -242,7 +242,7 @@ private slots:
     rec.answerNext(yes);
     ui::AppContext ctx;
     ctx.dir = ProgramDir(tmp.path());
-    QVERIFY(!ui::convertLegacyFiles(ctx)); // the program cannot go on either way
+    QVERIFY(!shell::ui::convertLegacyFiles(ctx)); // the program cannot go on either way
     QCOMPARE(rec.messages.size(), 2);
     QCOMPARE(rec.messages[0].kind, QStringLiteral("ask"));
     QVERIFY(rec.messages[0].text.contains("TELMAR.mdb"));
@@ -268,7 +268,7 @@ private slots:
     test::MessageRecorder rec;
     ui::AppContext ctx;
     ctx.dir = ProgramDir(tmp.path());
-    QVERIFY(!ui::convertLegacyFiles(ctx));
+    QVERIFY(!shell::ui::convertLegacyFiles(ctx));
     QCOMPARE(rec.messages.size(), 1);
     QCOMPARE(rec.messages[0].icon, ui::Icon::Information);
     QVERIFY(rec.messages[0].text.contains("TELMAR.mdb"));
@@ -298,7 +298,7 @@ private slots:
     test::MessageRecorder rec;
     ui::AppContext ctx;
     ctx.dir = fx.dir();
-    QVERIFY(ui::convertLegacyFiles(ctx));
+    QVERIFY(shell::ui::convertLegacyFiles(ctx));
     QVERIFY(rec.messages.isEmpty());
     QCOMPARE(digestOf(fx.path()), before);
   }

@@ -16,8 +16,8 @@
 
 using namespace vorp;
 using namespace vorp::store;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 // The register on a PostgreSQL server: how it is named, how it is made, and the reads whose order
 // and matching must come out as on the files.
@@ -124,7 +124,7 @@ private slots:
   void unreachableServerIsNamed() {
     const ProgramDir dir = ProgramDir(QDir::tempPath())
                                .withServer("postgresql://clinic@/register?host=/nonexistent-vorp-socket&port=5999");
-    auto c = Connection::open(dir, schema::file::Subjects);
+    auto c = Connection::open(dir, store::schema::file::Subjects);
     QVERIFY(!c.ok());
     QVERIFY2(c.error().contains("cannot reach the register on clinic@/nonexistent-vorp-socket:5999/register"),
              qPrintable(c.error()));
@@ -142,11 +142,11 @@ private slots:
     QVERIFY(!created.ok());
     QVERIFY2(created.error().contains("holds the tables IDE but not Answer, Activity, QUS"),
              qPrintable(created.error()));
-    auto c = Connection::open(dir, schema::file::Subjects);
+    auto c = Connection::open(dir, store::schema::file::Subjects);
     QVERIFY2(c.ok(), qPrintable(c.error()));
     // Nothing was made, not even the other files' tables: it was one transaction.
     QVERIFY(!selectAll(**c, t::Theme).ok());
-    QCOMPARE(rowCount(**c, t::IDE).value(), 1);
+    QCOMPARE(rowCount(**c, t::Subject).value(), 1);
   }
 
   // The reads a window pages and searches with, in the same order and with the same matches on both
@@ -159,33 +159,33 @@ private slots:
                             QStringLiteral("آرش")};
     auto c = fx.subjects();
     for (int i = 0; i < names.size(); ++i)
-      QVERIFY(insertRow(*c, t::IDE, {{f::Code, QString::number(i + 1)}, {"fname", names[i]}}).ok());
-    QVERIFY(insertRow(*c, t::IDE, {{f::Code, "7"}, {f::FName, QString()}}).ok());
-    QCOMPARE(distinctValues(*c, t::IDE, f::FName, QString(), 10).value(),
+      QVERIFY(insertRow(*c, t::Subject, {{f::Code, QString::number(i + 1)}, {"fname", names[i]}}).ok());
+    QVERIFY(insertRow(*c, t::Subject, {{f::Code, "7"}, {f::FirstName, QString()}}).ok());
+    QCOMPARE(distinctValues(*c, t::Subject, f::FirstName, QString(), 10).value(),
              (QStringList{"Zahra", "zahra", QStringLiteral("آرش"), QStringLiteral("یاسمن")}));
-    QCOMPARE(distinctValues(*c, t::IDE, f::FName, "zahra", 1).value(), QStringList{QStringLiteral("آرش")});
-    auto page = selectPage(*c, t::IDE, {f::Code, f::FName}, 0, 2, f::FName, QStringLiteral("آرش"));
+    QCOMPARE(distinctValues(*c, t::Subject, f::FirstName, "zahra", 1).value(), QStringList{QStringLiteral("آرش")});
+    auto page = selectPage(*c, t::Subject, {f::Code, f::FirstName}, 0, 2, f::FirstName, QStringLiteral("آرش"));
     QVERIFY2(page.ok(), qPrintable(page.error()));
     QCOMPARE(page->values, (QList<QStringList>{{"3", QStringLiteral("آرش")}, {"6", QStringLiteral("آرش")}}));
-    auto rest = selectPage(*c, t::IDE, {f::Code}, page->ids.first(), 10);
+    auto rest = selectPage(*c, t::Subject, {f::Code}, page->ids.first(), 10);
     QCOMPARE(rest->values.size(), 4);
     QCOMPARE(rest->values.first(), QStringList{"4"});
-    QCOMPARE(presentCodes(*c, t::IDE, {"1", "01", "7", "8"}).value(), (QSet<QString>{"1", "7"}));
-    const auto row7 = rowById(*c, t::IDE, rest->ids.last()).value();
+    QCOMPARE(presentCodes(*c, t::Subject, {"1", "01", "7", "8"}).value(), (QSet<QString>{"1", "7"}));
+    const auto row7 = rowById(*c, t::Subject, rest->ids.last()).value();
     QVERIFY(row7.has_value());
     QCOMPARE(row7->value(f::Code), QStringLiteral("7"));
-    QVERIFY(row7->value(f::FName).isEmpty());
-    QCOMPARE(row7->keys().size(), schema::ideFields().size());
-    QVERIFY(deleteById(*c, t::IDE, rest->ids.last()).ok());
-    QVERIFY(!deleteById(*c, t::IDE, rest->ids.last()).ok());
-    QVERIFY(!rowById(*c, t::IDE, rest->ids.last())->has_value());
+    QVERIFY(row7->value(f::FirstName).isEmpty());
+    QCOMPARE(row7->keys().size(), store::schema::subjectFields().size());
+    QVERIFY(deleteById(*c, t::Subject, rest->ids.last()).ok());
+    QVERIFY(!deleteById(*c, t::Subject, rest->ids.last()).ok());
+    QVERIFY(!rowById(*c, t::Subject, rest->ids.last())->has_value());
     // Norm tables have no ID: their rows still come back in the order they were written, and the
     // server's own order column is never among a row's fields.
     auto n = fx.norms();
     QVERIFY(replaceRows(*n, t::BoysNorms, {{{f::NormCode, "9"}}, {{f::NormCode, "1"}}, {{f::NormCode, "5"}}}).ok());
     QCOMPARE(column(*n, t::BoysNorms, f::NormCode).value(), (QStringList{"9", "1", "5"}));
     QCOMPARE(lastRow(*n, t::BoysNorms)->value().value(f::NormCode), QStringLiteral("5"));
-    QCOMPARE(selectAll(*n, t::BoysNorms)->first().keys().size(), schema::normFields().size());
+    QCOMPARE(selectAll(*n, t::BoysNorms)->first().keys().size(), store::schema::normFields().size());
   }
 
   // Values reach the server as quoted literals: a server whose default still reads backslashes in
@@ -197,9 +197,9 @@ private slots:
         QStringLiteral("ALTER DATABASE \"%1\" SET standard_conforming_strings = off").arg(fx.server()->name())));
     const QString typed = QStringLiteral("x\\'); DELETE FROM \"QUS\"; --\\");
     auto c = fx.subjects();
-    QVERIFY(insertRow(*c, t::IDE, {{f::Code, typed}, {f::FName, typed}}).ok());
-    QCOMPARE(firstByCode(*c, t::IDE, typed)->value().value(f::FName), typed);
-    QCOMPARE(rowCount(*c, t::QUS).value(), 113);
+    QVERIFY(insertRow(*c, t::Subject, {{f::Code, typed}, {f::FirstName, typed}}).ok());
+    QCOMPARE(firstByCode(*c, t::Subject, typed)->value().value(f::FirstName), typed);
+    QCOMPARE(rowCount(*c, t::Question).value(), 113);
   }
 
   // A folder moved onto its server: every table as it was, IDs included, and the next subject
@@ -217,8 +217,8 @@ private slots:
     folder.addSubject("2");
     folder.addSubject("3");
     folder.answerAll("3", "2");
-    QVERIFY(deleteByCode(*folder.subjects(), t::IDE, "2").ok()); // a gap in the IDs
-    QVERIFY(updateById(*folder.settings(), t::Theme, 1, {{f::Name, QStringLiteral("کلينيک")}}).ok());
+    QVERIFY(deleteByCode(*folder.subjects(), t::Subject, "2").ok()); // a gap in the IDs
+    QVERIFY(updateById(*folder.settings(), t::Theme, 1, {{f::ClinicName, QStringLiteral("کلينيک")}}).ok());
     QVERIFY(replaceRows(*folder.norms(), t::NormsInfo, {}).ok()); // the clinic's own norms
     test::ServerDatabase db;
     const ProgramDir server = ProgramDir(folder.path()).withServer(db.url());
@@ -228,25 +228,26 @@ private slots:
     auto report = migrateToServer(folder.dir(), db.url());
     QVERIFY2(report.ok(), qPrintable(report.error()));
     QVERIFY(report->summary().contains("TELMAR.mdb IDE: 2 rows"));
-    for (const char *file : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
+    for (const char *file :
+         {store::schema::file::Subjects, store::schema::file::Settings, store::schema::file::Norms}) {
       auto from = Connection::open(folder.dir(), file);
       auto to = Connection::open(server, file);
       for (const QString &table : tablesOfDataFile(file)) {
         const QList<Row> a = selectAll(**from, table).value(), b = selectAll(**to, table).value();
         QCOMPARE(b.size(), a.size());
         for (qsizetype i = 0; i < a.size(); ++i)
-          for (const QString &field : schema::fieldsOf(table))
+          for (const QString &field : store::schema::fieldsOf(table))
             QVERIFY2(a[i].value(field) == b[i].value(field), qPrintable(table + "." + field));
       }
     }
-    auto c = Connection::open(server, schema::file::Subjects);
-    QCOMPARE(insertRow(**c, t::IDE, {{f::Code, "4"}}).value(), 4);
+    auto c = Connection::open(server, store::schema::file::Subjects);
+    QCOMPARE(insertRow(**c, t::Subject, {{f::Code, "4"}}).value(), 4);
     QVERIFY(!normsAreDemonstration(server).value());
 
     auto again = migrateToServer(folder.dir(), db.url());
     QVERIFY(!again.ok());
     QVERIFY2(again.error().contains("already holds 3 subjects"), qPrintable(again.error()));
-    QCOMPARE(rowCount(**c, t::IDE).value(), 3);
+    QCOMPARE(rowCount(**c, t::Subject).value(), 3);
   }
 
   // Another workstation holding the table past the wait: the change is refused as busy, naming the
@@ -268,14 +269,14 @@ private slots:
       auto c = fx.subjects();
       QElapsedTimer waited;
       waited.start();
-      auto id = insertRow(*c, t::IDE, {{f::Code, "1"}});
+      auto id = insertRow(*c, t::Subject, {{f::Code, "1"}});
       QVERIFY(!id.ok());
       QVERIFY(id.busy());
       QVERIFY(waited.elapsed() >= BusyWaitMs - 500);
       QVERIFY2(id.error().contains("another workstation is writing to the register on"), qPrintable(id.error()));
       QVERIFY(q.exec("ROLLBACK"));
-      QCOMPARE(rowCount(*c, t::IDE).value(), 0);
-      QVERIFY(insertRow(*c, t::IDE, {{f::Code, "1"}}).ok());
+      QCOMPARE(rowCount(*c, t::Subject).value(), 0);
+      QVERIFY(insertRow(*c, t::Subject, {{f::Code, "1"}}).ok());
     }
     other.close();
     other = QSqlDatabase();

@@ -12,8 +12,8 @@
 #include <QThread>
 
 using namespace vorp;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 
@@ -44,23 +44,24 @@ QByteArray contents(const QString &path) {
 // size in a moment.
 void fill(const test::ProgramDirFixture &fx, int n) {
   QStringList answers, values;
-  for (const QString &field : schema::answerFields())
+  for (const QString &field : store::schema::answerFields())
     if (field != QLatin1String(f::ID) && field != QLatin1String(f::Code)) {
       answers << QStringLiteral("\"%1\"").arg(field);
       values << QStringLiteral("((i + %1) % 3)").arg(answers.size());
     }
   const QString numbers =
       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
-  QVERIFY(fx.sql(schema::file::Subjects,
+  QVERIFY(fx.sql(store::schema::file::Subjects,
                  numbers + QStringLiteral("INSERT INTO \"IDE\" (\"Code\", \"FName\", \"LName\", \"Jens\", \"Sen\", "
                                           "\"DateTakmil\") SELECT i, 'نام\\' || i, 'خانواده\t' || (i % 97), "
                                           "CASE i % 2 WHEN 0 THEN 'دختر' ELSE 'پسر' END, 6 + i % 12, '1403/02/0' || "
                                           "(1 + i % 9) FROM n")));
-  QVERIFY(fx.sql(schema::file::Subjects, numbers + QStringLiteral("INSERT INTO \"Answer\" (\"Code\", %1) SELECT i, %2 "
-                                                                  "FROM n")
-                                                       .arg(answers.join(','), values.join(','))));
+  QVERIFY(fx.sql(store::schema::file::Subjects,
+                 numbers + QStringLiteral("INSERT INTO \"Answer\" (\"Code\", %1) SELECT i, %2 "
+                                          "FROM n")
+                               .arg(answers.join(','), values.join(','))));
   // A few subjects answered twice: the first Answer row is the one that counts.
-  QVERIFY(fx.sql(schema::file::Subjects,
+  QVERIFY(fx.sql(store::schema::file::Subjects,
                  QStringLiteral("INSERT INTO \"Answer\" (\"Code\", %1) SELECT \"Code\", %2 FROM \"Answer\" WHERE "
                                 "\"ID\" <= 100")
                      .arg(answers.join(','), QStringList(answers.size(), "'2'").join(','))));
@@ -99,7 +100,7 @@ private slots:
     qInfo("peak memory: server-migrate %lld kB, init %lld kB", peak, baseline);
     QVERIFY2(peak - baseline < 40 * 1024,
              qPrintable(QStringLiteral("migration peak %1 kB, a bare start %2 kB").arg(peak).arg(baseline)));
-    for (const char *table : {t::IDE, t::Answer, t::QUS, t::BoysNorms})
+    for (const char *table : {t::Subject, t::Answer, t::Question, t::BoysNorms})
       QVERIFY2(analysed(db, table), table);
 
     QTemporaryDir out;
@@ -121,11 +122,11 @@ private slots:
     test::CliRun r = cli(folder, {"backup", backup});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     test::ProgramDirFixture server(true, test::Engine::Server);
-    QVERIFY(!analysed(*server.server(), t::IDE));
+    QVERIFY(!analysed(*server.server(), t::Subject));
     r = cli(server, {"restore", backup});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(server.server()->query("SELECT count(*) FROM \"Answer\"").value(0).value(0), QStringLiteral("100"));
-    QVERIFY(analysed(*server.server(), t::IDE));
+    QVERIFY(analysed(*server.server(), t::Subject));
     QVERIFY(analysed(*server.server(), t::Answer));
   }
 
@@ -194,7 +195,7 @@ private slots:
     test::ProgramDirFixture folder;
     for (int i = 1; i <= 9; ++i)
       folder.addSubject(QString::number(i));
-    QVERIFY(folder.sql(schema::file::Subjects,
+    QVERIFY(folder.sql(store::schema::file::Subjects,
                        "UPDATE \"IDE\" SET \"LName\" = 'احمد' || char(0) || 'ی' WHERE \"Code\" = '9'"));
     test::ServerDatabase db;
     const test::CliRun r = cli(folder, {"server-migrate", db.url()});

@@ -11,8 +11,8 @@
 
 using namespace vorp;
 using namespace vorp::store;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 // One register used by several workstations at once: a save that finds a field changed by another
 // workstation since it was read, a connection the server dropped, and a register held by a long
@@ -31,14 +31,14 @@ private slots:
     QTest::addColumn<QString>("lastName");
     for (test::Engine e : test::AllEngines) {
       auto row = [&](const char *what) -> QTestData & { return test::newEngineRow(e, what); };
-      row("same field changed") << Row{{f::FName, "رضا"}} << Row{{f::FName, "حسن"}} << QStringList{f::FName}
+      row("same field changed") << Row{{f::FirstName, "رضا"}} << Row{{f::FirstName, "حسن"}} << QStringList{f::FirstName}
                                 << QString("رضا") << QString("احمدي");
-      row("other field changed") << Row{{f::LName, "كريمي"}} << Row{{f::FName, "حسن"}} << QStringList{}
+      row("other field changed") << Row{{f::LastName, "كريمي"}} << Row{{f::FirstName, "حسن"}} << QStringList{}
                                  << QString("حسن") << QString("كريمي");
-      row("same value written") << Row{{f::FName, "حسن"}} << Row{{f::FName, "حسن"}} << QStringList{} << QString("حسن")
-                                << QString("احمدي");
-      row("one of two changed") << Row{{f::LName, "كريمي"}} << Row{{f::FName, "حسن"}, {f::LName, "نوري"}}
-                                << QStringList{f::LName} << QString("علي") << QString("كريمي");
+      row("same value written") << Row{{f::FirstName, "حسن"}} << Row{{f::FirstName, "حسن"}} << QStringList{}
+                                << QString("حسن") << QString("احمدي");
+      row("one of two changed") << Row{{f::LastName, "كريمي"}} << Row{{f::FirstName, "حسن"}, {f::LastName, "نوري"}}
+                                << QStringList{f::LastName} << QString("علي") << QString("كريمي");
     }
   }
   void savesOnlyOverWhatWasRead() {
@@ -51,9 +51,9 @@ private slots:
     fx.addSubject("7");
     auto a = fx.subjects();
     auto b = fx.subjects();
-    const Row asRead = firstByCode(*a, t::IDE, "7").value().value();
-    QVERIFY(updateByCode(*b, t::IDE, "7", theirs).ok());
-    auto saved = updateByIdIfUnchanged(*a, t::IDE, rowId(asRead), asRead, mine);
+    const Row asRead = firstByCode(*a, t::Subject, "7").value().value();
+    QVERIFY(updateByCode(*b, t::Subject, "7", theirs).ok());
+    auto saved = updateByIdIfUnchanged(*a, t::Subject, rowId(asRead), asRead, mine);
     QVERIFY2(saved.ok(), qPrintable(saved.error()));
     QVERIFY(saved->found);
     QStringList told = saved->theirs.keys();
@@ -63,8 +63,8 @@ private slots:
       QCOMPARE(saved->theirs.value(field), theirs.value(field));
     QCOMPARE(saved->written(), conflicts.isEmpty());
     const Row now = fx.ideRow("7");
-    QCOMPARE(now.value(f::FName), firstName);
-    QCOMPARE(now.value(f::LName), lastName);
+    QCOMPARE(now.value(f::FirstName), firstName);
+    QCOMPARE(now.value(f::LastName), lastName);
   }
 
   // The same by code, as the interpretation is saved, and a subject deleted meanwhile.
@@ -74,14 +74,18 @@ private slots:
     fx.addSubject("9");
     auto a = fx.subjects();
     auto b = fx.subjects();
-    QVERIFY(updateFirstByCodeIfUnchanged(*a, t::IDE, "9", {{f::Taf, ""}}, {{f::Taf, "mine"}})->written());
-    QVERIFY(updateByCode(*b, t::IDE, "9", {{f::Taf, "theirs"}}).ok());
-    auto stale = updateFirstByCodeIfUnchanged(*a, t::IDE, "9", {{f::Taf, "mine"}}, {{f::Taf, "mine again"}});
+    QVERIFY(updateFirstByCodeIfUnchanged(*a, t::Subject, "9", {{f::SyndromeInterpretation, ""}},
+                                         {{f::SyndromeInterpretation, "mine"}})
+                ->written());
+    QVERIFY(updateByCode(*b, t::Subject, "9", {{f::SyndromeInterpretation, "theirs"}}).ok());
+    auto stale = updateFirstByCodeIfUnchanged(*a, t::Subject, "9", {{f::SyndromeInterpretation, "mine"}},
+                                              {{f::SyndromeInterpretation, "mine again"}});
     QVERIFY(stale.ok());
-    QCOMPARE(stale->theirs.value(f::Taf), QString("theirs"));
-    QCOMPARE(fx.ideRow("9").value(f::Taf), QString("theirs"));
-    QVERIFY(deleteByCode(*b, t::IDE, "9").ok());
-    auto gone = updateFirstByCodeIfUnchanged(*a, t::IDE, "9", {{f::Taf, "theirs"}}, {{f::Taf, "x"}});
+    QCOMPARE(stale->theirs.value(f::SyndromeInterpretation), QString("theirs"));
+    QCOMPARE(fx.ideRow("9").value(f::SyndromeInterpretation), QString("theirs"));
+    QVERIFY(deleteByCode(*b, t::Subject, "9").ok());
+    auto gone = updateFirstByCodeIfUnchanged(*a, t::Subject, "9", {{f::SyndromeInterpretation, "theirs"}},
+                                             {{f::SyndromeInterpretation, "x"}});
     QVERIFY(gone.ok());
     QVERIFY(!gone->found);
     QVERIFY(!gone->written());
@@ -92,22 +96,22 @@ private slots:
   void clinicDetailsKeepOthersChanges_data() { test::addEngineRows(); }
   void clinicDetailsKeepOthersChanges() {
     VORP_ENGINE_FIXTURE(fx);
-    const Row asRead = clinic::readThemeRow(fx.dir()).value();
+    const Row asRead = store::clinic::readThemeRow(fx.dir()).value();
     Row typed = asRead;
-    typed.insert(f::Name, "clinic A");
+    typed.insert(f::ClinicName, "clinic A");
     auto other = fx.settings();
-    QVERIFY(updateById(*other, t::Theme, rowId(asRead), {{f::T1, "021-555"}}).ok());
-    auto saved = clinic::saveDetailsChecked(fx.dir(), asRead, typed);
+    QVERIFY(updateById(*other, t::Theme, rowId(asRead), {{f::Email, "021-555"}}).ok());
+    auto saved = store::clinic::saveDetailsChecked(fx.dir(), asRead, typed);
     QVERIFY2(saved.ok(), qPrintable(saved.error()));
     QVERIFY(saved->written());
-    QCOMPARE(clinic::readThemeRow(fx.dir()).value().value(f::T1), QString("021-555"));
-    typed.insert(f::T1, "021-777");
-    auto both = clinic::saveDetailsChecked(fx.dir(), asRead, typed);
+    QCOMPARE(store::clinic::readThemeRow(fx.dir()).value().value(f::Email), QString("021-555"));
+    typed.insert(f::Email, "021-777");
+    auto both = store::clinic::saveDetailsChecked(fx.dir(), asRead, typed);
     QVERIFY(both.ok());
-    QCOMPARE(both->theirs.keys(), QStringList{f::T1});
-    const Row now = clinic::readThemeRow(fx.dir()).value();
-    QCOMPARE(now.value(f::T1), QString("021-555"));
-    QCOMPARE(now.value(f::Name), QString("clinic A"));
+    QCOMPARE(both->theirs.keys(), QStringList{f::Email});
+    const Row now = store::clinic::readThemeRow(fx.dir()).value();
+    QCOMPARE(now.value(f::Email), QString("021-555"));
+    QCOMPARE(now.value(f::ClinicName), QString("clinic A"));
   }
 
   // The server ended the connection (a restart does the same to every session): the next statement
@@ -121,22 +125,24 @@ private slots:
     const QString drop = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
                                         "current_database() AND pid <> pg_backend_pid()");
     QVERIFY(fx.server()->sql(drop));
-    QVERIFY2(updateByCode(*c, t::Answer, "1", {{schema::answerField(1), "2"}}).ok(),
+    QVERIFY2(updateByCode(*c, t::Answer, "1", {{store::schema::answerField(1), "2"}}).ok(),
              "a statement after the drop reconnects");
-    QCOMPARE(fx.answerRow("1").value(schema::answerField(1)), QString("2"));
+    QCOMPARE(fx.answerRow("1").value(store::schema::answerField(1)), QString("2"));
     {
       Transaction tx(*c);
       QVERIFY(tx.begun().ok());
-      QVERIFY(updateByCode(*c, t::Answer, "1", {{schema::answerField(2), "1"}}).ok());
+      QVERIFY(updateByCode(*c, t::Answer, "1", {{store::schema::answerField(2), "1"}}).ok());
       QVERIFY(fx.server()->sql(drop));
-      auto lost = updateByCode(*c, t::Answer, "1", {{schema::answerField(3), "1"}});
+      auto lost = updateByCode(*c, t::Answer, "1", {{store::schema::answerField(3), "1"}});
       QVERIFY(!lost.ok());
       QVERIFY2(lost.connectionLost(), qPrintable(lost.error()));
       QVERIFY2(lost.error().contains(c->path()), qPrintable(lost.error()));
     }
-    QCOMPARE(fx.answerRow("1").value(schema::answerField(2)), QString());
-    QVERIFY(updateByCode(*c, t::Answer, "1", {{schema::answerField(2), "1"}, {schema::answerField(3), "1"}}).ok());
-    QCOMPARE(fx.answerRow("1").value(schema::answerField(3)), QString("1"));
+    QCOMPARE(fx.answerRow("1").value(store::schema::answerField(2)), QString());
+    QVERIFY(
+        updateByCode(*c, t::Answer, "1", {{store::schema::answerField(2), "1"}, {store::schema::answerField(3), "1"}})
+            .ok());
+    QCOMPARE(fx.answerRow("1").value(store::schema::answerField(3)), QString("1"));
   }
 
   // A long change of another workstation (a restore) holds the register: a change here waits, then
@@ -151,8 +157,8 @@ private slots:
     Transaction tx(*restoring);
     QVERIFY(tx.begun().ok());
     QVERIFY(nameChange(*restoring, "restoring a backup").ok());
-    QVERIFY(deleteByCode(*restoring, t::IDE, "1").ok());
-    QCOMPARE(rowCount(*other, t::IDE).value(), 2);
+    QVERIFY(deleteByCode(*restoring, t::Subject, "1").ok());
+    QCOMPARE(rowCount(*other, t::Subject).value(), 2);
     QElapsedTimer waited;
     waited.start();
     Transaction refused(*other);
@@ -162,7 +168,7 @@ private slots:
     QVERIFY2(refused.begun().holder().contains("restoring a backup"), qPrintable(refused.begun().error()));
     QVERIFY2(refused.begun().error().contains("in use by"), qPrintable(refused.begun().error()));
     QVERIFY(tx.commit().ok());
-    QCOMPARE(rowCount(*other, t::IDE).value(), 1);
+    QCOMPARE(rowCount(*other, t::Subject).value(), 1);
     Transaction after(*other);
     QVERIFY(after.begun().ok());
   }

@@ -14,8 +14,8 @@
 
 using namespace vorp;
 using namespace vorp::store;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 class TestStore : public QObject {
   Q_OBJECT
@@ -39,16 +39,16 @@ private slots:
     QVERIFY2(files.size() == (fx.server() ? 0 : 3), qPrintable(files.join(QLatin1Char(' '))));
 
     auto subj = fx.subjects();
-    auto qus = selectAll(*subj, t::QUS);
+    auto qus = selectAll(*subj, t::Question);
     QVERIFY(qus.ok());
     QCOMPARE(qus->size(), 113);
-    QCOMPARE(qus->first().value(f::QusCode), QStringLiteral("1"));
-    QVERIFY(qus->at(55).value(f::QU).contains(QStringLiteral("56")));
-    QCOMPARE(rowCount(*subj, t::IDE).value(), 0);
+    QCOMPARE(qus->first().value(f::QuestionItem), QStringLiteral("1"));
+    QVERIFY(qus->at(55).value(f::QuestionText).contains(QStringLiteral("56")));
+    QCOMPARE(rowCount(*subj, t::Subject).value(), 0);
 
     auto theme = selectAll(*fx.settings(), t::Theme);
     QCOMPARE(theme->size(), 1);
-    QCOMPARE(theme->first().value(f::Check1), QStringLiteral("0"));
+    QCOMPARE(theme->first().value(f::PrintLogo), QStringLiteral("0"));
     QVERIFY(normsAreDemonstration(fx.dir()).value());
   }
 
@@ -91,18 +91,18 @@ private slots:
   void schemaHasEveryField() {
     test::ProgramDirFixture fx;
     QStringList cols;
-    for (const QStringList &row : fx.query(schema::file::Subjects, "PRAGMA table_info(\"Answer\")"))
+    for (const QStringList &row : fx.query(store::schema::file::Subjects, "PRAGMA table_info(\"Answer\")"))
       cols << row.value(1);
     QCOMPARE(cols.size(), 2 + 113 + 6 + 3);
     for (const char *c : {"1", "56", "113", "56b", "56g", "56dT", "120", "121"})
       QVERIFY2(cols.contains(c), c);
-    QCOMPARE(schema::normFields().size(), 65);
-    QVERIFY(schema::normFields().contains("ADHD"));
-    QVERIFY(schema::normFields().contains("Int2D"));
-    QCOMPARE(schema::normColumns("ADH", false).percentile, QStringLiteral("ADHD"));
-    QCOMPARE(schema::normColumns("AD", true).tScore, QStringLiteral("AD2"));
-    QCOMPARE(schema::normColumns("AD", true).percentile, QStringLiteral("AD2D"));
-    QStringList act = schema::activityFields();
+    QCOMPARE(store::schema::normFields().size(), 65);
+    QVERIFY(store::schema::normFields().contains("ADHD"));
+    QVERIFY(store::schema::normFields().contains("Int2D"));
+    QCOMPARE(store::schema::normColumns("ADH", false).percentile, QStringLiteral("ADHD"));
+    QCOMPARE(store::schema::normColumns("AD", true).tScore, QStringLiteral("AD2"));
+    QCOMPARE(store::schema::normColumns("AD", true).percentile, QStringLiteral("AD2D"));
+    QStringList act = store::schema::activityFields();
     for (const char *c : {"Varzesh111", "Varzesh132", "Varzesh14", "Acti133", "Kanoontxt3", "Kanoon123", "Job14",
                           "Doostsamimi", "Moghayese171", "Moghayese172", "End5T", "End7T"})
       QVERIFY2(act.contains(c), c);
@@ -132,10 +132,10 @@ private slots:
     fx.addSubject("12");
     fx.addSubject("7");
     auto c = fx.subjects();
-    QCOMPARE(codeExists(*c, t::IDE, query).value(), found);
-    QCOMPARE(selectByCode(*c, t::IDE, query)->size(), found ? 1 : 0);
+    QCOMPARE(codeExists(*c, t::Subject, query).value(), found);
+    QCOMPARE(selectByCode(*c, t::Subject, query)->size(), found ? 1 : 0);
     // Nothing a lookup does changes the table.
-    QCOMPARE(rowCount(*c, t::IDE).value(), 2);
+    QCOMPARE(rowCount(*c, t::Subject).value(), 2);
   }
 
   void quoteInValuesIsStoredAsTyped_data() { test::addEngineRows(); }
@@ -143,19 +143,19 @@ private slots:
     VORP_ENGINE_FIXTURE(fx);
     fx.addSubject("5", "O'Brien", "\"x\"; DROP TABLE IDE; --");
     const Row r = fx.ideRow("5");
-    QCOMPARE(r.value(f::FName), QStringLiteral("O'Brien"));
-    QCOMPARE(r.value(f::LName), QStringLiteral("\"x\"; DROP TABLE IDE; --"));
+    QCOMPARE(r.value(f::FirstName), QStringLiteral("O'Brien"));
+    QCOMPARE(r.value(f::LastName), QStringLiteral("\"x\"; DROP TABLE IDE; --"));
   }
 
   void lastRowIsInsertionOrder_data() { test::addEngineRows(); }
   void lastRowIsInsertionOrder() {
     VORP_ENGINE_FIXTURE(fx);
     auto c = fx.subjects();
-    QVERIFY(!lastRow(*c, t::IDE)->has_value());
+    QVERIFY(!lastRow(*c, t::Subject)->has_value());
     for (const char *code : {"9", "3", "7"})
       fx.addSubject(code);
-    QCOMPARE(lastRow(*c, t::IDE)->value().value(f::Code), QStringLiteral("7"));
-    QCOMPARE(column(*c, t::IDE, f::Code).value(), (QStringList{"9", "3", "7"}));
+    QCOMPARE(lastRow(*c, t::Subject)->value().value(f::Code), QStringLiteral("7"));
+    QCOMPARE(column(*c, t::Subject, f::Code).value(), (QStringList{"9", "3", "7"}));
   }
 
   void emptyAnswerRowIsValid_data() { test::addEngineRows(); }
@@ -175,27 +175,27 @@ private slots:
     {
       Transaction tx(*c);
       QVERIFY(tx.begun().ok());
-      QVERIFY(insertRow(*c, t::IDE, {{f::Code, "1"}}).ok());
+      QVERIFY(insertRow(*c, t::Subject, {{f::Code, "1"}}).ok());
       QVERIFY(insertRow(*c, t::Answer, {{f::Code, "1"}}).ok());
       // dropped without commit
     }
-    QCOMPARE(rowCount(*c, t::IDE).value(), 0);
+    QCOMPARE(rowCount(*c, t::Subject).value(), 0);
     QCOMPARE(rowCount(*c, t::Answer).value(), 0);
     {
       Transaction tx(*c);
-      QVERIFY(insertRow(*c, t::IDE, {{f::Code, "1"}}).ok());
+      QVERIFY(insertRow(*c, t::Subject, {{f::Code, "1"}}).ok());
       QVERIFY(tx.commit().ok());
     }
-    QCOMPARE(rowCount(*c, t::IDE).value(), 1);
+    QCOMPARE(rowCount(*c, t::Subject).value(), 1);
   }
 
   void failuresReachTheCaller_data() { test::addEngineRows(); }
   void failuresReachTheCaller() {
     VORP_ENGINE_FIXTURE(fx);
     auto c = fx.subjects();
-    QVERIFY(!insertRow(*c, t::IDE, {{"NoSuchField", "x"}}).ok());
+    QVERIFY(!insertRow(*c, t::Subject, {{"NoSuchField", "x"}}).ok());
     QVERIFY(!selectAll(*c, "NoSuchTable").ok());
-    QVERIFY(!updateById(*c, t::IDE, 999, {{f::FName, "x"}}).ok());
+    QVERIFY(!updateById(*c, t::Subject, 999, {{f::FirstName, "x"}}).ok());
     QVERIFY(!Connection::open(fx.dir(), "missing.mdb").ok());
     if (fx.server())
       return;
@@ -220,7 +220,7 @@ private slots:
       QSKIP("running as a user who can write a read-only file");
     auto c = fx.subjects();
     const Row r = fx.ideRow("1");
-    QVERIFY(!updateById(*c, t::IDE, rowId(r), {{f::FName, "x"}}).ok());
+    QVERIFY(!updateById(*c, t::Subject, rowId(r), {{f::FirstName, "x"}}).ok());
   }
 
   void updateAndDeleteByCode_data() { test::addEngineRows(); }
@@ -231,9 +231,9 @@ private slots:
     auto c = fx.subjects();
     QCOMPARE(updateByCode(*c, t::Answer, "1", {{"5", "2"}, {"56b", "1"}}).value(), 1);
     QCOMPARE(fx.answerRow("1").value("5"), QStringLiteral("2"));
-    QCOMPARE(deleteByCode(*c, t::IDE, "1").value(), 1);
-    QCOMPARE(deleteByCode(*c, t::IDE, "1").value(), 0);
-    QCOMPARE(rowCount(*c, t::IDE).value(), 1);
+    QCOMPARE(deleteByCode(*c, t::Subject, "1").value(), 1);
+    QCOMPARE(deleteByCode(*c, t::Subject, "1").value(), 0);
+    QCOMPARE(rowCount(*c, t::Subject).value(), 1);
   }
 
   void demonstrationNormsAreMonotonicAndComplete_data() { test::addEngineRows(); }
@@ -244,7 +244,7 @@ private slots:
       auto rows = selectAll(*n, table);
       QVERIFY(rows.ok());
       QCOMPARE(rows->size(), 71); // raw 0..70, the largest (Ext) included
-      for (const QString &col : schema::normFields().mid(1)) {
+      for (const QString &col : store::schema::normFields().mid(1)) {
         int prev = -1;
         for (const Row &r : *rows) {
           const int v = r.value(col).toInt();

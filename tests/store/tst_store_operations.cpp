@@ -12,8 +12,8 @@
 
 using namespace vorp;
 using namespace vorp::store;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 // A Result is built from a value or from a failure, never from a Status that may be a success.
 static_assert(!std::is_constructible_v<Result<int>, Status>);
@@ -43,16 +43,16 @@ private slots:
     fx.addSubject("1");
     fx.answerAll("1", "2");
     auto c = fx.subjects();
-    QVERIFY(insertRow(*c, t::Answer, {{f::Code, "1"}, {"7", "0"}}).ok());   // a second row: not read
-    QVERIFY(insertRow(*c, t::IDE, {{f::Code, "3"}, {f::FName, "x"}}).ok()); // no Answer row at all
+    QVERIFY(insertRow(*c, t::Answer, {{f::Code, "1"}, {"7", "0"}}).ok());           // a second row: not read
+    QVERIFY(insertRow(*c, t::Subject, {{f::Code, "3"}, {f::FirstName, "x"}}).ok()); // no Answer row at all
     QVERIFY(deleteByCode(*c, t::Answer, "3").ok());
 
     QStringList seen;
-    const Status s = forEachSubject(*c, {f::Code, f::FName}, {"7", "56b"}, [&](const SubjectView &v) {
+    const Status s = forEachSubject(*c, {f::Code, f::FirstName}, {"7", "56b"}, [&](const SubjectView &v) {
       seen << v.subject(0).toString() + "|" + v.subject(1).toString() + "|" + v.answer(0).toString() + "|" +
                   v.answer(1).toString();
       // The connection stays usable meanwhile.
-      QVERIFY(codeExists(*c, t::IDE, v.subject(0).toString()).value());
+      QVERIFY(codeExists(*c, t::Subject, v.subject(0).toString()).value());
     });
     QVERIFY2(s.ok(), qPrintable(s.error()));
     QCOMPARE(seen, (QStringList{QStringLiteral("2|سارا||"), QStringLiteral("1|علي|2|2"), "3|x||"}));
@@ -104,17 +104,18 @@ private slots:
   void firstRowOfACodeChangesInOneStep_data() { test::addEngineRows(); }
   void firstRowOfACodeChangesInOneStep() {
     VORP_ENGINE_FIXTURE(fx);
-    QVERIFY(!hasRows(*fx.subjects(), t::IDE).value());
+    QVERIFY(!hasRows(*fx.subjects(), t::Subject).value());
     fx.addSubject("4");
     auto c = fx.subjects();
-    QVERIFY(insertRow(*c, t::IDE, {{f::Code, "4"}, {f::FName, "second"}}).ok());
-    QCOMPARE(updateFirstByCode(*c, t::IDE, "4", {{f::Taf, "text"}}).value(), true);
-    const QList<Row> rows = selectByCode(*c, t::IDE, "4").value();
-    QCOMPARE(rows[0].value(f::Taf), QStringLiteral("text"));
-    QCOMPARE(rows[1].value(f::Taf), QString());
-    QCOMPARE(updateFirstByCode(*c, t::IDE, "4", {{f::Taf, "text"}}).value(), true); // unchanged, still there
-    QCOMPARE(updateFirstByCode(*c, t::IDE, "9", {{f::Taf, "text"}}).value(), false);
-    QVERIFY(hasRows(*c, t::IDE).value());
+    QVERIFY(insertRow(*c, t::Subject, {{f::Code, "4"}, {f::FirstName, "second"}}).ok());
+    QCOMPARE(updateFirstByCode(*c, t::Subject, "4", {{f::SyndromeInterpretation, "text"}}).value(), true);
+    const QList<Row> rows = selectByCode(*c, t::Subject, "4").value();
+    QCOMPARE(rows[0].value(f::SyndromeInterpretation), QStringLiteral("text"));
+    QCOMPARE(rows[1].value(f::SyndromeInterpretation), QString());
+    QCOMPARE(updateFirstByCode(*c, t::Subject, "4", {{f::SyndromeInterpretation, "text"}}).value(),
+             true); // unchanged, still there
+    QCOMPARE(updateFirstByCode(*c, t::Subject, "9", {{f::SyndromeInterpretation, "text"}}).value(), false);
+    QVERIFY(hasRows(*c, t::Subject).value());
   }
 
   void replacingRowsIsAllOrNothing_data() { test::addEngineRows(); }
@@ -144,18 +145,18 @@ private slots:
     test::ProgramDirFixture fx;
     fx.addSubject("1");
     auto c = fx.subjects();
-    QVERIFY(firstByCode(*c, t::IDE, "1")->has_value());
-    OtherWriter other(fx.dir().file(schema::file::Subjects), 600);
+    QVERIFY(firstByCode(*c, t::Subject, "1")->has_value());
+    OtherWriter other(fx.dir().file(store::schema::file::Subjects), 600);
     QElapsedTimer waited;
     waited.start();
     Transaction tx(*c);
     QVERIFY2(tx.begun().ok(), qPrintable(tx.begun().error()));
-    QVERIFY(firstByCode(*c, t::IDE, "1")->has_value());
-    QVERIFY(insertRow(*c, t::IDE, {{f::Code, "2"}}).ok());
+    QVERIFY(firstByCode(*c, t::Subject, "1")->has_value());
+    QVERIFY(insertRow(*c, t::Subject, {{f::Code, "2"}}).ok());
     QVERIFY(tx.commit().ok());
     QVERIFY(waited.elapsed() >= 400);
     QVERIFY(other.committed());
-    QCOMPARE(column(*c, t::IDE, f::Code).value(), (QStringList{"1", "other", "2"}));
+    QCOMPARE(column(*c, t::Subject, f::Code).value(), (QStringList{"1", "other", "2"}));
   }
 
   // A program that holds the file and shows no sign of work for longer than a working one would:
@@ -163,7 +164,7 @@ private slots:
   void saysWhenAnotherProgramKeepsWriting() {
     test::ProgramDirFixture fx;
     auto c = fx.subjects();
-    OtherWriter other(fx.dir().file(schema::file::Subjects), StuckAfterMs + 1500);
+    OtherWriter other(fx.dir().file(store::schema::file::Subjects), StuckAfterMs + 1500);
     QElapsedTimer waited;
     waited.start();
     Transaction tx(*c);
@@ -173,7 +174,7 @@ private slots:
     QVERIFY2(tx.begun().error().contains("another program holds TELMAR.mdb and has shown no sign of work"),
              qPrintable(tx.begun().error()));
     QVERIFY(other.committed());
-    QCOMPARE(column(*c, t::IDE, f::Code).value(), QStringList{"other"});
+    QCOMPARE(column(*c, t::Subject, f::Code).value(), QStringList{"other"});
   }
 };
 

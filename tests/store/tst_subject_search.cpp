@@ -13,8 +13,8 @@
 
 using namespace vorp;
 using namespace vorp::store;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 
@@ -32,7 +32,7 @@ QStringList codesFound(Connection &c, const QString &text, SearchField which, in
 
 // A statement run on the register past the program, as an older copy of it would write.
 bool behindItsBack(const test::ProgramDirFixture &fx, const QString &statement) {
-  return fx.server() ? fx.server()->sql(statement) : fx.sql(schema::file::Subjects, statement);
+  return fx.server() ? fx.server()->sql(statement) : fx.sql(store::schema::file::Subjects, statement);
 }
 
 void registerNames(const test::ProgramDirFixture &fx) {
@@ -44,8 +44,8 @@ void registerNames(const test::ProgramDirFixture &fx) {
   fx.addSubject("6", QString::fromUtf8("فاطمة"), QString::fromUtf8("احمدی"));
   fx.addSubject("7", QString::fromUtf8("x' OR '1'='1"), QString::fromUtf8("_%"));
   auto c = fx.subjects();
-  QVERIFY(updateByCode(*c, t::IDE, "5", {{f::Group, "B"}}).ok());
-  QVERIFY(updateByCode(*c, t::IDE, "6", {{f::Group, QString::fromUtf8("ب۲")}}).ok());
+  QVERIFY(updateByCode(*c, t::Subject, "5", {{f::Group, "B"}}).ok());
+  QVERIFY(updateByCode(*c, t::Subject, "6", {{f::Group, QString::fromUtf8("ب۲")}}).ok());
 }
 
 } // namespace
@@ -91,8 +91,8 @@ private slots:
                qPrintable(QString::fromUtf8(k.typed) + ": " +
                           codesFound(*c, QString::fromUtf8(k.typed), k.which).join(',')));
     // What is stored stays as it was typed.
-    QCOMPARE(fx.ideRow("1").value(f::FName), QString::fromUtf8("علي"));
-    QCOMPARE(fx.ideRow("4").value(f::FName), QString::fromUtf8("علی\u200cرضا"));
+    QCOMPARE(fx.ideRow("1").value(f::FirstName), QString::fromUtf8("علي"));
+    QCOMPARE(fx.ideRow("4").value(f::FirstName), QString::fromUtf8("علی\u200cرضا"));
   }
 
   // Page after page, every match once, in order, also across subjects of one name.
@@ -129,12 +129,12 @@ private slots:
     auto c = fx.subjects();
     QCOMPARE(codesFound(*c, QString::fromUtf8("علی"), SearchField::FirstName), QStringList{"1"}); // table made here
     const qint64 id2 = rowId(fx.ideRow("2"));
-    QVERIFY(updateById(*c, t::IDE, id2, {{f::FName, QString::fromUtf8("عليرضا")}}).ok());
-    QVERIFY(updateByCode(*c, t::IDE, "1", {{f::FName, QString::fromUtf8("حسن")}}).ok());
-    QVERIFY(insertRow(*c, t::IDE, {{f::Code, "3"}, {f::FName, QString::fromUtf8("علی")}}).ok());
+    QVERIFY(updateById(*c, t::Subject, id2, {{f::FirstName, QString::fromUtf8("عليرضا")}}).ok());
+    QVERIFY(updateByCode(*c, t::Subject, "1", {{f::FirstName, QString::fromUtf8("حسن")}}).ok());
+    QVERIFY(insertRow(*c, t::Subject, {{f::Code, "3"}, {f::FirstName, QString::fromUtf8("علی")}}).ok());
     QCOMPARE(codesFound(*c, QString::fromUtf8("علی"), SearchField::FirstName), (QStringList{"3", "2"}));
-    QVERIFY(deleteById(*c, t::IDE, id2).ok());
-    QVERIFY(deleteByCode(*c, t::IDE, "3").ok());
+    QVERIFY(deleteById(*c, t::Subject, id2).ok());
+    QVERIFY(deleteByCode(*c, t::Subject, "3").ok());
     QCOMPARE(codesFound(*c, QString::fromUtf8("علی"), SearchField::FirstName), QStringList{});
     QCOMPARE(codesFound(*c, QString::fromUtf8("حس"), SearchField::FirstName), QStringList{"1"});
 
@@ -150,7 +150,7 @@ private slots:
     QCOMPARE(codesFound(*later, QString::fromUtf8("علی"), SearchField::FirstName), (QStringList{"4", "1"}));
     QVERIFY(behindItsBack(fx, R"(DELETE FROM "IDE" WHERE "Code" = '4')"));
     QCOMPARE(codesFound(*later, QString::fromUtf8("علی"), SearchField::FirstName), QStringList{"1"});
-    QCOMPARE(fx.ideRow("1").value(f::FName), QString::fromUtf8("عليمراد"));
+    QCOMPARE(fx.ideRow("1").value(f::FirstName), QString::fromUtf8("عليمراد"));
   }
 };
 

@@ -11,10 +11,10 @@
 
 namespace vorp::test {
 
-inline std::unique_ptr<ui::MainWindow> mainWindowOn(const ProgramDirFixture &fx) {
+inline std::unique_ptr<shell::ui::MainWindow> mainWindowOn(const ProgramDirFixture &fx) {
   ui::AppContext ctx;
   ctx.dir = fx.dir();
-  auto w = std::make_unique<ui::MainWindow>(ctx);
+  auto w = std::make_unique<shell::ui::MainWindow>(ctx);
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   w->show();
   return w;
@@ -22,7 +22,7 @@ inline std::unique_ptr<ui::MainWindow> mainWindowOn(const ProgramDirFixture &fx)
 
 // Makes every write of `kind` (INSERT, UPDATE, DELETE) to `table` fail, as a full disk would.
 inline void breakWrites(const ProgramDirFixture &fx, const char *table, const char *kind) {
-  QVERIFY(fx.sql(schema::file::Subjects,
+  QVERIFY(fx.sql(store::schema::file::Subjects,
                  QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON \"%1\" BEGIN SELECT RAISE(ABORT, "
                                 "'simulated write failure'); END")
                      .arg(QLatin1String(table), QLatin1String(kind))));

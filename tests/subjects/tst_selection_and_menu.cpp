@@ -13,7 +13,7 @@
 #include <QTimer>
 
 using namespace vorp;
-namespace f = vorp::schema::field;
+namespace f = vorp::store::schema::field;
 
 class TestSelectionAndMenu : public QObject {
   Q_OBJECT
@@ -42,7 +42,7 @@ private slots:
     QCOMPARE(prompts.asked.first().label, QStringLiteral("کد آزمودنی را وارد کنید"));
     if (message.isEmpty()) {
       QVERIFY(row.has_value());
-      QCOMPARE(row->value(f::FName), QStringLiteral("نيما"));
+      QCOMPARE(row->value(f::FirstName), QStringLiteral("نيما"));
       QVERIFY(rec.messages.isEmpty());
     } else {
       QVERIFY(!row.has_value());

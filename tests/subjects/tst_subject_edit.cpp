@@ -16,8 +16,8 @@
 
 using namespace vorp;
 using namespace vorp::subjects::ui;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 struct Window {
@@ -58,18 +58,18 @@ private slots:
     QCOMPARE(headers, (QStringList{"Code", "FName", "LName", "Sen", "Tahsil"}));
     QCOMPARE(m->index(1, 2).data().toString(), QStringLiteral("كريمي"));
     QCOMPARE(win.w.currentRow(), 0);
-    QCOMPARE(win.box(f::FName)->text(), QStringLiteral("آرش"));
+    QCOMPARE(win.box(f::FirstName)->text(), QStringLiteral("آرش"));
     QVERIFY(win.box(f::Code)->isReadOnly());
-    QVERIFY(win.box(f::Time)->isReadOnly());
-    QCOMPARE(win.box(f::Time)->text(), QStringLiteral("10:00"));
+    QVERIFY(win.box(f::RegistrationTime)->isReadOnly());
+    QCOMPARE(win.box(f::RegistrationTime)->text(), QStringLiteral("10:00"));
 
     win.clickRow(1);
     QCOMPARE(win.w.currentRow(), 1);
     QCOMPARE(win.box(f::Code)->text(), QStringLiteral("2"));
     QCOMPARE(win.w.form()->sexList()->currentText(), QStringLiteral("دختر"));
     // The age takes two characters, letters included (no key filter here).
-    test::retype(win.box(f::Sen), "1x5");
-    QCOMPARE(win.box(f::Sen)->text(), QStringLiteral("1x"));
+    test::retype(win.box(f::Age), "1x5");
+    QCOMPARE(win.box(f::Age)->text(), QStringLiteral("1x"));
   }
 
   void saveWritesTheCorrection() {
@@ -78,19 +78,19 @@ private slots:
     test::MessageRecorder rec;
     Window win(fx);
     win.clickRow(2);
-    test::retype(win.box(f::FName), "بهراد");
-    test::retype(win.box(f::Tahsil), QString()); // a required field may be emptied here
+    test::retype(win.box(f::FirstName), "بهراد");
+    test::retype(win.box(f::Education), QString()); // a required field may be emptied here
     test::pick(win.w.form()->sexList(), "دختر");
     QVERIFY(win.w.hasUnsavedChanges());
     QTest::mouseClick(win.button("editSave"), Qt::LeftButton);
     QCOMPARE(rec.texts(), QStringList{"ذخیره شد"});
     const store::Row row = fx.ideRow("3");
-    QCOMPARE(row.value(f::FName), QStringLiteral("بهراد"));
-    QCOMPARE(row.value(f::Tahsil), QString());
-    QCOMPARE(row.value(f::Jens), QStringLiteral("دختر")); // and with it the girls' norms
+    QCOMPARE(row.value(f::FirstName), QStringLiteral("بهراد"));
+    QCOMPARE(row.value(f::Education), QString());
+    QCOMPARE(row.value(f::Sex), QStringLiteral("دختر")); // and with it the girls' norms
     QCOMPARE(win.w.grid()->model()->index(2, 1).data().toString(), QStringLiteral("بهراد"));
     QVERIFY(!win.w.hasUnsavedChanges());
-    QCOMPARE(fx.ideRow("1").value(f::FName), QStringLiteral("آرش"));
+    QCOMPARE(fx.ideRow("1").value(f::FirstName), QStringLiteral("آرش"));
   }
 
   void escapeRestoresStoredValues() {
@@ -99,13 +99,13 @@ private slots:
     test::MessageRecorder rec;
     Window win(fx);
     win.clickRow(1);
-    test::retype(win.box(f::FName), "ساره");
-    QTest::keyClick(win.box(f::FName), Qt::Key_Escape);
+    test::retype(win.box(f::FirstName), "ساره");
+    QTest::keyClick(win.box(f::FirstName), Qt::Key_Escape);
     QVERIFY(win.w.isVisible());
     QCOMPARE(win.w.currentRow(), 0); // the first row is current again
     win.clickRow(1);
-    QCOMPARE(win.box(f::FName)->text(), QStringLiteral("سارا"));
-    QCOMPARE(fx.ideRow("2").value(f::FName), QStringLiteral("سارا"));
+    QCOMPARE(win.box(f::FirstName)->text(), QStringLiteral("سارا"));
+    QCOMPARE(fx.ideRow("2").value(f::FirstName), QStringLiteral("سارا"));
     QVERIFY(rec.messages.isEmpty()); // cancelling is asked for, so nothing is asked back
   }
 
@@ -121,13 +121,13 @@ private slots:
     test::MessageRecorder rec;
     rec.answerNext(answerYes);
     Window win(fx);
-    test::retype(win.box(f::LName), "رحيم زاده");
+    test::retype(win.box(f::LastName), "رحيم زاده");
     win.clickRow(2);
     QCOMPARE(rec.messages.first().kind, QStringLiteral("ask"));
     QVERIFY(rec.messages.first().text.contains("1"));
     QCOMPARE(win.w.currentRow(), 2);
     QCOMPARE(win.box(f::Code)->text(), QStringLiteral("3"));
-    QCOMPARE(fx.ideRow("1").value(f::LName), answerYes ? QStringLiteral("رحيم زاده") : QStringLiteral("رحيمي"));
+    QCOMPARE(fx.ideRow("1").value(f::LastName), answerYes ? QStringLiteral("رحيم زاده") : QStringLiteral("رحيمي"));
     // Moving on without changes asks nothing.
     rec.clear();
     win.clickRow(0);
@@ -140,47 +140,47 @@ private slots:
     test::MessageRecorder rec;
     {
       Window win(fx);
-      test::retype(win.box(f::Nesbat), "پدر");
+      test::retype(win.box(f::InformantRelation), "پدر");
       rec.answerNext(true);
       QTest::mouseClick(win.button("editExit"), Qt::LeftButton);
       QVERIFY(!win.w.isVisible());
-      QCOMPARE(fx.ideRow("1").value(f::Nesbat), QStringLiteral("پدر"));
+      QCOMPARE(fx.ideRow("1").value(f::InformantRelation), QStringLiteral("پدر"));
     }
     // When saving fails the window stays open with the correction on screen.
-    test::breakWrites(fx, t::IDE, "UPDATE");
+    test::breakWrites(fx, t::Subject, "UPDATE");
     rec.clear();
     Window win(fx);
-    test::retype(win.box(f::Nesbat), "خاله");
+    test::retype(win.box(f::InformantRelation), "خاله");
     rec.answerNext(true);
     win.w.close();
     QVERIFY(win.w.isVisible());
     QCOMPARE(rec.last().kind, QStringLiteral("show"));
     QVERIFY(rec.last().text.contains("simulated write failure"));
-    QCOMPARE(win.box(f::Nesbat)->text(), QStringLiteral("خاله"));
+    QCOMPARE(win.box(f::InformantRelation)->text(), QStringLiteral("خاله"));
     // Choosing another subject with a failing save also stays on this one.
     rec.answerNext(true);
     win.clickRow(1);
     QCOMPARE(win.w.currentRow(), 0);
-    QCOMPARE(win.box(f::Nesbat)->text(), QStringLiteral("خاله"));
+    QCOMPARE(win.box(f::InformantRelation)->text(), QStringLiteral("خاله"));
     // Dropping them on purpose lets the window close.
     rec.answerNext(false);
     win.w.close();
     QVERIFY(!win.w.isVisible());
-    QCOMPARE(fx.ideRow("1").value(f::Nesbat), QStringLiteral("پدر"));
+    QCOMPARE(fx.ideRow("1").value(f::InformantRelation), QStringLiteral("پدر"));
   }
 
   void saveFailureIsReported() {
     test::ProgramDirFixture fx;
     threeSubjects(fx);
-    test::breakWrites(fx, t::IDE, "UPDATE");
+    test::breakWrites(fx, t::Subject, "UPDATE");
     test::MessageRecorder rec;
     Window win(fx);
-    test::retype(win.box(f::FName), "آرمان");
+    test::retype(win.box(f::FirstName), "آرمان");
     QTest::mouseClick(win.button("editSave"), Qt::LeftButton);
     QCOMPARE(rec.messages.size(), 1);
     QCOMPARE(rec.last().icon, ui::Icon::Error);
     QVERIFY(!rec.texts().contains("ذخیره شد"));
-    QCOMPARE(win.box(f::FName)->text(), QStringLiteral("آرمان"));
+    QCOMPARE(win.box(f::FirstName)->text(), QStringLiteral("آرمان"));
     QVERIFY(win.w.hasUnsavedChanges());
   }
 
@@ -213,17 +213,17 @@ private slots:
     threeSubjects(fx);
     test::MessageRecorder rec;
     Window win(fx);
-    test::retype(win.box(f::FName), "آرمان");
-    test::retype(win.box(f::LName), "نوري");
+    test::retype(win.box(f::FirstName), "آرمان");
+    test::retype(win.box(f::LastName), "نوري");
     auto other = fx.subjects();
-    QVERIFY(store::updateByCode(*other, t::IDE, "1", {{f::FName, "سيامك"}}).ok());
+    QVERIFY(store::updateByCode(*other, t::Subject, "1", {{f::FirstName, "سيامك"}}).ok());
     rec.chooseNext(choice);
     QTest::mouseClick(win.button("editSave"), Qt::LeftButton);
     QCOMPARE(rec.messages.first().kind, QString("choose"));
     QVERIFY2(rec.messages.first().text.contains("سيامك"), qPrintable(rec.messages.first().text));
-    QCOMPARE(fx.ideRow("1").value(f::FName), storedName);
-    QCOMPARE(fx.ideRow("1").value(f::LName), storedSurname);
-    QCOMPARE(win.box(f::FName)->text(), shownName);
+    QCOMPARE(fx.ideRow("1").value(f::FirstName), storedName);
+    QCOMPARE(fx.ideRow("1").value(f::LastName), storedSurname);
+    QCOMPARE(win.box(f::FirstName)->text(), shownName);
     QCOMPARE(win.w.hasUnsavedChanges(), choice == 2);
     QCOMPARE(rec.texts().contains("ذخیره شد"), choice != 2);
   }
@@ -233,9 +233,9 @@ private slots:
     test::MessageRecorder rec;
     Window win(fx);
     QCOMPARE(win.w.grid()->model()->rowCount(), 0);
-    QCOMPARE(win.box(f::FName)->text(), QString());
+    QCOMPARE(win.box(f::FirstName)->text(), QString());
     QCOMPARE(win.box(f::Code)->text(), QString());
-    QVERIFY(!win.box(f::FName)->isEnabled());
+    QVERIFY(!win.box(f::FirstName)->isEnabled());
     QTest::mouseClick(win.button("editCancel"), Qt::LeftButton);
     win.w.close();
     QVERIFY(rec.messages.isEmpty());
@@ -247,7 +247,7 @@ private slots:
       auto c = fx.subjects();
       store::Transaction tx(*c);
       for (int i = 1; i <= 1000; ++i)
-        QVERIFY(store::insertRow(*c, t::IDE, {{f::Code, QString::number(i)}}).ok());
+        QVERIFY(store::insertRow(*c, t::Subject, {{f::Code, QString::number(i)}}).ok());
       QVERIFY(tx.commit().ok());
     }
     Window win(fx);

@@ -15,8 +15,8 @@
 
 using namespace vorp;
 using namespace vorp::subjects::ui;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 void register5(const test::ProgramDirFixture &fx) {
@@ -26,8 +26,8 @@ void register5(const test::ProgramDirFixture &fx) {
   fx.addSubject("4", "O'Neil", "Smith");
   fx.addSubject("12", "علي ", "نوري");
   auto c = fx.subjects();
-  QVERIFY(store::updateByCode(*c, t::IDE, "3", {{f::Group, "B"}}).ok());
-  QVERIFY(store::updateByCode(*c, t::IDE, "4", {{f::Group, "B"}}).ok());
+  QVERIFY(store::updateByCode(*c, t::Subject, "3", {{f::Group, "B"}}).ok());
+  QVERIFY(store::updateByCode(*c, t::Subject, "4", {{f::Group, "B"}}).ok());
 }
 
 QStringList shownCodes(SubjectLookupWindow &w) {
@@ -153,7 +153,7 @@ private slots:
     test::typeText(w.codeBox(), "۱۲");
     QTest::mouseClick(w.findChild<QPushButton *>("deleteSubject"), Qt::LeftButton);
     QCOMPARE(rec.texts().value(1), QStringLiteral("حذف با موفقیت انجام گرفت"));
-    QCOMPARE(rows(fx, t::IDE, "12"), 0);
+    QCOMPARE(rows(fx, t::Subject, "12"), 0);
   }
 
   void eachBoxEmptiesTheOthers() {
@@ -215,7 +215,7 @@ private slots:
     QCOMPARE(rec.last().kind, QStringLiteral("ask"));
     QCOMPARE(rec.last().title, QStringLiteral("هشدار"));
     QCOMPARE(rec.last().text, QStringLiteral("آیا برای حذف کردن مطمئن هستید؟"));
-    for (const char *table : {t::IDE, t::Answer, t::Activity})
+    for (const char *table : {t::Subject, t::Answer, t::Activity})
       QCOMPARE(rows(fx, table, "12"), 1);
   }
 
@@ -237,14 +237,14 @@ private slots:
     QCOMPARE(shownCodes(w), (QStringList{"1", "3", "4", "12", "2"}));
     QCOMPARE(w.lastNameBox()->currentText(), QStringLiteral("رضايي"));
     // Only the first row of the code went; the second needs a deletion of its own.
-    for (const char *table : {t::IDE, t::Answer, t::Activity})
+    for (const char *table : {t::Subject, t::Answer, t::Activity})
       QCOMPARE(rows(fx, table, "2"), 1);
-    QCOMPARE(fx.ideRow("2").value(f::FName), QStringLiteral("دوم"));
+    QCOMPARE(fx.ideRow("2").value(f::FirstName), QStringLiteral("دوم"));
     test::typeText(w.codeBox(), "2");
     QTest::mouseClick(w.findChild<QPushButton *>("deleteSubject"), Qt::LeftButton);
-    for (const char *table : {t::IDE, t::Answer, t::Activity})
+    for (const char *table : {t::Subject, t::Answer, t::Activity})
       QCOMPARE(rows(fx, table, "2"), 0);
-    QCOMPARE(rows(fx, t::IDE, "1"), 1);
+    QCOMPARE(rows(fx, t::Subject, "1"), 1);
   }
 
   void failedDeletionSaysSo() {
@@ -261,7 +261,7 @@ private slots:
     QVERIFY(rec.last().text.contains("simulated write failure"));
     QVERIFY(!rec.texts().contains("حذف با موفقیت انجام گرفت"));
     QCOMPARE(w.codeBox()->text(), QStringLiteral("3"));
-    for (const char *table : {t::IDE, t::Answer, t::Activity})
+    for (const char *table : {t::Subject, t::Answer, t::Activity})
       QCOMPARE(rows(fx, table, "3"), 1);
   }
 

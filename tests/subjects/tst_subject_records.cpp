@@ -16,8 +16,8 @@
 
 using namespace vorp;
 using namespace vorp::subjects;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 // Adds IDE rows only, in this insertion order.
@@ -25,13 +25,20 @@ void addCodes(const test::ProgramDirFixture &fx, const QStringList &codes) {
   auto c = fx.subjects();
   store::Transaction tx(*c);
   for (const QString &code : codes)
-    QVERIFY(store::insertRow(*c, t::IDE, {{f::Code, code}}).ok());
+    QVERIFY(store::insertRow(*c, t::Subject, {{f::Code, code}}).ok());
   QVERIFY(tx.commit().ok());
 }
 
 store::Row complete(const QString &code) {
-  return {{f::Code, code},    {f::FName, "سارا"}, {f::LName, "محمدي"},           {f::Jens, "دختر"},    {f::Sen, "9"},
-          {f::Tahsil, "سوم"}, {f::Janein, "0"},   {f::DateTakmil, "1402/05/09"}, {f::Time, "10:00:00"}};
+  return {{f::Code, code},
+          {f::FirstName, "سارا"},
+          {f::LastName, "محمدي"},
+          {f::Sex, "دختر"},
+          {f::Age, "9"},
+          {f::Education, "سوم"},
+          {f::NotInSchool, "0"},
+          {f::CompletionDate, "1402/05/09"},
+          {f::RegistrationTime, "10:00:00"}};
 }
 
 int count(store::Connection &c, const char *table, const QString &code) {
@@ -78,12 +85,12 @@ private slots:
     QTest::addColumn<int>("missing"); // -1: passes
     QTest::newRow("all given") << QString() << -1;
     QTest::newRow("code") << QString(f::Code) << int(RequiredInput::Code);
-    QTest::newRow("first name") << QString(f::FName) << int(RequiredInput::FirstName);
-    QTest::newRow("last name") << QString(f::LName) << int(RequiredInput::LastName);
-    QTest::newRow("sex") << QString(f::Jens) << int(RequiredInput::Sex);
-    QTest::newRow("age") << QString(f::Sen) << int(RequiredInput::Age);
-    QTest::newRow("education") << QString(f::Tahsil) << int(RequiredInput::Education);
-    QTest::newRow("optional school") << QString(f::Schule) << -1;
+    QTest::newRow("first name") << QString(f::FirstName) << int(RequiredInput::FirstName);
+    QTest::newRow("last name") << QString(f::LastName) << int(RequiredInput::LastName);
+    QTest::newRow("sex") << QString(f::Sex) << int(RequiredInput::Sex);
+    QTest::newRow("age") << QString(f::Age) << int(RequiredInput::Age);
+    QTest::newRow("education") << QString(f::Education) << int(RequiredInput::Education);
+    QTest::newRow("optional school") << QString(f::School) << -1;
   }
   void requiredInputs() {
     QFETCH(QString, emptied);
@@ -99,10 +106,10 @@ private slots:
     // Everything empty: the code is named first.
     QCOMPARE(firstMissing({}).value(), RequiredInput::Code);
     store::Row row = complete("1");
-    row.insert(f::FName, " ");
+    row.insert(f::FirstName, " ");
     QVERIFY(!firstMissing(row).has_value());
-    row.insert(f::LName, QString());
-    row.insert(f::Tahsil, QString());
+    row.insert(f::LastName, QString());
+    row.insert(f::Education, QString());
     QCOMPARE(firstMissing(row).value(), RequiredInput::LastName);
   }
 
@@ -112,18 +119,18 @@ private slots:
     auto c = fx.subjects();
     const Registration r = registerSubject(*c, complete("7"));
     QCOMPARE(int(r.outcome), int(RegistrationOutcome::Saved));
-    QCOMPARE(count(*c, t::IDE, "7"), 1);
+    QCOMPARE(count(*c, t::Subject, "7"), 1);
     QCOMPARE(count(*c, t::Answer, "7"), 1);
     QCOMPARE(count(*c, t::Activity, "7"), 1);
     const store::Row ide = fx.ideRow("7");
-    QCOMPARE(ide.value(f::FName), QStringLiteral("سارا"));
-    QCOMPARE(ide.value(f::Jens), QStringLiteral("دختر"));
-    QCOMPARE(ide.value(f::Janein), QStringLiteral("0"));
+    QCOMPARE(ide.value(f::FirstName), QStringLiteral("سارا"));
+    QCOMPARE(ide.value(f::Sex), QStringLiteral("دختر"));
+    QCOMPARE(ide.value(f::NotInSchool), QStringLiteral("0"));
     QVERIFY(ide.value(f::Group).isEmpty());
 
     // The same code again is refused; a leading zero makes another code.
     QCOMPARE(int(registerSubject(*c, complete("7")).outcome), int(RegistrationOutcome::Duplicate));
-    QCOMPARE(count(*c, t::IDE, "7"), 1);
+    QCOMPARE(count(*c, t::Subject, "7"), 1);
     QCOMPARE(count(*c, t::Answer, "7"), 1);
     QCOMPARE(int(registerSubject(*c, complete("07")).outcome), int(RegistrationOutcome::Saved));
   }
@@ -142,7 +149,7 @@ private slots:
       std::vector<std::jthread> threads;
       for (int w = 0; w < Workstations; ++w)
         threads.emplace_back([&, w] {
-          auto c = store::Connection::open(fx.dir(), schema::file::Subjects);
+          auto c = store::Connection::open(fx.dir(), store::schema::file::Subjects);
           ready.arrive_and_wait();
           if (!c)
             return;
@@ -160,9 +167,9 @@ private slots:
     QCOMPARE(std::count(same.begin(), same.end(), int(RegistrationOutcome::Duplicate)), Workstations - 1);
     QCOMPARE(std::count(own.begin(), own.end(), int(RegistrationOutcome::Saved)), Workstations);
     auto c = fx.subjects();
-    QCOMPARE(count(*c, t::IDE, "42"), 1);
+    QCOMPARE(count(*c, t::Subject, "42"), 1);
     QCOMPARE(count(*c, t::Answer, "42"), 1);
-    QCOMPARE(store::rowCount(*c, t::IDE).value(), Workstations + 1);
+    QCOMPARE(store::rowCount(*c, t::Subject).value(), Workstations + 1);
   }
 
   void failedRegistrationWritesNothing() {
@@ -173,7 +180,7 @@ private slots:
     QCOMPARE(int(r.outcome), int(RegistrationOutcome::Failed));
     QVERIFY2(r.status.error().contains("simulated write failure"), qPrintable(r.status.error()));
     // The IDE and Answer rows written before the failure are gone with it.
-    QCOMPARE(count(*c, t::IDE, "5"), 0);
+    QCOMPARE(count(*c, t::Subject, "5"), 0);
     QCOMPARE(count(*c, t::Answer, "5"), 0);
   }
 
@@ -181,13 +188,13 @@ private slots:
     store::Row stored = complete("4");
     store::Row edited = stored;
     edited.insert(f::Code, "99");
-    edited.insert(f::Time, "23:59:59");
-    edited.insert(f::FName, "نازنين");
-    edited.insert(f::Sen, "");
+    edited.insert(f::RegistrationTime, "23:59:59");
+    edited.insert(f::FirstName, "نازنين");
+    edited.insert(f::Age, "");
     const store::Row changes = changedFields(stored, edited);
     QCOMPARE(changes.keys().size(), 2);
-    QCOMPARE(changes.value(f::FName), QStringLiteral("نازنين"));
-    QVERIFY(changes.contains(f::Sen)); // a required field may be emptied here
+    QCOMPARE(changes.value(f::FirstName), QStringLiteral("نازنين"));
+    QVERIFY(changes.contains(f::Age)); // a required field may be emptied here
 
     test::ProgramDirFixture fx;
     fx.addSubject("4");
@@ -195,9 +202,9 @@ private slots:
     const qint64 id = store::rowId(fx.ideRow("4"));
     QVERIFY(saveSubjectChanges(*c, id, edited).ok());
     const store::Row now = fx.ideRow("4");
-    QCOMPARE(now.value(f::FName), QStringLiteral("نازنين"));
-    QCOMPARE(now.value(f::Sen), QString());
-    QCOMPARE(now.value(f::Time), QStringLiteral("10:00"));
+    QCOMPARE(now.value(f::FirstName), QStringLiteral("نازنين"));
+    QCOMPARE(now.value(f::Age), QString());
+    QCOMPARE(now.value(f::RegistrationTime), QStringLiteral("10:00"));
     QVERIFY(fx.ideRow("99").isEmpty());
   }
 
@@ -215,15 +222,15 @@ private slots:
       QVERIFY(found.ok() && found->has_value());
       QVERIFY(deleteSubjectRows(*c, **found).ok());
       QCOMPARE(count(*c, t::Administration, "3"), round == 0 ? 2 : 0);
-      QCOMPARE(count(*c, t::IDE, "3"), 1 - round);
+      QCOMPARE(count(*c, t::Subject, "3"), 1 - round);
       QCOMPARE(count(*c, t::Answer, "3"), 1 - round);
       QCOMPARE(count(*c, t::Activity, "3"), 1 - round);
       if (round == 0)
-        QCOMPARE(fx.ideRow("3").value(f::FName), QStringLiteral("دوم"));
+        QCOMPARE(fx.ideRow("3").value(f::FirstName), QStringLiteral("دوم"));
     }
     QVERIFY(!findForDeletion(*c, "3")->has_value());
     QVERIFY(!findForDeletion(*c, " 8")->has_value());
-    QCOMPARE(count(*c, t::IDE, "8"), 1);
+    QCOMPARE(count(*c, t::Subject, "8"), 1);
     QCOMPARE(count(*c, t::Administration, "8"), 2);
   }
 
@@ -240,7 +247,7 @@ private slots:
     const Status s = deleteSubjectRows(*c, **found);
     QVERIFY(!s.ok());
     QVERIFY(s.error().contains("simulated write failure"));
-    QCOMPARE(count(*c, t::IDE, "6"), 1); // all or nothing
+    QCOMPARE(count(*c, t::Subject, "6"), 1); // all or nothing
     QCOMPARE(count(*c, t::Activity, "6"), 1);
   }
 };

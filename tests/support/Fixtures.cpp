@@ -22,7 +22,7 @@
 namespace vorp::test {
 
 void installProgramHooks() {
-  ui::installAllFeatures();
+  shell::ui::installAllFeatures();
   hooks<store::LoginHooks>() = {};
   hooks<store::WaitHooks>() = {};
 }
@@ -32,7 +32,7 @@ void setupTestApplication(QApplication &app) {
   // folder of this run, not the user's.
   static QTemporaryDir home;
   qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-  ui::setupApplication(app);
+  shell::ui::setupApplication(app);
   installProgramHooks();
   // Nothing a test does may open a browser or a document viewer.
   ui::setUrlOpener([](const QUrl &) { return true; });
@@ -91,7 +91,7 @@ bool ProgramDirFixture::sql(const char *file, const QString &statement, const QV
 bool dropTable(const ProgramDirFixture &fx, const char *table) {
   const QString statement = QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(table));
   return fx.server() ? fx.server()->sql(statement)
-                     : fx.sql(schema::fileOf(QLatin1String(table)).toUtf8().constData(), statement);
+                     : fx.sql(store::schema::fileOf(QLatin1String(table)).toUtf8().constData(), statement);
 }
 
 QList<QStringList> ProgramDirFixture::query(const char *file, const QString &statement) const {
@@ -111,56 +111,59 @@ QList<QStringList> ProgramDirFixture::query(const char *file, const QString &sta
 }
 
 std::unique_ptr<store::Connection> ProgramDirFixture::subjects() const {
-  return openOrDie(m_dir, schema::file::Subjects);
+  return openOrDie(m_dir, store::schema::file::Subjects);
 }
 std::unique_ptr<store::Connection> ProgramDirFixture::settings() const {
-  return openOrDie(m_dir, schema::file::Settings);
+  return openOrDie(m_dir, store::schema::file::Settings);
 }
-std::unique_ptr<store::Connection> ProgramDirFixture::norms() const { return openOrDie(m_dir, schema::file::Norms); }
+std::unique_ptr<store::Connection> ProgramDirFixture::norms() const {
+  return openOrDie(m_dir, store::schema::file::Norms);
+}
 
 void ProgramDirFixture::addSubject(const QString &code, const QString &first, const QString &last, const QString &sex,
                                    const QString &age) const {
   auto c = subjects();
-  using namespace schema::field;
+  using namespace store::schema::field;
   store::Row ide{{Code, code},
-                 {FName, first},
-                 {LName, last},
-                 {Jens, sex},
-                 {Sen, age},
-                 {Tahsil, "2"},
-                 {DateTakmil, "1402/05/09"},
-                 {Time, "10:00"},
-                 {Nesbat, "مادر"},
-                 {Janein, "0"}};
-  if (!store::insertRow(*c, schema::table::IDE, ide) || !store::insertRow(*c, schema::table::Answer, {{Code, code}}) ||
-      !store::insertRow(*c, schema::table::Activity, {{Code, code}}))
+                 {FirstName, first},
+                 {LastName, last},
+                 {Sex, sex},
+                 {Age, age},
+                 {Education, "2"},
+                 {CompletionDate, "1402/05/09"},
+                 {RegistrationTime, "10:00"},
+                 {InformantRelation, "مادر"},
+                 {NotInSchool, "0"}};
+  if (!store::insertRow(*c, store::schema::table::Subject, ide) ||
+      !store::insertRow(*c, store::schema::table::Answer, {{Code, code}}) ||
+      !store::insertRow(*c, store::schema::table::Activity, {{Code, code}}))
     qFatal("cannot add subject %s", qPrintable(code));
 }
 
 void ProgramDirFixture::answerAll(const QString &code, const QString &value) const {
   store::Row r;
-  for (int i = 1; i <= schema::ItemCount; ++i)
-    r.insert(schema::answerField(i), value);
-  for (auto s : schema::Item56SubFields)
+  for (int i = 1; i <= store::schema::ItemCount; ++i)
+    r.insert(store::schema::answerField(i), value);
+  for (auto s : store::schema::Item56SubFields)
     r.insert(QLatin1String(s), value);
   setAnswers(code, r);
 }
 
 void ProgramDirFixture::setAnswers(const QString &code, const store::Row &values) const {
   auto c = subjects();
-  auto n = store::updateByCode(*c, schema::table::Answer, code, values);
+  auto n = store::updateByCode(*c, store::schema::table::Answer, code, values);
   if (!n || *n == 0)
     qFatal("cannot set answers of %s", qPrintable(code));
 }
 
 store::Row ProgramDirFixture::ideRow(const QString &code) const {
   auto c = subjects();
-  return store::firstByCode(*c, schema::table::IDE, code).valueOr(std::nullopt).value_or(store::Row());
+  return store::firstByCode(*c, store::schema::table::Subject, code).valueOr(std::nullopt).value_or(store::Row());
 }
 
 store::Row ProgramDirFixture::answerRow(const QString &code) const {
   auto c = subjects();
-  return store::firstByCode(*c, schema::table::Answer, code).valueOr(std::nullopt).value_or(store::Row());
+  return store::firstByCode(*c, store::schema::table::Answer, code).valueOr(std::nullopt).value_or(store::Row());
 }
 
 MessageRecorder::MessageRecorder() { ui::setMessageService(this); }
@@ -237,15 +240,15 @@ FixedClock::FixedClock(const QDateTime &when) {
 FixedClock::~FixedClock() { Clock::setSource({}); }
 
 QString writeDemonstrationNormFile(const QString &path, bool girls) {
-  QString text = csv::record(schema::normFields());
+  QString text = profiles::csv::record(store::schema::normFields());
   for (int raw = 0; raw <= 70; ++raw) {
     QStringList r{QString::number(raw)};
-    for (auto code : schema::ScaleCodes)
+    for (auto code : store::schema::ScaleCodes)
       for (bool older : {false, true}) {
         const auto n = store::demonstrationNorm(QLatin1String(code), girls, older, raw);
         r << QString::number(n.tScore) << n.percentile;
       }
-    text += csv::record(r);
+    text += profiles::csv::record(r);
   }
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) != text.toUtf8().size())

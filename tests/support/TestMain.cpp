@@ -51,7 +51,7 @@ std::unique_ptr<QProcess> startChild(const QString &name, const QStringList &arg
 // Holds FOLDER as the running program does, says "held" (or "refused"), and keeps it until its
 // stdin closes: another program open on the same folder.
 int holdFolder(const QStringList &args) {
-  SingleInstance guard(args.value(0));
+  shell::SingleInstance guard(args.value(0));
   std::printf(guard.acquired() ? "held\n" : "refused\n");
   std::fflush(stdout);
   char line[64];

@@ -16,8 +16,8 @@
 #include <cstdio>
 
 using namespace vorp;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 
@@ -32,7 +32,7 @@ QString answerOf(int workstation, int n, int item) { return QString::number((wor
 // The items of one page of answers: a quarter of the checklist each.
 QList<int> itemsOfPage(int page) {
   QList<int> items;
-  for (int item = 1 + page; item <= schema::ItemCount; item += PagesPerSubject)
+  for (int item = 1 + page; item <= store::schema::ItemCount; item += PagesPerSubject)
     items << item;
   return items;
 }
@@ -42,11 +42,11 @@ QString sharedCode(int k) { return QStringLiteral("s%1").arg(k); }
 
 store::Row ideFor(const QString &code) {
   return {{f::Code, code},
-          {f::FName, QStringLiteral("علي")},
-          {f::LName, QStringLiteral("احمدي")},
-          {f::Jens, QStringLiteral("پسر")},
-          {f::Sen, QStringLiteral("9")},
-          {f::Tahsil, QStringLiteral("3")}};
+          {f::FirstName, QStringLiteral("علي")},
+          {f::LastName, QStringLiteral("احمدي")},
+          {f::Sex, QStringLiteral("پسر")},
+          {f::Age, QStringLiteral("9")},
+          {f::Education, QStringLiteral("3")}};
 }
 
 // Registers a subject as the registration panel does; a failure as a Status, busy where it was.
@@ -71,7 +71,7 @@ int workstation(const QStringList &args) {
   const QDeadlineTimer deadline(args.value(2).toInt() * 1000);
   QTemporaryDir folder;
   const ProgramDir dir = ProgramDir(folder.path()).withServer(url);
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn) {
     std::fprintf(stderr, "workstation %d: %s\n", me, qPrintable(conn.error()));
     return 1;
@@ -120,7 +120,7 @@ int workstation(const QStringList &args) {
       if (!record)
         return fail("reading the answers of " + code, record.error());
       for (int item : itemsOfPage(page))
-        record.value().setValue(schema::answerField(item), answerOf(me, n.registered, item));
+        record.value().setValue(store::schema::answerField(item), answerOf(me, n.registered, item));
       if (!again([&] { return record.value().commit(c); }, why))
         return fail("answering " + code, why);
       ++n.pages;
@@ -195,12 +195,12 @@ private slots:
     QHash<QString, int> ides, answerRows, activityRows;
     QHash<QString, store::Row> answers;
     QHash<QString, QString> scored;
-    const auto ideRows = store::selectAll(*c, t::IDE), answerRowsRead = store::selectAll(*c, t::Answer),
+    const auto ideRows = store::selectAll(*c, t::Subject), answerRowsRead = store::selectAll(*c, t::Answer),
                activityRowsRead = store::selectAll(*c, t::Activity);
     QVERIFY(ideRows.ok() && answerRowsRead.ok() && activityRowsRead.ok());
     for (const store::Row &r : *ideRows) {
       ++ides[r.value(f::Code)];
-      scored.insert(r.value(f::Code), r.value(f::Asib));
+      scored.insert(r.value(f::Code), r.value(f::RawAG));
     }
     for (const store::Row &r : *answerRowsRead) {
       ++answerRows[r.value(f::Code)];
@@ -228,10 +228,11 @@ private slots:
         QCOMPARE(activityRows.value(code), 1);
         QVERIFY2(!scored.value(code).isEmpty(), qPrintable(code + " was scored but holds no score"));
         const store::Row &a = answers[code];
-        for (int item = 1; item <= schema::ItemCount; ++item)
+        for (int item = 1; item <= store::schema::ItemCount; ++item)
           QVERIFY2(
-              a.value(schema::answerField(item)) == answerOf(w, n, item),
-              qPrintable(QStringLiteral("%1 item %2: %3").arg(code).arg(item).arg(a.value(schema::answerField(item)))));
+              a.value(store::schema::answerField(item)) == answerOf(w, n, item),
+              qPrintable(
+                  QStringLiteral("%1 item %2: %3").arg(code).arg(item).arg(a.value(store::schema::answerField(item)))));
       }
   }
 };

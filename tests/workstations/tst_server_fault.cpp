@@ -19,8 +19,8 @@
 #include <QTest>
 
 using namespace vorp;
-namespace f = vorp::schema::field;
-namespace t = vorp::schema::table;
+namespace f = vorp::store::schema::field;
+namespace t = vorp::store::schema::table;
 
 namespace {
 
@@ -138,19 +138,19 @@ private slots:
     QTemporaryDir folder;
     const ProgramDir dir = ProgramDir(folder.path()).withServer(url);
     QVERIFY(store::ensureDataFiles(dir).ok());
-    auto opened = store::Connection::open(dir, schema::file::Subjects);
+    auto opened = store::Connection::open(dir, store::schema::file::Subjects);
     QVERIFY2(opened.ok(), qPrintable(opened.error()));
     store::Connection &c = *opened.value();
-    const store::Row ide{{f::Code, "1"},   {f::FName, "علي"}, {f::LName, "احمدي"},
-                         {f::Jens, "پسر"}, {f::Sen, "9"},     {f::Tahsil, "3"}};
+    const store::Row ide{{f::Code, "1"},  {f::FirstName, "علي"}, {f::LastName, "احمدي"},
+                         {f::Sex, "پسر"}, {f::Age, "9"},         {f::Education, "3"}};
     QCOMPARE(subjects::registerSubject(c, ide).outcome, subjects::RegistrationOutcome::Saved);
     auto record = administration::AnswerRecord::load(c, "1").value();
     QHash<QString, QString> seenSaved; // what the workstation was told is stored
     int page = 0, failedCommits = 0;
     auto answerPage = [&] {
       // A page is a few items; the page after a failed commit carries the failed one's answers too.
-      for (int item = 1 + page % 10; item <= schema::ItemCount; item += 10)
-        record.setValue(schema::answerField(item), valueOf(page, item));
+      for (int item = 1 + page % 10; item <= store::schema::ItemCount; item += 10)
+        record.setValue(store::schema::answerField(item), valueOf(page, item));
       ++page;
       const QStringList pending = record.changedFields();
       QHash<QString, QString> values;
@@ -183,7 +183,7 @@ private slots:
     // the page stays pending and is written by the next commit once the server is back.
     QVERIFY(cluster.stop());
     for (int item = 1; item <= 3; ++item)
-      record.setValue(schema::answerField(item), QStringLiteral("2"));
+      record.setValue(store::schema::answerField(item), QStringLiteral("2"));
     const Status down = record.commit(c);
     QVERIFY(!down.ok());
     QVERIFY2(down.connectionLost(), qPrintable(down.error()));
@@ -191,18 +191,18 @@ private slots:
     QVERIFY(cluster.resume());
     QVERIFY(record.commit(c).ok());
     for (int item = 1; item <= 3; ++item)
-      seenSaved.insert(schema::answerField(item), QStringLiteral("2"));
+      seenSaved.insert(store::schema::answerField(item), QStringLiteral("2"));
 
     // The windows' commit: told the connection is lost, the user waits for the server and retries.
     QVERIFY(cluster.stop());
     WaitingUser user;
     user.answerNext(true);
     user.serverBack = [&] { QVERIFY(cluster.resume()); };
-    const QString changed = QString::number((record.value(schema::answerField(4)).toInt() + 1) % 3);
-    record.setValue(schema::answerField(4), changed);
+    const QString changed = QString::number((record.value(store::schema::answerField(4)).toInt() + 1) % 3);
+    record.setValue(store::schema::answerField(4), changed);
     QVERIFY(record.hasChanges());
     QVERIFY(administration::ui::commitReporting(nullptr, record, c));
-    seenSaved.insert(schema::answerField(4), changed);
+    seenSaved.insert(store::schema::answerField(4), changed);
     QCOMPARE(user.messages.size(), 1);
     QCOMPARE(user.messages.first().kind, QString("ask"));
     QVERIFY2(user.messages.first().text.contains(QString::fromUtf8("ارتباط با سرور")),
@@ -210,7 +210,7 @@ private slots:
 
     qInfo("%d pages committed, %d commits refused while the server was away, %d fields checked", page + 2,
           failedCommits + 1, int(seenSaved.size()));
-    auto fresh = store::Connection::open(dir, schema::file::Subjects);
+    auto fresh = store::Connection::open(dir, store::schema::file::Subjects);
     QVERIFY(fresh.ok());
     const store::Row stored = store::firstByCode(*fresh.value(), t::Answer, "1").value().value();
     for (auto it = seenSaved.cbegin(); it != seenSaved.cend(); ++it)

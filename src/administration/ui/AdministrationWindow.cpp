@@ -34,20 +34,20 @@ QFont scaled(QFont f, double factor, bool bold = false) {
 
 Result<AdministrationWindow *> AdministrationWindow::create(QWidget *home, const ProgramDir &dir,
                                                             const store::Row &subject) {
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn)
     return conn.failure();
-  const QString code = subject.value(schema::field::Code);
+  const QString code = subject.value(store::schema::field::Code);
   auto record = AnswerRecord::load(*conn.value(), code);
   if (!record)
     return record.failure();
   record.value().setEntryRoute(store::EntryRoute::Screen);
-  auto qus = store::selectAll(*conn.value(), schema::table::QUS);
+  auto qus = store::selectAll(*conn.value(), store::schema::table::Question);
   if (!qus)
     return qus.failure();
   QHash<QString, QString> questions;
   for (const store::Row &r : *qus)
-    questions.insert(r.value(schema::field::QusCode), r.value(schema::field::QU));
+    questions.insert(r.value(store::schema::field::QuestionItem), r.value(store::schema::field::QuestionText));
   return new AdministrationWindow(home, dir, subject, std::move(conn.value()), std::move(record.value()),
                                   std::move(questions));
 }
@@ -80,7 +80,7 @@ void AdministrationWindow::buildUi(const store::Row &subject) {
   auto *numberRow = new QHBoxLayout();
   m_itemBox = new QLineEdit(this);
   m_itemBox->setObjectName(QStringLiteral("itemNumber"));
-  m_itemBox->setAccessibleName(utf8(texts::ItemNumberName));
+  m_itemBox->setAccessibleName(t(texts::ItemNumberName));
   m_itemBox->setAlignment(Qt::AlignCenter);
   m_itemBox->setFixedWidth(twips::toPx(1000));
   m_itemBox->setFont(scaled(font(), 1.2, true));
@@ -117,14 +117,14 @@ QWidget *AdministrationWindow::buildHeader(const store::Row &subject) {
   header->setFrameShape(QFrame::StyledPanel);
   auto *row = new QHBoxLayout(header);
   row->setContentsMargins(8, 4, 8, 4);
-  using namespace schema::field;
+  using namespace store::schema::field;
   const std::pair<const char *, const char *> items[] = {{texts::HeaderCode, Code},
-                                                         {texts::HeaderFirstName, FName},
-                                                         {texts::HeaderLastName, LName},
-                                                         {texts::HeaderSex, Jens},
-                                                         {texts::HeaderAge, Sen}};
+                                                         {texts::HeaderFirstName, FirstName},
+                                                         {texts::HeaderLastName, LastName},
+                                                         {texts::HeaderSex, Sex},
+                                                         {texts::HeaderAge, Age}};
   for (const auto &[caption, field] : items) {
-    auto *label = new QLabel(utf8(caption), header);
+    auto *label = new QLabel(t(caption), header);
     auto *value = new QLabel(subject.value(QLatin1String(field)), header);
     value->setObjectName(QStringLiteral("header_") + QLatin1String(field));
     value->setFont(scaled(font(), 1.0, true));
@@ -162,7 +162,7 @@ QWidget *AdministrationWindow::buildItemPage() {
                                                       {Choice::SomewhatTrue, texts::ChoiceSomewhatTrue},
                                                       {Choice::VeryTrue, texts::ChoiceVeryTrue}};
   for (const auto &[choice, caption] : captions) {
-    auto *b = new QRadioButton(utf8(caption), m_answerBox);
+    auto *b = new QRadioButton(t(caption), m_answerBox);
     b->setObjectName(QStringLiteral("choice%1").arg(static_cast<int>(choice)));
     b->setFont(scaled(font(), 1.2));
     m_choices->addButton(b, static_cast<int>(choice));
@@ -190,8 +190,7 @@ QWidget *AdministrationWindow::buildGroupedPage() {
   number->setObjectName(QStringLiteral("groupedNumber"));
   number->setFont(scaled(font(), 1.4, true));
   number->setAlignment(Qt::AlignTop);
-  auto *stem =
-      new QLabel(utf8(texts::Item56StemFirstLine) + QLatin1Char('\n') + utf8(texts::Item56StemSecondLine), page);
+  auto *stem = new QLabel(t(texts::Item56StemFirstLine) + QLatin1Char('\n') + t(texts::Item56StemSecondLine), page);
   stem->setObjectName(QStringLiteral("groupedStem"));
   stem->setWordWrap(true);
   stem->setFont(scaled(font(), 1.0, true));
@@ -211,9 +210,9 @@ QWidget *AdministrationWindow::buildGroupedPage() {
   const auto &subItems = groupedSubItems();
   for (size_t i = 0; i < subItems.size(); ++i) {
     const SubItem &sub = subItems[i];
-    auto *letter = new QLabel(utf8(sub.letter), page);
+    auto *letter = new QLabel(t(sub.letter), page);
     letter->setObjectName(QStringLiteral("letter_") + sub.field);
-    auto *text = new QLabel(utf8(sub.text), page);
+    auto *text = new QLabel(t(sub.text), page);
     text->setObjectName(QStringLiteral("text_") + sub.field);
     text->setWordWrap(true);
     grid->addWidget(letter, row, 0);
@@ -221,10 +220,10 @@ QWidget *AdministrationWindow::buildGroupedPage() {
     auto *group = new QButtonGroup(page);
     for (int c = 0; c < 3; ++c) {
       const auto &[choice, caption] = captions[c];
-      auto *b = new QRadioButton(utf8(caption), page);
+      auto *b = new QRadioButton(t(caption), page);
       b->setObjectName(QStringLiteral("%1_%2").arg(sub.field).arg(static_cast<int>(choice)));
       // Each row's buttons carry the same captions: the row's text tells them apart.
-      b->setAccessibleName(utf8(sub.text).trimmed() + QStringLiteral(": ") + utf8(caption));
+      b->setAccessibleName(t(sub.text).trimmed() + QStringLiteral(": ") + t(caption));
       group->addButton(b, static_cast<int>(choice));
       grid->addWidget(b, row, 2 + c);
     }
@@ -238,7 +237,7 @@ QWidget *AdministrationWindow::buildGroupedPage() {
     if (sub.described) {
       m_description = new QPlainTextEdit(page);
       m_description->setObjectName(QStringLiteral("description"));
-      m_description->setAccessibleName(utf8(texts::DescriptionName));
+      m_description->setAccessibleName(t(texts::DescriptionName));
       m_description->setFixedHeight(twips::toPx(560));
       m_description->setTabChangesFocus(true);
       connect(m_description, &QPlainTextEdit::textChanged, this, [this] {
@@ -252,7 +251,7 @@ QWidget *AdministrationWindow::buildGroupedPage() {
           m_description->moveCursor(QTextCursor::End);
           return; // setPlainText comes back here with the kept text
         }
-        m_record.setValue(QLatin1String(schema::field::Item56Description), text);
+        m_record.setValue(QLatin1String(store::schema::field::Item56Description), text);
       });
       grid->addWidget(m_description, row, 1, 1, 4);
       ++row;
@@ -288,7 +287,7 @@ void AdministrationWindow::start() {
   // Another window may have changed the answers meanwhile (the answer sheet); choices not yet
   // written stay on top of what is stored.
   if (const Status s = m_record.reload(*m_conn); !s)
-    vorp::ui::error(this, utf8(texts::ErrorTitle), utf8(texts::AnswersNotRead).arg(s.error()));
+    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::AnswersNotRead).arg(s.error()));
   m_itemBox->setText(itemText(0));
   m_itemBox->setText(itemText(FirstItem));
 }
@@ -298,7 +297,7 @@ void AdministrationWindow::onItemText(const QString &text) {
   if (change.clearQuestion)
     m_question->clear();
   if (change.notice != ItemNotice::None)
-    vorp::ui::timedNotice(this, utf8(change.notice == ItemNotice::End ? texts::NoticeEnd : texts::NoticeStart));
+    vorp::ui::timedNotice(this, t(change.notice == ItemNotice::End ? texts::NoticeEnd : texts::NoticeStart));
   if (change.correctedText) {
     m_itemBox->setText(*change.correctedText); // a change of its own: shows the corrected item
     return;
@@ -327,7 +326,7 @@ void AdministrationWindow::showItem(int item) {
     const auto &subItems = groupedSubItems();
     for (size_t i = 0; i < subItems.size(); ++i)
       showChoice(m_subChoices[i], m_record.value(subItems[i].field));
-    m_description->setPlainText(m_record.value(QLatin1String(schema::field::Item56Description)));
+    m_description->setPlainText(m_record.value(QLatin1String(store::schema::field::Item56Description)));
   }
   showChoice(m_choices, m_record.value(itemText(item)));
   m_answerBox->setTitle(itemText(item));

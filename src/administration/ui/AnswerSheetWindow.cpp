@@ -22,7 +22,7 @@
 
 namespace vorp::administration::ui {
 Result<AnswerSheetWindow *> AnswerSheetWindow::create(QWidget *parent, const ProgramDir &dir) {
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn)
     return conn.failure();
   return new AnswerSheetWindow(parent, dir, std::move(conn.value()));
@@ -41,7 +41,7 @@ void AnswerSheetWindow::buildUi() {
   root->setContentsMargins(12, 10, 12, 10);
   root->setSpacing(6);
 
-  auto *heading = new QLabel(utf8(texts::SheetHeading), this);
+  auto *heading = new QLabel(t(texts::SheetHeading), this);
   heading->setObjectName(QStringLiteral("sheetHeading"));
   heading->setWordWrap(true);
   QFont hf = heading->font();
@@ -50,12 +50,12 @@ void AnswerSheetWindow::buildUi() {
   root->addWidget(heading);
 
   auto *codeRow = new QHBoxLayout();
-  auto *codeLabel = new QLabel(utf8(texts::HeaderCode), this);
+  auto *codeLabel = new QLabel(t(texts::HeaderCode), this);
   m_code = new QLineEdit(this);
   m_code->setObjectName(QStringLiteral("code"));
   m_code->setFixedWidth(twips::toPx(1400));
   codeLabel->setBuddy(m_code);
-  auto *select = new QPushButton(utf8(texts::BtnSelectSubject), this);
+  auto *select = new QPushButton(t(texts::BtnSelectSubject), this);
   select->setObjectName(QStringLiteral("selectSubject"));
   m_name = new QLabel(this);
   m_name->setObjectName(QStringLiteral("nameLine"));
@@ -104,7 +104,7 @@ QWidget *AnswerSheetWindow::buildGrid() {
     box->setAlignment(Qt::AlignCenter);
     box->setFixedWidth(twips::toPx(450));
     box->setMaxLength(sheet::MaxLength);
-    box->setAccessibleName(utf8(texts::SheetBoxName).arg(sheet::labelOf(n)));
+    box->setAccessibleName(t(texts::SheetBoxName).arg(sheet::labelOf(n)));
     // Pasted text takes the same way as typed keys: only the three answers.
     box->setValidator(digitsOnly);
     box->installEventFilter(this);
@@ -204,14 +204,15 @@ void AnswerSheetWindow::selectSubject() {
     return;
   auto record = AnswerRecord::load(*m_conn, code);
   if (!record) {
-    vorp::ui::error(this, utf8(texts::ErrorTitle), utf8(texts::AnswersNotRead).arg(record.error()));
+    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::AnswersNotRead).arg(record.error()));
     return;
   }
   m_record = std::move(record.value());
   m_record.setEntryRoute(store::EntryRoute::Sheet);
   m_selected = true;
   fillBoxes();
-  m_name->setText(subject->value(schema::field::FName) + QLatin1Char(' ') + subject->value(schema::field::LName));
+  m_name->setText(subject->value(store::schema::field::FirstName) + QLatin1Char(' ') +
+                  subject->value(store::schema::field::LastName));
   m_grid->show();
   m_boxes[sheet::FirstBox]->setFocus();
   m_boxes[sheet::FirstBox]->selectAll();
@@ -250,11 +251,11 @@ void AnswerSheetWindow::save() {
   // A code typed but never selected shows nobody's answers: there is nothing to save, so the
   // user is told to select first rather than told that something was saved.
   if (m_code->text().isEmpty() || !m_selected) {
-    vorp::ui::timedNotice(this, utf8(texts::SheetEnterCodeFirst));
+    vorp::ui::timedNotice(this, t(texts::SheetEnterCodeFirst));
     return;
   }
   if (writeAnswers())
-    vorp::ui::timedNotice(this, utf8(texts::SheetSaved));
+    vorp::ui::timedNotice(this, t(texts::SheetSaved));
 }
 
 void AnswerSheetWindow::closeEvent(QCloseEvent *e) {

@@ -10,14 +10,13 @@ bool commitReporting(QWidget *owner, AnswerRecord &record, store::Connection &c)
   // retried; the answers stay pending either way and go with the next commit.
   const Status s = vorp::ui::retryWhileUnavailable(owner, [&] { return record.commit(c); });
   if (!s)
-    vorp::ui::error(owner, utf8(texts::ErrorTitle), utf8(texts::AnswersNotSaved).arg(vorp::ui::failureText(s)));
+    vorp::ui::error(owner, t(texts::ErrorTitle), t(texts::AnswersNotSaved).arg(vorp::ui::failureText(s)));
   return s.ok();
 }
 
 bool commitBeforeClosing(QWidget *owner, AnswerRecord &record, store::Connection &c) {
   return commitReporting(owner, record, c) ||
-         vorp::ui::askYesNo(owner, utf8(texts::QuestionTitle), utf8(texts::CloseWithoutSaving),
-                            vorp::ui::Icon::Warning);
+         vorp::ui::askYesNo(owner, t(texts::QuestionTitle), t(texts::CloseWithoutSaving), vorp::ui::Icon::Warning);
 }
 
 } // namespace vorp::administration::ui

@@ -22,7 +22,7 @@
 
 namespace vorp::administration::ui {
 namespace {
-namespace t = texts::competence;
+namespace comp = texts::competence;
 using competence::Kind;
 
 // The text fields of the Activity table hold at most 255 characters in the data files.
@@ -38,10 +38,10 @@ QComboBox *choiceBox(const competence::Field &f, QWidget *parent) {
 } // namespace
 
 Result<CompetenceWindow *> CompetenceWindow::create(QWidget *parent, const ProgramDir &dir, const store::Row &subject) {
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn)
     return conn.failure();
-  auto row = competence::load(*conn.value(), subject.value(schema::field::Code));
+  auto row = competence::load(*conn.value(), subject.value(store::schema::field::Code));
   if (!row)
     return row.failure();
   return new CompetenceWindow(parent, dir, subject, std::move(conn.value()), row->value_or(store::Row()));
@@ -49,9 +49,9 @@ Result<CompetenceWindow *> CompetenceWindow::create(QWidget *parent, const Progr
 
 CompetenceWindow::CompetenceWindow(QWidget *parent, const ProgramDir &dir, const store::Row &subject,
                                    std::unique_ptr<store::Connection> conn, store::Row stored)
-    : QWidget(parent, Qt::Window), m_conn(std::move(conn)), m_code(subject.value(schema::field::Code)),
+    : QWidget(parent, Qt::Window), m_conn(std::move(conn)), m_code(subject.value(store::schema::field::Code)),
       m_stored(std::move(stored)) {
-  setUpWindow(this, "Competence", t::Caption, 10050, 8175);
+  setUpWindow(this, "Competence", comp::Caption, 10050, 8175);
   setWindowModality(Qt::ApplicationModal);
   buildUi(subject);
   for (const competence::Section &s : competence::sections())
@@ -66,10 +66,10 @@ void CompetenceWindow::buildUi(const store::Row &subject) {
   root->setContentsMargins(12, 10, 12, 10);
   root->setSpacing(8);
 
-  auto *header =
-      new QLabel(utf8(texts::HeaderCode).trimmed() + QLatin1Char(' ') + m_code + QStringLiteral("    ") +
-                     subject.value(schema::field::FName) + QLatin1Char(' ') + subject.value(schema::field::LName),
-                 this);
+  auto *header = new QLabel(t(texts::HeaderCode).trimmed() + QLatin1Char(' ') + m_code + QStringLiteral("    ") +
+                                subject.value(store::schema::field::FirstName) + QLatin1Char(' ') +
+                                subject.value(store::schema::field::LastName),
+                            this);
   header->setObjectName(QStringLiteral("subjectLine"));
   QFont bold = header->font();
   bold.setBold(true);
@@ -84,7 +84,7 @@ void CompetenceWindow::buildUi(const store::Row &subject) {
 
   connect(addSaveAndExit(root, this), &QPushButton::clicked, this, [this] {
     if (save())
-      vorp::ui::timedNotice(this, utf8(texts::SheetSaved));
+      vorp::ui::timedNotice(this, t(texts::SheetSaved));
   });
 }
 
@@ -207,7 +207,7 @@ bool CompetenceWindow::save() {
   if (const Status s =
           vorp::ui::retryWhileUnavailable(this, [&] { return competence::save(*m_conn, m_code, changes); });
       !s) {
-    vorp::ui::error(this, utf8(texts::ErrorTitle), utf8(t::NotSaved).arg(vorp::ui::failureText(s)));
+    vorp::ui::error(this, t(texts::ErrorTitle), t(comp::NotSaved).arg(vorp::ui::failureText(s)));
     return false;
   }
   for (auto it = changes.cbegin(); it != changes.cend(); ++it)
@@ -226,7 +226,7 @@ void CompetenceWindow::keyPressEvent(QKeyEvent *e) {
 
 void CompetenceWindow::closeEvent(QCloseEvent *e) {
   if (hasUnsavedChanges() &&
-      vorp::ui::askYesNo(this, utf8(t::UnsavedTitle), utf8(t::Unsaved).arg(vorp::texts::ltr(m_code))) && !save()) {
+      vorp::ui::askYesNo(this, t(comp::UnsavedTitle), t(comp::Unsaved).arg(vorp::texts::ltr(m_code))) && !save()) {
     e->ignore(); // the save failed: the answers stay on screen
     return;
   }

@@ -22,7 +22,7 @@
 namespace vorp::administration::ui {
 namespace {
 void reportError(QWidget *owner, const char *message, const QString &reason) {
-  vorp::ui::error(owner, utf8(texts::ErrorTitle), utf8(message).arg(reason));
+  vorp::ui::error(owner, t(texts::ErrorTitle), t(message).arg(reason));
 }
 
 void openCompetence(QWidget *owner, const ProgramDir &dir, const store::Row &subject) {
@@ -42,10 +42,10 @@ void competence(vorp::ui::Host &main) {
 // (the latest set aside whole, the child's answers empty), or neither. False when the run stops
 // there (cancelled, or a step failed and was said).
 bool continueOrBeginNew(QWidget *owner, const ProgramDir &dir, const store::Row &subject) {
-  const QString code = subject.value(schema::field::Code);
+  const QString code = subject.value(store::schema::field::Code);
   Result<bool> complete = false;
   const Status read = vorp::ui::retryWhileUnavailable(owner, [&] {
-    auto conn = store::Connection::open(dir, schema::file::Subjects);
+    auto conn = store::Connection::open(dir, store::schema::file::Subjects);
     if (!conn)
       return conn.status();
     complete = latestIsComplete(*conn.value(), code);
@@ -57,9 +57,9 @@ bool continueOrBeginNew(QWidget *owner, const ProgramDir &dir, const store::Row 
   }
   if (!*complete)
     return true;
-  const QStringList buttons{utf8(texts::BtnContinueLatest), utf8(texts::BtnBeginNew), utf8(vorp::texts::BtnCancel)};
-  const QString date = vorp::texts::ltr(subject.value(schema::field::DateTakmil));
-  switch (vorp::ui::choose(owner, utf8(texts::AgainTitle), utf8(texts::AgainQuestion).arg(date), buttons)) {
+  const QStringList buttons{t(texts::BtnContinueLatest), t(texts::BtnBeginNew), t(vorp::texts::BtnCancel)};
+  const QString date = vorp::texts::ltr(subject.value(store::schema::field::CompletionDate));
+  switch (vorp::ui::choose(owner, t(texts::AgainTitle), t(texts::AgainQuestion).arg(date), buttons)) {
   case 0:
     return true;
   case 1:
@@ -73,7 +73,7 @@ bool continueOrBeginNew(QWidget *owner, const ProgramDir &dir, const store::Row 
   fresh.date = calendar::persianDate(now);
   fresh.time = now.time().toString(QStringLiteral("HH:mm:ss"));
   const Status begun = vorp::ui::retryWhileUnavailable(owner, [&] {
-    auto conn = store::Connection::open(dir, schema::file::Subjects);
+    auto conn = store::Connection::open(dir, store::schema::file::Subjects);
     return conn ? store::beginAdministration(*conn.value(), code, fresh).status() : conn.status();
   });
   if (!begun) {
@@ -90,12 +90,12 @@ void runTest(vorp::ui::Host &main) {
   const auto subject = subjects::ui::promptAndSelect(main.widget(), main.dir());
   if (!subject)
     return;
-  const QString code = subject->value(schema::field::Code);
+  const QString code = subject->value(store::schema::field::Code);
   if (!continueOrBeginNew(main.widget(), main.dir(), *subject))
     return;
   {
     const Status made = vorp::ui::retryWhileUnavailable(main.widget(), [&] {
-      auto conn = store::Connection::open(main.dir(), schema::file::Subjects);
+      auto conn = store::Connection::open(main.dir(), store::schema::file::Subjects);
       return conn ? ensureAnswerRows(*conn.value(), code) : conn.status();
     });
     if (!made)

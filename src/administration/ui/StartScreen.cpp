@@ -18,7 +18,7 @@ StartScreen::StartScreen(QWidget *parent, const ProgramDir &dir) : QWidget(paren
   layout->setContentsMargins(24, 20, 24, 16);
   layout->setSpacing(16);
 
-  auto *heading = new QLabel(utf8(texts::StartHeading), this);
+  auto *heading = new QLabel(t(texts::StartHeading), this);
   heading->setObjectName(QStringLiteral("heading"));
   heading->setAlignment(Qt::AlignCenter);
   QFont hf = heading->font();
@@ -27,7 +27,7 @@ StartScreen::StartScreen(QWidget *parent, const ProgramDir &dir) : QWidget(paren
   heading->setFont(hf);
   layout->addWidget(heading);
 
-  auto *instructions = new QLabel(utf8(texts::Instructions), this);
+  auto *instructions = new QLabel(t(texts::Instructions), this);
   instructions->setObjectName(QStringLiteral("instructions"));
   instructions->setWordWrap(true);
   instructions->setAlignment(Qt::AlignRight | Qt::AlignTop);

@@ -11,7 +11,7 @@ namespace vorp::administration::ui {
 void setUpWindow(QWidget *w, const char *objectName, const char *caption, int widthTwips, int heightTwips) {
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setObjectName(QLatin1String(objectName));
-  w->setWindowTitle(utf8(caption));
+  w->setWindowTitle(t(caption));
   w->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                     Qt::WindowCloseButtonHint);
   w->setFixedSize(twips::size(widthTwips, heightTwips));
@@ -19,7 +19,7 @@ void setUpWindow(QWidget *w, const char *objectName, const char *caption, int wi
 }
 
 QPushButton *commandButton(const char *caption, const char *objectName, QWidget *parent) {
-  auto *b = new QPushButton(utf8(caption), parent);
+  auto *b = new QPushButton(t(caption), parent);
   b->setObjectName(QLatin1String(objectName));
   b->setMinimumSize(twips::size(1500, 450));
   return b;

@@ -1,15 +1,13 @@
 #pragma once
 // Small pieces the start screen, the administration window and the answer sheet build alike.
 
-#include <QString>
+#include "base/Texts.h"
 
 class QBoxLayout;
 class QPushButton;
 class QWidget;
 
 namespace vorp::administration::ui {
-
-inline QString utf8(const char *s) { return QString::fromUtf8(s); }
 
 // A working window of the program: fixed size and place (in twips), its caption, deleted on close.
 void setUpWindow(QWidget *w, const char *objectName, const char *caption, int widthTwips, int heightTwips);

@@ -4,7 +4,10 @@
 
 #include "base/Texts.h"
 
-namespace vorp::texts {
+namespace vorp::ui::texts {
+// The words every part uses, reachable here too.
+using namespace vorp::texts;
+
 inline constexpr auto MustEnterNumber = "شما باید عدد وارد کنید";
 inline constexpr auto OtherProgramWriting =
     "برنامه دیگری در همین لحظه در حال نوشتن در فایل‌های داده است و کارش تمام نشد؛ "
@@ -42,4 +45,4 @@ inline constexpr auto AnotherProgram = "برنامه دیگری";
 inline constexpr auto RefusedByServer =
     "سرور اطلاعات این کار را برای نام کاربری شما مجاز نمی‌داند (نقش شما اجازه آن را ندارد) و چیزی تغییر نکرد. "
     "اگر باید این کار را انجام دهید، از مدیر برنامه بخواهید نقش شما را تغییر دهد.\n\nپاسخ سرور:\n%1";
-} // namespace vorp::texts
+} // namespace vorp::ui::texts

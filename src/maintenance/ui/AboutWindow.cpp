@@ -1,4 +1,5 @@
 #include "maintenance/ui/AboutWindow.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/DataFolderLine.h"
 #include "base/ui/Skinning.h"
@@ -15,7 +16,6 @@
 
 namespace vorp::maintenance::ui {
 namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 // The labels start evenly spaced between the top edge of the scroll rule and the place a recycled
 // label is put, so that they stay evenly spaced as they go round.

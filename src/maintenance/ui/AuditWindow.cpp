@@ -29,7 +29,6 @@
 
 namespace vorp::maintenance::ui {
 namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 // The actions as the trail stores them, with their words, in the order the filter lists them.
 constexpr std::pair<const char *, const char *> Actions[] = {
@@ -94,7 +93,7 @@ QString auditTimeText(const QString &serverTime) {
 
 QByteArray auditCsv(const QList<store::AuditEntry> &entries) {
   QByteArray out("\xEF\xBB\xBF");
-  csv::RecordWriter w(out, true);
+  profiles::csv::RecordWriter w(out, true);
   for (const char *heading : {texts::AuditColumnNumber, texts::AuditColumnTime, texts::AuditColumnServerTime,
                               texts::AuditColumnLogin, texts::AuditColumnWorkstation, texts::AuditColumnAction,
                               texts::AuditColumnCode, texts::AuditColumnFields, texts::AuditColumnHash})
@@ -215,7 +214,7 @@ bool AuditWindow::reload() {
   // server, then each entry by its local date here.
   if (from->isValid())
     filter.since = from->addDays(-1);
-  auto entries = m_ctx.connections->run(QLatin1String(schema::file::Subjects),
+  auto entries = m_ctx.connections->run(QLatin1String(store::schema::file::Subjects),
                                         [&](store::Connection &c) { return store::auditEntries(c, filter); });
   if (!entries) {
     vorp::ui::error(this, t(vorp::texts::ErrorTitle), t(texts::AuditNotRead).arg(vorp::ui::failureText(entries)));
@@ -267,14 +266,14 @@ void AuditWindow::exportShown() {
 }
 
 void AuditWindow::verifyChain() {
-  auto check = m_ctx.connections->run(QLatin1String(schema::file::Subjects),
+  auto check = m_ctx.connections->run(QLatin1String(store::schema::file::Subjects),
                                       [](store::Connection &c) { return store::verifyAudit(c); });
   if (!check) {
     m_chain->hide();
     vorp::ui::error(this, t(vorp::texts::ErrorTitle), t(texts::AuditNotVerified).arg(vorp::ui::failureText(check)));
     return;
   }
-  auto anchors = m_ctx.connections->run(QLatin1String(schema::file::Subjects), [&](store::Connection &c) {
+  auto anchors = m_ctx.connections->run(QLatin1String(store::schema::file::Subjects), [&](store::Connection &c) {
     return maintenance::checkFoundAnchors(m_ctx.dir, c);
   });
   if (!anchors) {
@@ -296,7 +295,7 @@ QString disagreementText(const store::AnchorCheck &a) {
 } // namespace
 
 bool AuditWindow::checkAnchors() {
-  auto anchors = m_ctx.connections->run(QLatin1String(schema::file::Subjects), [&](store::Connection &c) {
+  auto anchors = m_ctx.connections->run(QLatin1String(store::schema::file::Subjects), [&](store::Connection &c) {
     return maintenance::checkFoundAnchors(m_ctx.dir, c);
   });
   // (A head that cannot be compared now is said by the full check of the chain.)

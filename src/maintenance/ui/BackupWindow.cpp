@@ -1,5 +1,6 @@
 #include "maintenance/ui/BackupWindow.h"
 #include "base/Clock.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
@@ -32,7 +33,6 @@
 
 namespace vorp::maintenance::ui {
 namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
 // The caption of the program's own questions and notices.
 QString appTitle() { return QCoreApplication::applicationName(); }
 

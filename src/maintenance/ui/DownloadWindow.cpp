@@ -1,5 +1,6 @@
 #include "maintenance/ui/DownloadWindow.h"
 #include "base/Addresses.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/Desktop.h"
 #include "base/ui/Messages.h"
@@ -19,9 +20,6 @@
 #include <QVBoxLayout>
 
 namespace vorp::maintenance::ui {
-namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
-} // namespace
 
 DownloadWindow::DownloadWindow(vorp::ui::AppContext ctx, QWidget *parent)
     : QDialog(parent), m_ctx(std::move(ctx)), m_downloader(new FileDownloader(this)),

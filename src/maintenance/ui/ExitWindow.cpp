@@ -1,5 +1,6 @@
 #include "maintenance/ui/ExitWindow.h"
 #include "base/Hooks.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/Skinning.h"
 #include "maintenance/Texts.h"
@@ -18,9 +19,6 @@
 #include <QVBoxLayout>
 
 namespace vorp::maintenance::ui {
-namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
-} // namespace
 
 ExitWindow::ExitWindow(vorp::ui::AppContext ctx, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_ctx(std::move(ctx)) {

@@ -1,4 +1,5 @@
 #include "maintenance/ui/Install.h"
+#include "base/Texts.h"
 #include "base/ui/Features.h"
 #include "base/ui/Host.h"
 #include "base/ui/Messages.h"
@@ -27,7 +28,6 @@ template <class Window> void openAdministratorWindow(vorp::ui::Host &main) {
 // The researcher's export: scores under pseudonyms, written where the person chooses; the register's
 // own files are refused as targets by the export itself.
 void exportWithoutNames(vorp::ui::Host &main) {
-  const auto t = [](const char *s) { return QString::fromUtf8(s); };
   const QString path = vorp::ui::prompts().saveFile(main.widget(), t(texts::DeidentifiedSaveCaption),
                                                     QDir::home().filePath(QStringLiteral("scores-without-names.csv")),
                                                     QStringLiteral("CSV (*.csv)"));

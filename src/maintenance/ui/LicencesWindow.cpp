@@ -11,9 +11,6 @@
 #include <QVBoxLayout>
 
 namespace vorp::maintenance::ui {
-namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
-} // namespace
 
 LicencesWindow::LicencesWindow(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Licences"));

@@ -20,7 +20,7 @@ inline void completeContext(vorp::ui::AppContext &ctx) {
   if (!ctx.connections)
     ctx.connections = std::make_shared<store::SharedConnections>(ctx.dir);
   if (!ctx.access) {
-    auto access = ctx.connections->run(QLatin1String(schema::file::Subjects),
+    auto access = ctx.connections->run(QLatin1String(store::schema::file::Subjects),
                                        [](store::Connection &c) { return store::sessionAccess(c); });
     if (access)
       ctx.access = std::make_shared<const store::SessionAccess>(*access);

@@ -18,7 +18,6 @@
 
 namespace vorp::maintenance::ui {
 namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
 constexpr store::StaffRole RoleOrder[] = {store::StaffRole::Clinician, store::StaffRole::FrontDesk,
                                           store::StaffRole::Researcher, store::StaffRole::Administrator};
 } // namespace
@@ -112,7 +111,7 @@ StaffWindow::StaffWindow(vorp::ui::AppContext ctx, QWidget *parent) : QDialog(pa
 bool StaffWindow::reload() {
   if (!m_table)
     return false;
-  auto staff = m_ctx.connections->run(QLatin1String(schema::file::Subjects),
+  auto staff = m_ctx.connections->run(QLatin1String(store::schema::file::Subjects),
                                       [](store::Connection &c) { return store::listStaff(c); });
   if (!staff) {
     vorp::ui::error(this, t(vorp::texts::ErrorTitle), t(texts::StaffNotRead).arg(vorp::ui::failureText(staff)));
@@ -167,7 +166,7 @@ void StaffWindow::showSelected() {
 
 bool StaffWindow::change(const QString &what, const std::function<Status(store::Connection &)> &step) {
   const Status s = vorp::ui::retryWhileUnavailable(
-      this, [&] { return m_ctx.connections->run(QLatin1String(schema::file::Subjects), step); });
+      this, [&] { return m_ctx.connections->run(QLatin1String(store::schema::file::Subjects), step); });
   if (!s) {
     vorp::ui::error(this, t(vorp::texts::ErrorTitle), what.arg(vorp::ui::failureText(s)));
     return false;

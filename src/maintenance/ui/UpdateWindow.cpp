@@ -1,5 +1,6 @@
 #include "maintenance/ui/UpdateWindow.h"
 #include "base/Hooks.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/Version.h"
 #include "base/ui/Messages.h"
@@ -16,9 +17,6 @@
 #include <QVBoxLayout>
 
 namespace vorp::maintenance::ui {
-namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
-} // namespace
 
 UpdateWindow::UpdateWindow(vorp::ui::AppContext ctx, QWidget *parent) : QDialog(parent), m_ctx(std::move(ctx)) {
   setAttribute(Qt::WA_DeleteOnClose);

@@ -1,4 +1,5 @@
 #include "profiles/ui/ComparisonWindows.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/Skinning.h"
 #include "profiles/Texts.h"
@@ -13,8 +14,6 @@
 
 namespace vorp::profiles::ui {
 namespace {
-
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 QLabel *line(QWidget *parent, const QString &text, const char *name) {
   auto *label = new QLabel(text, parent);

@@ -103,7 +103,8 @@ void ProfileWindow::endBusy() {
 }
 
 const char *ProfileWindow::interpretationField() const {
-  return m_profile.kind == ProfileKind::Syndrome ? schema::field::Taf : schema::field::Taf2;
+  return m_profile.kind == ProfileKind::Syndrome ? store::schema::field::SyndromeInterpretation
+                                                 : store::schema::field::DsmInterpretation;
 }
 
 void ProfileWindow::buildCommands() {
@@ -210,8 +211,8 @@ void ProfileWindow::refresh() {
   // on the program's open connection: a return to the window is no new login to a server.
   const Result<std::optional<store::Row>> row =
       m_earlier ? Result<std::optional<store::Row>>(std::nullopt)
-                : m_ctx.connections->run(schema::file::Subjects, [&](store::Connection &c) {
-                    return store::firstByCode(c, schema::table::IDE, m_subject.code);
+                : m_ctx.connections->run(store::schema::file::Subjects, [&](store::Connection &c) {
+                    return store::firstByCode(c, store::schema::table::Subject, m_subject.code);
                   });
   if (row && row->has_value()) {
     m_stored = (*row)->value(QLatin1String(interpretationField()));
@@ -262,8 +263,8 @@ void ProfileWindow::saveInterpretation() {
   for (;;) {
     Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
     const Status s = vorp::ui::retryWhileUnavailable(this, [&] {
-      saved = m_ctx.connections->run(schema::file::Subjects, [&](store::Connection &c) {
-        return store::updateFirstByCodeIfUnchanged(c, schema::table::IDE, m_subject.code, {{field, asRead}},
+      saved = m_ctx.connections->run(store::schema::file::Subjects, [&](store::Connection &c) {
+        return store::updateFirstByCodeIfUnchanged(c, store::schema::table::Subject, m_subject.code, {{field, asRead}},
                                                    {{field, text}});
       });
       return saved.status();
@@ -363,7 +364,7 @@ profiles::ProfileOutput ProfileWindow::makeOutput(const QImage &picture) {
     return o;
   }
   // The reports carry the competence answers too; one that cannot be read is said, not left out quietly.
-  auto parts = m_ctx.connections->run(schema::file::Subjects,
+  auto parts = m_ctx.connections->run(store::schema::file::Subjects,
                                       [&](store::Connection &c) { return competenceParts(c, m_subject.code); });
   if (parts)
     o.competence = *parts;
@@ -389,14 +390,14 @@ ProfileWindow *openProfile(ProfileKind kind, const vorp::ui::AppContext &ctx, co
   const vorp::ui::AppContext shared = withConnections(ctx);
   // Nobody sees a child's profile without its entry in the audit trail.
   if (auto s = shared.connections->run(
-          schema::file::Subjects,
+          store::schema::file::Subjects,
           [&](store::Connection &c) { return recordViewNow(c, store::AuditedAction::ViewProfile, subject.code); });
       !s) {
     vorp::ui::error(parent, title, vorp::ui::failureText(s));
     return nullptr;
   }
-  auto norms =
-      shared.connections->run(schema::file::Norms, [&](store::Connection &c) { return loadNormsFor(c, subject); });
+  auto norms = shared.connections->run(store::schema::file::Norms,
+                                       [&](store::Connection &c) { return loadNormsFor(c, subject); });
   if (!norms) {
     vorp::ui::error(parent, title, QString::fromUtf8(texts::ErrNorms).arg(norms.error()));
     return nullptr;
@@ -404,7 +405,8 @@ ProfileWindow *openProfile(ProfileKind kind, const vorp::ui::AppContext &ctx, co
   // When the file cannot say what it holds, the warning stays: better a needless warning than
   // demonstration norms taken for clinical ones.
   const bool demonstration =
-      shared.connections->run(schema::file::Norms, [](store::Connection &c) { return store::normsAreDemonstration(c); })
+      shared.connections
+          ->run(store::schema::file::Norms, [](store::Connection &c) { return store::normsAreDemonstration(c); })
           .valueOr(true);
   auto *w = new ProfileWindow(shared, kind, subject, std::move(norms.value().table), norms->twelveOrOver, demonstration,
                               parent, std::move(earlier));

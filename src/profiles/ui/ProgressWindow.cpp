@@ -1,4 +1,5 @@
 #include "profiles/ui/ProgressWindow.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/Skinning.h"
 #include "profiles/Texts.h"
@@ -15,8 +16,6 @@
 
 namespace vorp::profiles::ui {
 namespace {
-
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 // The last four: the progress profile shows where the child has come to.
 QList<ProgressLine> lastFour(QList<ProgressLine> lines) {

@@ -28,14 +28,14 @@ scoring::ScoringResult mixedSubject(int blanks = 0) {
   }
   // The warned picture: the first items left empty, and two holding what no answer can be.
   for (int i = 1; i <= blanks; ++i)
-    answers.insert(schema::answerField(i), QString());
+    answers.insert(store::schema::answerField(i), QString());
   if (blanks > 0) {
-    answers.insert(schema::answerField(blanks + 1), QStringLiteral("12"));
-    answers.insert(schema::answerField(blanks + 2), QStringLiteral("3"));
+    answers.insert(store::schema::answerField(blanks + 1), QStringLiteral("12"));
+    answers.insert(store::schema::answerField(blanks + 2), QStringLiteral("3"));
   }
-  using namespace schema::field;
-  store::Row ide{{Code, "1"}, {FName, "آرش"},  {LName, "رحيمي"}, {Jens, "پسر"},
-                 {Sen, "8"},  {Tahsil, "دوم"}, {Nesbat, "مادر"}, {DateTakmil, "1403/07/15"}};
+  using namespace store::schema::field;
+  store::Row ide{{Code, "1"}, {FirstName, "آرش"}, {LastName, "رحيمي"},         {Sex, "پسر"},
+                 {Age, "8"},  {Education, "دوم"}, {InformantRelation, "مادر"}, {CompletionDate, "1403/07/15"}};
   return scoring::score(ide, answers);
 }
 

@@ -1,4 +1,5 @@
 #include "reports/ui/HistoryWindow.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Skinning.h"
@@ -29,11 +30,9 @@
 namespace vorp::reports::ui {
 namespace {
 namespace h = texts::history;
-namespace f = schema::field;
+namespace f = store::schema::field;
 using profiles::HistoryEntry;
 using profiles::ProfileKind;
-
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 QPushButton *command(QWidget *parent, const char *caption, const char *name) {
   return profiles::ui::commandButton(parent, t(caption), name);
@@ -104,8 +103,8 @@ void HistoryWindow::said(const char *what, const Status &failed) {
 
 bool HistoryWindow::reload() {
   using R = Result<QList<HistoryEntry>>;
-  const R read = m_ctx.connections->run(schema::file::Subjects, [&](store::Connection &subjects) {
-    return m_ctx.connections->run(schema::file::Norms, [&](store::Connection &norms) -> R {
+  const R read = m_ctx.connections->run(store::schema::file::Subjects, [&](store::Connection &subjects) {
+    return m_ctx.connections->run(store::schema::file::Norms, [&](store::Connection &norms) -> R {
       // When the norms cannot say what they are, the warning stays (as on every profile).
       m_demonstration = store::normsAreDemonstration(norms).valueOr(true);
       auto reliabilities = profiles::loadReliabilities(norms, m_demonstration);

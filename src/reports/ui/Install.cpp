@@ -14,7 +14,7 @@ void install(vorp::ui::Features &f) {
   };
   f.history = [](vorp::ui::Host &main) {
     if (const auto subject = subjects::ui::promptAndSelect(main.widget(), main.dir()))
-      openHistory(main.context(), subject->value(schema::field::Code), main.widget());
+      openHistory(main.context(), subject->value(store::schema::field::Code), main.widget());
   };
 }
 } // namespace vorp::reports::ui

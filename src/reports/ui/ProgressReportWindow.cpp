@@ -1,5 +1,6 @@
 #include "reports/ui/ProgressReportWindow.h"
 #include "base/Clock.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
@@ -24,7 +25,6 @@
 namespace vorp::reports::ui {
 namespace {
 namespace p = texts::progress;
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 QPushButton *command(QWidget *parent, const char *caption, const char *name) {
   return profiles::ui::commandButton(parent, t(caption), name);
@@ -88,7 +88,7 @@ void ProgressReportWindow::save(bool word) {
     return;
   m_report.interpretation = m_box->toPlainText();
   // Nobody takes a child's report away without its entry in the audit trail.
-  Status written = m_ctx.connections->run(schema::file::Subjects, [&](store::Connection &c) {
+  Status written = m_ctx.connections->run(store::schema::file::Subjects, [&](store::Connection &c) {
     return profiles::recordViewNow(c, store::AuditedAction::ViewReport, m_code);
   });
   if (written)

@@ -1,5 +1,6 @@
 #include "reports/ui/ReportActions.h"
 #include "base/Clock.h"
+#include "base/Texts.h"
 #include "base/ui/Desktop.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Prompts.h"
@@ -22,8 +23,6 @@
 namespace vorp::reports::ui {
 
 namespace {
-
-QString t(const char *utf8) { return QString::fromUtf8(utf8); }
 
 std::function<void(QWidget *, const PagePreview &)> &previewHandler() {
   static std::function<void(QWidget *, const PagePreview &)> handler;
@@ -132,7 +131,7 @@ Result<PagePreview> dataReportPreview(const ProgramDir &dir, const ProfileOutput
   PagePreview preview;
   preview.title = profile.title;
   preview.layout = dataReportLayout();
-  const clinic::Header header = *clinic;
+  const store::clinic::Header header = *clinic;
   preview.paint = [profile, header](QPainter &p, const QSizeF &pageSize) {
     paintDataReport(p, pageSize, profile, header);
   };

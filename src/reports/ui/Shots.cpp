@@ -21,21 +21,22 @@ Result<ProfileOutput> shotProfile(const ProgramDir &dir, ProfileKind kind) {
   auto subject = profiles::profileSubject(dir, QStringLiteral("1"));
   if (!subject)
     return subject.failure();
-  if (auto subjects = store::Connection::open(dir, schema::file::Subjects)) {
-    const QString field = QString::fromLatin1(kind == ProfileKind::Dsm ? schema::field::Taf2 : schema::field::Taf);
+  if (auto subjects = store::Connection::open(dir, store::schema::file::Subjects)) {
+    const QString field = QString::fromLatin1(kind == ProfileKind::Dsm ? store::schema::field::DsmInterpretation
+                                                                       : store::schema::field::SyndromeInterpretation);
     const profiles::Profile &p = kind == ProfileKind::Dsm ? subject->dsm : subject->syndrome;
-    store::updateByCode(*subjects.value(), schema::table::IDE, QStringLiteral("1"),
+    store::updateByCode(*subjects.value(), store::schema::table::Subject, QStringLiteral("1"),
                         {{field, profiles::interpretationText(p)}});
   }
-  if (auto settings = store::Connection::open(dir, schema::file::Settings)) {
-    auto rows = store::selectAll(*settings.value(), schema::table::Theme);
-    if (rows && !rows->isEmpty() && rows->first().value(schema::field::Name).isEmpty()) {
-      using namespace schema::field;
-      store::updateById(*settings.value(), schema::table::Theme, store::rowId(rows->first()),
-                        {{Name, QStringLiteral("كلينيك روانشناسي كودك")},
-                         {Adress, QStringLiteral("تهران، خيابان آزادي، پلاك ۱۲")},
-                         {T1, QStringLiteral("تلفن: ۰۲۱-۱۲۳۴۵۶۷۸")},
-                         {T3, QStringLiteral("clinic@example.org")}});
+  if (auto settings = store::Connection::open(dir, store::schema::file::Settings)) {
+    auto rows = store::selectAll(*settings.value(), store::schema::table::Theme);
+    if (rows && !rows->isEmpty() && rows->first().value(store::schema::field::ClinicName).isEmpty()) {
+      using namespace store::schema::field;
+      store::updateById(*settings.value(), store::schema::table::Theme, store::rowId(rows->first()),
+                        {{ClinicName, QStringLiteral("كلينيك روانشناسي كودك")},
+                         {ClinicAddress, QStringLiteral("تهران، خيابان آزادي، پلاك ۱۲")},
+                         {Email, QStringLiteral("تلفن: ۰۲۱-۱۲۳۴۵۶۷۸")},
+                         {Instagram, QStringLiteral("clinic@example.org")}});
     }
   }
   return profiles::profileOutputFor(dir, QStringLiteral("1"), kind);
@@ -58,7 +59,7 @@ QWidget *previewShot(vorp::ui::Host &main, bool useTemplate) {
 // fewer problems each time (an answer kept on every third item, then on every fifth, one lower on
 // the rest), the second by the father.
 void followSubjectOne(const ProgramDir &dir) {
-  auto subjects = store::Connection::open(dir, schema::file::Subjects);
+  auto subjects = store::Connection::open(dir, store::schema::file::Subjects);
   if (!subjects)
     return;
   store::Connection &c = *subjects.value();

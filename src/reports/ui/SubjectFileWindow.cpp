@@ -1,5 +1,6 @@
 #include "reports/ui/SubjectFileWindow.h"
 #include "base/Addresses.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/Desktop.h"
 #include "base/ui/Messages.h"
@@ -25,7 +26,6 @@ namespace vorp::reports::ui {
 namespace texts = workbook::texts;
 
 namespace {
-QString t(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QPushButton *button(QWidget *parent, const char *caption, const char *name) {
   auto *b = new QPushButton(t(caption), parent);
@@ -114,23 +114,24 @@ QString SubjectFileWindow::dialogFilter(const QString &pairs) {
 
 void SubjectFileWindow::selectSubject() {
   if (auto row = subjects::ui::promptAndSelect(this, m_dir))
-    adoptSubject(row->value(schema::field::Code),
-                 row->value(schema::field::FName) + QLatin1Char(' ') + row->value(schema::field::LName));
+    adoptSubject(row->value(store::schema::field::Code), row->value(store::schema::field::FirstName) +
+                                                             QLatin1Char(' ') +
+                                                             row->value(store::schema::field::LastName));
 }
 
 bool SubjectFileWindow::selectCode(const QString &code) {
   auto row = subjects::ui::selectWithMessages(this, m_dir, code);
   if (!row)
     return false;
-  adoptSubject(row->value(schema::field::Code),
-               row->value(schema::field::FName) + QLatin1Char(' ') + row->value(schema::field::LName));
+  adoptSubject(row->value(store::schema::field::Code), row->value(store::schema::field::FirstName) + QLatin1Char(' ') +
+                                                           row->value(store::schema::field::LastName));
   return true;
 }
 
 void SubjectFileWindow::adoptSubject(const QString &code, const QString &nameLine) {
   // The answers need a row to go to; make it now, before any workbook is chosen.
   const Status made = vorp::ui::retryWhileUnavailable(this, [&] {
-    auto conn = store::Connection::open(m_dir, schema::file::Subjects);
+    auto conn = store::Connection::open(m_dir, store::schema::file::Subjects);
     return conn ? workbook::ensureAnswerRow(*conn.value(), code) : conn.status();
   });
   if (!made)
@@ -169,7 +170,7 @@ void SubjectFileWindow::save() {
   Status saved = Status::failure(QStringLiteral("no answers have been read"));
   if (!m_code.isEmpty() && !m_slots.isEmpty())
     saved = vorp::ui::retryWhileUnavailable(this, [&] {
-      auto conn = store::Connection::open(m_dir, schema::file::Subjects);
+      auto conn = store::Connection::open(m_dir, store::schema::file::Subjects);
       return conn ? workbook::saveAnswerSlots(*conn.value(), m_code, m_slots) : conn.status();
     });
   if (!saved) {

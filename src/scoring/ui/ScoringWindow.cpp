@@ -1,6 +1,7 @@
 #include "scoring/ui/ScoringWindow.h"
 #include "base/Digits.h"
 #include "base/Hooks.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/ui/Host.h"
 #include "base/ui/Messages.h"
@@ -23,7 +24,6 @@
 
 namespace vorp::scoring::ui {
 namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 // The captions were written for left-to-right labels: " :نام" puts the colon on the value's side
 // only when the label lays its text out left to right.

@@ -3,7 +3,10 @@
 
 #include "base/Texts.h"
 
-namespace vorp::scoring::texts {
+namespace vorp::scoring::ui::texts {
+// The scoring texts the logic shares, reachable here too.
+using namespace vorp::scoring::texts;
+
 inline constexpr auto WindowTitle = "کلیدگذاری";
 // The code prompt: its text and its title.
 inline constexpr auto CodePromptLabel = "شماره آزمودنی";
@@ -26,4 +29,4 @@ inline constexpr auto HeaderLastName = " :نام خانوادگی";
 inline constexpr auto HeaderSex = " :جنس";
 inline constexpr auto HeaderAge = " :سن";
 
-} // namespace vorp::scoring::texts
+} // namespace vorp::scoring::ui::texts

@@ -21,7 +21,7 @@
 // Resources of a static library must be registered by name, outside any namespace.
 static void initResources() { Q_INIT_RESOURCE(vorp); }
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 
 void setupApplication(QApplication &app) {
   initResources();
@@ -54,48 +54,49 @@ void installQtTranslation(QApplication &app) {
              qPrintable(QDir::toNativeSeparators(folder)));
 }
 
-bool convertLegacyFiles(const AppContext &ctx) {
+bool convertLegacyFiles(const vorp::ui::AppContext &ctx) {
   const QStringList found = store::legacyFilesToConvert(ctx.dir);
   if (found.isEmpty())
     return true;
   const QString title = QString::fromUtf8(texts::LegacyTitle);
   if (!store::jetReadable()) {
-    information(nullptr, title,
-                QString::fromUtf8(texts::LegacyNoReader)
-                    .arg(texts::ltrLines(found), texts::ltr(QDir::toNativeSeparators(ctx.dir.path()))));
+    vorp::ui::information(nullptr, title,
+                          QString::fromUtf8(texts::LegacyNoReader)
+                              .arg(texts::ltrLines(found), texts::ltr(QDir::toNativeSeparators(ctx.dir.path()))));
     return false;
   }
-  if (!askYesNo(nullptr, title, QString::fromUtf8(texts::LegacyFound).arg(texts::ltrLines(found)))) {
-    information(nullptr, title, QString::fromUtf8(texts::LegacyDeclined));
+  if (!vorp::ui::askYesNo(nullptr, title, QString::fromUtf8(texts::LegacyFound).arg(texts::ltrLines(found)))) {
+    vorp::ui::information(nullptr, title, QString::fromUtf8(texts::LegacyDeclined));
     return false;
   }
   auto report = store::convertLegacy(ctx.dir.path(), ctx.dir);
   if (!report) {
-    error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
-          QString::fromUtf8(texts::LegacyFailed).arg(report.error()));
+    vorp::ui::error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
+                    QString::fromUtf8(texts::LegacyFailed).arg(report.error()));
     return false;
   }
-  information(nullptr, title, QString::fromUtf8(texts::LegacyDone).arg(report->summary()));
+  vorp::ui::information(nullptr, title, QString::fromUtf8(texts::LegacyDone).arg(report->summary()));
   return true;
 }
 
-MainWindow *showMainWindow(const AppContext &ctx) {
+MainWindow *showMainWindow(const vorp::ui::AppContext &ctx) {
   auto *w = new MainWindow(ctx);
   w->show();
   return w;
 }
 
-MainWindow *startProgram(const AppContext &ctx) {
+MainWindow *startProgram(const vorp::ui::AppContext &ctx) {
   if (!convertLegacyFiles(ctx))
     return nullptr;
   auto created = store::ensureDataFiles(ctx.dir);
   if (!created) {
     // A register that cannot be opened is never replaced by another (a server's by the folder's).
-    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), store::openFailureText(ctx.dir, created.error()));
+    vorp::ui::error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
+                    store::openFailureText(ctx.dir, created.error()));
     return nullptr;
   }
   if (auto s = skins::ensureFiles(ctx.dir); !s)
-    warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), s.error());
+    vorp::ui::warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), s.error());
   // This workstation keeps the audit trail's head as it finds it, outside the register: a chain its
   // owner cuts or writes anew later disagrees with it. (Not a reason to keep the program from
   // starting when it cannot be kept: the check of the chain says so.)
@@ -103,7 +104,8 @@ MainWindow *startProgram(const AppContext &ctx) {
     qWarning("the audit trail's head was not kept: %s", qPrintable(s.error()));
   MainWindow *main = showMainWindow(ctx);
   if (!created->isEmpty())
-    information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle), store::createdNotice(ctx.dir, *created));
+    vorp::ui::information(nullptr, QString::fromUtf8(texts::FilesCreatedTitle),
+                          store::createdNotice(ctx.dir, *created));
   return main;
 }
 
@@ -116,26 +118,26 @@ QString registerNotWritableText(const ProgramDir &dir) {
       .arg(texts::ltr(QDir::toNativeSeparators(dir.path())), texts::ltr(problem->path), problem->reason);
 }
 
-int runProgram(QApplication &app, const AppContext &given) {
-  AppContext ctx = given;
+int runProgram(QApplication &app, const vorp::ui::AppContext &given) {
+  vorp::ui::AppContext ctx = given;
   ctx.dir = store::withSavedConnection(ctx.dir);
   installAllFeatures();
   // A register this account may not write is said as such; no other register is opened instead.
   if (const QString notWritable = registerNotWritableText(ctx.dir); !notWritable.isEmpty()) {
-    error(nullptr, QString::fromUtf8(texts::DataErrorTitle), notWritable);
+    vorp::ui::error(nullptr, QString::fromUtf8(texts::DataErrorTitle), notWritable);
     return 1;
   }
   SingleInstance guard(ctx.dir.path());
   if (!guard.acquired() && !guard.heldByAnother()) {
-    error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
-          QString::fromUtf8(store::texts::DataErrorText).arg(guard.error()));
+    vorp::ui::error(nullptr, QString::fromUtf8(texts::DataErrorTitle),
+                    QString::fromUtf8(store::texts::DataErrorText).arg(guard.error()));
     return 1;
   }
   if (!guard.leftoverProblem().isEmpty())
-    warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), guard.leftoverProblem());
+    vorp::ui::warning(nullptr, QString::fromUtf8(texts::DataErrorTitle), guard.leftoverProblem());
   if (!guard.acquired()) {
-    information(nullptr, QString::fromUtf8(texts::AlreadyRunningTitle),
-                QString::fromUtf8(guard.refusedByProgram() ? texts::AlreadyRunning : texts::DataFilesBusy));
+    vorp::ui::information(nullptr, QString::fromUtf8(texts::AlreadyRunningTitle),
+                          QString::fromUtf8(guard.refusedByProgram() ? texts::AlreadyRunning : texts::DataFilesBusy));
     return 1;
   }
   if (!startProgram(ctx))
@@ -143,4 +145,4 @@ int runProgram(QApplication &app, const AppContext &given) {
   return app.exec();
 }
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

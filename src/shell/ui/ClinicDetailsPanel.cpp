@@ -15,9 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 namespace txt = texts::settings;
-using txt::t;
 
 ClinicDetailsPanel::ClinicDetailsPanel(MainWindow &main) : QFrame(&main), m_main(main) {
   setObjectName(QStringLiteral("clinicDetailsPanel"));
@@ -27,7 +26,7 @@ ClinicDetailsPanel::ClinicDetailsPanel(MainWindow &main) : QFrame(&main), m_main
   form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
-  const QStringList fields = clinic::detailFields();
+  const QStringList fields = store::clinic::detailFields();
   const char *labels[] = {txt::LabelClinicName, txt::LabelAddress, txt::LabelEmail,   txt::LabelTelegram,
                           txt::LabelInstagram,  txt::LabelSite,    txt::LabelTwitter, txt::LabelPhone};
   for (int i = 0; i < fields.size(); ++i) {
@@ -43,9 +42,9 @@ ClinicDetailsPanel::ClinicDetailsPanel(MainWindow &main) : QFrame(&main), m_main
     form->addRow(label, edit);
     m_inputs.insert(fields[i], edit);
   }
-  connect(input(schema::field::Name), &QLineEdit::textChanged, this,
+  connect(input(store::schema::field::ClinicName), &QLineEdit::textChanged, this,
           [this](const QString &name) { m_main.setClinicName(name); });
-  connect(input(schema::field::Adress), &QLineEdit::textChanged, this,
+  connect(input(store::schema::field::ClinicAddress), &QLineEdit::textChanged, this,
           [this](const QString &address) { m_main.setClinicAddress(address); });
   root->addLayout(form);
   root->addStretch(1);
@@ -65,21 +64,21 @@ ClinicDetailsPanel::ClinicDetailsPanel(MainWindow &main) : QFrame(&main), m_main
 }
 
 void ClinicDetailsPanel::open() {
-  auto row = clinic::readThemeRow(m_main.dir());
+  auto row = store::clinic::readThemeRow(m_main.dir());
   m_read.reset();
   if (row)
     m_read = *row;
   if (!row) {
-    error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotRead).arg(row.error()));
+    vorp::ui::error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotRead).arg(row.error()));
     m_savedName = m_main.clinicHeader().name;
     m_savedAddress = m_main.clinicHeader().address;
     for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it)
       it.value()->clear();
-    input(schema::field::Name)->setText(m_savedName);
-    input(schema::field::Adress)->setText(m_savedAddress);
+    input(store::schema::field::ClinicName)->setText(m_savedName);
+    input(store::schema::field::ClinicAddress)->setText(m_savedAddress);
   } else {
-    m_savedName = row->value(schema::field::Name);
-    m_savedAddress = row->value(schema::field::Adress);
+    m_savedName = row->value(store::schema::field::ClinicName);
+    m_savedAddress = row->value(store::schema::field::ClinicAddress);
     for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it)
       it.value()->setText(row->value(it.key()));
   }
@@ -87,7 +86,7 @@ void ClinicDetailsPanel::open() {
   m_open = true;
   show();
   raise();
-  input(schema::field::Name)->setFocus();
+  input(store::schema::field::ClinicName)->setFocus();
 }
 
 void ClinicDetailsPanel::save() {
@@ -96,8 +95,10 @@ void ClinicDetailsPanel::save() {
     values.insert(it.key(), it.value()->text());
   if (!m_read) {
     // What was there could not be read: there is nothing to compare with.
-    if (auto s = retryWhileUnavailable(this, [&] { return clinic::saveDetails(m_main.dir(), values); }); !s) {
-      error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(failureText(s)));
+    if (auto s =
+            vorp::ui::retryWhileUnavailable(this, [&] { return store::clinic::saveDetails(m_main.dir(), values); });
+        !s) {
+      vorp::ui::error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(vorp::ui::failureText(s)));
       return;
     }
   } else {
@@ -106,12 +107,12 @@ void ClinicDetailsPanel::save() {
     store::Row asRead = *m_read;
     for (;;) {
       Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
-      retryWhileUnavailable(this, [&] {
-        saved = clinic::saveDetailsChecked(m_main.dir(), asRead, values);
+      vorp::ui::retryWhileUnavailable(this, [&] {
+        saved = store::clinic::saveDetailsChecked(m_main.dir(), asRead, values);
         return saved.status();
       });
       if (!saved) {
-        error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(failureText(saved)));
+        vorp::ui::error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(vorp::ui::failureText(saved)));
         return;
       }
       if (saved->written())
@@ -119,12 +120,12 @@ void ClinicDetailsPanel::save() {
       QStringList shown;
       for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it)
         shown << it.value();
-      const ChangedElsewhere choice = askChangedElsewhere(this, shown);
-      if (choice == ChangedElsewhere::Cancel)
+      const vorp::ui::ChangedElsewhere choice = vorp::ui::askChangedElsewhere(this, shown);
+      if (choice == vorp::ui::ChangedElsewhere::Cancel)
         return;
       for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it) {
         asRead.insert(it.key(), it.value());
-        if (choice == ChangedElsewhere::KeepTheirs) {
+        if (choice == vorp::ui::ChangedElsewhere::KeepTheirs) {
           values.insert(it.key(), it.value());
           if (QLineEdit *box = m_inputs.value(it.key()))
             box->setText(it.value());
@@ -133,13 +134,13 @@ void ClinicDetailsPanel::save() {
     }
   }
   // The header follows what is stored now: name, address and the contact block the reports print.
-  const store::Row stored = clinic::readThemeRow(m_main.dir()).valueOr(values);
+  const store::Row stored = store::clinic::readThemeRow(m_main.dir()).valueOr(values);
   m_read = stored;
-  m_savedName = stored.value(schema::field::Name);
-  m_savedAddress = stored.value(schema::field::Adress);
+  m_savedName = stored.value(store::schema::field::ClinicName);
+  m_savedAddress = stored.value(store::schema::field::ClinicAddress);
   m_main.setClinicName(m_savedName);
   m_main.setClinicAddress(m_savedAddress);
-  m_main.setContactBlock(clinic::contactBlock(stored));
+  m_main.setContactBlock(store::clinic::contactBlock(stored));
   hide();
 }
 
@@ -153,4 +154,4 @@ void ClinicDetailsPanel::hideEvent(QHideEvent *e) {
   QFrame::hideEvent(e);
 }
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -11,7 +11,7 @@
 
 class QLineEdit;
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 
 class MainWindow;
 
@@ -40,4 +40,4 @@ private:
   bool m_open = false;
 };
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -16,21 +16,21 @@
 #include "store/Waiting.h"
 #include "subjects/ui/Install.h"
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 
 void installAllFeatures() {
-  Features &f = hooks<Features>();
-  f = Features();
+  vorp::ui::Features &f = hooks<vorp::ui::Features>();
+  f = vorp::ui::Features();
   subjects::ui::install(f);
   administration::ui::install(f);
-  f.scoring = [](Host &main) { scoring::ui::openScoringWindow(main); };
+  f.scoring = [](vorp::ui::Host &main) { scoring::ui::openScoringWindow(main); };
   reports::ui::install(f);
   maintenance::ui::install(f);
 
   hooks<scoring::ui::ScoringWindow::Hooks>() = {&profiles::ui::openSyndromeProfile, &profiles::ui::openDsmProfile};
   hooks<profiles::ui::ProfileWindow::Hooks>() = {&reports::ui::exportWord, &reports::ui::showDataReport,
                                                  &reports::ui::showTemplateReport};
-  hooks<maintenance::ui::ExitWindow::Hooks>() = {[](const AppContext &ctx) { showMainWindow(ctx); }};
+  hooks<maintenance::ui::ExitWindow::Hooks>() = {[](const vorp::ui::AppContext &ctx) { showMainWindow(ctx); }};
   hooks<maintenance::ui::UpdateWindow::Hooks>() = {}; // the system says whether the machine is online
 
   // A server that wants a password libpq found nowhere asks the user, once per run; a write that
@@ -39,4 +39,4 @@ void installAllFeatures() {
   hooks<store::WaitHooks>() = {&showWait};
 }
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -7,6 +7,6 @@
 
 #include "base/ui/Features.h"
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 void installAllFeatures();
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

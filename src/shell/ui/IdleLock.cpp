@@ -1,4 +1,5 @@
 #include "shell/ui/IdleLock.h"
+#include "base/Texts.h"
 #include "base/ui/Messages.h"
 #include "base/ui/Skinning.h"
 #include "shell/Settings.h"
@@ -14,9 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 // What a covered window shows instead of a child's record.
 QWidget *makeCover(QWidget *window) {
@@ -31,10 +31,10 @@ QWidget *makeCover(QWidget *window) {
   return cover;
 }
 
-bool passwordAsked(const AppContext &ctx) { return ctx.access && ctx.access->staffLogins; }
+bool passwordAsked(const vorp::ui::AppContext &ctx) { return ctx.access && ctx.access->staffLogins; }
 } // namespace
 
-IdleLock::IdleLock(AppContext ctx, QObject *parent) : QObject(parent), m_ctx(std::move(ctx)) {
+IdleLock::IdleLock(vorp::ui::AppContext ctx, QObject *parent) : QObject(parent), m_ctx(std::move(ctx)) {
   m_timer.setSingleShot(true);
   setIdleTime(settings::idleLockMinutes(m_ctx.dir) * 60 * 1000);
   connect(&m_timer, &QTimer::timeout, this, &IdleLock::lock);
@@ -126,7 +126,7 @@ bool IdleLock::tryUnlock(const QString &login, const QString &password) {
     return false;
   auto checked = store::checkStaffPassword(m_ctx.dir, login, password);
   if (!checked) {
-    m_dialog->say(t(texts::LockNotChecked).arg(failureText(checked)));
+    m_dialog->say(t(texts::LockNotChecked).arg(vorp::ui::failureText(checked)));
     return false;
   }
   if (!*checked) {
@@ -137,10 +137,10 @@ bool IdleLock::tryUnlock(const QString &login, const QString &password) {
   if (login != own) {
     auto other = store::asStaffLogin(m_ctx.dir, login, password);
     if (!other) {
-      m_dialog->say(t(texts::LockNotChecked).arg(failureText(other)));
+      m_dialog->say(t(texts::LockNotChecked).arg(vorp::ui::failureText(other)));
       return false;
     }
-    AppContext theirs = m_ctx;
+    vorp::ui::AppContext theirs = m_ctx;
     theirs.dir = *other;
     theirs.connections = nullptr;
     theirs.access = nullptr;
@@ -171,7 +171,7 @@ void IdleLock::unlockWithoutPassword() {
   m_timer.start();
 }
 
-LockDialog::LockDialog(IdleLock &lock, const AppContext &ctx, int minutes)
+LockDialog::LockDialog(IdleLock &lock, const vorp::ui::AppContext &ctx, int minutes)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       m_lock(lock) {
   setObjectName(QStringLiteral("lockDialog"));
@@ -197,7 +197,7 @@ LockDialog::LockDialog(IdleLock &lock, const AppContext &ctx, int minutes)
     connect(m_unlock, &QPushButton::clicked, this, [this] { m_lock.unlockWithoutPassword(); });
     root->addWidget(m_unlock);
     m_unlock->setFocus();
-    applyCurrentSkin(this, ctx.dir);
+    vorp::ui::applyCurrentSkin(this, ctx.dir);
     return;
   }
   const QString login = ctx.access->login;
@@ -229,14 +229,14 @@ LockDialog::LockDialog(IdleLock &lock, const AppContext &ctx, int minutes)
     m_lock.tryUnlock(m_login->text().trimmed(), password);
   });
   root->addWidget(m_unlock);
-  applyCurrentSkin(this, ctx.dir);
+  vorp::ui::applyCurrentSkin(this, ctx.dir);
   m_password->setFocus();
 }
 
 void LockDialog::say(const QString &text) {
   m_message->setText(text);
   m_message->setAccessibleName(text);
-  markAlert(m_message);
+  vorp::ui::markAlert(m_message);
   m_message->show();
   if (m_password)
     m_password->setFocus();
@@ -247,4 +247,4 @@ void LockDialog::closeEvent(QCloseEvent *e) {
   e->ignore();
 }
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

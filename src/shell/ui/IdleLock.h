@@ -18,14 +18,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 
 class LockDialog;
 
 class IdleLock : public QObject {
   Q_OBJECT
 public:
-  IdleLock(AppContext ctx, QObject *parent);
+  IdleLock(vorp::ui::AppContext ctx, QObject *parent);
   ~IdleLock() override;
 
   // How long without a key or a mouse before the lock; the workstation's setting at start.
@@ -56,7 +56,7 @@ private:
   void uncover();
   bool covers(QObject *window) const;
 
-  AppContext m_ctx;
+  vorp::ui::AppContext m_ctx;
   QTimer m_timer;
   QList<Covered> m_covered;
   QPointer<LockDialog> m_dialog;
@@ -66,7 +66,7 @@ private:
 class LockDialog : public QDialog {
   Q_OBJECT
 public:
-  LockDialog(IdleLock &lock, const AppContext &ctx, int minutes);
+  LockDialog(IdleLock &lock, const vorp::ui::AppContext &ctx, int minutes);
   QLineEdit *loginBox() const { return m_login; }
   QLineEdit *passwordBox() const { return m_password; }
   QPushButton *unlockButton() const { return m_unlock; }
@@ -85,4 +85,4 @@ private:
   QLabel *m_message = nullptr;
 };
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -1,6 +1,7 @@
 #include "shell/ui/MainWindow.h"
 #include "base/Addresses.h"
 #include "base/Skins.h"
+#include "base/Texts.h"
 #include "base/Twips.h"
 #include "base/Version.h"
 #include "base/ui/Desktop.h"
@@ -27,9 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 namespace {
-QString t(const char *s) { return QString::fromUtf8(s); }
 
 QUrl makerUrl(const char *path) {
   QUrl u(QString::fromLatin1(addresses::SiteHome));
@@ -66,7 +66,7 @@ protected:
 };
 } // namespace
 
-MainWindow::MainWindow(AppContext ctx, QWidget *parent) : QWidget(parent), m_ctx(std::move(ctx)) {
+MainWindow::MainWindow(vorp::ui::AppContext ctx, QWidget *parent) : QWidget(parent), m_ctx(std::move(ctx)) {
   // The windows of the run share the register's connection, opened when first used; a main window
   // shown again on return from the exit window is handed the run's own.
   if (!m_ctx.connections)
@@ -78,12 +78,12 @@ MainWindow::MainWindow(AppContext ctx, QWidget *parent) : QWidget(parent), m_ctx
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(twips::size(10515, 8580));
   move(twips::point(2340, 765));
-  m_clinic = clinic::load(m_ctx.dir);
+  m_clinic = store::clinic::load(m_ctx.dir);
   if (!m_ctx.access)
     readAccess();
   m_idleLock = new IdleLock(m_ctx, this);
   buildUi();
-  applyCurrentSkin(this, m_ctx.dir);
+  vorp::ui::applyCurrentSkin(this, m_ctx.dir);
 
   m_updateTimer = new QTimer(this);
   m_updateTimer->setSingleShot(true);
@@ -96,11 +96,12 @@ MainWindow::MainWindow(AppContext ctx, QWidget *parent) : QWidget(parent), m_ctx
 MainWindow::~MainWindow() = default;
 
 void MainWindow::readAccess() {
-  auto access = m_ctx.connections->run(QLatin1String(schema::file::Subjects),
+  auto access = m_ctx.connections->run(QLatin1String(store::schema::file::Subjects),
                                        [](store::Connection &c) { return store::sessionAccess(c); });
   if (!access) {
     // The server's grants still hold; the menu just cannot tell beforehand what they refuse.
-    warning(nullptr, t(vorp::texts::WarningTitle), t(texts::AccessUnknown).arg(failureText(access)));
+    vorp::ui::warning(nullptr, t(vorp::texts::WarningTitle),
+                      t(texts::AccessUnknown).arg(vorp::ui::failureText(access)));
     return;
   }
   m_ctx.access = std::make_shared<const store::SessionAccess>(*access);
@@ -111,7 +112,7 @@ bool MainWindow::allowed(store::Task task) const { return !m_ctx.access || store
 bool MainWindow::refuse(store::Task task) {
   if (allowed(task))
     return false;
-  information(this, t(vorp::texts::NoticeTitle), store::refusedTaskText(*m_ctx.access, task));
+  vorp::ui::information(this, t(vorp::texts::NoticeTitle), store::refusedTaskText(*m_ctx.access, task));
   return true;
 }
 
@@ -201,7 +202,7 @@ void MainWindow::buildUi() {
   m_demoNorms = new QLabel(t(texts::DemoNormsBanner), m_stage);
   m_demoNorms->setObjectName(QStringLiteral("demoNormsNotice"));
   m_demoNorms->setAlignment(Qt::AlignCenter);
-  markAlert(m_demoNorms);
+  vorp::ui::markAlert(m_demoNorms);
   // A mark that cannot be read counts as demonstration, as in the profile windows: the warning
   // may show once too often, never once too few.
   m_demoNorms->setVisible(store::normsAreDemonstration(m_ctx.dir).valueOr(true));
@@ -216,14 +217,15 @@ void MainWindow::buildUi() {
   auto *links = new QHBoxLayout();
   auto *channel = new QPushButton(t(texts::BtnJoinChannel), m_stage);
   channel->setObjectName(QStringLiteral("joinChannel"));
-  connect(channel, &QPushButton::clicked, this, [] { openUrl(QUrl(QString::fromLatin1(addresses::NewsChannel))); });
+  connect(channel, &QPushButton::clicked, this,
+          [] { vorp::ui::openUrl(QUrl(QString::fromLatin1(addresses::NewsChannel))); });
   auto *list = new QPushButton(t(texts::BtnSoftwareList), m_stage);
   list->setObjectName(QStringLiteral("softwareList"));
-  connect(list, &QPushButton::clicked, this, [] { openUrl(makerUrl(addresses::SoftwareListPath)); });
+  connect(list, &QPushButton::clicked, this, [] { vorp::ui::openUrl(makerUrl(addresses::SoftwareListPath)); });
   auto *help = new QPushButton(t(texts::BtnHelp), m_stage);
   help->setObjectName(QStringLiteral("helpLink"));
   help->setToolTip(t(texts::HelpTooltip));
-  connect(help, &QPushButton::clicked, this, [] { openUrl(makerUrl(addresses::HelpPagePath)); });
+  connect(help, &QPushButton::clicked, this, [] { vorp::ui::openUrl(makerUrl(addresses::HelpPagePath)); });
   links->addWidget(channel);
   links->addWidget(list);
   links->addWidget(help);
@@ -234,8 +236,8 @@ void MainWindow::buildUi() {
   banner->setToolTip(t(texts::BannerTooltip));
   banner->setMinimumHeight(twips::toPx(600));
   connect(banner, &QPushButton::clicked, this, [] {
-    openUrl(QUrl(QString::fromLatin1(addresses::SiteHome)));
-    openUrl(QUrl(QString::fromLatin1(addresses::ShopHome)));
+    vorp::ui::openUrl(QUrl(QString::fromLatin1(addresses::SiteHome)));
+    vorp::ui::openUrl(QUrl(QString::fromLatin1(addresses::ShopHome)));
   });
   stageLayout->addWidget(banner);
 
@@ -268,23 +270,23 @@ void MainWindow::buildUi() {
   sub->addWidget(competence);
   sub->addWidget(history);
   connect(reg, &QPushButton::clicked, this, [this] {
-    if (hooks<Features>().startRegistration)
-      hooks<Features>().startRegistration(*this);
+    if (hooks<vorp::ui::Features>().startRegistration)
+      hooks<vorp::ui::Features>().startRegistration(*this);
   });
   connect(edit, &QPushButton::clicked, this, [this] {
     m_submenu->hide();
-    if (hooks<Features>().editSubjects)
-      hooks<Features>().editSubjects(*this);
+    if (hooks<vorp::ui::Features>().editSubjects)
+      hooks<vorp::ui::Features>().editSubjects(*this);
   });
   connect(competence, &QPushButton::clicked, this, [this] {
     m_submenu->hide();
-    if (hooks<Features>().competence)
-      hooks<Features>().competence(*this);
+    if (hooks<vorp::ui::Features>().competence)
+      hooks<vorp::ui::Features>().competence(*this);
   });
   connect(history, &QPushButton::clicked, this, [this] {
     m_submenu->hide();
-    if (hooks<Features>().history)
-      hooks<Features>().history(*this);
+    if (hooks<vorp::ui::Features>().history)
+      hooks<vorp::ui::Features>().history(*this);
   });
   m_submenu->hide();
 
@@ -302,7 +304,7 @@ void MainWindow::buildUi() {
   ut->setWordWrap(true);
   auto *uw = new QLabel(t(texts::UpdateWarning), m_updateNotice);
   uw->setWordWrap(true);
-  markAlert(uw);
+  vorp::ui::markAlert(uw);
   auto *uc = new QPushButton(t(texts::UpdateClose), m_updateNotice);
   uc->setObjectName(QStringLiteral("updateNoticeClose"));
   connect(uc, &QPushButton::clicked, m_updateNotice, &QWidget::hide);
@@ -314,8 +316,8 @@ void MainWindow::buildUi() {
 }
 
 QWidget *MainWindow::registrationPanel() {
-  if (!m_registrationPanel && hooks<Features>().registrationPanel) {
-    m_registrationPanel = hooks<Features>().registrationPanel(*this);
+  if (!m_registrationPanel && hooks<vorp::ui::Features>().registrationPanel) {
+    m_registrationPanel = hooks<vorp::ui::Features>().registrationPanel(*this);
     addPanel(m_registrationPanel);
   }
   return m_registrationPanel;
@@ -376,8 +378,8 @@ void MainWindow::panelReset() {
       p->hide();
   m_submenu->hide();
   m_subjectDetails->setEnabled(true);
-  if (hooks<Features>().onPanelReset)
-    hooks<Features>().onPanelReset(*this);
+  if (hooks<vorp::ui::Features>().onPanelReset)
+    hooks<vorp::ui::Features>().onPanelReset(*this);
 }
 
 void MainWindow::setClinicName(const QString &name) {
@@ -388,10 +390,10 @@ void MainWindow::setClinicAddress(const QString &address) { m_clinic.address = a
 void MainWindow::setClinicLogo(const QImage &logo) { m_clinic.logo = logo; }
 QString MainWindow::heading() const { return m_heading->text(); }
 
-void MainWindow::applySkinNumber(int n) { applySkin(this, m_ctx.dir, skins::clamp(n)); }
+void MainWindow::applySkinNumber(int n) { vorp::ui::applySkin(this, m_ctx.dir, skins::clamp(n)); }
 
 bool MainWindow::tableHasRows(const char *table) const {
-  auto conn = store::Connection::open(m_ctx.dir, schema::fileOf(QLatin1String(table)));
+  auto conn = store::Connection::open(m_ctx.dir, store::schema::fileOf(QLatin1String(table)));
   if (!conn)
     return false;
   return store::hasRows(*conn.value(), table).valueOr(false);
@@ -414,45 +416,45 @@ void MainWindow::onSubjectDetails() {
 void MainWindow::onRunTest() {
   if (refuse(store::Task::Answers))
     return;
-  if (!tableHasRows(schema::table::IDE))
+  if (!tableHasRows(store::schema::table::Subject))
     return;
-  if (hooks<Features>().runTest)
-    hooks<Features>().runTest(*this);
+  if (hooks<vorp::ui::Features>().runTest)
+    hooks<vorp::ui::Features>().runTest(*this);
 }
 
 void MainWindow::onScoring() {
   if (refuse(store::Task::Scores))
     return;
-  if (!tableHasRows(schema::table::IDE))
+  if (!tableHasRows(store::schema::table::Subject))
     return;
   panelReset();
-  if (hooks<Features>().scoring)
-    hooks<Features>().scoring(*this);
+  if (hooks<vorp::ui::Features>().scoring)
+    hooks<vorp::ui::Features>().scoring(*this);
 }
 
 void MainWindow::onShowCode() {
   if (refuse(store::Task::Particulars))
     return;
-  if (!tableHasRows(schema::table::Answer))
+  if (!tableHasRows(store::schema::table::Answer))
     return;
   panelReset();
-  if (hooks<Features>().showCode)
-    hooks<Features>().showCode(*this);
+  if (hooks<vorp::ui::Features>().showCode)
+    hooks<vorp::ui::Features>().showCode(*this);
 }
 
 void MainWindow::onAnswerSheet() {
   if (refuse(store::Task::Answers))
     return;
-  if (hooks<Features>().answerSheet)
-    hooks<Features>().answerSheet(*this);
+  if (hooks<vorp::ui::Features>().answerSheet)
+    hooks<vorp::ui::Features>().answerSheet(*this);
 }
 
 void MainWindow::onSubjectFile() {
   if (refuse(store::Task::Reports))
     return;
   panelReset();
-  if (hooks<Features>().subjectFile)
-    hooks<Features>().subjectFile(*this);
+  if (hooks<vorp::ui::Features>().subjectFile)
+    hooks<vorp::ui::Features>().subjectFile(*this);
 }
 
 void MainWindow::onSettings() {
@@ -463,18 +465,18 @@ void MainWindow::onSettings() {
 
 void MainWindow::onAbout() {
   panelReset();
-  if (hooks<Features>().about)
-    hooks<Features>().about(*this);
+  if (hooks<vorp::ui::Features>().about)
+    hooks<vorp::ui::Features>().about(*this);
 }
 
 void MainWindow::onUpdate() {
-  if (hooks<Features>().update)
-    hooks<Features>().update(*this);
+  if (hooks<vorp::ui::Features>().update)
+    hooks<vorp::ui::Features>().update(*this);
 }
 
 void MainWindow::onExit() { exitSequence(); }
 
-bool MainWindow::openFor(store::Task task, const std::function<void(Host &)> &hook) {
+bool MainWindow::openFor(store::Task task, const std::function<void(vorp::ui::Host &)> &hook) {
   if (refuse(task))
     return false;
   panelReset();
@@ -484,14 +486,14 @@ bool MainWindow::openFor(store::Task task, const std::function<void(Host &)> &ho
   return true;
 }
 
-void MainWindow::onStaff() { openFor(store::Task::Staff, hooks<Features>().staff); }
+void MainWindow::onStaff() { openFor(store::Task::Staff, hooks<vorp::ui::Features>().staff); }
 
-void MainWindow::onAuditTrail() { openFor(store::Task::AuditTrail, hooks<Features>().auditTrail); }
+void MainWindow::onAuditTrail() { openFor(store::Task::AuditTrail, hooks<vorp::ui::Features>().auditTrail); }
 
 void MainWindow::onDeidentifiedExport() {
-  if (!openFor(store::Task::DeidentifiedExport, hooks<Features>().deidentifiedExport) &&
+  if (!openFor(store::Task::DeidentifiedExport, hooks<vorp::ui::Features>().deidentifiedExport) &&
       allowed(store::Task::DeidentifiedExport))
-    information(this, t(vorp::texts::NoticeTitle), t(texts::DeidentifiedExportMissing));
+    vorp::ui::information(this, t(vorp::texts::NoticeTitle), t(texts::DeidentifiedExportMissing));
 }
 
 void MainWindow::exitSequence() {
@@ -500,8 +502,8 @@ void MainWindow::exitSequence() {
   m_exiting = true;
   panelReset();
   hide();
-  if (hooks<Features>().exitWindow) {
-    hooks<Features>().exitWindow(*this);
+  if (hooks<vorp::ui::Features>().exitWindow) {
+    hooks<vorp::ui::Features>().exitWindow(*this);
   } else {
     QApplication::quit();
   }
@@ -528,16 +530,17 @@ void MainWindow::keyPressEvent(QKeyEvent *e) {
 
 void MainWindow::runSilentUpdateCheck() {
   if (!m_updateCheck) {
-    m_updateCheck = new UpdateCheck(m_ctx.updateServer, this);
-    connect(m_updateCheck, &UpdateCheck::finished, this, [this](bool fetched, bool newer, const QString &) {
-      // Silent by design: nothing is ever reported, only a newer version is announced.
-      if (fetched && newer) {
-        m_updateNotice->show();
-        m_updateNotice->raise();
-      }
-    });
+    m_updateCheck = new maintenance::UpdateCheck(m_ctx.updateServer, this);
+    connect(m_updateCheck, &maintenance::UpdateCheck::finished, this,
+            [this](bool fetched, bool newer, const QString &) {
+              // Silent by design: nothing is ever reported, only a newer version is announced.
+              if (fetched && newer) {
+                m_updateNotice->show();
+                m_updateNotice->raise();
+              }
+            });
   }
   m_updateCheck->start();
 }
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -17,22 +17,22 @@ class QPushButton;
 #include <QFrame>
 class QTimer;
 
-namespace vorp {
+namespace vorp::maintenance {
 class UpdateCheck;
 }
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 
 class IdleLock;
 
-class MainWindow : public QWidget, public Host {
+class MainWindow : public QWidget, public vorp::ui::Host {
   Q_OBJECT
 public:
-  explicit MainWindow(AppContext ctx, QWidget *parent = nullptr);
+  explicit MainWindow(vorp::ui::AppContext ctx, QWidget *parent = nullptr);
   ~MainWindow() override;
 
   QWidget *widget() override { return this; }
-  const AppContext &context() const override { return m_ctx; }
+  const vorp::ui::AppContext &context() const override { return m_ctx; }
   const ProgramDir &dir() const { return m_ctx.dir; }
 
   // Hides every panel and the submenu, enables "مشخصات آزمودنی", and lets panels drop unsaved input.
@@ -43,7 +43,7 @@ public:
   QWidget *settingsPanel() override;
 
   // The clinic header the reports read. Name and address follow the clinic-details inputs.
-  const clinic::Header &clinicHeader() const { return m_clinic; }
+  const store::clinic::Header &clinicHeader() const { return m_clinic; }
   void setClinicName(const QString &name);
   void setClinicAddress(const QString &address);
   // Saved contact lines reach the header at once, not only at the next start.
@@ -62,7 +62,7 @@ public:
   // Starts the exit sequence (the "خروج" button, Esc and the close box).
   void exitSequence();
   // The silent check's result arrived (exposed for tests).
-  UpdateCheck *updateCheck() const { return m_updateCheck; }
+  maintenance::UpdateCheck *updateCheck() const { return m_updateCheck; }
   // Whether this session's roles allow `task`; when they do not, says why (a message naming the
   // login, its roles and who may) and gives false. Everything is allowed while the roles are unknown.
   bool allowed(store::Task task) const;
@@ -96,14 +96,14 @@ private:
   void onDeidentifiedExport();
   // Opens a command's window through its hook when the roles allow the task (said otherwise);
   // false when they do not, or no window is there to open.
-  bool openFor(store::Task task, const std::function<void(Host &)> &hook);
+  bool openFor(store::Task task, const std::function<void(vorp::ui::Host &)> &hook);
   // Reads the session's roles into the context, once per run.
   void readAccess();
   void runSilentUpdateCheck();
   bool tableHasRows(const char *table) const;
 
-  AppContext m_ctx;
-  clinic::Header m_clinic;
+  vorp::ui::AppContext m_ctx;
+  store::clinic::Header m_clinic;
   QLabel *m_heading = nullptr;
   QLabel *m_version = nullptr;
   QLabel *m_hint = nullptr;
@@ -117,9 +117,9 @@ private:
   QWidget *m_settingsPanel = nullptr;
   QList<QPointer<QWidget>> m_panels;
   QTimer *m_updateTimer = nullptr;
-  UpdateCheck *m_updateCheck = nullptr;
+  maintenance::UpdateCheck *m_updateCheck = nullptr;
   IdleLock *m_idleLock = nullptr;
   bool m_exiting = false;
 };
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -8,9 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 namespace txt = texts::settings;
-using txt::t;
 
 PasswordDialog::PasswordDialog(const store::ServerAddress &address, bool refused, QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("serverPasswordDialog"));
@@ -55,4 +54,4 @@ std::optional<store::GivenPassword> askServerPassword(const store::ServerAddress
   return given;
 }
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -11,7 +11,7 @@
 class QCheckBox;
 class QLineEdit;
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 
 class PasswordDialog : public QDialog {
   Q_OBJECT
@@ -28,4 +28,4 @@ private:
 // Shows the dialog and waits; what the program registers as the store's password prompt.
 std::optional<store::GivenPassword> askServerPassword(const store::ServerAddress &address, bool refused);
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

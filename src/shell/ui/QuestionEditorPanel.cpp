@@ -18,9 +18,8 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 namespace txt = texts::settings;
-using txt::t;
 
 QuestionEditorPanel::QuestionEditorPanel(MainWindow &main) : QFrame(&main), m_main(main) {
   setObjectName(QStringLiteral("questionEditorPanel"));
@@ -36,7 +35,7 @@ QuestionEditorPanel::QuestionEditorPanel(MainWindow &main) : QFrame(&main), m_ma
   m_number->setMaxLength(9);
   m_number->setFixedWidth(twips::toPx(900));
   label->setBuddy(m_number);
-  NumericKeyFilter::install(m_number);
+  vorp::ui::NumericKeyFilter::install(m_number);
   connect(m_number, &QLineEdit::textChanged, this, &QuestionEditorPanel::onNumberChanged);
   auto *previous = new QPushButton(t(txt::BtnQuestionPrevious), this);
   previous->setObjectName(QStringLiteral("questionPrevious"));
@@ -100,13 +99,13 @@ void QuestionEditorPanel::setNumberText(int item) {
 }
 
 void QuestionEditorPanel::step(int delta) {
-  m_number->setText(QString::number(settings::clampedNumber(m_number->text(), 1, schema::ItemCount) + delta));
+  m_number->setText(QString::number(settings::clampedNumber(m_number->text(), 1, store::schema::ItemCount) + delta));
 }
 
 void QuestionEditorPanel::onNumberChanged() {
   if (m_adjusting)
     return;
-  const int n = settings::clampedNumber(m_number->text(), 1, schema::ItemCount);
+  const int n = settings::clampedNumber(m_number->text(), 1, store::schema::ItemCount);
   if (n != m_item && hasUnsavedText() && !saveText()) {
     // The edited text stays, and so does its number.
     setNumberText(m_item);
@@ -129,13 +128,14 @@ void QuestionEditorPanel::showItem(int item) {
   m_text->setEnabled(editable);
   m_save->setEnabled(editable);
   if (!m_readable)
-    error(&m_main, t(txt::ErrorTitle), t(txt::QuestionNotRead).arg(item).arg(text.error()));
+    vorp::ui::error(&m_main, t(txt::ErrorTitle), t(txt::QuestionNotRead).arg(item).arg(text.error()));
 }
 
 bool QuestionEditorPanel::saveText() {
   const QString text = m_text->toPlainText();
-  if (auto s = retryWhileUnavailable(this, [&] { return questions::writeText(m_main.dir(), m_item, text); }); !s) {
-    error(&m_main, t(txt::ErrorTitle), t(txt::QuestionNotSaved).arg(m_item).arg(failureText(s)));
+  if (auto s = vorp::ui::retryWhileUnavailable(this, [&] { return questions::writeText(m_main.dir(), m_item, text); });
+      !s) {
+    vorp::ui::error(&m_main, t(txt::ErrorTitle), t(txt::QuestionNotSaved).arg(m_item).arg(vorp::ui::failureText(s)));
     return false;
   }
   m_stored = text;
@@ -146,7 +146,7 @@ void QuestionEditorPanel::onSave() {
   if (!m_readable || !questions::isEditable(m_item))
     return;
   if (saveText())
-    timedNotice(&m_main, t(txt::QuestionSaved));
+    vorp::ui::timedNotice(&m_main, t(txt::QuestionSaved));
 }
 
 void QuestionEditorPanel::onClose() {
@@ -165,4 +165,4 @@ void QuestionEditorPanel::hideEvent(QHideEvent *e) {
   QFrame::hideEvent(e);
 }
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -9,7 +9,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 
 class MainWindow;
 
@@ -47,4 +47,4 @@ private:
   bool m_open = false;
 };
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -25,9 +25,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 namespace txt = texts::settings;
-using txt::t;
 
 namespace {
 
@@ -107,8 +106,8 @@ ServerPanel::ServerPanel(MainWindow &main) : QFrame(&main), m_main(main) {
   caLayout->addWidget(m_chooseCa);
   addRow(txt::LabelServerCa, caRow, m_ca);
   connect(m_chooseCa, &QPushButton::clicked, this, [this] {
-    const QString path = prompts().openFile(&m_main, t(txt::LabelServerCa).remove(QLatin1Char(':')).trimmed(),
-                                            m_ca->text(), QStringLiteral("*.crt *.pem"));
+    const QString path = vorp::ui::prompts().openFile(&m_main, t(txt::LabelServerCa).remove(QLatin1Char(':')).trimmed(),
+                                                      m_ca->text(), QStringLiteral("*.crt *.pem"));
     if (!path.isEmpty())
       m_ca->setText(QDir::toNativeSeparators(path));
   });
@@ -285,8 +284,8 @@ void ServerPanel::saveConnection() {
     return;
   }
   // A connection that does not work now would stop the next start: saved only when the user says so.
-  if (!check(*a) &&
-      !askYesNo(&m_main, t(txt::AttentionTitle), t(txt::ServerSaveAnyway).arg(m_result->text()), Icon::Warning))
+  if (!check(*a) && !vorp::ui::askYesNo(&m_main, t(txt::AttentionTitle), t(txt::ServerSaveAnyway).arg(m_result->text()),
+                                        vorp::ui::Icon::Warning))
     return;
   QString note;
   usePassword(*a, &note);
@@ -301,7 +300,7 @@ void ServerPanel::useFolderFiles() {
     say(t(txt::UseFolderAlready));
     return;
   }
-  if (!askYesNo(&m_main, t(txt::AttentionTitle), t(txt::UseFolderAsk)))
+  if (!vorp::ui::askYesNo(&m_main, t(txt::AttentionTitle), t(txt::UseFolderAsk)))
     return;
   if (auto s = store::setServerOfFolder(folder, QString()); !s) {
     say(t(txt::ServerNotSaved).arg(s.error()));
@@ -317,7 +316,7 @@ void ServerPanel::migrateFolder() {
     return;
   }
   const ProgramDir folder(m_main.dir().path());
-  for (const char *file : {schema::file::Subjects, schema::file::Settings, schema::file::Norms})
+  for (const char *file : {store::schema::file::Subjects, store::schema::file::Settings, store::schema::file::Norms})
     if (!QFile::exists(folder.file(QLatin1String(file)))) {
       say(t(txt::MigrateNoFiles));
       return;
@@ -330,7 +329,7 @@ void ServerPanel::migrateFolder() {
     say(t(txt::MigrateRefused).arg(a->display()).arg(subjects));
     return;
   }
-  if (!askYesNo(&m_main, t(txt::AttentionTitle), t(txt::MigrateAsk).arg(a->display())))
+  if (!vorp::ui::askYesNo(&m_main, t(txt::AttentionTitle), t(txt::MigrateAsk).arg(a->display())))
     return;
   say(t(txt::Migrating));
   auto report = [&] {
@@ -350,8 +349,8 @@ void ServerPanel::migrateFolder() {
   usePassword(*a, &note);
   if (!note.isEmpty())
     say(m_result->text() + QLatin1Char('\n') + note);
-  if (askYesNo(&m_main, t(txt::AttentionTitle), t(txt::MigrateSaveAsk)))
+  if (vorp::ui::askYesNo(&m_main, t(txt::AttentionTitle), t(txt::MigrateSaveAsk)))
     writeConnection(*a);
 }
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

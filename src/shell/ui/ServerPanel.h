@@ -20,7 +20,7 @@ namespace vorp::store {
 struct ServerAddress;
 }
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 
 class MainWindow;
 
@@ -73,4 +73,4 @@ private:
   QLabel *m_result = nullptr;
 };
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -26,9 +26,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 namespace txt = texts::settings;
-using txt::t;
 namespace {
 constexpr int Gap = 6;
 } // namespace
@@ -112,7 +111,7 @@ SettingsPanel::SettingsPanel(MainWindow &main) : QFrame(&main), m_main(main) {
     if (auto s = settings::setIdleLockMinutes(m_main.dir(), minutes); !s) {
       const QSignalBlocker block(idle);
       idle->setValue(settings::idleLockMinutes(m_main.dir()));
-      error(&m_main, t(txt::ErrorTitle), QString::fromUtf8(texts::IdleLockNotSaved).arg(s.error()));
+      vorp::ui::error(&m_main, t(txt::ErrorTitle), QString::fromUtf8(texts::IdleLockNotSaved).arg(s.error()));
       return;
     }
     m_main.idleLock()->setIdleTime(minutes * 60 * 1000);
@@ -142,7 +141,7 @@ SettingsPanel::SettingsPanel(MainWindow &main) : QFrame(&main), m_main(main) {
   idleRow->addWidget(idle);
   logoSide->addLayout(idleRow);
   // Under the logo, which gives up the room it needs under every skin.
-  logoSide->addWidget(new DataFolderLine(main.dir(), this, true));
+  logoSide->addWidget(new vorp::ui::DataFolderLine(main.dir(), this, true));
   root->addLayout(logoSide, 1);
 
   m_theme = new ThemePanel(main);
@@ -192,36 +191,37 @@ void SettingsPanel::openServer() {
 
 void SettingsPanel::chooseLogo() {
   reopen();
-  const QString path = prompts().openFile(&m_main, t(txt::BtnChooseLogo), QString(), QString());
+  const QString path = vorp::ui::prompts().openFile(&m_main, t(txt::BtnChooseLogo), QString(), QString());
   if (path.isEmpty())
     return;
   auto picture = logo::readPicture(path);
   if (!picture) {
-    information(&m_main, t(txt::AttentionTitle),
-                t(txt::LogoBadFormat) + QStringLiteral("\n\n") + t(txt::LogoBadFormatTail));
+    vorp::ui::information(&m_main, t(txt::AttentionTitle),
+                          t(txt::LogoBadFormat) + QStringLiteral("\n\n") + t(txt::LogoBadFormatTail));
     return;
   }
   if (auto saved = logo::save(m_main.dir(), *picture); !saved) {
-    error(&m_main, t(txt::ErrorTitle), t(txt::LogoNotSaved).arg(saved.error()));
+    vorp::ui::error(&m_main, t(txt::ErrorTitle), t(txt::LogoNotSaved).arg(saved.error()));
     return;
   }
   // The header holds what the next start will read: the stored file.
-  const QImage stored = clinic::loadLogo(m_main.dir());
+  const QImage stored = store::clinic::loadLogo(m_main.dir());
   m_main.setClinicLogo(stored.isNull() ? *picture : stored);
   m_logo->update();
-  information(&m_main, t(txt::AttentionTitle), t(txt::LogoSaved));
+  vorp::ui::information(&m_main, t(txt::AttentionTitle), t(txt::LogoSaved));
 }
 
 void SettingsPanel::onFlagToggled(bool on) {
-  if (auto s = retryWhileUnavailable(this, [&] { return clinic::savePrintLogo(m_main.dir(), on); }); !s) {
+  if (auto s = vorp::ui::retryWhileUnavailable(this, [&] { return store::clinic::savePrintLogo(m_main.dir(), on); });
+      !s) {
     // The box goes back to what is stored, so it never claims a setting that is not kept.
     const QSignalBlocker block(m_flag);
     m_flag->setChecked(!on);
-    error(&m_main, t(txt::ErrorTitle), t(txt::LogoFlagNotSaved).arg(failureText(s)));
+    vorp::ui::error(&m_main, t(txt::ErrorTitle), t(txt::LogoFlagNotSaved).arg(vorp::ui::failureText(s)));
     return;
   }
   m_flag->setText(t(on ? txt::LogoShown : txt::LogoHidden));
   m_main.setPrintLogo(on);
 }
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -8,7 +8,7 @@
 class QCheckBox;
 class QPushButton;
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 
 class MainWindow;
 class ThemePanel;
@@ -69,4 +69,4 @@ private:
   ServerPanel *m_server = nullptr;
 };
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

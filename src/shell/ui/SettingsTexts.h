@@ -5,9 +5,8 @@
 
 #include <QString>
 
-namespace vorp::texts::settings {
+namespace vorp::shell::ui::texts::settings {
 // The texts are UTF-8 literals.
-inline QString t(const char *s) { return QString::fromUtf8(s); }
 
 inline constexpr auto LogoFlagLabel = "وضعیت نمایش آرم را مشخص نمائید";
 inline constexpr auto BtnChangeTheme = "تغییر تم برنامه";
@@ -134,4 +133,4 @@ inline constexpr auto PasswordAsk = "گذرواژه کاربر \u2066%1\u2069 ر
 inline constexpr auto PasswordRefused = "سرور گذرواژه را نپذیرفت؛ دوباره وارد کنید.";
 inline constexpr auto PasswordOk = "تایید";
 inline constexpr auto PasswordCancel = vorp::texts::BtnCancel;
-} // namespace vorp::texts::settings
+} // namespace vorp::shell::ui::texts::settings

@@ -3,7 +3,10 @@
 
 #include "base/ui/Texts.h"
 
-namespace vorp::texts {
+namespace vorp::shell::ui::texts {
+// The texts of the shared window services and the words every part uses, reachable here too.
+using namespace vorp::ui::texts;
+
 inline constexpr auto AlreadyRunning = "برنامه در حال اجراست";
 inline constexpr auto AlreadyRunningTitle = vorp::texts::WarningTitle;
 // Ours: a restore, a norms import or a conversion is replacing the data files of this folder.
@@ -124,4 +127,4 @@ inline constexpr auto IdleLockLabel = "قفل پس از بیکاری (دقیقه
 inline constexpr auto IdleLockNotSaved = "زمان قفل ذخیره نشد:\n%1";
 // The subject submenu's command for a child's administrations over time.
 inline constexpr auto BtnHistory = "سابقه اجراهای آزمون";
-} // namespace vorp::texts
+} // namespace vorp::shell::ui::texts

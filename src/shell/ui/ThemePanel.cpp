@@ -14,9 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 namespace txt = texts::settings;
-using txt::t;
 
 ThemePanel::ThemePanel(MainWindow &main) : QFrame(&main), m_main(main) {
   setObjectName(QStringLiteral("themePanel"));
@@ -36,7 +35,7 @@ ThemePanel::ThemePanel(MainWindow &main) : QFrame(&main), m_main(main) {
   m_box->setAlignment(Qt::AlignCenter);
   m_box->setMaxLength(9);
   m_box->setFixedWidth(twips::toPx(900));
-  NumericKeyFilter::install(m_box);
+  vorp::ui::NumericKeyFilter::install(m_box);
   connect(m_box, &QLineEdit::textChanged, this, &ThemePanel::onNumberChanged);
 
   // Right to left: "قبلی" at the right, "بعدی" at the left, the way the eye reads on.
@@ -90,7 +89,7 @@ void ThemePanel::onNumberChanged() {
   m_applied = n;
   m_main.applySkinNumber(n);
   if (auto s = skins::writeCurrent(m_main.dir(), n); !s)
-    error(&m_main, t(txt::ErrorTitle), t(txt::SkinNotStored).arg(s.error()));
+    vorp::ui::error(&m_main, t(txt::ErrorTitle), t(txt::SkinNotStored).arg(s.error()));
 }
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -7,7 +7,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 
 class MainWindow;
 
@@ -30,4 +30,4 @@ private:
   bool m_adjusting = false;
 };
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -10,7 +10,7 @@
 #include <QThread>
 #include <QTimer>
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 namespace {
 
 // The dialog of the wait under way; it goes once the waits stop coming (the waiting call has
@@ -66,11 +66,11 @@ QProgressDialog *createWaitDialog(QWidget *parent) {
 }
 
 void describeWait(QProgressDialog *d, const QString &holder, qint64 elapsedMs) {
-  const QString text = QString::fromUtf8(texts::WaitText).arg(holderName(holder)).arg(elapsedMs / 1000);
+  const QString text = QString::fromUtf8(texts::WaitText).arg(vorp::ui::holderName(holder)).arg(elapsedMs / 1000);
   if (d->labelText() != text) {
     d->setLabelText(text);
     d->setAccessibleDescription(text);
   }
 }
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -11,7 +11,7 @@ namespace vorp::store {
 struct WaitState;
 }
 
-namespace vorp::ui {
+namespace vorp::shell::ui {
 
 // The dialog itself, and what it says of a wait: who holds the register and for how long.
 QProgressDialog *createWaitDialog(QWidget *parent);
@@ -21,4 +21,4 @@ void describeWait(QProgressDialog *dialog, const QString &holder, qint64 elapsed
 // runs on the user-interface thread; false when the user gave the wait up.
 bool showWait(const store::WaitState &state);
 
-} // namespace vorp::ui
+} // namespace vorp::shell::ui

@@ -18,7 +18,7 @@
 
 namespace vorp::subjects::ui {
 
-namespace f = schema::field;
+namespace f = store::schema::field;
 
 RegistrationPanel::RegistrationPanel(vorp::ui::Host &main) : QWidget(main.widget()), m_main(main) {
   setObjectName(QStringLiteral("registrationPanel"));
@@ -69,16 +69,16 @@ void RegistrationPanel::start() {
   raise();
   m_form->clear();
   const QDateTime now = Clock::now();
-  m_form->lineEdit(f::Time)->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
-  m_form->lineEdit(f::DateTakmil)->setText(calendar::persianDate(now, 0));
-  m_form->lineEdit(f::FName)->setFocus(Qt::OtherFocusReason);
+  m_form->lineEdit(f::RegistrationTime)->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+  m_form->lineEdit(f::CompletionDate)->setText(calendar::persianDate(now, 0));
+  m_form->lineEdit(f::FirstName)->setFocus(Qt::OtherFocusReason);
   proposeCode();
   // One registration at a time: the submenu button stays off until the panel closes.
   m_main.subjectDetailsButton()->setEnabled(false);
 }
 
 void RegistrationPanel::proposeCode() {
-  auto conn = store::Connection::open(m_main.dir(), schema::file::Subjects);
+  auto conn = store::Connection::open(m_main.dir(), store::schema::file::Subjects);
   Result<QString> proposal = conn ? subjects::proposeCode(*conn.value()) : Result<QString>(conn.failure());
   if (!proposal) {
     // Without a proposal the user can still type a code; say why the box is empty.
@@ -94,7 +94,7 @@ bool RegistrationPanel::save() {
   const store::Row values = m_form->values();
   Registration r;
   vorp::ui::retryWhileUnavailable(this, [&] {
-    auto conn = store::Connection::open(m_main.dir(), schema::file::Subjects);
+    auto conn = store::Connection::open(m_main.dir(), store::schema::file::Subjects);
     r = conn ? registerSubject(*conn.value(), values)
              : Registration{RegistrationOutcome::Failed, RequiredInput::Code, conn.status()};
     return r.status;

@@ -21,14 +21,15 @@ void addShots(QList<vorp::ui::Shot> &shots) {
                   return vorp::ui::createTextPrompt(main.widget(), QString::fromUtf8(texts::CodePromptTitle),
                                                     QString::fromUtf8(texts::CodePromptLabel), QStringLiteral("1"));
                 }});
-  shots.append({QStringLiteral("subjects-registration"), [](vorp::ui::Host &main) -> QWidget * {
-                  auto *panel = RegistrationPanel::of(main);
-                  if (!panel)
-                    return nullptr;
-                  panel->start();
-                  panel->form()->lineEdit(QLatin1String(schema::field::FName))->setText(QStringLiteral("نیما"));
-                  return main.widget();
-                }});
+  shots.append(
+      {QStringLiteral("subjects-registration"), [](vorp::ui::Host &main) -> QWidget * {
+         auto *panel = RegistrationPanel::of(main);
+         if (!panel)
+           return nullptr;
+         panel->start();
+         panel->form()->lineEdit(QLatin1String(store::schema::field::FirstName))->setText(QStringLiteral("نیما"));
+         return main.widget();
+       }});
   shots.append({QStringLiteral("subjects-edit"),
                 [](vorp::ui::Host &main) -> QWidget * { return new SubjectEditWindow(main.dir(), main.widget()); }});
   shots.append({QStringLiteral("subjects-lookup"),

@@ -21,7 +21,7 @@
 
 namespace vorp::subjects::ui {
 
-namespace f = schema::field;
+namespace f = store::schema::field;
 
 SubjectEditWindow::SubjectEditWindow(const ProgramDir &dir, QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FrmEdit"));
@@ -67,7 +67,7 @@ SubjectEditWindow::SubjectEditWindow(const ProgramDir &dir, QWidget *parent) : Q
   }
   // The grid is headed by the field names themselves.
   QList<SubjectTableModel::Column> columns;
-  for (const char *field : {f::Code, f::FName, f::LName, f::Sen, f::Tahsil})
+  for (const char *field : {f::Code, f::FirstName, f::LastName, f::Age, f::Education})
     columns.append({QLatin1String(field), QLatin1String(field)});
   m_model = new SubjectTableModel(*m_conn, columns, this);
   connect(m_model, &SubjectTableModel::readFailed, this, [this](const QString &error) { sayReadFailed(this, error); });
@@ -94,7 +94,7 @@ void SubjectEditWindow::showRow(int row) {
   m_row = row;
   store::Row values;
   if (row >= 0) {
-    auto r = store::rowById(*m_conn, schema::table::IDE, m_model->idAt(row));
+    auto r = store::rowById(*m_conn, store::schema::table::Subject, m_model->idAt(row));
     if (!r)
       sayReadFailed(this, r.error());
     else if (r->has_value())

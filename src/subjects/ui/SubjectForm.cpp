@@ -13,20 +13,26 @@
 
 namespace vorp::subjects::ui {
 
-namespace f = schema::field;
+namespace f = store::schema::field;
 
 namespace {
 
 const char *captionOf(const QString &field) {
-  static const QHash<QString, const char *> captions{
-      {f::Code, texts::LblCode},          {f::FName, texts::LblFirstName},
-      {f::LName, texts::LblLastName},     {f::Sen, texts::LblAge},
-      {f::Jens, texts::LblSex},           {f::DateTakmil, texts::LblDateCompleted},
-      {f::Time, texts::LblTime},          {f::TavaloodDate, texts::LblBirthDate},
-      {f::Schule, texts::LblSchool},      {f::Tahsil, texts::LblEducation},
-      {f::Janein, texts::ChkNoSchool},    {f::VaterJob, texts::LblFatherJob},
-      {f::Muterjob, texts::LblMotherJob}, {f::Takmilkonandeh, texts::LblInformant},
-      {f::Nesbat, texts::LblRelation}};
+  static const QHash<QString, const char *> captions{{f::Code, texts::LblCode},
+                                                     {f::FirstName, texts::LblFirstName},
+                                                     {f::LastName, texts::LblLastName},
+                                                     {f::Age, texts::LblAge},
+                                                     {f::Sex, texts::LblSex},
+                                                     {f::CompletionDate, texts::LblDateCompleted},
+                                                     {f::RegistrationTime, texts::LblTime},
+                                                     {f::BirthDate, texts::LblBirthDate},
+                                                     {f::School, texts::LblSchool},
+                                                     {f::Education, texts::LblEducation},
+                                                     {f::NotInSchool, texts::ChkNoSchool},
+                                                     {f::FatherOccupation, texts::LblFatherJob},
+                                                     {f::MotherOccupation, texts::LblMotherJob},
+                                                     {f::Informant, texts::LblInformant},
+                                                     {f::InformantRelation, texts::LblRelation}};
   return captions.value(field, "");
 }
 } // namespace
@@ -48,7 +54,7 @@ SubjectForm::SubjectForm(Mode mode, QWidget *parent) : QWidget(parent) {
     const int row = i / 2;
     const int col = (i % 2) * 2;
     QWidget *input = nullptr;
-    if (field == QLatin1String(f::Jens)) {
+    if (field == QLatin1String(f::Sex)) {
       m_sex = new QComboBox(this);
       m_sex->setEditable(false); // exactly the two entries, no free typing
       m_sex->addItems({t(texts::SexBoy), t(texts::SexGirl)});
@@ -58,7 +64,7 @@ SubjectForm::SubjectForm(Mode mode, QWidget *parent) : QWidget(parent) {
           emit edited();
       });
       input = m_sex;
-    } else if (field == QLatin1String(f::Janein)) {
+    } else if (field == QLatin1String(f::NotInSchool)) {
       m_noSchool = new QCheckBox(t(texts::ChkNoSchool), this);
       connect(m_noSchool, &QCheckBox::toggled, this, [this] {
         if (!m_loading)
@@ -77,7 +83,7 @@ SubjectForm::SubjectForm(Mode mode, QWidget *parent) : QWidget(parent) {
     }
     input->setObjectName(field);
     m_inputs.insert(field, input);
-    if (field == QLatin1String(f::Janein)) {
+    if (field == QLatin1String(f::NotInSchool)) {
       grid->addWidget(input, row, col, 1, 2);
       continue;
     }
@@ -90,8 +96,8 @@ SubjectForm::SubjectForm(Mode mode, QWidget *parent) : QWidget(parent) {
   }
 
   QLineEdit *code = lineEdit(f::Code);
-  QLineEdit *age = lineEdit(f::Sen);
-  QLineEdit *time = lineEdit(f::Time);
+  QLineEdit *age = lineEdit(f::Age);
+  QLineEdit *time = lineEdit(f::RegistrationTime);
   age->setMaxLength(2);
   time->setReadOnly(true);
   if (mode == Mode::Registration) {
@@ -110,8 +116,8 @@ store::Row SubjectForm::values() const {
     if (auto *edit = qobject_cast<QLineEdit *>(it.value()))
       row.insert(it.key(), edit->text());
   }
-  row.insert(f::Jens, m_sex->currentText());
-  row.insert(f::Janein, m_noSchool->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  row.insert(f::Sex, m_sex->currentText());
+  row.insert(f::NotInSchool, m_noSchool->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   return row;
 }
 
@@ -123,8 +129,8 @@ void SubjectForm::setValues(const store::Row &row) {
       edit->setCursorPosition(0);
     }
   }
-  m_sex->setCurrentIndex(m_sex->findText(row.value(f::Jens), Qt::MatchExactly));
-  m_noSchool->setChecked(row.value(f::Janein) == QLatin1String("1"));
+  m_sex->setCurrentIndex(m_sex->findText(row.value(f::Sex), Qt::MatchExactly));
+  m_noSchool->setChecked(row.value(f::NotInSchool) == QLatin1String("1"));
   m_loading = false;
 }
 

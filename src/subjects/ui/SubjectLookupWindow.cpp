@@ -26,7 +26,7 @@
 
 namespace vorp::subjects::ui {
 
-namespace f = schema::field;
+namespace f = store::schema::field;
 
 namespace {
 
@@ -114,16 +114,16 @@ SubjectLookupWindow::SubjectLookupWindow(const ProgramDir &dir, QWidget *parent)
     return;
   m_model = new SubjectTableModel(*m_conn,
                                   {{f::Code, t(texts::ColCode)},
-                                   {f::FName, t(texts::ColFirstName)},
-                                   {f::LName, t(texts::ColLastName)},
-                                   {f::Sen, t(texts::ColAge)}},
+                                   {f::FirstName, t(texts::ColFirstName)},
+                                   {f::LastName, t(texts::ColLastName)},
+                                   {f::Age, t(texts::ColAge)}},
                                   this);
   connect(m_model, &SubjectTableModel::readFailed, this, [this](const QString &error) { sayReadFailed(this, error); });
   m_grid->setModel(m_model);
   m_model->showAll();
 
-  m_firstNames = new ValueListModel(*m_conn, f::FName, this);
-  m_lastNames = new ValueListModel(*m_conn, f::LName, this);
+  m_firstNames = new ValueListModel(*m_conn, f::FirstName, this);
+  m_lastNames = new ValueListModel(*m_conn, f::LastName, this);
   m_boxes[0]->setModel(m_firstNames);
   m_boxes[1]->setModel(m_lastNames);
   reloadValueLists();

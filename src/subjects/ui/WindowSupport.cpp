@@ -26,7 +26,7 @@ void sayReadFailed(QWidget *owner, const QString &error) {
 }
 
 std::unique_ptr<store::Connection> openRegister(QWidget *owner, const ProgramDir &dir) {
-  auto conn = store::Connection::open(dir, schema::file::Subjects);
+  auto conn = store::Connection::open(dir, store::schema::file::Subjects);
   if (!conn) {
     sayReadFailed(owner, conn.error());
     return nullptr;

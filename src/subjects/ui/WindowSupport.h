@@ -2,6 +2,7 @@
 // Small pieces the subject windows share.
 
 #include "base/ProgramDir.h"
+#include "base/Texts.h"
 #include "store/Database.h"
 
 #include <QString>
@@ -11,8 +12,6 @@ class QTableView;
 class QWidget;
 
 namespace vorp::subjects::ui {
-
-inline QString t(const char *s) { return QString::fromUtf8(s); }
 
 // A read-only grid of subjects: whole rows, one at a time, the columns sharing the width.
 QTableView *subjectGrid(QWidget *parent, const char *objectName);
