@@ -260,7 +260,7 @@ private slots:
     QVERIFY(m_main && m_main->isVisible());
     QCOMPARE(m_messages->messages.size(), 1);
     const test::RecordedMessage notice = m_messages->last();
-    QCOMPARE(notice.title, vorp::t(texts::FilesCreatedTitle));
+    QCOMPARE(notice.title, vorp::t(shell::ui::texts::FilesCreatedTitle));
     for (const char *file :
          {store::schema::file::Subjects, store::schema::file::Settings, store::schema::file::Norms}) {
       QVERIFY(QFile::exists(m_fx->dir().file(file)));
@@ -271,7 +271,7 @@ private slots:
 
   // 1. The clinic's name, address, two contact lines and logo; another skin.
   void clinicSettings() {
-    click(menu(texts::BtnSettings));
+    click(menu(shell::ui::texts::BtnSettings));
     auto *settings = qobject_cast<shell::ui::SettingsPanel *>(m_main->settingsPanel());
     QVERIFY(settings && settings->isVisible());
 
@@ -299,7 +299,7 @@ private slots:
     m_messages->clear();
     m_prompts->nextFile(picture);
     click(child(m_main, "chooseLogo"));
-    QCOMPARE(m_messages->texts(), QStringList{vorp::t(texts::settings::LogoSaved)});
+    QCOMPARE(m_messages->texts(), QStringList{vorp::t(shell::ui::texts::settings::LogoSaved)});
     QVERIFY(QFile::exists(m_fx->dir().logoFile()));
     QCOMPARE(m_main->clinicHeader().logo.size(), logo.size());
     tick(settings->logoFlag());
@@ -370,7 +370,7 @@ private slots:
     using administration::ui::StartScreen;
     m_messages->clear();
     m_prompts->nextText(kBoy8.code);
-    click(menu(texts::BtnRunTest));
+    click(menu(shell::ui::texts::BtnRunTest));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QPointer<StartScreen> start = m_main->findChild<StartScreen *>();
     QVERIFY(start && start->isVisible());
@@ -427,7 +427,7 @@ private slots:
   void answerSheetCorrections() {
     using administration::ui::AnswerSheetWindow;
     m_messages->clear();
-    click(menu(texts::BtnAnswerSheet));
+    click(menu(shell::ui::texts::BtnAnswerSheet));
     QPointer<AnswerSheetWindow> sheet = m_main->findChild<AnswerSheetWindow *>();
     QVERIFY(sheet && sheet->isVisible());
     sheet->activateWindow();
@@ -481,7 +481,7 @@ private slots:
       QCOMPARE(m_messages->last().text, vorp::t(workbook::texts::Saved));
       click(child(w, "exitButton"));
     });
-    click(menu(texts::BtnSubjectFile));
+    click(menu(shell::ui::texts::BtnSubjectFile));
     QVERIFY(used);
     QCOMPARE(m_messages->messages.size(), 3);
     const store::Row stored = m_fx->answerRow(kGirl12.code);
@@ -498,7 +498,7 @@ private slots:
   void scoringAndProfiles() {
     using scoring::ui::ScoringWindow;
     m_messages->clear();
-    click(menu(texts::BtnScoring));
+    click(menu(shell::ui::texts::BtnScoring));
     QPointer<ScoringWindow> window = visibleTopLevel<ScoringWindow>();
     QVERIFY(window);
     QVERIFY(!m_main->isVisible());
@@ -683,7 +683,7 @@ private slots:
                (QStringList{vorp::t(subjects::texts::ConfirmDelete), vorp::t(subjects::texts::Deleted)}));
       QCOMPARE(w->grid()->model()->rowCount(), 2);
     });
-    click(menu(texts::BtnShowCode));
+    click(menu(shell::ui::texts::BtnShowCode));
     QVERIFY(used);
     for (const char *table : {tbl::Subject, tbl::Answer, tbl::Activity}) {
       QCOMPARE(rowsOf(m_fx->dir(), table, kBoy15.code), 0);

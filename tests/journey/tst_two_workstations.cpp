@@ -115,11 +115,11 @@ private slots:
       picture(w, QStringLiteral("2-consulting-room-finds"));
       w->close();
     });
-    click(menu(consulting.get(), texts::BtnShowCode));
+    click(menu(consulting.get(), shell::ui::texts::BtnShowCode));
     QVERIFY(found);
 
     // ... answers every item on the answer sheet ...
-    click(menu(consulting.get(), texts::BtnAnswerSheet));
+    click(menu(consulting.get(), shell::ui::texts::BtnAnswerSheet));
     QPointer<administration::ui::AnswerSheetWindow> sheet =
         consulting->findChild<administration::ui::AnswerSheetWindow *>();
     QVERIFY(sheet && sheet->isVisible());
@@ -141,7 +141,7 @@ private slots:
 
     // ... and scores them.
     prompts.nextText(code);
-    click(menu(consulting.get(), texts::BtnScoring));
+    click(menu(consulting.get(), shell::ui::texts::BtnScoring));
     QPointer<scoring::ui::ScoringWindow> scoringWindow = visibleTopLevel<scoring::ui::ScoringWindow>();
     QVERIFY(scoringWindow);
     click(child(scoringWindow, "selectButton"));

@@ -485,9 +485,11 @@ private slots:
     auto window = startSelf({"--vorp-test-child", "not-writable-text", fx.path()}, script, {{"HOME", home.path()}});
     QVERIFY(window->waitForFinished(20000));
     const QString said = QString::fromUtf8(window->readAllStandardOutput()).trimmed();
-    QVERIFY2(said.startsWith(QString::fromUtf8(texts::RegisterNotWritable).section('\n', 0, 0)), qPrintable(said));
-    QVERIFY2(said.contains(QString::fromUtf8(texts::RegisterNotWritable).section('\n', 3, 3).section(' ', 0, 1)),
+    QVERIFY2(said.startsWith(QString::fromUtf8(shell::ui::texts::RegisterNotWritable).section('\n', 0, 0)),
              qPrintable(said));
+    QVERIFY2(
+        said.contains(QString::fromUtf8(shell::ui::texts::RegisterNotWritable).section('\n', 3, 3).section(' ', 0, 1)),
+        qPrintable(said));
     QVERIFY2(said.contains(QDir::toNativeSeparators(fx.path())), qPrintable(said));
     QVERIFY2(!said.contains("cannot be written"), qPrintable(said));
 

@@ -242,7 +242,7 @@ private slots:
     QCOMPARE(w.backupPath()->text(), link);
     QTest::mouseClick(w.findChild<QPushButton *>("backupButton"), Qt::LeftButton);
     QCOMPARE(rec.messages.size(), 1);
-    QCOMPARE(rec.last().title, QString::fromUtf8(texts::ProgramFileTitle));
+    QCOMPARE(rec.last().title, QString::fromUtf8(ui::texts::ProgramFileTitle));
     QVERIFY(rec.last().text.contains(link));
     QCOMPARE(rec.last().icon, ui::Icon::Error);
     QCOMPARE(snapshot(fx.path()), before);

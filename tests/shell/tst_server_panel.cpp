@@ -24,7 +24,7 @@
 #include <QTest>
 
 using namespace vorp;
-namespace txt = vorp::texts::settings;
+namespace txt = vorp::shell::ui::texts::settings;
 
 namespace {
 
@@ -45,7 +45,7 @@ struct Fixture {
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main.get()));
     for (auto *b : main->findChild<QWidget *>(QStringLiteral("menuColumn"))->findChildren<QPushButton *>())
-      if (b->text() == vorp::t(texts::BtnSettings))
+      if (b->text() == vorp::t(shell::ui::texts::BtnSettings))
         QTest::mouseClick(b, Qt::LeftButton);
     auto *settings = qobject_cast<shell::ui::SettingsPanel *>(main->settingsPanel());
     QTest::mouseClick(main->findChild<QPushButton *>(QStringLiteral("serverConnection")), Qt::LeftButton);
