@@ -62,7 +62,7 @@ template <class Outcome> QString failureText(const Outcome &failed) {
     return !failed.holder().isEmpty() ? heldByText(failed.holder()) : otherProgramWritingText();
   if (failed.connectionLost())
     return connectionLostText(failed.error());
-  if (!failed.ok() && failed.failure().refused())
+  if (failed.refused())
     return refusedByServerText(failed.error());
   return failed.error();
 }
