@@ -36,6 +36,11 @@ public:
   bool connectionLost() const { return m_kind == Kind::ConnectionLost; }
   bool refused() const { return m_kind == Kind::Refused; }
   const QString &holder() const { return m_holder; }
+  // The same failure said within what was being done ("cannot write IDE: ..."): the words grow, the
+  // kind and the holder stay, so a window still knows a busy register for one.
+  Failure withContext(const QString &context) const {
+    return Failure(QStringLiteral("%1: %2").arg(context, m_error), m_kind, m_holder);
+  }
 
 private:
   QString m_error;
@@ -60,6 +65,7 @@ public:
   // True when the failure was another program holding the data file (see Failure::Kind::Busy).
   bool busy() const { return m_failed && m_failure.busy(); }
   bool connectionLost() const { return m_failed && m_failure.connectionLost(); }
+  bool refused() const { return m_failed && m_failure.refused(); }
   QString holder() const { return m_failed ? m_failure.holder() : QString(); }
   // The failure, to pass on from a Status that is not ok.
   Failure failure() const { return m_failed ? m_failure : detail::noFailure(); }
@@ -87,6 +93,7 @@ public:
   QString error() const { return ok() ? QString() : std::get<1>(m_state).error(); }
   bool busy() const { return !ok() && std::get<1>(m_state).busy(); }
   bool connectionLost() const { return !ok() && std::get<1>(m_state).connectionLost(); }
+  bool refused() const { return !ok() && std::get<1>(m_state).refused(); }
   QString holder() const { return ok() ? QString() : std::get<1>(m_state).holder(); }
   // The failure, to pass on from a Result that is not ok.
   Failure failure() const { return ok() ? detail::noFailure() : std::get<1>(m_state); }

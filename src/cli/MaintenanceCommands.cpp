@@ -100,21 +100,21 @@ void addMaintenanceCommands(QList<Command> &commands) {
              ctx.out << "the previous database was kept as " << r.safetyCopy << "\n";
            return 0;
          case F::FolderInUse:
-           ctx.err << "vorp-cli restore: refused, " << r.error << "\n";
+           ctx.err << "vorp-cli restore: refused, " << r.error() << "\n";
            break;
          case F::NotSubjectDatabase:
-           ctx.err << "vorp-cli restore: refused, not a subject database: " << r.error << "\n";
+           ctx.err << "vorp-cli restore: refused, not a subject database: " << r.error() << "\n";
            break;
          case F::DatabaseInUse:
-           ctx.err << "vorp-cli restore: the database is in use, close the program first: " << r.error << "\n";
+           ctx.err << "vorp-cli restore: the database is in use, close the program first: " << r.error() << "\n";
            break;
          case F::CopyFailed:
-           ctx.err << "vorp-cli restore: " << r.error << "\n";
+           ctx.err << "vorp-cli restore: " << r.error() << "\n";
            break;
          case F::SafetyCopyFailed:
            ctx.err << "vorp-cli restore: the current database could not be kept as a safety copy, so it was not "
                       "replaced: "
-                   << r.error << "\n";
+                   << r.error() << "\n";
            break;
          }
          ctx.err << "vorp-cli restore: nothing was changed\n";

@@ -7,6 +7,8 @@
 #include "reports/WordReport.h"
 #include "store/ProgramFiles.h"
 
+#include <optional>
+
 namespace vorp::cli {
 using namespace vorp::reports;
 
@@ -99,7 +101,7 @@ int reportCommand(cli::Context &ctx, const QStringList &args) {
     written = writeWordReport(*profile, r.docx, QString(), Clock::now());
   } else {
     file = r.pdf;
-    Result<QByteArray> pdf = Result<QByteArray>::failure(QString());
+    std::optional<Result<QByteArray>> pdf; // made by one of the two reports below
     if (r.useTemplate) {
       auto report = prepareTemplateReport(ctx.dir, *profile);
       if (!report) {
@@ -115,7 +117,7 @@ int reportCommand(cli::Context &ctx, const QStringList &args) {
       }
       pdf = dataReportPdf(*profile, *clinic);
     }
-    written = pdf ? page::writeFile(r.pdf, *pdf) : page::fileFailure(r.pdf, pdf.error());
+    written = *pdf ? page::writeFile(r.pdf, **pdf) : page::fileFailure(r.pdf, pdf->error());
   }
   if (!written) {
     ctx.err << "vorp-cli report: cannot write " << oneLine(written.error()) << "\n";

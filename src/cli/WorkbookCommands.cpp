@@ -46,8 +46,12 @@ int importWorkbook(cli::Context &ctx, const QStringList &argsIn) {
     return 1;
   }
   store::Connection &c = *conn.value();
-  const subjects::Selection s = subjects::selectByCode(c, code);
-  switch (s.outcome) {
+  const auto selected = subjects::selectByCode(c, code);
+  if (!selected) {
+    ctx.err << "vorp-cli import-workbook: " << selected.error() << "\n";
+    return 1;
+  }
+  switch (selected->outcome) {
   case subjects::SelectionOutcome::Selected:
     break;
   case subjects::SelectionOutcome::EmptyCode:
@@ -55,9 +59,6 @@ int importWorkbook(cli::Context &ctx, const QStringList &argsIn) {
     return 1;
   case subjects::SelectionOutcome::NotFound:
     ctx.err << QString::fromUtf8(subjects::texts::NoSuchSubject) << "\n";
-    return 1;
-  case subjects::SelectionOutcome::Failed:
-    ctx.err << "vorp-cli import-workbook: " << s.error << "\n";
     return 1;
   }
   // Asked before anything is read: a login whose role may not store the answers is told so, and

@@ -130,7 +130,7 @@ Result<QString> deleteAdministrationKeepingCopy(const ProgramDir &dir, const QSt
   store::FolderLock lock(dir.path(), QStringLiteral("a deletion"), store::FolderLock::Share::WithOwnProcess,
                          store::FolderLock::Kind::Operation, store::FolderLock::Wait::WhileWorking);
   if (!lock.acquired())
-    return R(Failure(lock.error(), lock.heldByAnother() ? Failure::Kind::Busy : Failure::Kind::Error, lock.holder()));
+    return R(lock.failure());
   auto reserved = reserveSafetyCopy(dir, Clock::now());
   if (!reserved)
     return reserved.failure();

@@ -233,7 +233,7 @@ Status importNorms(const ProgramDir &dir, const QString &boysPath, const QString
   store::FolderLock lock(dir.path(), QStringLiteral("a norms import"), store::FolderLock::Share::WithOwnProcess,
                          store::FolderLock::Kind::Operation, store::FolderLock::Wait::WhileWorking);
   if (!lock.acquired())
-    return Status::failure(lock.error());
+    return lock.failure();
   auto boys = readNormFile(boysPath);
   if (!boys)
     return boys.status();

@@ -198,7 +198,7 @@ Status checkRegister(const QString &path) {
        {schema::table::Subject, schema::table::Answer, schema::table::Activity, schema::table::Question}) {
     auto columns = columnsOf(conn.db(), table);
     if (!columns)
-      return Status::failure(QStringLiteral("%1: %2").arg(path, columns.error()));
+      return columns.failure().withContext(path);
     if (columns->isEmpty())
       return Status::failure(QStringLiteral("%1 has no table %2: it is not a subject database").arg(path, table));
     QStringList missing;
@@ -227,32 +227,32 @@ namespace {
 ReplaceOutcome underExclusiveHold(const QString &database, const QString &keepCurrentAs,
                                   const std::function<ReplaceOutcome(QFile &)> &held) {
   using F = ReplaceOutcome::Failure;
-  auto fail = [](F f, const QString &e) { return ReplaceOutcome{f, e}; };
+  auto fail = [](F f, vorp::Failure why) { return ReplaceOutcome{f, std::move(why)}; };
   auto conn = Connection::openFile(database);
   if (!conn)
-    return fail(F::InUse, conn.error());
+    return fail(F::InUse, conn.failure());
   RegisterBytes bytes(database); // closed after the transaction below has ended
   if (auto s = bytes.status(); !s)
-    return fail(F::KeepFailed, s.error());
+    return fail(F::KeepFailed, s.failure());
   QSqlDatabase db = sqlDatabase(**conn);
   if (auto s = exec(db, QStringLiteral("BEGIN EXCLUSIVE")); !s)
-    return fail(F::InUse, s.error());
+    return fail(F::InUse, s.failure());
   struct EndTransaction {
     QSqlDatabase db;
     ~EndTransaction() { exec(db, QStringLiteral("ROLLBACK")); }
   } endTransaction{db};
   if (auto s = readSomething(db); !s)
-    return fail(F::InUse, s.error());
+    return fail(F::InUse, s.failure());
   if (!keepCurrentAs.isEmpty())
     if (auto s = copyOpenFile(bytes.file, keepCurrentAs, {}, FileAccess::OwnerOnly); !s)
-      return fail(F::KeepFailed, s.error());
+      return fail(F::KeepFailed, s.failure());
   return held(bytes.file);
 }
 } // namespace
 
 ReplaceOutcome replaceRegister(const QString &database, const QString &replacement, const QString &keepCurrentAs) {
   using F = ReplaceOutcome::Failure;
-  auto fail = [](F f, const QString &e) { return ReplaceOutcome{f, e}; };
+  auto fail = [](F f, vorp::Failure why) { return ReplaceOutcome{f, std::move(why)}; };
   // The copy is made under the name that says it is unfinished and takes its own name only at the
   // last moment before the register is replaced: a restore killed or refused before that leaves
   // at most a copy that the next program on the folder knows to remove.
@@ -267,17 +267,18 @@ ReplaceOutcome replaceRegister(const QString &database, const QString &replaceme
   auto rename = [&]() -> ReplaceOutcome {
     // QFile::rename never replaces a file that has taken the name meanwhile.
     if (!unfinished.isEmpty() && !QFile::rename(unfinished, keepCurrentAs))
-      return fail(F::KeepFailed, QStringLiteral("%1: the safety copy could not take its name").arg(keepCurrentAs));
+      return fail(F::KeepFailed,
+                  vorp::Failure(QStringLiteral("%1: the safety copy could not take its name").arg(keepCurrentAs)));
     if (auto s = renameOver(replacement, database); !s) {
       if (!keepCurrentAs.isEmpty())
         QFile::remove(keepCurrentAs); // the register is as it was: its copy is not needed
-      return fail(F::ReplaceFailed, s.error());
+      return fail(F::ReplaceFailed, s.failure());
     }
     return {};
   };
   if (!QFileInfo::exists(database)) { // nothing to keep
     if (auto s = renameOver(replacement, database); !s)
-      return fail(F::ReplaceFailed, s.error());
+      return fail(F::ReplaceFailed, s.failure());
     return {};
   }
 #ifdef Q_OS_WIN
@@ -294,8 +295,9 @@ ReplaceOutcome replaceRegister(const QString &database, const QString &replaceme
       !held.ok())
     return held;
   if (!(fingerprint(database) == copied))
-    return fail(F::InUse,
-                QStringLiteral("%1 was written to while it was being replaced; nothing was changed").arg(database));
+    return fail(F::InUse, vorp::Failure(QStringLiteral("%1 was written to while it was being replaced; nothing was "
+                                                       "changed")
+                                            .arg(database)));
   return rename();
 #else
   return underExclusiveHold(database, unfinished, [&](QFile &) { return rename(); });

@@ -32,8 +32,9 @@ struct ReplaceOutcome {
     ReplaceFailed, // the rename failed; the register is as it was
   };
   Failure failure = Failure::None;
-  QString error;
+  Status status = Status::success(); // why, with the store's kind of failure and who held the register
   bool ok() const { return failure == Failure::None; }
+  QString error() const { return status.error(); }
 };
 
 // Replaces the register at `database` with the file `replacement` (beside it, on the same disk) by

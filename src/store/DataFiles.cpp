@@ -182,8 +182,7 @@ Status addLaterTables(Connection &c, const QString &fileName) {
       continue;
     for (const QString &stmt : {createTable(table, engine), createCodeIndex(table, schema::field::Code)})
       if (auto s = execute(c, stmt); !s)
-        return Failure(QStringLiteral("cannot add the table %1 to %2: %3").arg(table, c.path(), s.error()),
-                       s.failure().kind());
+        return s.failure().withContext(QStringLiteral("cannot add the table %1 to %2").arg(table, c.path()));
     if (auto s = change.commit(); !s)
       return s;
   }
@@ -261,7 +260,7 @@ Result<QStringList> ensureServerTables(const ProgramDir &dir) {
     }
     if (missing.isEmpty()) {
       if (auto s = addLaterTables(c, name); !s)
-        return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()));
+        return s.failure().withContext(QLatin1String(name));
       // A register made before its norm tables' changes were counted gets the counting now.
       if (name != QLatin1String(schema::file::Norms))
         continue;
@@ -273,7 +272,7 @@ Result<QStringList> ensureServerTables(const ProgramDir &dir) {
         if (counter->isEmpty())
           for (const QString &stmt : counting)
             if (auto s = execute(c, stmt); !s)
-              return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()));
+              return s.failure().withContext(QLatin1String(name));
       }
       continue;
     }
@@ -282,9 +281,9 @@ Result<QStringList> ensureServerTables(const ProgramDir &dir) {
                             .arg(c.path(), present.join(QStringLiteral(", ")), missing.join(QStringLiteral(", "))));
     for (const QString &stmt : schemaStatements(name, c))
       if (auto s = execute(c, stmt); !s)
-        return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()));
+        return s.failure().withContext(QLatin1String(name));
     if (auto s = seed(c, name); !s)
-      return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()));
+      return s.failure().withContext(QLatin1String(name));
     created << name;
   }
   if (auto s = ensureServerAccess(c); !s)
@@ -351,11 +350,11 @@ Result<QStringList> ensureDataFiles(const ProgramDir &dir) {
       if (!conn)
         return conn.status();
       if (auto s = addLaterTables(*conn.value(), name); !s)
-        return Failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()), s.failure().kind());
+        return s.failure().withContext(QLatin1String(name));
       // The trail of a register in a folder lives with the children's records.
       if (name == QLatin1String(schema::file::Subjects))
         if (auto s = ensureFolderTrail(*conn.value()); !s)
-          return Failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()), s.failure().kind());
+          return s.failure().withContext(QLatin1String(name));
     }
     return Status::success();
   };
@@ -372,13 +371,13 @@ Result<QStringList> ensureDataFiles(const ProgramDir &dir) {
   FolderLock lock(dir.path(), QStringLiteral("the making of missing data files"), FolderLock::Share::WithOwnProcess,
                   FolderLock::Kind::Operation, FolderLock::Wait::WhileWorking);
   if (!lock.acquired())
-    return Result<QStringList>::failure(lock.error());
+    return lock.failure();
   for (const char *name : {schema::file::Subjects, schema::file::Settings, schema::file::Norms}) {
     const QString path = dir.file(name);
     if (QFileInfo::exists(path))
       continue;
     if (auto s = createDataFile(name, path); !s)
-      return Result<QStringList>::failure(QStringLiteral("%1: %2").arg(QLatin1String(name), s.error()));
+      return s.failure().withContext(QLatin1String(name));
     created << name;
   }
   if (auto s = addLater(); !s)

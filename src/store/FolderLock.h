@@ -16,6 +16,8 @@
 // Whoever newly takes the folder removes what killed operations left behind there (a half-copied
 // restore, a half-made data file), since no living process can own those while the folder is held.
 
+#include "base/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -49,6 +51,11 @@ public:
   bool heldByAnother() const { return m_heldByAnother; }
   // The name the current holder gave, when the folder was refused (empty when unknown).
   QString holder() const { return m_holder; }
+  // Why the folder could not be taken, as a failure: Busy, naming the holder, when another hold stood
+  // in the way.
+  Failure failure() const {
+    return Failure(m_error, m_heldByAnother ? Failure::Kind::Busy : Failure::Kind::Error, m_holder);
+  }
   // The leftovers of killed operations that could not be removed when the folder was taken, with
   // the reason; empty when there were none or all went.
   QString leftoverProblem() const { return m_leftoverProblem; }

@@ -126,7 +126,7 @@ Result<LegacyReport> convertLegacy(const QString &sourceFolder, const ProgramDir
   FolderLock lock(dir.path(), QStringLiteral("a conversion of the old program's files"),
                   FolderLock::Share::WithOwnProcess, FolderLock::Kind::Operation, FolderLock::Wait::WhileWorking);
   if (!lock.acquired())
-    return R::failure(lock.error());
+    return lock.failure();
   const QStringList found = findJetFiles(sourceFolder);
   if (found.isEmpty())
     return R::failure(
@@ -190,12 +190,12 @@ Status installConverted(LegacyReport &report, const ProgramDir &dir, const QStri
              dir.file(fr.file)};
     if (auto st = createDataFile(fr.file, s.temp); !st) {
       discard();
-      return R::failure(QStringLiteral("%1: %2").arg(fr.file, st.error()));
+      return st.failure().withContext(fr.file);
     }
     staged << s;
     if (auto st = fillConverted(s.temp, fr); !st) {
       discard();
-      return R::failure(QStringLiteral("%1: %2").arg(fr.file, st.error()));
+      return st.failure().withContext(fr.file);
     }
   }
 

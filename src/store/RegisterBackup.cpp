@@ -40,21 +40,21 @@ qint64 freeSpace(const QString &folder) {
 
 using F = RestoreOutcome::Failure;
 
-RestoreOutcome failed(F f, const QString &e) {
+RestoreOutcome failed(F f, vorp::Failure why) {
   RestoreOutcome out;
   out.failure = f;
-  out.error = e;
+  out.status = std::move(why);
   return out;
 }
 
 RestoreOutcome restoreOnServer(const ProgramDir &dir, const QString &source, const SafetyCopyReservation &reserve) {
   if (auto s = checkRegister(source); !s)
-    return failed(F::NotSubjectDatabase, s.error());
+    return failed(F::NotSubjectDatabase, s.failure());
   // The register as it was is kept in the folder as a backup file first; it takes its own name
   // once the server has the restored register (one killed before leaves only an unfinished copy).
   auto reserved = reserve();
   if (!reserved)
-    return failed(F::SafetyCopyFailed, reserved.error());
+    return failed(F::SafetyCopyFailed, reserved.failure());
   const QString unfinished = *reserved + QLatin1String(UnfinishedSuffix);
   struct RemoveUnfinished {
     QString path;
@@ -64,9 +64,9 @@ RestoreOutcome restoreOnServer(const ProgramDir &dir, const QString &source, con
     }
   } removeUnfinished{unfinished};
   if (auto s = backupServerRegister(dir, unfinished); !s)
-    return failed(F::SafetyCopyFailed, s.error());
+    return failed(F::SafetyCopyFailed, s.failure());
   if (auto s = restoreServerRegister(dir, source); !s)
-    return failed(s.busy() ? F::DatabaseInUse : F::CopyFailed, s.error()); // unchanged: no copy needed
+    return failed(s.busy() ? F::DatabaseInUse : F::CopyFailed, s.failure()); // unchanged: no copy needed
   // The register was replaced: its copy stays whatever happens to the rename (one that fails
   // leaves it under the unfinished name, which is then said).
   removeUnfinished.path.clear();
@@ -128,7 +128,7 @@ Status recordRestoreIn(const QString &staged, const QString &current) {
 RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, const SafetyCopyReservation &reserve,
                                const CopyProgress &progress) {
   if (auto s = checkRegister(source); !s)
-    return failed(F::NotSubjectDatabase, s.error());
+    return failed(F::NotSubjectDatabase, s.failure());
 
   const QString database = subjectsPath(dir);
   // Room for the restored file and for the safety copy, before anything is written.
@@ -136,13 +136,14 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
   const qint64 incoming = QFileInfo(source).size();
   const qint64 current = QFileInfo::exists(database) ? QFileInfo(database).size() : 0;
   if (free >= 0 && free < incoming)
-    return failed(F::CopyFailed, QStringLiteral("%1: not enough free space for the restored file (%2 needed, %3 free)")
-                                     .arg(dir.path(), megabytes(incoming), megabytes(free)));
+    return failed(F::CopyFailed,
+                  vorp::Failure(QStringLiteral("%1: not enough free space for the restored file (%2 needed, %3 free)")
+                                    .arg(dir.path(), megabytes(incoming), megabytes(free))));
   if (free >= 0 && free < incoming + current)
-    return failed(
-        F::SafetyCopyFailed,
-        QStringLiteral("%1: not enough free space for a safety copy of the current database (%2 needed, %3 free)")
-            .arg(dir.path(), megabytes(incoming + current), megabytes(free)));
+    return failed(F::SafetyCopyFailed,
+                  vorp::Failure(QStringLiteral("%1: not enough free space for a safety copy of the current database "
+                                               "(%2 needed, %3 free)")
+                                    .arg(dir.path(), megabytes(incoming + current), megabytes(free))));
 
   // The new file is put together beside the database, so that the final rename stays on one disk.
   const QString staged = database + QStringLiteral(".restoring");
@@ -153,20 +154,20 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
   // Owner-only from its first byte, as every copy of the register; it takes the register's own
   // access below, once it is whole.
   if (auto s = copyWholeFile(source, staged, progress, FileAccess::OwnerOnly); !s)
-    return failed(F::CopyFailed, s.error());
+    return failed(F::CopyFailed, s.failure());
   if (auto s = takeAccessOf(database, staged); !s)
-    return failed(F::CopyFailed, s.error());
+    return failed(F::CopyFailed, s.failure());
   // What lies beside the database now is what will replace it: check those bytes, not the source's.
   if (auto s = checkRegister(staged); !s)
-    return failed(F::NotSubjectDatabase, s.error());
+    return failed(F::NotSubjectDatabase, s.failure());
   if (auto s = recordRestoreIn(staged, database); !s)
-    return failed(F::CopyFailed, s.error());
+    return failed(F::CopyFailed, s.failure());
 
   QString safety;
   if (QFileInfo::exists(database)) {
     auto reserved = reserve();
     if (!reserved)
-      return failed(F::SafetyCopyFailed, reserved.error());
+      return failed(F::SafetyCopyFailed, reserved.failure());
     safety = *reserved;
   }
   const ReplaceOutcome replaced = replaceRegister(database, staged, safety);
@@ -179,11 +180,11 @@ RestoreOutcome restoreInFolder(const ProgramDir &dir, const QString &source, con
     return out;
   }
   case RF::InUse:
-    return failed(F::DatabaseInUse, replaced.error);
+    return failed(F::DatabaseInUse, replaced.status.failure());
   case RF::KeepFailed:
-    return failed(F::SafetyCopyFailed, replaced.error);
+    return failed(F::SafetyCopyFailed, replaced.status.failure());
   case RF::ReplaceFailed:
-    return failed(F::CopyFailed, replaced.error);
+    return failed(F::CopyFailed, replaced.status.failure());
   }
   return RestoreOutcome{};
 }
@@ -228,7 +229,7 @@ RestoreOutcome restoreRegister(const ProgramDir &dir, const QString &source, con
   FolderLock lock(dir.path(), QStringLiteral("a restore"), FolderLock::Share::WithOwnProcess,
                   FolderLock::Kind::Operation, FolderLock::Wait::WhileWorking);
   if (!lock.acquired())
-    return failed(F::FolderInUse, lock.error());
+    return failed(F::FolderInUse, lock.failure());
   if (RegisterAddress::onServer(dir))
     return restoreOnServer(dir, source, reserve);
   RestoreOutcome restored = restoreInFolder(dir, source, reserve, progress);

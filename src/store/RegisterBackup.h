@@ -27,9 +27,11 @@ struct RestoreOutcome {
     SafetyCopyFailed,   // the current database could not be kept aside (a full disk); nothing changed
   };
   Failure failure = Failure::None;
-  QString error;      // the system's description of what failed
+  // What failed, in the system's words, with the store's kind of failure and who held the register.
+  Status status = Status::success();
   QString safetyCopy; // where the replaced database was kept (empty when there was none)
   bool ok() const { return failure == Failure::None; }
+  QString error() const { return status.error(); }
 };
 
 // Gives the path the register about to be replaced is kept under, with that path + UnfinishedSuffix

@@ -204,10 +204,10 @@ Status replaceRows(Connection &c, const QString &table, const QList<Row> &rows) 
         !searched || (*searched && !dropSubjectSearch(c, QStringLiteral("1 = 1"), {})))
       return Status::failure(QStringLiteral("cannot empty the search table of %1").arg(table));
   if (auto n = exec(c, QStringLiteral("DELETE FROM ") + quoted(table), {}); !n)
-    return Failure(QStringLiteral("cannot empty %1: %2").arg(table, n.error()), n.failure().kind());
+    return n.failure().withContext(QStringLiteral("cannot empty %1").arg(table));
   for (const Row &r : rows)
     if (auto id = insertRow(c, table, r); !id)
-      return Failure(QStringLiteral("cannot write %1: %2").arg(table, id.error()), id.failure().kind());
+      return id.failure().withContext(QStringLiteral("cannot write %1").arg(table));
   return change.commit();
 }
 

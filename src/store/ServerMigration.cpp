@@ -77,7 +77,6 @@ constexpr qsizetype SendBytes = 256 << 10;
 // function (a restore by a login that may not read it). The number of rows.
 Result<qint64> copyTable(Connection *file, Connection &server, const QString &table, const QString &again,
                          bool throughOwner = false) {
-  using R = Result<qint64>;
   const QStringList fields = schema::fieldsOf(table);
   const int idAt = int(fields.indexOf(QLatin1String(schema::field::ID)));
   const int codeAt = codeIndex(table);
@@ -88,7 +87,7 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
     return 0;
   FileTableReader read(*file, table);
   if (!read.begun())
-    return R::failure(QStringLiteral("%1: %2").arg(file->path(), read.begun().error()));
+    return read.begun().failure().withContext(file->path());
 
   // A table's insertion order is its ID, which each line starts with, or else the server's own
   // order column, read back at the end of each line.
@@ -113,10 +112,10 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
     if (!copy) {
       copy.emplace(detail_state(server), table, fields);
       if (!copy->begun())
-        return Failure(QStringLiteral("cannot write %1: %2").arg(table, copy->begun().error()));
+        return copy->begun().failure().withContext(QStringLiteral("cannot write %1").arg(table));
     }
     if (auto s = copy->add(QByteArrayView(batch).sliced(sent)); !s)
-      return Failure(QStringLiteral("cannot write %1: %2").arg(table, s.error()));
+      return s.failure().withContext(QStringLiteral("cannot write %1").arg(table));
     sent = batch.size();
     return Status::success();
   };
@@ -160,7 +159,7 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
     const Status written = copy->finish();
     copy.reset();
     if (!written)
-      return Failure(QStringLiteral("cannot write %1: %2").arg(table, written.error()));
+      return written.failure().withContext(QStringLiteral("cannot write %1").arg(table));
     const qint64 first = rows - ends.size() + 1; // the batch's first row of the table
     qsizetype at = 0;
     std::optional<Failure> differs;
@@ -215,7 +214,7 @@ Result<qint64> copyTable(Connection *file, Connection &server, const QString &ta
   for (;;) {
     auto more = read.next();
     if (!more)
-      return R::failure(QStringLiteral("%1: %2").arg(file->path(), more.error()));
+      return more.failure().withContext(file->path());
     if (!*more)
       break;
     if (auto s = addLine(++rows); !s)
@@ -272,7 +271,7 @@ Status writeRowsWithIds(Connection &c, const QString &table, const QList<Row> &r
       }
     }
     if (auto s = execute(c, insert, binds); !s)
-      return Failure(QStringLiteral("cannot write %1: %2").arg(table, s.error()), s.failure().kind());
+      return s.failure().withContext(QStringLiteral("cannot write %1").arg(table));
   }
   // A file's counter follows the IDs written by itself; a server's is moved on here.
   if (withId && top > 0)
@@ -345,11 +344,11 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
           continue;
         }
         if (auto s = execute(server, stmt); !s)
-          return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(file), s.error()));
+          return s.failure().withContext(QLatin1String(file));
       }
     if (!made)
       if (auto s = addLaterTables(server, file); !s)
-        return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(file), s.error()));
+        return s.failure().withContext(QLatin1String(file));
     for (const QString &table : tables) {
       // A norms file converted from the earlier program has no facts table: its norms are the
       // clinic's own, and the server's table stays empty to say so.
@@ -362,12 +361,12 @@ Result<MigrationReport> migrateToServer(const ProgramDir &folder, const QString 
         return Failure(rows.error().endsWith(QLatin1String("nothing was copied"))
                            ? rows.error()
                            : rows.error() + QStringLiteral("; nothing was copied"),
-                       rows.failure().kind());
+                       rows.failure().kind(), rows.holder());
       report.tables.append({QLatin1String(file), table, *rows});
     }
     for (const QString &stmt : std::as_const(indexes))
       if (auto s = execute(server, stmt); !s)
-        return R::failure(QStringLiteral("%1: %2").arg(QLatin1String(file), s.error()));
+        return s.failure().withContext(QLatin1String(file));
   }
   if (auto s = tx.commit(); !s)
     return s.failure();
@@ -424,7 +423,7 @@ Status backupServerRegister(const ProgramDir &dir, const QString &target) {
       if (auto s = execute(**file, QStringLiteral("DELETE FROM ") + quoted(table)); !s)
         return s;
       if (auto s = writeRowsWithIds(**file, table, *rows); !s)
-        return Failure(QStringLiteral("%1: %2").arg(staged, s.error()));
+        return s.failure().withContext(staged);
     }
     // The trail's head as the snapshot holds it (with this backup's entry): a chain cut or written
     // anew later shows against it. A register whose owner has not started a program that keeps the
@@ -497,7 +496,7 @@ Status restoreServerRegister(const ProgramDir &dir, const QString &source) {
       return Failure(rows.error().endsWith(QLatin1String("nothing was changed"))
                          ? rows.error()
                          : QStringLiteral("%1; nothing was changed").arg(rows.error()),
-                     rows.failure().kind());
+                     rows.failure().kind(), rows.holder());
   }
   if (byOwnerFunction)
     if (auto s = execute(**server, QStringLiteral("SELECT vorp_restore_analyse()")); !s)

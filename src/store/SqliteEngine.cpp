@@ -480,14 +480,14 @@ Result<std::unique_ptr<ConnectionState>> openFileState(const QString &path) {
                                                      "'vorp_audit' THEN 1 END) FROM sqlite_master"),
                                       {}, [&](const EngineRow &row) { trail = row.number(1) > 0; });
       !probe)
-    return R::failure(QStringLiteral("%1 is not a readable database: %2").arg(path, probe.error()));
+    return probe.failure().withContext(QStringLiteral("%1 is not a readable database").arg(path));
   state->engine->run(QStringLiteral("PRAGMA foreign_keys=OFF"), {});
   // What seals the entries of the audit trail, as the server's sha256() does there.
   sqlite3_create_function_v2(handle, "vorp_audit_hash", 8, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                              &auditHashFunction, nullptr, nullptr, nullptr);
   if (trail) {
     if (auto s = armFolderTrail(*state); !s)
-      return R::failure(QStringLiteral("cannot keep the audit trail of %1: %2").arg(path, s.error()));
+      return s.failure().withContext(QStringLiteral("cannot keep the audit trail of %1").arg(path));
     state->auditTrail = true;
   }
   return R(std::move(state));

@@ -3,35 +3,25 @@
 
 namespace vorp::subjects {
 
-Selection selectByCode(store::Connection &c, const QString &code) {
+Result<Selection> selectByCode(store::Connection &c, const QString &code) {
   Selection s;
   if (code.isEmpty())
     return s;
   auto row = store::firstByCode(c, store::schema::table::Subject, code);
-  if (!row) {
-    s.outcome = SelectionOutcome::Failed;
-    s.error = row.error();
-    return s;
-  }
-  if (!row->has_value()) {
-    s.outcome = SelectionOutcome::NotFound;
-    return s;
-  }
-  s.outcome = SelectionOutcome::Selected;
-  s.subject = **row;
+  if (!row)
+    return row.failure();
+  s.outcome = row->has_value() ? SelectionOutcome::Selected : SelectionOutcome::NotFound;
+  if (row->has_value())
+    s.subject = **row;
   return s;
 }
 
-Selection selectByCode(const ProgramDir &dir, const QString &code) {
+Result<Selection> selectByCode(const ProgramDir &dir, const QString &code) {
   if (code.isEmpty())
-    return {};
+    return Selection{};
   auto conn = store::Connection::open(dir, store::schema::file::Subjects);
-  if (!conn) {
-    Selection s;
-    s.outcome = SelectionOutcome::Failed;
-    s.error = conn.error();
-    return s;
-  }
+  if (!conn)
+    return conn.failure();
   return selectByCode(*conn.value(), code);
 }
 

@@ -195,7 +195,7 @@ private slots:
     const QStringList filesBefore = test::filesIn(fx.path());
     const RestoreOutcome r = maintenance::restoreDatabase(fx.dir(), source);
     QCOMPARE(r.failure, RestoreOutcome::Failure::NotSubjectDatabase);
-    QVERIFY(!r.error.isEmpty());
+    QVERIFY(!r.error().isEmpty());
     QCOMPARE(test::readBytes(subjectsFile(fx)), before);
     QCOMPARE(test::filesIn(fx.path()), filesBefore);
   }
@@ -211,7 +211,7 @@ private slots:
     const QByteArray current = test::readBytes(subjectsFile(fx));
     test::FixedClock clock(QDateTime(QDate(2024, 3, 20), QTime(14, 7, 9)));
     const RestoreOutcome r = maintenance::restoreDatabase(fx.dir(), backup);
-    QVERIFY2(r.ok(), qPrintable(r.error));
+    QVERIFY2(r.ok(), qPrintable(r.error()));
     QCOMPARE(codesIn(subjectsFile(fx)), codesIn(backup));
     QCOMPARE(codesIn(subjectsFile(fx)).size(), 30);
     QCOMPARE(r.safetyCopy, fx.dir().file("TELMAR-before-restore-20240320-140709.VORP_121"));
@@ -234,7 +234,7 @@ private slots:
     fx.addSubject("2");
     const QStringList before = trailOf(*fx.subjects());
     const RestoreOutcome r = maintenance::restoreDatabase(fx.dir(), backup);
-    QVERIFY2(r.ok(), qPrintable(r.error));
+    QVERIFY2(r.ok(), qPrintable(r.error()));
     auto c = fx.subjects();
     const QStringList after = trailOf(*c);
     if (fx.engine() == test::Engine::Server) {
@@ -263,7 +263,7 @@ private slots:
     test::FixedClock clock(when);
     const RestoreOutcome first = maintenance::restoreDatabase(fx.dir(), backup);
     const RestoreOutcome second = maintenance::restoreDatabase(fx.dir(), backup);
-    QVERIFY2(first.ok() && second.ok(), qPrintable(first.error + second.error));
+    QVERIFY2(first.ok() && second.ok(), qPrintable(first.error() + second.error()));
     const QString firstName = "TELMAR-before-restore-20240320-140709.VORP_121";
     const QString secondName = "TELMAR-before-restore-20240320-140709-2.VORP_121";
     QCOMPARE(first.safetyCopy, fx.dir().file(firstName));
@@ -331,7 +331,7 @@ private slots:
     const QStringList filesBefore = test::filesIn(fx.path());
     const RestoreOutcome r = maintenance::restoreDatabase(fx.dir(), source);
     QCOMPARE(r.failure, RestoreOutcome::Failure::NotSubjectDatabase);
-    QVERIFY2(r.error.contains("table " + table) && r.error.contains(missing), qPrintable(r.error));
+    QVERIFY2(r.error().contains("table " + table) && r.error().contains(missing), qPrintable(r.error()));
     QCOMPARE(test::readBytes(subjectsFile(fx)), before);
     QCOMPARE(test::filesIn(fx.path()), filesBefore);
   }

@@ -52,7 +52,7 @@ int pausedCopy(const QStringList &args) {
     error = maintenance::backupDatabase(dir, args.value(2), pause).error();
   } else {
     const auto r = maintenance::restoreDatabase(dir, args.value(2), pause);
-    error = r.error;
+    error = r.error();
   }
   if (!error.isEmpty())
     std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.value(0)), qPrintable(error));

@@ -205,7 +205,7 @@ private slots:
 
     const auto r = maintenance::restoreDatabase(dir, source);
     QCOMPARE(r.failure, maintenance::RestoreOutcome::Failure::SafetyCopyFailed);
-    QVERIFY2(r.error.contains("safety copy"), qPrintable(r.error));
+    QVERIFY2(r.error().contains("safety copy"), qPrintable(r.error()));
     QCOMPARE(contents(dir.path()), before);
     const test::CliRun cli = test::runCli({"--dir", dir.path(), "restore", source}, dir);
     QCOMPARE(cli.code, 1);

@@ -14,30 +14,10 @@
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
-#include <cstdio>
-#include <sqlite3.h>
 
 using namespace vorp;
 
 namespace {
-
-// Holds FILE's write lock as another program's long change would, says "locked", and lets go when
-// its stdin closes.
-int holdWriteLock(const QStringList &args) {
-  sqlite3 *db = nullptr;
-  sqlite3_open_v2(args.value(0).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return 1;
-  std::printf("locked\n");
-  std::fflush(stdout);
-  char line[16];
-  while (std::fgets(line, sizeof line, stdin)) {
-  }
-  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  return 0;
-}
-VORP_TEST_CHILD("hold-write-lock", holdWriteLock)
 
 QProgressDialog *waitDialog() {
   for (QWidget *w : QApplication::topLevelWidgets())

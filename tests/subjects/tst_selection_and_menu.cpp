@@ -1,7 +1,9 @@
 // The shared selection by code, and the subject commands reached from the main window's menu.
 
 #include "SubjectsTestSupport.h"
+#include "base/Hooks.h"
 #include "store/Schema.h"
+#include "store/Waiting.h"
 #include "subjects/ui/SelectSubject.h"
 #include "subjects/ui/SubjectEditWindow.h"
 #include "subjects/ui/SubjectLookupWindow.h"
@@ -49,6 +51,30 @@ private slots:
       QCOMPARE(rec.texts(), QStringList{message});
       QCOMPARE(rec.last().kind, QStringLiteral("timed"));
     }
+  }
+
+  // A register another program holds whole, the wait for it given up: the code prompt names the
+  // holder in the window's Persian words, not with the store's English text.
+  void selectWhileTheRegisterIsHeld() {
+    test::ProgramDirFixture fx;
+    fx.addSubject("12");
+    auto holder = test::startChild("hold-write-lock", {fx.dir().file(store::schema::file::Subjects), "exclusive"});
+    QVERIFY(test::readLineFrom(*holder, "locked"));
+    const QString named = QStringLiteral("(process %1)").arg(holder->processId());
+    hooks<store::WaitHooks>().observeWait = [](const store::WaitState &) { return false; };
+    test::MessageRecorder rec;
+    test::PromptRecorder prompts;
+    prompts.nextText(QStringLiteral("12"));
+    const auto row = subjects::ui::promptAndSelect(nullptr, fx.dir());
+    hooks<store::WaitHooks>() = {};
+    holder->closeWriteChannel();
+    QVERIFY(holder->waitForFinished(10000));
+    QVERIFY(!row.has_value());
+    QCOMPARE(rec.messages.size(), 1);
+    const QString text = rec.texts().first();
+    QVERIFY2(text.startsWith(QStringLiteral("اطلاعات در همین لحظه در دست")), qPrintable(text));
+    QVERIFY2(text.contains(named), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("readable database")), qPrintable(text));
   }
 
   void menuOpensTheSubjectWindows() {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace vorp::test {
 namespace {
@@ -60,6 +61,26 @@ int holdFolder(const QStringList &args) {
   return 0;
 }
 VORP_TEST_CHILD("hold-folder", holdFolder)
+
+// Holds FILE's write lock as another program's long change would ("exclusive": the whole file, as
+// such a change does while it commits, so that nobody may even read it), says "locked", and lets
+// go when its stdin closes.
+int holdWriteLock(const QStringList &args) {
+  sqlite3 *db = nullptr;
+  sqlite3_open_v2(args.value(0).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  const char *begin = args.value(1) == QLatin1String("exclusive") ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE";
+  if (sqlite3_exec(db, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
+    return 1;
+  std::printf("locked\n");
+  std::fflush(stdout);
+  char line[16];
+  while (std::fgets(line, sizeof line, stdin)) {
+  }
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return 0;
+}
+VORP_TEST_CHILD("hold-write-lock", holdWriteLock)
 
 bool readLineFrom(QProcess &p, const QByteArray &expected, int ms) {
   while (!p.canReadLine())

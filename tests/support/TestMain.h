@@ -26,7 +26,9 @@ std::unique_ptr<QProcess> startChild(const QString &name, const QStringList &arg
 // Reads the child's next line and compares it (waits at most `ms` for it).
 bool readLineFrom(QProcess &p, const QByteArray &expected, int ms = 10000);
 // The child "hold-folder FOLDER" holds FOLDER as the running program does, prints "held", and keeps
-// it until its stdin is closed.
+// it until its stdin is closed. The child "hold-write-lock FILE [exclusive]" holds a data file's
+// write lock (with "exclusive", the whole file: nobody may read it either), prints "locked", and
+// keeps it until its stdin is closed.
 } // namespace vorp::test
 
 #define VORP_TEST_CLASS(Class)                                                                                         \

@@ -15,9 +15,9 @@ namespace {
 // The administration window for demonstration subject 1 (answers filled in), at `item`.
 QWidget *administrationAt(vorp::ui::Host &main, int item) {
   const auto s = subjects::selectByCode(main.dir(), QStringLiteral("1"));
-  if (!s.ok())
+  if (!s || !s->selected())
     return nullptr;
-  auto w = AdministrationWindow::create(main.widget(), main.dir(), s.subject);
+  auto w = AdministrationWindow::create(main.widget(), main.dir(), s->subject);
   if (!w)
     return nullptr;
   (*w)->begin();
@@ -34,9 +34,9 @@ void addShots(QList<vorp::ui::Shot> &shots) {
       {QStringLiteral("administration-item56"), [](vorp::ui::Host &main) { return administrationAt(main, 56); }});
   shots.append({QStringLiteral("administration-competence"), [](vorp::ui::Host &main) -> QWidget * {
                   const auto s = subjects::selectByCode(main.dir(), QStringLiteral("1"));
-                  if (!s.ok())
+                  if (!s || !s->selected())
                     return nullptr;
-                  auto w = CompetenceWindow::create(main.widget(), main.dir(), s.subject);
+                  auto w = CompetenceWindow::create(main.widget(), main.dir(), s->subject);
                   if (!w)
                     return nullptr;
                   (*w)->show();

@@ -4,11 +4,13 @@
 
 #include "base/Result.h"
 
+#include <QHash>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 class QWidget;
 
@@ -62,7 +64,7 @@ template <class Outcome> QString failureText(const Outcome &failed) {
     return !failed.holder().isEmpty() ? heldByText(failed.holder()) : otherProgramWritingText();
   if (failed.connectionLost())
     return connectionLostText(failed.error());
-  if (!failed.ok() && failed.failure().refused())
+  if (failed.refused())
     return refusedByServerText(failed.error());
   return failed.error();
 }
@@ -81,11 +83,63 @@ ChangedElsewhere askChangedElsewhere(QWidget *owner, const QStringList &changed)
 // holder, says that what was typed is kept, and runs it again if the user asks to. The last outcome,
 // for the caller to report when it still failed.
 Status retryWhileUnavailable(QWidget *owner, const std::function<Status()> &step);
+// The same for a step that gives a Result<T>: the last Result, whole.
+template <class Step, class R = std::invoke_result_t<Step &>>
+requires(!std::is_same_v<R, Status>) R retryWhileUnavailable(QWidget *owner, Step &&step) {
+  std::optional<R> last;
+  retryWhileUnavailable(owner, std::function<Status()>([&] {
+                          last.emplace(step());
+                          return last->status();
+                        }));
+  return std::move(*last);
+}
 // The question it asks after such a failure; nothing after any other outcome.
 struct RetryQuestion {
   QString title, text;
 };
 std::optional<RetryQuestion> retryQuestion(const Status &failed);
+
+// Saves what the user typed unless somebody else changed it: `save(asRead, values)` writes the fields
+// `values` where the stored fields still equal `asRead` (the store's checked updates) and gives their
+// outcome (found, theirs: what another workstation stored meanwhile, written()). While the register
+// is unavailable the user may try again; when another workstation changed some of the fields, the
+// user is asked, showing `describe(theirs)`: keep theirs (`keepTheirs(theirs)` puts them on screen;
+// they are not written again), overwrite them, or cancel. Gives the fields as now stored (asRead
+// with theirs and what was written), nothing when the user cancelled, or why the save failed
+// (`gone` when no row was found to save into). Nothing typed is dropped on the way.
+using Fields = QHash<QString, QString>;
+template <class Save>
+Result<std::optional<Fields>> saveUnlessChangedElsewhere(QWidget *owner, Fields asRead, Fields values, Save &&save,
+                                                         const std::function<QStringList(const Fields &)> &describe,
+                                                         const std::function<void(const Fields &)> &keepTheirs,
+                                                         const QString &gone) {
+  using R = Result<std::optional<Fields>>;
+  for (;;) {
+    const auto saved = retryWhileUnavailable(owner, [&] { return save(std::as_const(asRead), std::as_const(values)); });
+    if (!saved)
+      return saved.failure();
+    if (!saved->found)
+      return R::failure(gone.isEmpty() ? QStringLiteral("the row being saved no longer exists") : gone);
+    if (saved->written()) {
+      for (auto it = values.cbegin(); it != values.cend(); ++it)
+        asRead.insert(it.key(), it.value());
+      return R(std::optional<Fields>(std::move(asRead)));
+    }
+    const ChangedElsewhere choice = askChangedElsewhere(owner, describe(saved->theirs));
+    if (choice == ChangedElsewhere::Cancel)
+      return R(std::optional<Fields>());
+    for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it) {
+      asRead.insert(it.key(), it.value());
+      if (choice == ChangedElsewhere::KeepTheirs)
+        values.remove(it.key());
+    }
+    if (choice == ChangedElsewhere::KeepTheirs) {
+      keepTheirs(saved->theirs);
+      if (values.isEmpty())
+        return R(std::optional<Fields>(std::move(asRead)));
+    }
+  }
+}
 
 // The box the real service shows, built but not yet shown; the contact sheet pictures it too.
 // yesNo gives the Persian Yes/No buttons instead of OK.

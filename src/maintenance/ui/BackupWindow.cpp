@@ -342,19 +342,20 @@ void BackupWindow::restore() {
     finish(t(texts::MsgRestoreDone));
     return;
   case F::NotSubjectDatabase:
-    vorp::ui::error(this, t(texts::TitleError), t(texts::MsgNotSubjectDatabase) + QLatin1Char('\n') + r.error);
+    vorp::ui::error(this, t(texts::TitleError), t(texts::MsgNotSubjectDatabase) + QLatin1Char('\n') + r.error());
     return;
   case F::FolderInUse:
-    vorp::ui::warning(this, t(texts::TitleError), t(texts::MsgFolderInUse) + QLatin1Char('\n') + r.error);
+    vorp::ui::warning(this, t(texts::TitleError), t(texts::MsgFolderInUse) + QLatin1Char('\n') + r.error());
     return;
   case F::SafetyCopyFailed:
-    vorp::ui::error(this, t(texts::TitleError), t(texts::MsgSafetyCopyFailed) + QLatin1Char('\n') + r.error);
+    vorp::ui::error(this, t(texts::TitleError), t(texts::MsgSafetyCopyFailed) + QLatin1Char('\n') + r.error());
     return;
   case F::DatabaseInUse:
-    vorp::ui::warning(this, t(texts::TitleError), r.error + QLatin1Char('\n') + t(texts::MsgCloseOtherForms));
+    vorp::ui::warning(this, t(texts::TitleError),
+                      vorp::ui::failureText(r.status) + QLatin1Char('\n') + t(texts::MsgCloseOtherForms));
     return;
   case F::CopyFailed:
-    vorp::ui::error(this, appTitle(), t(texts::CopyFailed) + QLatin1Char('\n') + r.error);
+    vorp::ui::error(this, appTitle(), t(texts::CopyFailed) + QLatin1Char('\n') + r.error());
     return;
   }
 }

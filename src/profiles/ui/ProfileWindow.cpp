@@ -259,36 +259,20 @@ void ProfileWindow::saveInterpretation() {
   QString text = fromBox(m_box->toPlainText());
   // An interpretation another workstation saved since this window read it is not overwritten
   // unasked; the text in the box stays whatever happens, so nothing typed is lost.
-  QString asRead = m_stored;
-  for (;;) {
-    Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
-    const Status s = vorp::ui::retryWhileUnavailable(this, [&] {
-      saved = m_ctx.connections->run(store::schema::file::Subjects, [&](store::Connection &c) {
-        return store::updateFirstByCodeIfUnchanged(c, store::schema::table::Subject, m_subject.code, {{field, asRead}},
-                                                   {{field, text}});
-      });
-      return saved.status();
-    });
-    if (!s)
-      return fail(s);
-    if (!saved->found)
-      return fail(Status::failure(QString::fromUtf8(texts::ErrSubjectGone).arg(vorp::texts::ltr(m_subject.code))));
-    if (saved->written())
-      break;
-    const QString theirs = saved->theirs.value(field);
-    switch (vorp::ui::askChangedElsewhere(this, {theirs})) {
-    case vorp::ui::ChangedElsewhere::Cancel:
-      return;
-    case vorp::ui::ChangedElsewhere::KeepTheirs:
-      m_stored = theirs;
-      m_box->setPlainText(toBox(theirs));
-      return;
-    case vorp::ui::ChangedElsewhere::Overwrite:
-      asRead = theirs;
-      break;
-    }
-  }
-  m_stored = text;
+  const auto saved = vorp::ui::saveUnlessChangedElsewhere(
+      this, {{field, m_stored}}, {{field, text}},
+      [&](const store::Row &asRead, const store::Row &values) {
+        return m_ctx.connections->run(store::schema::file::Subjects, [&](store::Connection &c) {
+          return store::updateFirstByCodeIfUnchanged(c, store::schema::table::Subject, m_subject.code, asRead, values);
+        });
+      },
+      [&](const store::Row &theirs) { return QStringList{theirs.value(field)}; },
+      [&](const store::Row &theirs) { m_box->setPlainText(toBox(theirs.value(field))); },
+      QString::fromUtf8(texts::ErrSubjectGone).arg(vorp::texts::ltr(m_subject.code)));
+  if (!saved)
+    return fail(saved.status());
+  if (saved->has_value())
+    m_stored = (*saved)->value(field);
 }
 
 void ProfileWindow::startOutput(Output output) {

@@ -104,34 +104,26 @@ void ClinicDetailsPanel::save() {
   } else {
     // Another workstation's change since the panel opened is not overwritten unasked; what was
     // typed stays in the panel whatever happens.
-    store::Row asRead = *m_read;
-    for (;;) {
-      Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
-      vorp::ui::retryWhileUnavailable(this, [&] {
-        saved = store::clinic::saveDetailsChecked(m_main.dir(), asRead, values);
-        return saved.status();
-      });
-      if (!saved) {
-        vorp::ui::error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(vorp::ui::failureText(saved)));
-        return;
-      }
-      if (saved->written())
-        break;
-      QStringList shown;
-      for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it)
-        shown << it.value();
-      const vorp::ui::ChangedElsewhere choice = vorp::ui::askChangedElsewhere(this, shown);
-      if (choice == vorp::ui::ChangedElsewhere::Cancel)
-        return;
-      for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it) {
-        asRead.insert(it.key(), it.value());
-        if (choice == vorp::ui::ChangedElsewhere::KeepTheirs) {
-          values.insert(it.key(), it.value());
-          if (QLineEdit *box = m_inputs.value(it.key()))
-            box->setText(it.value());
-        }
-      }
+    const auto saved = vorp::ui::saveUnlessChangedElsewhere(
+        this, *m_read, values,
+        [&](const store::Row &asRead, const store::Row &typed) {
+          return store::clinic::saveDetailsChecked(m_main.dir(), asRead, typed);
+        },
+        [](const store::Row &theirs) { return theirs.values(); },
+        [&](const store::Row &theirs) {
+          for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
+            values.insert(it.key(), it.value());
+            if (QLineEdit *box = m_inputs.value(it.key()))
+              box->setText(it.value());
+          }
+        },
+        QString());
+    if (!saved) {
+      vorp::ui::error(&m_main, t(txt::ErrorTitle), t(txt::ClinicNotSaved).arg(vorp::ui::failureText(saved)));
+      return;
     }
+    if (!saved->has_value())
+      return;
   }
   // The header follows what is stored now: name, address and the contact block the reports print.
   const store::Row stored = store::clinic::readThemeRow(m_main.dir()).valueOr(values);

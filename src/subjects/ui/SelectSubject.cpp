@@ -9,18 +9,20 @@ namespace vorp::subjects::ui {
 
 std::optional<store::Row> selectWithMessages(QWidget *owner, const ProgramDir &dir, const QString &code) {
   // A code typed with a Persian keyboard is the same code: the files hold Latin digits.
-  const Selection s = selectByCode(dir, digits::toLatin(code));
-  switch (s.outcome) {
+  const auto s = selectByCode(dir, digits::toLatin(code));
+  if (!s) {
+    // A register held by another program is named as such, in the window's words.
+    vorp::ui::error(owner, QString::fromUtf8(texts::ErrorTitle), vorp::ui::failureText(s));
+    return std::nullopt;
+  }
+  switch (s->outcome) {
   case SelectionOutcome::Selected:
-    return s.subject;
+    return s->subject;
   case SelectionOutcome::EmptyCode:
     vorp::ui::timedNotice(owner, QString::fromUtf8(texts::MustEnterCode));
     break;
   case SelectionOutcome::NotFound:
     vorp::ui::timedNotice(owner, QString::fromUtf8(texts::NoSuchSubject));
-    break;
-  case SelectionOutcome::Failed:
-    vorp::ui::error(owner, QString::fromUtf8(texts::ErrorTitle), s.error);
     break;
   }
   return std::nullopt;

@@ -138,50 +138,39 @@ bool SubjectEditWindow::save() {
   if (!m_conn || m_row < 0)
     return true;
   store::Row now = m_form->values();
-  store::Row asRead = m_read;
   const qint64 id = m_model->idAt(m_row);
   // What another workstation saved meanwhile is never overwritten unasked: the save compares what
   // this window read with what is stored, and asks when they differ. Nothing typed is dropped on
   // the way: a failed or cancelled save leaves the form as it was.
-  for (;;) {
-    const store::Row changes = changedFields(m_loaded, now);
-    Result<store::CheckedUpdate> saved = Result<store::CheckedUpdate>::failure(QString());
-    vorp::ui::retryWhileUnavailable(this, [&] {
-      saved = saveSubjectChangesChecked(*m_conn, id, asRead, changes);
-      return saved.status();
-    });
-    if (!saved) {
-      vorp::ui::error(this, t(texts::ErrorTitle), t(texts::EditFailed).arg(vorp::ui::failureText(saved)));
-      return false;
-    }
-    if (saved->written())
-      break;
-    QStringList shown;
-    for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it)
-      shown << captionOf(it.key()) + QStringLiteral(" ") + it.value();
-    shown.sort();
-    switch (vorp::ui::askChangedElsewhere(this, shown)) {
-    case vorp::ui::ChangedElsewhere::Cancel:
-      return false;
-    case vorp::ui::ChangedElsewhere::KeepTheirs:
-      // Their values go on screen and count as read; the user's other changes are still saved.
-      for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it) {
-        now.insert(it.key(), it.value());
-        m_loaded.insert(it.key(), it.value());
-      }
-      m_form->setValues(now);
-      now = m_form->values();
-      break;
-    case vorp::ui::ChangedElsewhere::Overwrite:
-      break;
-    }
-    for (auto it = saved->theirs.cbegin(); it != saved->theirs.cend(); ++it)
-      asRead.insert(it.key(), it.value());
+  const auto saved = vorp::ui::saveUnlessChangedElsewhere(
+      this, m_read, changedFields(m_loaded, now),
+      [&](const store::Row &asRead, const store::Row &changes) {
+        return saveSubjectChangesChecked(*m_conn, id, asRead, changes);
+      },
+      [&](const store::Row &theirs) {
+        QStringList shown;
+        for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
+          shown << captionOf(it.key()) + QStringLiteral(" ") + it.value();
+        shown.sort();
+        return shown;
+      },
+      [&](const store::Row &theirs) {
+        // Their values go on screen and count as read; the user's other changes are still saved.
+        for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
+          now.insert(it.key(), it.value());
+          m_loaded.insert(it.key(), it.value());
+        }
+        m_form->setValues(now);
+        now = m_form->values();
+      },
+      QString());
+  if (!saved) {
+    vorp::ui::error(this, t(texts::ErrorTitle), t(texts::EditFailed).arg(vorp::ui::failureText(saved)));
+    return false;
   }
-  const store::Row written = changedFields(m_loaded, now);
-  for (auto it = written.cbegin(); it != written.cend(); ++it)
-    asRead.insert(it.key(), it.value());
-  m_read = asRead;
+  if (!saved->has_value())
+    return false;
+  m_read = **saved;
   m_loaded = now;
   m_model->refreshRow(m_row);
   vorp::ui::timedNotice(this, t(texts::Saved));
