@@ -204,7 +204,7 @@ private slots:
     {
       auto settings = fx.settings();
       auto rows = store::selectAll(*settings, store::schema::table::Theme);
-      QVERIFY(store::updateById(*settings, schema::table::Theme, store::rowId(rows->first()),
+      QVERIFY(store::updateById(*settings, store::schema::table::Theme, store::rowId(rows->first()),
                                 {{store::schema::field::ClinicName, "Clinic-Name"},
                                  {store::schema::field::Telegram, "Phone-2"},
                                  {store::schema::field::PrintLogo, "1"}})
