@@ -81,7 +81,8 @@ public:
     // A login whose role may not read some fields of the subjects (the front desk: their scores
     // and interpretation) reads them as empty: its windows show the rest, and the server still
     // refuses every statement that names them.
-    const QSet<QString> hidden = table == QLatin1String(schema::table::Subject) ? unreadableFields(table) : QSet<QString>();
+    const QSet<QString> hidden =
+        table == QLatin1String(schema::table::Subject) ? unreadableFields(table) : QSet<QString>();
     QStringList cols;
     for (const QString &f : schema::fieldsOf(table))
       cols << (hidden.contains(f) ? QStringLiteral("NULL::text AS ") + quotedIdentifier(f) : quotedIdentifier(f));
